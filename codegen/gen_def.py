@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""Writes the export definition file of vqcbindu.dll from its public headers:
+every function declared on a line with ORVEL_API is exported by name."""
+import re
+import sys
+
+DECL = re.compile(r"\bORVEL_API\b[^(]*?\b((?:__)?Orvel\w+)\s*\(")
+
+
+def main(argv):
+    *headers, out = argv[1:]
+    names = []
+    seen = set()
+    for header in headers:
+        with open(header, encoding="utf-8") as f:
+            for line in f:
+                m = DECL.search(line)
+                if m and m.group(1) not in seen:
+                    seen.add(m.group(1))
+                    names.append(m.group(1))
+    text = "LIBRARY vqcbindu.dll\nEXPORTS\n" + "".join(f"    {n}\n" for n in names)
+    try:
+        with open(out, encoding="utf-8") as f:
+            if f.read() == text:
+                return 0
+    except OSError:
+        pass
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,1 @@
+// VqTapLog stand-in

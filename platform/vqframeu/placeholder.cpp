@@ -1,0 +1,1 @@
+// vqframeu stand-in

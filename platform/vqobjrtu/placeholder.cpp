@@ -1,0 +1,1 @@
+// vqobjrtu stand-in
