@@ -1,3 +1,98 @@
+// The library's module: its static objects, in the order they must be built
+// (and, reversed, destroyed), and the handler of the package events.
 #include "main.h"
 
-int32 mkMain(int32) { return 0; }
+#include <windows.h>
+
+#include "eventRegistries.h"
+#include "libraryState.h"
+#include "status.h"
+#include "tTlsManager.h"
+
+namespace nVQCBIND100 {
+namespace {
+
+const char kFile[] = "main";
+
+// Built in this order before the entry point's first call.
+tClearedTaskSet gClearedTasks;
+tSyncCallbackRegistry gSyncCallbacks;
+tTlsManager gTlsManager;
+
+HMODULE gMainProgramModule = nullptr;
+
+void* slotValue(uInt32 slot) {
+    return slot == tTlsManager::kUnallocated || slot == tTlsManager::kAllocationFailed ? nullptr : TlsGetValue(slot);
+}
+
+int32 processAttach() {
+    tStatus2 status;
+    gTlsManager.allocateTlsSlots(status);
+    gMainProgramModule = GetModuleHandleA(nullptr);
+    if (!gMainProgramModule) raise(status, -224703, kFile, 78);
+    if (status.isNotFatal() && registerEventWindowClass() == 0) raise(status, -224703, kFile, 84);
+    if (status.isFatal()) {
+        // The system does not send a process detach that runs event 3 after a
+        // failed attach, so give back the slots taken so far here; repeated
+        // failed loads would otherwise use up the process's slots.
+        tStatus2 dropped;
+        gTlsManager.freeTlsSlots(dropped);
+        gMainProgramModule = nullptr;
+    }
+    return status.getCode();
+}
+
+int32 processDetach() {
+    tStatus2 status;
+    if (eventWindowClassRegistered()) {
+        destroyThreadCallbackWindow();
+        unregisterEventWindowClass();
+    }
+    gTlsManager.freeTlsSlots(status);
+    gMainProgramModule = nullptr;
+    return status.getCode();
+}
+
+int32 threadDetach() {
+    tStatus2 status;
+    destroyThreadCallbackWindow();
+    gTlsManager.releaseThreadRecords(status);
+    return status.getCode();
+}
+
+}  // namespace
+
+tClearedTaskSet& clearedTasks() { return gClearedTasks; }
+tSyncCallbackRegistry& syncCallbacks() { return gSyncCallbacks; }
+tTlsManager& tlsManager() { return gTlsManager; }
+void* mainProgramModule() { return gMainProgramModule; }
+
+void* threadCallbackWindow() { return slotValue(gTlsManager.callbackWindowSlot()); }
+
+void setThreadCallbackWindow(void* window) {
+    uInt32 slot = gTlsManager.callbackWindowSlot();
+    if (slot != tTlsManager::kUnallocated && slot != tTlsManager::kAllocationFailed) TlsSetValue(slot, window);
+}
+
+void destroyThreadCallbackWindow() {
+    if (HWND window = static_cast<HWND>(threadCallbackWindow())) {
+        DestroyWindow(window);
+        setThreadCallbackWindow(nullptr);
+    }
+}
+
+}  // namespace nVQCBIND100
+
+int32 mkMain(int32 event) {
+    using namespace nVQCBIND100;
+    switch (event) {
+        case 2:
+            return processAttach();
+        case 3:
+            return processDetach();
+        case 5:
+            return threadDetach();
+        default:
+            return 0;
+    }
+}

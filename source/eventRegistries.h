@@ -1,0 +1,89 @@
+// The two process-wide event registries: the set of tasks whose callbacks are
+// dropped (stopped, unreserved, aborted or cleared tasks) and the owners of
+// tasks' synchronous callbacks. Each has its own lock; no operation holds both,
+// and no lock is held while a window or framework function runs.
+#pragma once
+#include "vqtypes.h"
+
+#include <stdint.h>
+
+#include <map>
+#include <set>
+
+#include "platformAllocator.h"
+#include "vqplat.h"
+
+namespace nVQCBIND100 {
+
+typedef uintptr_t tTaskKey;
+
+// A platform lock (kind 1) taken with an unbounded wait.
+class tRegistryLock {
+public:
+    tRegistryLock();
+    ~tRegistryLock();
+    tRegistryLock(const tRegistryLock&) = delete;
+    tRegistryLock& operator=(const tRegistryLock&) = delete;
+    void acquire();
+    void release();
+
+private:
+    tSyncHandle handle_;
+};
+
+class tClearedTaskSet {
+public:
+    void mark(tTaskKey task);
+    void release(tTaskKey task);
+    bool contains(tTaskKey task);
+
+private:
+    std::set<tTaskKey, std::less<tTaskKey>, tPlatformAllocator<tTaskKey>> keys_;
+    tRegistryLock lock_;
+};
+
+// Event identifiers that have a callback slot, in slot order.
+constexpr int kSyncCallbackSlotCount = 7;
+extern const int32 kSyncCallbackEvents[kSyncCallbackSlotCount];
+
+struct tSyncCallbackRecord {
+    uInt32 ownerThread;
+    void* callbacks[kSyncCallbackSlotCount];
+};
+
+class tSyncCallbackRegistry {
+public:
+    uInt32 getCallbackThread(tTaskKey task);
+    bool threadHasCallbacks(uInt32 threadId);
+    void add(tTaskKey task, int32 eventId, void* callback);
+    // Empties the event's slot and erases the record when all slots are empty.
+    void removeSlot(tTaskKey task, int32 eventId);
+    void erase(tTaskKey task);
+
+private:
+    typedef std::pair<const tTaskKey, tSyncCallbackRecord> tEntry;
+    std::map<tTaskKey, tSyncCallbackRecord, std::less<tTaskKey>, tPlatformAllocator<tEntry>> records_;
+    tRegistryLock lock_;
+};
+
+// The two static registries, built before the attach handling runs.
+tClearedTaskSet& clearedTasks();
+tSyncCallbackRegistry& syncCallbacks();
+
+// Internal operations on the registries.
+void markTaskCleared(void* task);
+void releaseClearedTask(void* task);
+bool isTaskCleared(void* task);
+uInt32 getCallbackThread(void* task);
+// 0: no record (or NULL task), 1: the calling thread owns it, -1: another thread does.
+int32 syncCallbackOwner(void* task);
+bool threadHasCallbacks(uInt32 threadId);
+void addSyncCallback(void* task, int32 eventId, void* callback);
+void removeSyncCallback(void* task, int32 eventId);
+void postReleaseClearedTask(void* task);
+void eraseSyncCallbackRecord(void* task);
+
+// Window message that releases a task's mark, posted behind its queued callbacks.
+constexpr uInt32 kReleaseClearedTaskMessage = 0xB08;
+
+}  // namespace nVQCBIND100
