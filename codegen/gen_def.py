@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the export definition file of vqcbindu.dll from its public headers:
-every function declared on a line with ORVEL_API is exported by name."""
+every function declared on a line with ORVEL_API is exported by name. Inputs
+ending in .exports list further names (decorated C++ names), one a line."""
 import re
 import sys
 
@@ -12,12 +13,18 @@ def main(argv):
     names = []
     seen = set()
     for header in headers:
+        listed = header.endswith(".exports")
         with open(header, encoding="utf-8") as f:
             for line in f:
-                m = DECL.search(line)
-                if m and m.group(1) not in seen:
-                    seen.add(m.group(1))
-                    names.append(m.group(1))
+                if listed:
+                    line = line.split("#", 1)[0].strip()
+                    name = line or None
+                else:
+                    m = DECL.search(line)
+                    name = m.group(1) if m else None
+                if name and name not in seen:
+                    seen.add(name)
+                    names.append(name)
     text = "LIBRARY vqcbindu.dll\nEXPORTS\n" + "".join(f"    {n}\n" for n in names)
     try:
         with open(out, encoding="utf-8") as f:

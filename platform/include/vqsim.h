@@ -27,3 +27,18 @@ VQPLAT_API int32 vqsimLogEventCount(void);
 VQPLAT_API int32 vqsimLogEventGet(int32 index, char* buffer, uInt32 size);
 VQPLAT_API void vqsimLogEventClear(void);
 }
+
+extern "C" {
+/* ---- vqstatusu.dll: checks and trace ---- */
+/* The check and trace journal, oldest first. Entries:
+     "evalCheck|<level>|<component>|<version>|<line>|<file>"
+     "notificationAction|<level>|<component>|<version>|<line>|<file>|<expression>"
+     "continuationAction|<level>|<component>|<version>|<line>|<file>"
+     "trace|<component>|<version>|<line>|<file>|<category>|<trace type>|<text>"  (one per endl) */
+VQSTATUS_API int32 vqsimTraceJournalCount(void);
+/* Copies entry index (cut to size - 1); returns 0, or -1 for a bad index. */
+VQSTATUS_API int32 vqsimTraceJournalGet(int32 index, char* buffer, uInt32 size);
+VQSTATUS_API void vqsimTraceJournalClear(void);
+/* What evalCheck answers from now on (non-zero: act on the check; the default). */
+VQSTATUS_API void vqsimSetEvalCheckResult(int32 actOn);
+}

@@ -1,1 +1,0 @@
-// vqobjrtu stand-in
