@@ -26,6 +26,56 @@ VQPLAT_API void vqsimPackageEventClear(void);
 VQPLAT_API int32 vqsimLogEventCount(void);
 VQPLAT_API int32 vqsimLogEventGet(int32 index, char* buffer, uInt32 size);
 VQPLAT_API void vqsimLogEventClear(void);
+
+/* ---- vqframeu.dll: tasks ---- */
+/* Task states reported by vqsimTaskState. */
+#define VQSIM_TASK_UNVERIFIED 0
+#define VQSIM_TASK_VERIFIED 1
+#define VQSIM_TASK_RESERVED 2
+#define VQSIM_TASK_COMMITTED 3
+#define VQSIM_TASK_RUNNING 4
+/* Sample timing modes of vqsimTaskSetTiming and vqsimStoreSavedTask. */
+#define VQSIM_TIMING_ON_DEMAND 0
+#define VQSIM_TIMING_FINITE 1
+#define VQSIM_TIMING_CONTINUOUS 2
+
+/* Creates a task in the framework (name in the ANSI code page; NULL or "" gets
+   an automatic name); returns its handle, or NULL with the code in *status
+   (status may be NULL). */
+VQFRAME_API void* vqsimCreateTask(const char* name, int32* status);
+/* Tasks that are alive (created and not cleared). */
+VQFRAME_API int32 vqsimLiveTaskCount(void);
+/* Cleared tasks whose memory is still held by a use of their lock wrapper. */
+VQFRAME_API int32 vqsimClearedTasksHeld(void);
+/* The state of a task (VQSIM_TASK_...), or the framework's invalid-task code. */
+VQFRAME_API int32 vqsimTaskState(void* task);
+/* Sets a task's sample timing (not while it runs); returns 0 or a framework code. */
+VQFRAME_API int32 vqsimTaskSetTiming(void* task, int32 mode, float64 rate, uInt64 sampsPerChan);
+/* Puts a task on its manual clock (on != 0) or back on the process clock; the
+   time the task has run so far is kept. Returns 0 or a framework code. */
+VQFRAME_API int32 vqsimTaskManualClock(void* task, int32 on);
+/* Advances a task's manual clock by seconds (>= 0) and wakes its waits. */
+VQFRAME_API int32 vqsimTaskStepClock(void* task, float64 seconds);
+
+/* The next call of the named framework operation (for example "MAPIControl130")
+   that does not return early gets code: an error fails the call before it does
+   anything, a warning is added and the call goes on. Code 0 cancels. */
+VQFRAME_API void vqsimInjectStatus(const char* operation, int32 code);
+VQFRAME_API void vqsimClearInjections(void);
+/* Journal of framework operations called (also those that returned early). */
+VQFRAME_API void vqsimJournalEnable(int32 on);
+VQFRAME_API int32 vqsimJournalCount(void);
+/* Copies the name of entry index, cut to size - 1; returns 0, or -1 for a bad index. */
+VQFRAME_API int32 vqsimJournalGet(int32 index, char* buffer, uInt32 size);
+VQFRAME_API void vqsimJournalClear(void);
+
+/* Saved configurations for loading: a task with its channel string and
+   timing, and global channels (names in the ANSI code page). A name stored
+   again replaces the earlier entry. Return 0 or a framework code. */
+VQFRAME_API int32 vqsimStoreSavedTask(const char* name, const char* channels, int32 timingMode, float64 rate,
+                                      uInt64 sampsPerChan);
+VQFRAME_API int32 vqsimStoreGlobalChannel(const char* name);
+VQFRAME_API void vqsimClearSavedConfigurations(void);
 }
 
 extern "C" {

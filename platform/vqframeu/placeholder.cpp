@@ -1,1 +1,0 @@
-// vqframeu stand-in

@@ -1,0 +1,545 @@
+// Tasks: the registry of live tasks, their lock wrappers and lifetime, the
+// state machine, waiting until done, the buffer sizes, and test control.
+//
+// Lifetime: a task lives in the live list until it is cleared. Clearing
+// unlinks it (so every later lookup fails), marks it dead, wakes its waits and
+// moves it to the list of cleared tasks. Its memory (task object, wrapper and
+// semaphore) is freed by the first sweep that finds its wrapper's use count at
+// 0; a dead task gains no new uses, so that count only falls. Sweeps run in
+// every create, clear, getTaskMutex and releaseTaskMutex, under the state lock.
+#include "task_internal.h"
+#include "vqsim.h"
+
+#include <math.h>
+
+#include <new>
+#include <string>
+
+namespace nVQTASKSVC100 {
+namespace {
+
+SRWLOCK gStateLock = SRWLOCK_INIT;
+tTaskRecord* gLive = nullptr;     // newest first
+tTaskRecord* gCleared = nullptr;  // dead, still held by a use
+
+const float64 kForever = HUGE_VAL;
+
+void freeRecord(tTaskRecord* record) {
+    syncClose(record->wrapper.waitObject.handle);
+    record->~tTaskRecord();
+    _memDelete(record);
+}
+
+void sweepClearedTasks() {
+    tTaskRecord** link = &gCleared;
+    while (*link) {
+        tTaskRecord* record = *link;
+        if (record->wrapper.useCount.load() <= 0) {
+            *link = record->next;
+            freeRecord(record);
+        } else {
+            link = &record->next;
+        }
+    }
+}
+
+bool nameInUse(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
+    for (tTaskRecord* r = gLive; r; r = r->next)
+        if (sameNameW(r->name(), name)) return true;
+    return false;
+}
+
+// The first free automatic name "_unnamedTask<N>".
+bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name) {
+    for (uInt32 n = 0;; ++n) {
+        wchar_t digits[12];
+        int count = 0;
+        uInt32 v = n;
+        do {
+            digits[count++] = wchar_t(L'0' + v % 10);
+            v /= 10;
+        } while (v);
+        name.clear();
+        name.append(L"_unnamedTask<");
+        while (count) name.push_back(digits[--count]);
+        name.push_back(L'>');
+        if (name.allocationFailed()) return false;
+        if (!nameInUse(name)) return true;
+    }
+}
+
+float64 processClockNow() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return float64(now.QuadPart) / float64(frequency.QuadPart);
+}
+
+// The clock reading at which the task is done: -infinity when it is not
+// running or needs no time, +infinity when it never ends by itself.
+float64 doneTime(const tTaskRecord& r) {
+    if (r.state != kTaskRunning) return -kForever;
+    switch (r.timing.mode) {
+    case kTimingFinite:
+        if (r.timing.sampsPerChan == 0) return -kForever;
+        if (!(r.timing.rate > 0.0)) return kForever;
+        return r.startTime + float64(r.timing.sampsPerChan) / r.timing.rate;
+    case kTimingContinuous:
+        return kForever;
+    default:
+        return -kForever;
+    }
+}
+
+// Done at clock reading now; a relative tolerance keeps N/R steps exact.
+bool doneAt(const tTaskRecord& r, float64 now, float64* when = nullptr) {
+    float64 t = doneTime(r);
+    if (when) *when = t;
+    if (t == kForever) return false;
+    if (t == -kForever) return true;
+    return now >= t - 1e-9 * (fabs(t) > 1.0 ? fabs(t) : 1.0);
+}
+
+void wakeTask(tTaskRecord* r) { WakeAllConditionVariable(&r->changed); }
+
+// Creates a named (or automatically named) live task; the state lock is held.
+tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status) {
+    void* memory = _memNewUsingCRT(sizeof(tTaskRecord), 0, nullptr);
+    if (!memory) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return nullptr;
+    }
+    tTaskRecord* record = new (memory) tTaskRecord();
+    tSyncOpenParams params = {2, 0, 0, 0, nullptr};
+    record->wrapper.waitObject.handle = syncOpen(&params);
+    bool named = name.empty() ? makeAutomaticName(record->name()) : record->name().assign(name);
+    if (!record->wrapper.waitObject.handle || !named || record->name().allocationFailed() ||
+        record->task.scratchChannelString.allocationFailed()) {
+        freeRecord(record);
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return nullptr;
+    }
+    if (!name.empty() && nameInUse(name)) {
+        freeRecord(record);
+        VQFRAME_RAISE(status, kVQFrameErrorNameInUse);
+        return nullptr;
+    }
+    record->next = gLive;
+    gLive = record;
+    return record;
+}
+
+void stopRunning(tTaskRecord* r, int32 newState) {
+    r->state = newState;
+    wakeTask(r);
+}
+
+// The state machine of MAPIControl130; the state lock is held.
+void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
+    const bool running = r->state == kTaskRunning;
+    switch (action) {
+    case kTaskControlStart:
+        if (running) {
+            VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
+            return;
+        }
+        r->stateBeforeStart = r->state;
+        r->state = kTaskRunning;
+        r->startTime = taskClockNow(*r);
+        wakeTask(r);
+        return;
+    case kTaskControlStop:
+        // Back to the state before the start; the start verified the task.
+        if (running) stopRunning(r, r->stateBeforeStart > kTaskVerified ? r->stateBeforeStart : kTaskVerified);
+        return;
+    case kTaskControlVerify:
+    case kTaskControlReserve:
+    case kTaskControlCommit: {
+        if (running) {
+            VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
+            return;
+        }
+        int32 target = action == kTaskControlVerify ? kTaskVerified
+                       : action == kTaskControlReserve ? kTaskReserved
+                                                       : kTaskCommitted;
+        if (r->state < target) r->state = target;
+        return;
+    }
+    case kTaskControlUnreserve:
+        if (running) {
+            VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
+            return;
+        }
+        if (r->state > kTaskVerified) r->state = kTaskVerified;
+        return;
+    case kTaskControlAbort:
+        ++r->abortCount;
+        if (r->state > kTaskVerified) r->state = kTaskVerified;
+        wakeTask(r);
+        return;
+    default:
+        VQFRAME_RAISE(status, kVQFrameErrorInvalidControlAction);
+        return;
+    }
+}
+
+// Shared body of the buffer-size functions: the record under the state lock.
+template <class Body>
+void withLiveTask(const char* operation, tTask* task, nVQSTATUS100::tStatus2& status, Body body) {
+    if (!frameEnter(operation, status)) return;
+    tStateLock lock;
+    if (tTaskRecord* r = requireLiveTask(task, status)) body(*r);
+}
+
+void setBufferSize(const char* operation, tTask* task, uInt64 tTaskRecord::*field, uInt64 value,
+                   nVQSTATUS100::tStatus2& status) {
+    withLiveTask(operation, task, status, [&](tTaskRecord& r) {
+        if (r.state == kTaskRunning)
+            VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
+        else
+            r.*field = value;
+    });
+}
+
+int32 codeOf(const nVQSTATUS100::tStatus2& status) { return status.getCode(); }
+
+}  // namespace
+
+// ---- Shared with the framework's other sources ----
+tStateLock::tStateLock() { AcquireSRWLockExclusive(&gStateLock); }
+tStateLock::~tStateLock() { ReleaseSRWLockExclusive(&gStateLock); }
+SRWLOCK* stateLock() { return &gStateLock; }
+
+tTaskRecord* findLiveTask(const tTask* task) {
+    if (!task) return nullptr;
+    for (tTaskRecord* r = gLive; r; r = r->next)
+        if (&r->task == task) return r;
+    return nullptr;
+}
+
+tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status) {
+    tTaskRecord* r = findLiveTask(task);
+    if (!r) VQFRAME_RAISE(status, kVQFrameErrorInvalidTask);
+    return r;
+}
+
+float64 taskClockNow(const tTaskRecord& record) { return record.manualClock ? record.manualNow : processClockNow(); }
+
+void setTaskTiming(tTask* task, const tTaskTiming& timing, nVQSTATUS100::tStatus2& status) {
+    withLiveTask("setTaskTiming", task, status, [&](tTaskRecord& r) {
+        if (r.state == kTaskRunning) {
+            VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
+            return;
+        }
+        r.timing = timing;
+        r.state = kTaskUnverified;
+    });
+}
+
+// ---- Task synchronisation manager ----
+tTaskSyncManager& tTaskSyncManager::getInstance() {
+    static tTaskSyncManager instance;
+    return instance;
+}
+
+tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("getTaskMutex", status)) return nullptr;
+    tStateLock lock;
+    if (gCleared) sweepClearedTasks();
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return nullptr;
+    r->wrapper.useCount.fetch_add(1);
+    return &r->wrapper;
+}
+
+void tTaskSyncManager::releaseTaskMutex(tMutexWrapper* wrapper) {
+    if (!wrapper) return;
+    tStateLock lock;
+    wrapper->useCount.fetch_sub(1);
+    if (gCleared) sweepClearedTasks();
+}
+
+void tTaskSyncManager::getTaskName(tTask* task, nVQSTRING100::tCaseInsensitiveBasicString& name,
+                                   nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("getTaskName", status)) return;
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (r && !name.assign(r->name())) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+}
+
+// ---- Lifecycle ----
+void MAPICreateTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicString& name,
+                    const nVQSTRING100::tCaseInsensitiveBasicString&, const nVQSTRING100::tCaseInsensitiveBasicString&,
+                    iTaskRegistrar*, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("MAPICreateTask", status)) return;
+    if (!taskHandle) {
+        VQFRAME_RAISE(status, kVQFrameErrorNullOutputPointer);
+        return;
+    }
+    *taskHandle = nullptr;
+    if (name.allocationFailed()) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    tStateLock lock;
+    if (gCleared) sweepClearedTasks();
+    if (tTaskRecord* r = createRecord(name, status)) *taskHandle = &r->task;
+}
+
+void MAPILoadTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicString& name,
+                  nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("MAPILoadTask", status)) return;
+    if (!taskHandle) {
+        VQFRAME_RAISE(status, kVQFrameErrorNullOutputPointer);
+        return;
+    }
+    *taskHandle = nullptr;
+    nVQSTRING100::tCaseInsensitiveBasicString storedName, channels;
+    tTaskTiming timing;
+    tStateLock lock;
+    if (!findSavedTask(name, storedName, channels, timing)) {
+        VQFRAME_RAISE(status, storedName.allocationFailed() || channels.allocationFailed()
+                                  ? int32(kVQFrameErrorOutOfMemory)
+                                  : int32(kVQFrameErrorSavedItemNotFound));
+        return;
+    }
+    if (storedName.allocationFailed() || channels.allocationFailed()) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    tTaskRecord* r = createRecord(storedName, status);
+    if (!r) return;
+    r->timing = timing;
+    r->task.channelListCache.initializeChannelString(channels, status);
+    if (status.isFatal()) {  // undo: the caller gets no half-loaded task
+        gLive = r->next;
+        freeRecord(r);
+        return;
+    }
+    *taskHandle = &r->task;
+}
+
+void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& channelNames,
+                           nVQSTATUS100::tStatus2& status) {
+    withLiveTask("MAPIAddChannelsToTask", task, status, [&](tTaskRecord& r) {
+        if (r.state == kTaskRunning) {
+            VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
+            return;
+        }
+        nVQSTRING100::tWideStringList added;
+        if (channelNames.allocationFailed() || !splitNameListW(channelNames.c_str(), channelNames.size(), added)) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+        const nVQSTRING100::tWideStringList& have = r.task.channelListCache.getChannelListForInitialization();
+        for (size_t i = 0; i < added.size(); ++i) {
+            if (!savedGlobalChannelExists(added[i])) {
+                VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
+                return;
+            }
+            bool duplicate = false;
+            for (const auto& existing : have) duplicate = duplicate || sameNameW(existing, added[i]);
+            for (size_t j = 0; j < i; ++j) duplicate = duplicate || sameNameW(added[j], added[i]);
+            if (duplicate) {
+                VQFRAME_RAISE(status, kVQFrameErrorNameInUse);
+                return;
+            }
+        }
+        nVQSTRING100::tCaseInsensitiveBasicString joined(r.task.channelListCache.getChannelString());
+        for (const auto& name : added) {
+            if (!joined.empty()) joined.append(L", ");
+            joined.append(name);
+        }
+        if (joined.allocationFailed()) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+        r.task.channelListCache.initializeChannelString(joined, status);
+        if (status.isNotFatal() && !added.empty()) r.state = kTaskUnverified;
+    });
+}
+
+void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("MAPIDestroyTask", status)) return;
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    tTaskRecord** link = &gLive;
+    while (*link != r) link = &(*link)->next;
+    *link = r->next;
+    r->dead = true;
+    r->state = kTaskUnverified;
+    wakeTask(r);
+    r->next = gCleared;
+    gCleared = r;
+    sweepClearedTasks();
+}
+
+// ---- Control ----
+void MAPIControl130(tTask* task, int32 action, uInt32&, nVQSTATUS100::tStatus2& status) {
+    withLiveTask("MAPIControl130", task, status, [&](tTaskRecord& r) { control(&r, action, status); });
+}
+
+void MAPIAbort(tTask* task, nVQSTATUS100::tStatus2& status) {
+    withLiveTask("MAPIAbort", task, status, [&](tTaskRecord& r) { control(&r, kTaskControlAbort, status); });
+}
+
+void MAPIIsTaskDone(tTask* task, uInt32, uInt32& done, nVQSTATUS100::tStatus2& status) {
+    withLiveTask("MAPIIsTaskDone", task, status, [&](tTaskRecord& r) { done = doneAt(r, taskClockNow(r)) ? 1 : 0; });
+}
+
+void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("MAPIWaitUntilDone", status)) return;
+    if (!(timeout >= 0.0 || timeout == -1.0)) {  // NaN and negative values other than -1
+        VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
+        return;
+    }
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    r->wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
+    const uInt32 aborts = r->abortCount;
+    const float64 deadline = timeout == -1.0 ? kForever : taskClockNow(*r) + timeout;
+    for (;;) {
+        if (r->dead) {
+            VQFRAME_RAISE(status, kVQFrameErrorInvalidTask);
+            break;
+        }
+        if (r->abortCount != aborts) {
+            VQFRAME_RAISE(status, kVQFrameErrorTaskAborted);
+            break;
+        }
+        const float64 now = taskClockNow(*r);
+        float64 when;
+        if (doneAt(*r, now, &when)) {
+            if (when > deadline) VQFRAME_RAISE(status, kVQFrameErrorTimeout);
+            break;
+        }
+        if (now >= deadline) {
+            VQFRAME_RAISE(status, kVQFrameErrorTimeout);
+            break;
+        }
+        DWORD ms = INFINITE;
+        if (!r->manualClock) {
+            float64 until = (when < deadline ? when : deadline) - now;
+            if (until < 1e6) ms = DWORD(ceil(until * 1000.0)) + 1;
+        }
+        SleepConditionVariableSRW(&r->changed, &gStateLock, ms, 0);
+    }
+    r->wrapper.useCount.fetch_sub(1);
+    if (r->dead) sweepClearedTasks();
+}
+
+// ---- Buffer sizes ----
+void get186C(tTask* task, uInt64& value, nVQSTATUS100::tStatus2& status) {
+    withLiveTask("get186C", task, status, [&](tTaskRecord& r) { value = r.inputBufferSize; });
+}
+void set186C(tTask* task, uInt64 value, nVQSTATUS100::tStatus2& status) {
+    setBufferSize("set186C", task, &tTaskRecord::inputBufferSize, value, status);
+}
+void reset186C(tTask* task, nVQSTATUS100::tStatus2& status) {
+    setBufferSize("reset186C", task, &tTaskRecord::inputBufferSize, 0, status);
+}
+void get186D(tTask* task, uInt64& value, nVQSTATUS100::tStatus2& status) {
+    withLiveTask("get186D", task, status, [&](tTaskRecord& r) { value = r.outputBufferSize; });
+}
+void set186D(tTask* task, uInt64 value, nVQSTATUS100::tStatus2& status) {
+    setBufferSize("set186D", task, &tTaskRecord::outputBufferSize, value, status);
+}
+void reset186D(tTask* task, nVQSTATUS100::tStatus2& status) {
+    setBufferSize("reset186D", task, &tTaskRecord::outputBufferSize, 0, status);
+}
+
+}  // namespace nVQTASKSVC100
+
+// ---- Test control ----
+using namespace nVQTASKSVC100;
+
+namespace {
+
+// Runs body on the live record of handle under the state lock; returns its code.
+template <class Body>
+int32 simOnTask(void* handle, Body body) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(handle));
+    if (!r) return kVQFrameErrorInvalidTask;
+    return body(*r);
+}
+
+}  // namespace
+
+extern "C" {
+
+void* vqsimCreateTask(const char* name, int32* status) {
+    nVQSTRING100::tCaseInsensitiveBasicString wide;
+    int n = name && *name ? MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0) : 0;
+    if (n > 1) {
+        std::wstring text(size_t(n), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, name, -1, &text[0], n);
+        wide.assign(text.c_str(), size_t(n - 1));
+    }
+    nVQSTATUS100::tStatus2 local;
+    tTask* task = nullptr;
+    MAPICreateTask(&task, wide, nVQSTRING100::tCaseInsensitiveBasicString(),
+                   nVQSTRING100::tCaseInsensitiveBasicString(), nullptr, local);
+    if (status) *status = codeOf(local);
+    return task;
+}
+
+int32 vqsimLiveTaskCount(void) {
+    tStateLock lock;
+    int32 n = 0;
+    for (tTaskRecord* r = gLive; r; r = r->next) ++n;
+    return n;
+}
+
+int32 vqsimClearedTasksHeld(void) {
+    tStateLock lock;
+    sweepClearedTasks();
+    int32 n = 0;
+    for (tTaskRecord* r = gCleared; r; r = r->next) ++n;
+    return n;
+}
+
+int32 vqsimTaskState(void* task) {
+    return simOnTask(task, [](tTaskRecord& r) { return r.state; });
+}
+
+int32 vqsimTaskSetTiming(void* task, int32 mode, float64 rate, uInt64 sampsPerChan) {
+    tTaskTiming timing;
+    timing.mode = mode;
+    timing.rate = rate;
+    timing.sampsPerChan = sampsPerChan;
+    nVQSTATUS100::tStatus2 local;
+    setTaskTiming(static_cast<tTask*>(task), timing, local);
+    return codeOf(local);
+}
+
+int32 vqsimTaskManualClock(void* task, int32 on) {
+    return simOnTask(task, [on](tTaskRecord& r) {
+        bool manual = on != 0;
+        if (manual != r.manualClock) {
+            float64 elapsed = taskClockNow(r) - r.startTime;
+            r.manualClock = manual;
+            if (manual) r.manualNow = 0.0;
+            r.startTime = taskClockNow(r) - elapsed;
+            wakeTask(&r);
+        }
+        return 0;
+    });
+}
+
+int32 vqsimTaskStepClock(void* task, float64 seconds) {
+    return simOnTask(task, [seconds](tTaskRecord& r) {
+        if (!r.manualClock) return int32(kVQFrameErrorIllegalStateChange);
+        if (!(seconds >= 0.0)) return int32(kVQFrameErrorInvalidTimeout);
+        r.manualNow += seconds;
+        wakeTask(&r);
+        return 0;
+    });
+}
+}
