@@ -92,3 +92,47 @@ VQSTATUS_API void vqsimTraceJournalClear(void);
 /* What evalCheck answers from now on (non-zero: act on the check; the default). */
 VQSTATUS_API void vqsimSetEvalCheckResult(int32 actOn);
 }
+
+/* ---- VqTapLog.dll: capture ---- */
+extern "C" {
+/* Switches capture on (non-zero) or off for tests. Capture is also on for the
+   whole process when VQTAP_LOG names a file; switching off does not change that. */
+VQTAPLOG_API void vqsimTapSetCapture(int32 on);
+/* Number of calls captured (opened with VqTapGetCookie) since the last clear. */
+VQTAPLOG_API int32 vqsimTapCallCount(void);
+/* Forgets every captured call. Records of calls still open are then dropped. */
+VQTAPLOG_API void vqsimTapClear(void);
+
+/* One captured call. */
+typedef struct vqsimTapCall {
+    uInt64 cookie;
+    char functionName[256];  /* cut to 255 characters */
+    int32 recordCount;       /* parameter, return and function-return records, in arrival order */
+    int32 endParamsCount;    /* the count given to VqTapEndParams, -1 before it */
+    int32 endReturnsCount;   /* the count given to VqTapEndReturns, -1 before it */
+} vqsimTapCall;
+
+/* The kinds of record. */
+#define VQSIM_TAP_PARAM 0
+#define VQSIM_TAP_RETURN 1
+#define VQSIM_TAP_FUNC_RETURN 2
+
+/* One record with all its fields. */
+typedef struct vqsimTapRecord {
+    int32 kind;            /* VQSIM_TAP_PARAM, VQSIM_TAP_RETURN or VQSIM_TAP_FUNC_RETURN */
+    uInt32 index;
+    uInt64 dataAddress;    /* the data pointer as given */
+    uInt32 elementSize;
+    uInt64 totalSize;
+    char name[128];        /* cut to 127 characters; empty for a NULL name */
+    int32 typeCode;
+    int32 successFlag;     /* function-return records only, else 0 */
+    int32 bytesKept;       /* 1 when all totalSize bytes were copied, 0 when data was NULL or too large */
+} vqsimTapRecord;
+
+/* Fills *call for the call at index (0 = oldest); returns 0, or -1 for a bad index. */
+VQTAPLOG_API int32 vqsimTapGetCall(int32 call, vqsimTapCall* out);
+/* Fills *out for a record of a call and copies up to bytesSize of its bytes to
+   bytes (may be NULL); returns 0, or -1 for a bad index. */
+VQTAPLOG_API int32 vqsimTapGetRecord(int32 call, int32 record, vqsimTapRecord* out, void* bytes, uInt64 bytesSize);
+}

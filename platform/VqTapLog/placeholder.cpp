@@ -1,1 +1,0 @@
-// VqTapLog stand-in

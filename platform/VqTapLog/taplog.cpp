@@ -1,0 +1,186 @@
+// The capture library: keeps every record of every call, with a copy of its
+// bytes, and writes the text trace when VQTAP_LOG names a file. All state is
+// behind one mutex; no exception leaves an export.
+#include "taplog.h"
+#include "vqframe_tap.h"
+#include "vqsim.h"
+#include "vqtaplog.h"
+
+#include <string.h>
+
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+
+using namespace nVqTapLog;
+
+namespace {
+
+struct tStore {
+    std::mutex lock;
+    std::deque<tCall> calls;                     // oldest first
+    std::unordered_map<uInt64, size_t> openCalls;  // cookie -> position in calls, until its returns end
+    uInt64 nextCookie = 1;                       // never 0, never reused
+
+    tCall* findOpen(uInt64 cookie) {
+        auto it = openCalls.find(cookie);
+        return it == openCalls.end() ? nullptr : &calls[it->second];
+    }
+};
+
+tStore& store() {
+    static tStore theStore;
+    return theStore;
+}
+
+void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, uInt32 elementSize, uInt64 totalSize,
+               const char* name, int32 typeCode, int32 successFlag) {
+    tStore& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    tCall* call = s.findOpen(cookie);
+    if (!call) return;
+    try {
+        tRecord record;
+        record.kind = kind;
+        record.index = index;
+        record.dataAddress = uInt64(reinterpret_cast<uintptr_t>(data));
+        record.elementSize = elementSize;
+        record.totalSize = totalSize;
+        record.name = name ? name : "";
+        record.typeCode = typeCode;
+        record.successFlag = successFlag;
+        if (totalSize == 0) {
+            record.bytesKept = true;
+        } else if (data && totalSize <= uInt64(SIZE_MAX)) {
+            try {
+                const uInt8* bytes = static_cast<const uInt8*>(data);
+                record.bytes.assign(bytes, bytes + size_t(totalSize));
+                record.bytesKept = true;
+            } catch (...) {
+                // Too large to keep: the record stays, without its bytes.
+            }
+        }
+        call->records.push_back(std::move(record));
+        traceRecord(*call, call->records.back());
+    } catch (...) {
+    }
+}
+
+void copyCut(char* destination, size_t size, const std::string& source) {
+    size_t n = source.size() < size - 1 ? source.size() : size - 1;
+    memcpy(destination, source.data(), n);
+    destination[n] = '\0';
+}
+
+}  // namespace
+
+extern "C" {
+
+uInt64 VqTapGetCookie(int32, int32, int32, const char* functionName) {
+    tStore& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    uInt64 cookie = s.nextCookie++;
+    try {
+        tCall call;
+        call.cookie = cookie;
+        call.functionName = functionName ? functionName : "";
+        s.calls.push_back(std::move(call));
+        s.openCalls[cookie] = s.calls.size() - 1;
+        traceCallStart(s.calls.back());
+    } catch (...) {
+        // Not kept: its records are dropped, the caller's call goes on.
+    }
+    return cookie;
+}
+
+void VqTapSetParamElementSize_generic(uInt64 cookie, uInt32 index, const void* data, uInt32 elementSize,
+                                      uInt64 totalSize, const char* name, int32 typeCode) {
+    addRecord(cookie, tRecordKind::param, index, data, elementSize, totalSize, name, typeCode, 0);
+}
+
+void VqTapSetReturnElementSize_generic(uInt64 cookie, uInt32 index, const void* data, uInt32 elementSize,
+                                       uInt64 totalSize, const char* name, int32 typeCode) {
+    addRecord(cookie, tRecordKind::ret, index, data, elementSize, totalSize, name, typeCode, 0);
+}
+
+void VqTapSetFuncReturnElementSize_generic(uInt64 cookie, uInt32 index, const void* data, uInt32 elementSize,
+                                           uInt64 totalSize, const char* name, int32 typeCode, int32 successFlag) {
+    addRecord(cookie, tRecordKind::funcReturn, index, data, elementSize, totalSize, name, typeCode, successFlag);
+}
+
+void VqTapEndParams(uInt64 cookie, uInt32 count) {
+    tStore& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    tCall* call = s.findOpen(cookie);
+    if (!call) return;
+    call->endParamsCount = int32(count);
+    traceEnd(*call, "params", count);
+}
+
+void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
+    if (!cookieAddress) return;
+    uInt64 cookie = *cookieAddress;
+    *cookieAddress = 0;
+    tStore& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    tCall* call = s.findOpen(cookie);
+    if (!call) return;
+    call->endReturnsCount = int32(count);
+    traceEnd(*call, "returns", count);
+    s.openCalls.erase(cookie);
+}
+
+// ---- test control ----
+
+void vqsimTapSetCapture(int32 on) { vqframeSetTapTestSwitch(on); }
+
+int32 vqsimTapCallCount(void) {
+    tStore& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return int32(s.calls.size());
+}
+
+void vqsimTapClear(void) {
+    tStore& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.calls.clear();
+    s.openCalls.clear();
+}
+
+int32 vqsimTapGetCall(int32 index, vqsimTapCall* out) {
+    tStore& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!out || index < 0 || size_t(index) >= s.calls.size()) return -1;
+    const tCall& call = s.calls[size_t(index)];
+    out->cookie = call.cookie;
+    copyCut(out->functionName, sizeof out->functionName, call.functionName);
+    out->recordCount = int32(call.records.size());
+    out->endParamsCount = call.endParamsCount;
+    out->endReturnsCount = call.endReturnsCount;
+    return 0;
+}
+
+int32 vqsimTapGetRecord(int32 callIndex, int32 recordIndex, vqsimTapRecord* out, void* bytes, uInt64 bytesSize) {
+    tStore& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!out || callIndex < 0 || size_t(callIndex) >= s.calls.size()) return -1;
+    const tCall& call = s.calls[size_t(callIndex)];
+    if (recordIndex < 0 || size_t(recordIndex) >= call.records.size()) return -1;
+    const tRecord& record = call.records[size_t(recordIndex)];
+    out->kind = int32(record.kind);
+    out->index = record.index;
+    out->dataAddress = record.dataAddress;
+    out->elementSize = record.elementSize;
+    out->totalSize = record.totalSize;
+    copyCut(out->name, sizeof out->name, record.name);
+    out->typeCode = record.typeCode;
+    out->successFlag = record.successFlag;
+    out->bytesKept = record.bytesKept ? 1 : 0;
+    if (bytes && !record.bytes.empty()) {
+        size_t n = record.bytes.size() < bytesSize ? record.bytes.size() : size_t(bytesSize);
+        memcpy(bytes, record.bytes.data(), n);
+    }
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,223 @@
+// The users' trace: each captured call as readable text lines in the file
+// that VQTAP_LOG names, values rendered by their type code.
+#include "taplog.h"
+#include "vqtaplog.h"
+
+#include <windows.h>
+
+#include <inttypes.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace nVqTapLog {
+
+namespace {
+
+// How the bytes of each type code read. A code missing here is shown as bytes.
+enum class tShape { unsignedInt, signedInt, real, pointer, text, enumPair };
+struct tCodeInfo {
+    int32 code;
+    tShape shape;
+    uInt32 width;  // bytes per element
+    bool array;
+};
+const tCodeInfo kCodes[] = {
+    {1, tShape::unsignedInt, 4, false},  {2, tShape::unsignedInt, 4, true},  {3, tShape::signedInt, 4, false},
+    {4, tShape::signedInt, 4, true},     {6, tShape::unsignedInt, 2, true},  {8, tShape::signedInt, 2, true},
+    {10, tShape::unsignedInt, 1, true},  {19, tShape::real, 8, false},       {20, tShape::real, 8, true},
+    {21, tShape::unsignedInt, 4, false}, {22, tShape::pointer, 8, false},    {51, tShape::pointer, 8, false},
+    {58, tShape::unsignedInt, 4, false}, {71, tShape::unsignedInt, 4, false}, {75, tShape::signedInt, 4, false},
+    {79, tShape::text, 1, false},        {81, tShape::real, 8, false},       {82, tShape::pointer, 8, false},
+    {86, tShape::pointer, 8, false},     {89, tShape::pointer, 8, false},    {91, tShape::pointer, 8, false},
+    {92, tShape::pointer, 8, false},     {93, tShape::pointer, 8, false},    {95, tShape::unsignedInt, 8, false},
+    {96, tShape::pointer, 8, false},     {102, tShape::signedInt, 4, true},  {103, tShape::enumPair, 4, false},
+    {109, tShape::pointer, 8, false},
+};
+
+const size_t kMaxElementsShown = 64;
+const size_t kMaxTextShown = 1024;
+
+const tCodeInfo* findCode(int32 code) {
+    for (const tCodeInfo& info : kCodes) {
+        if (info.code == code) return &info;
+    }
+    return nullptr;
+}
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, pattern);
+    vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string moreNote(size_t shown, size_t all) {
+    return shown < all ? format(" ... (%" PRIu64 " more)", uInt64(all - shown)) : std::string();
+}
+
+std::string hexBytes(const std::vector<uInt8>& bytes) {
+    if (bytes.empty()) return "(no bytes)";
+    std::string out = "bytes";
+    size_t shown = bytes.size() < kMaxElementsShown ? bytes.size() : kMaxElementsShown;
+    for (size_t i = 0; i < shown; ++i) out += format(" %02X", bytes[i]);
+    return out + moreNote(shown, bytes.size());
+}
+
+std::string pointerValue(const uInt8* p) {
+    uInt64 value;
+    memcpy(&value, p, 8);
+    return format("0x%016" PRIX64, value);
+}
+
+std::string quoted(const std::vector<uInt8>& bytes) {
+    std::string out = "\"";
+    size_t shown = bytes.size() < kMaxTextShown ? bytes.size() : kMaxTextShown;
+    for (size_t i = 0; i < shown; ++i) {
+        uInt8 c = bytes[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            out += format("\\x%02X", c);
+        }
+    }
+    return out + "\"" + moreNote(shown, bytes.size());
+}
+
+std::string element(tShape shape, uInt32 width, const uInt8* p) {
+    uInt64 raw = 0;
+    memcpy(&raw, p, width);  // little-endian
+    if (shape == tShape::real) {
+        double value;
+        memcpy(&value, p, 8);
+        return format("%.17g", value);
+    }
+    if (shape == tShape::signedInt) {
+        int64 value = width == 8 ? int64(raw) : int64(raw << (64 - 8 * width)) >> (64 - 8 * width);
+        return format("%" PRId64, value);
+    }
+    return format("%" PRIu64, raw);
+}
+
+std::string numbers(const tCodeInfo& info, const tRecord& record) {
+    const std::vector<uInt8>& bytes = record.bytes;
+    // An array given by its pointer: the record holds the pointer's own bytes.
+    // A float64 array pointer looks like one element, so it is shown both ways.
+    if (info.array && record.elementSize == 8 && bytes.size() == 8) {
+        if (info.width != 8) return pointerValue(bytes.data());
+        return pointerValue(bytes.data()) + " or [" + element(info.shape, info.width, bytes.data()) + "]";
+    }
+    if (bytes.size() % info.width != 0) return hexBytes(bytes);
+    size_t count = bytes.size() / info.width;
+    if (!info.array && count == 1) return element(info.shape, info.width, bytes.data());
+    std::string out = "[";
+    size_t shown = count < kMaxElementsShown ? count : kMaxElementsShown;
+    for (size_t i = 0; i < shown; ++i) {
+        if (i) out += ", ";
+        out += element(info.shape, info.width, bytes.data() + i * info.width);
+    }
+    return out + "]" + moreNote(shown, count);
+}
+
+}  // namespace
+
+std::string renderValue(const tRecord& record) {
+    if (!record.bytesKept) return "(bytes not kept)";
+    const std::vector<uInt8>& bytes = record.bytes;
+    const tCodeInfo* info = findCode(record.typeCode);
+    if (!info) return hexBytes(bytes);
+    switch (info->shape) {
+    case tShape::text:
+        return quoted(bytes);
+    case tShape::pointer:
+        return bytes.size() == 8 ? pointerValue(bytes.data()) : hexBytes(bytes);
+    case tShape::enumPair: {
+        if (bytes.size() != 8) return hexBytes(bytes);
+        uInt32 attribute;
+        int32 value;
+        memcpy(&attribute, bytes.data(), 4);
+        memcpy(&value, bytes.data() + 4, 4);
+        return format("{0x%X, %d}", attribute, value);
+    }
+    default:
+        return numbers(*info, record);
+    }
+}
+
+namespace {
+
+// The trace file, opened on first use, closed at unload. Every line is
+// flushed, so the trace survives a crash of the program.
+class tTraceFile {
+public:
+    tTraceFile() {
+        DWORD needed = GetEnvironmentVariableA(VQTAP_LOG_VARIABLE, nullptr, 0);
+        if (needed <= 1) return;
+        std::string path(needed, '\0');
+        DWORD got = GetEnvironmentVariableA(VQTAP_LOG_VARIABLE, &path[0], needed);
+        if (got == 0 || got >= needed) return;
+        path.resize(got);
+        file_ = fopen(path.c_str(), "a");
+    }
+    ~tTraceFile() {
+        if (file_) fclose(file_);
+    }
+    bool open() const { return file_ != nullptr; }
+    void writeLine(const std::string& line) {
+        fputs(line.c_str(), file_);
+        fputc('\n', file_);
+        fflush(file_);
+    }
+
+private:
+    FILE* file_ = nullptr;
+};
+
+tTraceFile& traceFile() {
+    static tTraceFile theFile;
+    return theFile;
+}
+
+const char* kindWord(tRecordKind kind) {
+    switch (kind) {
+    case tRecordKind::param:
+        return "param";
+    case tRecordKind::ret:
+        return "return";
+    default:
+        return "result";
+    }
+}
+
+}  // namespace
+
+void traceCallStart(const tCall& call) {
+    tTraceFile& file = traceFile();
+    if (!file.open()) return;
+    file.writeLine(format("#%" PRIu64 " call ", call.cookie) + call.functionName);
+}
+
+void traceRecord(const tCall& call, const tRecord& record) {
+    tTraceFile& file = traceFile();
+    if (!file.open()) return;
+    std::string line = format("#%" PRIu64 " %s %u ", call.cookie, kindWord(record.kind), record.index);
+    line += record.name.empty() ? std::string("(unnamed)") : record.name;
+    line += format(" type %d size %u/%" PRIu64 " = ", record.typeCode, record.elementSize, record.totalSize);
+    line += renderValue(record);
+    if (record.kind == tRecordKind::funcReturn) line += format(" success %d", record.successFlag);
+    file.writeLine(line);
+}
+
+void traceEnd(const tCall& call, const char* what, uInt32 count) {
+    tTraceFile& file = traceFile();
+    if (!file.open()) return;
+    file.writeLine(format("#%" PRIu64 " end %s %u", call.cookie, what, count));
+}
+
+}  // namespace nVqTapLog

@@ -1,0 +1,467 @@
+// The capture helper of the export frame, driven directly, with the capture
+// library loaded at run time as the library does.
+#include "capture.h"
+
+#include "tap_records.h"
+#include "vqframe_tap.h"
+#include "vqsim.h"
+#include "vqtaplog.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdint.h>
+#include <ctype.h>
+#include <string.h>
+
+#include <fstream>
+
+using namespace nVQCBIND100;
+
+namespace {
+
+struct tExpected {
+    int32 kind;
+    uInt32 index;
+    std::string name;
+    int32 code;
+    uInt32 elementSize;
+    uInt64 totalSize;
+    std::vector<uInt8> bytes;
+    int32 success;
+};
+
+void expectRecords(const tTapCallCopy& call, const std::vector<tExpected>& expected) {
+    ASSERT_EQ(call.records.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const vqsimTapRecord& r = call.records[i].fields;
+        const tExpected& e = expected[i];
+        SCOPED_TRACE("record " + std::to_string(i) + " " + e.name);
+        EXPECT_EQ(r.kind, e.kind);
+        EXPECT_EQ(r.index, e.index);
+        EXPECT_STREQ(r.name, e.name.c_str());
+        EXPECT_EQ(r.typeCode, e.code);
+        EXPECT_EQ(r.elementSize, e.elementSize);
+        EXPECT_EQ(r.totalSize, e.totalSize);
+        EXPECT_EQ(r.bytesKept, 1);
+        EXPECT_EQ(call.records[i].bytes, e.bytes);
+        EXPECT_EQ(r.successFlag, e.success);
+    }
+}
+
+const std::vector<uInt8> kNull8(8, 0);
+
+std::vector<uInt8> pair(uInt32 attribute, int32 value) {
+    std::vector<uInt8> bytes = tapBytes(attribute);
+    std::vector<uInt8> second = tapBytes(value);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    return bytes;
+}
+
+bool environmentCapture() { return GetEnvironmentVariableA(VQTAP_LOG_VARIABLE, nullptr, 0) > 1; }
+
+class CaptureHelper : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vqsimTapClear();
+        vqsimTapSetCapture(1);
+    }
+    void TearDown() override {
+        vqsimTapSetCapture(0);
+        vqsimTapClear();
+    }
+};
+
+TEST_F(CaptureHelper, ParameterRecordsOfEachKind) {
+    void* task = reinterpret_cast<void*>(uintptr_t(0x12345678ABCDull));
+    float64 coeffs[3] = {1.0, -2.5, 4.0};
+    float64 out = 0;
+    char buffer[16];
+    {
+        tCapture capture;
+        ASSERT_TRUE(capture.start("OrvelCreateAIVoltageChan"));
+        capture.paramTask(task);
+        capture.paramString("physicalChannel", "Dev1/ai0");
+        capture.paramString("nameToAssignToChannel", "");
+        capture.paramString("customScaleName", nullptr);
+        capture.paramNamed("terminalConfig", -1, kTapTerminalConfigNames);
+        capture.paramNamed("terminalConfig", 10106, kTapTerminalConfigNames);
+        capture.paramScalar("minVal", -10.0, kTapFloat64Arg);
+        capture.paramScalar("bufferSize", uInt32(1000), kTapUInt32Arg);
+        capture.paramEnum("units", 0x1094, -1);
+        capture.paramPointer("data", &out, kTapFloat64PropertyPointer);
+        capture.paramPointer("reserved", nullptr, kTapBool32Pointer);
+        capture.paramBuffer("buffer", buffer);
+        capture.paramBuffer("errorString", nullptr);
+        capture.paramArray("forwardCoeffs", coeffs, 3, 8, kTapFloat64Array);
+        capture.paramArray("reverseCoeffs", nullptr, 0, 8, kTapFloat64Array);
+        capture.paramArray("electricalValues", coeffs, -4, 8, kTapFloat64Array);
+        capture.paramNamed("fillMode", 1, kTapFillModeNames);
+        capture.paramNamed("fillMode", 7, kTapFillModeNames);
+        capture.paramNamed("lineGrouping", 1, kTapLineGroupingNames);
+        capture.paramNamed("action", 9, kTapTaskActionNames);
+        capture.endParams();
+        capture.functionReturn("retval", 0);
+        capture.endReturns();
+    }
+    ASSERT_EQ(vqsimTapCallCount(), 1);
+    tTapCallCopy call = tapCall(0);
+    EXPECT_STREQ(call.fields.functionName, "OrvelCreateAIVoltageChan");
+    EXPECT_EQ(call.fields.endParamsCount, 23);
+    EXPECT_EQ(call.fields.endReturnsCount, 1);
+
+    const int32 P = VQSIM_TAP_PARAM;
+    std::vector<uInt8> coeffBytes(reinterpret_cast<uInt8*>(coeffs), reinterpret_cast<uInt8*>(coeffs) + sizeof coeffs);
+    expectRecords(call, {
+        {P, 0, "taskHandle", 93, 8, 8, tapBytes(task), 0},
+        {P, 1, "physicalChannel", 79, 1, 8, tapText("Dev1/ai0"), 0},
+        {P, 2, "nameToAssignToChannel", 79, 1, 0, {}, 0},
+        {P, 3, "customScaleName", 93, 8, 8, kNull8, 0},
+        {P, 4, "terminalConfig", 79, 1, 21, tapText("Orvel_Val_Cfg_Default"), 0},
+        {P, 5, "terminalConfig", 103, 4, 8, pair(0x1097, 10106), 0},
+        {P, 6, "minVal", 81, 8, 8, tapBytes(-10.0), 0},
+        {P, 7, "bufferSize", 71, 4, 4, tapBytes(uInt32(1000)), 0},
+        {P, 8, "units", 103, 4, 8, pair(0x1094, -1), 0},
+        {P, 9, "data", 91, 8, 8, tapBytes(&out), 0},
+        {P, 10, "reserved", 22, 8, 8, kNull8, 0},
+        {P, 11, "buffer", 89, 8, 8, tapBytes(static_cast<char*>(buffer)), 0},
+        {P, 12, "errorString", 93, 8, 8, kNull8, 0},
+        {P, 13, "forwardCoeffs", 20, 8, 8, tapBytes(static_cast<float64*>(coeffs)), 0},
+        {P, 14, "forwardCoeffs", 20, 8, 24, coeffBytes, 0},
+        {P, 15, "reverseCoeffs", 20, 8, 8, kNull8, 0},
+        {P, 16, "reverseCoeffs", 93, 8, 8, kNull8, 0},
+        {P, 17, "electricalValues", 20, 8, 8, tapBytes(static_cast<float64*>(coeffs)), 0},
+        {P, 18, "electricalValues", 20, 8, 0, {}, 0},  // a negative count is no elements, never a huge size
+        {P, 19, "fillMode", 79, 1, 27, tapText("Orvel_Val_GroupByScanNumber"), 0},
+        {P, 20, "fillMode", 21, 4, 4, tapBytes(int32(7)), 0},
+        {P, 21, "lineGrouping", 79, 1, 25, tapText("Orvel_Val_ChanForAllLines"), 0},
+        {P, 22, "action", 75, 4, 4, tapBytes(int32(9)), 0},
+        {VQSIM_TAP_FUNC_RETURN, 0, "retval", 75, 4, 4, tapBytes(int32(0)), 1},
+    });
+}
+
+TEST_F(CaptureHelper, ReturnRecordsOfEachKind) {
+    float64 value = 1.5;
+    int32 state = 10150;
+    char written[8] = {'a', 'b', 'c', '\0', 'x', 'x', 'x', 'x'};
+    char full[4] = {'w', 'x', 'y', 'z'};  // no NUL inside the caller's size
+    int16 samples[2] = {-3, 7};
+    void* callbackData = reinterpret_cast<void*>(uintptr_t(0xBEEF));
+    {
+        tCapture capture;
+        ASSERT_TRUE(capture.start("OrvelSomething"));
+        capture.paramTask(nullptr, "task");
+        capture.endParams();
+        capture.returnValue("*data", &value, kTapFloat64Value);
+        capture.returnValue("*left", static_cast<const float64*>(nullptr), kTapFloat64Value);  // left out
+        capture.returnValue("*isTaskDone", static_cast<const bool32*>(nullptr), kTapBool32Value, tTapNull::recordNull);
+        capture.returnEnum("*data", 0x1360, &state);
+        capture.returnScalar("*callbackData", callbackData, kTapValue8);
+        capture.returnString("errorString", "text");
+        capture.returnString("errorString", nullptr);
+        capture.returnBuffer("buffer", written, 8, true);
+        capture.returnBuffer("buffer", full, 4, true);
+        capture.returnBuffer("buffer", written, 8, false);
+        capture.returnBuffer("buffer", written, 0, true);
+        capture.returnBuffer("buffer", written, -1, true);
+        capture.returnBuffer("buffer", nullptr, 8, true);
+        capture.returnArray("readArray", samples, 2, 2, kTapInt16Array);
+        capture.returnArray("readArray", nullptr, 2, 2, kTapInt16Array);
+        capture.functionReturn("retval", -200088);
+        capture.endReturns();
+        EXPECT_FALSE(capture.active());
+    }
+    tTapCallCopy call = tapCall(0);
+    EXPECT_EQ(call.fields.endParamsCount, 1);
+    EXPECT_EQ(call.fields.endReturnsCount, 15);
+
+    const int32 R = VQSIM_TAP_RETURN;
+    expectRecords(call, {
+        {VQSIM_TAP_PARAM, 0, "task", 93, 8, 8, kNull8, 0},
+        {R, 0, "*data", 19, 8, 8, tapBytes(1.5), 0},
+        {R, 1, "*isTaskDone", 93, 8, 8, kNull8, 0},
+        {R, 2, "*data", 103, 4, 8, pair(0x1360, 10150), 0},
+        {R, 3, "*callbackData", 93, 8, 8, tapBytes(callbackData), 0},
+        {R, 4, "errorString", 79, 1, 4, tapText("text"), 0},
+        {R, 5, "errorString", 93, 8, 8, kNull8, 0},
+        {R, 6, "buffer", 79, 1, 3, tapText("abc"), 0},
+        {R, 7, "buffer", 79, 1, 4, tapText("wxyz"), 0},
+        {R, 8, "buffer", 89, 8, 8, tapBytes(static_cast<char*>(written)), 0},
+        {R, 9, "buffer", 89, 8, 8, tapBytes(static_cast<char*>(written)), 0},
+        {R, 10, "buffer", 89, 8, 8, tapBytes(static_cast<char*>(written)), 0},
+        {R, 11, "buffer", 93, 8, 8, kNull8, 0},
+        {R, 12, "readArray", 8, 2, 4, tapBytes(samples), 0},
+        {R, 13, "readArray", 93, 8, 8, kNull8, 0},
+        {VQSIM_TAP_FUNC_RETURN, 14, "retval", 75, 4, 4, tapBytes(int32(-200088)), 0},
+    });
+}
+
+TEST_F(CaptureHelper, FunctionReturnSuccessFlag) {
+    struct {
+        const char* name;
+        int32 result;
+        int force;  // -1: by the result, else the flag given
+        int32 flag;
+    } cases[] = {
+        {"retval", 0, -1, 1},       {"retval", 200026, -1, 1}, {"retval", -1, -1, 0},
+        {"error", -200077, -1, 0},  {"size", 17, 1, 1},        {"size", -5, 1, 1},
+    };
+    for (const auto& c : cases) {
+        vqsimTapClear();
+        {
+            tCapture capture;
+            ASSERT_TRUE(capture.start("OrvelGetSomething"));
+            capture.endParams();
+            if (c.force < 0) {
+                capture.functionReturn(c.name, c.result);
+            } else {
+                capture.functionReturn(c.name, c.result, c.force != 0);
+            }
+            capture.endReturns();
+        }
+        tTapCallCopy call = tapCall(0);
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.result));
+        EXPECT_EQ(call.fields.endParamsCount, 0);
+        EXPECT_EQ(call.fields.endReturnsCount, 1);
+        expectRecords(call, {{VQSIM_TAP_FUNC_RETURN, 0, c.name, 75, 4, 4, tapBytes(c.result), c.flag}});
+    }
+}
+
+TEST_F(CaptureHelper, GuardEndsUnendedReturnsWithCountZero) {
+    {
+        tCapture capture;
+        ASSERT_TRUE(capture.start("OrvelGetAIThrmstrB"));
+        capture.paramTask(nullptr);
+        capture.endParams();
+        EXPECT_TRUE(capture.active());
+    }
+    {
+        tCapture capture;  // ended by hand: the guard adds nothing
+        ASSERT_TRUE(capture.start("OrvelSetAIThrmstrB"));
+        capture.endParams();
+        capture.functionReturn("retval", 0);
+        capture.endReturns();
+    }
+    ASSERT_EQ(vqsimTapCallCount(), 2);
+    tTapCallCopy guarded = tapCall(0);
+    EXPECT_EQ(guarded.fields.endParamsCount, 1);
+    EXPECT_EQ(guarded.fields.endReturnsCount, 0);
+    EXPECT_EQ(guarded.records.size(), 1u);
+    EXPECT_EQ(tapCall(1).fields.endReturnsCount, 1);
+}
+
+TEST_F(CaptureHelper, NestedCallsAreSeparateRecords) {
+    tCapture outer;
+    ASSERT_TRUE(outer.start("OrvelStartTask"));
+    outer.paramTask(nullptr);
+    outer.endParams();
+    {
+        tCapture inner;
+        ASSERT_TRUE(inner.start("OrvelTaskControl"));
+        inner.paramTask(nullptr);
+        inner.paramNamed("action", 0, kTapTaskActionNames);
+        inner.endParams();
+        inner.functionReturn("retval", 0);
+        inner.endReturns();
+    }
+    outer.functionReturn("retval", 0);
+    outer.endReturns();
+
+    ASSERT_EQ(vqsimTapCallCount(), 2);
+    tTapCallCopy first = tapCall(0), second = tapCall(1);
+    EXPECT_STREQ(first.fields.functionName, "OrvelStartTask");
+    EXPECT_STREQ(second.fields.functionName, "OrvelTaskControl");
+    EXPECT_NE(first.fields.cookie, second.fields.cookie);
+    EXPECT_EQ(first.fields.endParamsCount, 1);
+    EXPECT_EQ(second.fields.endParamsCount, 2);
+    EXPECT_EQ(second.records[1].text(), "Orvel_Val_Task_Start");
+}
+
+// With capture off, nothing is captured and no argument is looked at: the
+// bogus pointers below would crash a helper that measured or copied them.
+TEST(CaptureOff, NothingIsCapturedOrRead) {
+    if (environmentCapture()) GTEST_SKIP() << "VQTAP_LOG switches capture on for this process";
+    vqsimTapSetCapture(0);
+    vqsimTapClear();
+    const char* bogus = reinterpret_cast<const char*>(uintptr_t(1));
+    const float64* bogusArray = reinterpret_cast<const float64*>(uintptr_t(8));
+    EXPECT_EQ(nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled(), 0);
+    {
+        tCapture capture;
+        EXPECT_FALSE(capture.start("OrvelCreateTask"));
+        EXPECT_FALSE(capture.active());
+        capture.paramString("taskName", bogus);
+        capture.paramArray("forwardCoeffs", bogusArray, 1000000, 8, kTapFloat64Array);
+        capture.paramNamed("terminalConfig", -1, kTapTerminalConfigNames);
+        capture.endParams();
+        capture.returnValue("*data", bogusArray, kTapFloat64Value);
+        capture.returnBuffer("buffer", bogus, 100, true);
+        capture.returnString("buffer", bogus);
+        capture.returnArray("readArray", bogusArray, 1000000, 8, kTapFloat64Array);
+        capture.functionReturn("retval", -1);
+        capture.endReturns();
+    }
+    EXPECT_EQ(vqsimTapCallCount(), 0);
+}
+
+TEST(CaptureSwitch, FollowsTestControlAndRefusesOnErrorStatus) {
+    if (environmentCapture()) GTEST_SKIP() << "VQTAP_LOG switches capture on for this process";
+    using nVQTASKSVC100::tTapStatusChecker;
+    nVQSTATUS100::tStatus2 ok;
+    vqsimTapSetCapture(1);
+    EXPECT_NE(tTapStatusChecker::IsTapPossiblyEnabled(), 0);
+    EXPECT_NE(tTapStatusChecker::IsTapCaptureEnabled(ok), 0);
+    nVQSTATUS100::tStatus2 failed;
+    failed.setCode(-200088);
+    EXPECT_EQ(tTapStatusChecker::IsTapCaptureEnabled(failed), 0);
+    vqsimTapSetCapture(0);
+    EXPECT_EQ(tTapStatusChecker::IsTapPossiblyEnabled(), 0);
+    EXPECT_EQ(tTapStatusChecker::IsTapCaptureEnabled(ok), 0);
+}
+
+// ---- the users' trace file ----
+// The parent starts this executable again with VQTAP_LOG naming a fresh file,
+// so capture is switched on by the environment alone, as for a user.
+
+const char kChildMarker[] = "VQTAP_TEST_CHILD";
+
+TEST(TraceFileChild, MakeCalls) {
+    if (GetEnvironmentVariableA(kChildMarker, nullptr, 0) == 0) GTEST_SKIP() << "run by TraceFile.WritesEachCallAsText";
+    ASSERT_NE(nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled(), 0);
+    uInt32 counts[3] = {1, 2, 4000000000u};
+    int16 samples[2] = {-3, 7};
+    float64 values[2] = {0.5, -2};
+    {
+        tCapture capture;
+        ASSERT_TRUE(capture.start("OrvelCreateAIVoltageChan"));
+        capture.paramTask(reinterpret_cast<void*>(uintptr_t(0xABCDEF)));
+        capture.paramString("physicalChannel", "Dev1/ai0 \"q\"\\\t");
+        capture.paramString("customScaleName", nullptr);
+        capture.paramNamed("terminalConfig", -1, kTapTerminalConfigNames);
+        capture.paramEnum("units", 0x1094, 10348);
+        capture.paramScalar("minVal", -10.0, kTapFloat64Arg);
+        capture.paramScalar("autoStart", bool32(1), kTapBool32Value);
+        capture.paramScalar("numSampsPerChan", int32(-7), kTapInt32Arg);
+        capture.paramScalar("sampsPerChan", uInt64(5000000000ull), kTapUInt64Value);
+        capture.paramArray("counts", counts, 3, 4, kTapUInt32Array);
+        capture.paramArray("values", values, 2, 8, kTapFloat64Array);
+        capture.endParams();
+        capture.returnArray("readArray", samples, 2, 2, kTapInt16Array);
+        capture.functionReturn("retval", -200088);
+        capture.endReturns();
+    }
+    {
+        tCapture capture;  // left to the guard
+        ASSERT_TRUE(capture.start("OrvelGetErrorString"));
+        capture.paramScalar("errorCode", int32(-200088), kTapInt32Arg);
+        capture.endParams();
+    }
+    // Values the library never sends still come out readable.
+    uInt64 cookie = VqTapGetCookie(5, 0, 1, "Raw");
+    uInt8 odd[3] = {1, 0xFE, 0x20};
+    VqTapSetParamElementSize_generic(cookie, 0, odd, 1, 3, "odd", 4242);
+    VqTapSetParamElementSize_generic(cookie, 1, nullptr, 4, 4, "missing", 1);
+    VqTapSetParamElementSize_generic(cookie, 2, odd, 4, 3, "short", 1);
+    VqTapEndParams(cookie, 3);
+    VqTapEndReturns(&cookie, 0);
+    EXPECT_EQ(cookie, 0u);
+    EXPECT_EQ(vqsimTapCallCount(), 3);
+}
+
+// Matches a trace line against its expected form, in which "@PTR@" stands for
+// a pointer value of the child process (0x and 16 hex digits) and "@ANY@" for
+// any text up to what follows it.
+bool lineMatches(const std::string& expected, const std::string& actual) {
+    size_t e = 0, a = 0;
+    while (e < expected.size()) {
+        if (expected.compare(e, 5, "@PTR@") == 0) {
+            if (actual.compare(a, 2, "0x") != 0 || actual.size() < a + 18) return false;
+            for (size_t i = a + 2; i < a + 18; ++i) {
+                if (!isxdigit(static_cast<unsigned char>(actual[i]))) return false;
+            }
+            a += 18;
+            e += 5;
+        } else if (expected.compare(e, 5, "@ANY@") == 0) {
+            e += 5;
+            size_t nextToken = expected.find('@', e);
+            std::string literal = expected.substr(e, nextToken == std::string::npos ? std::string::npos : nextToken - e);
+            size_t found = actual.find(literal, a);
+            if (found == std::string::npos) return false;
+            a = found;
+        } else {
+            if (a >= actual.size() || actual[a] != expected[e]) return false;
+            ++a;
+            ++e;
+        }
+    }
+    return a == actual.size();
+}
+
+TEST(TraceFile, WritesEachCallAsText) {
+    char directory[MAX_PATH], path[MAX_PATH], self[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
+    ASSERT_NE(GetTempFileNameA(directory, "vqt", 0, path), 0u);  // creates it empty
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+
+    SetEnvironmentVariableA(VQTAP_LOG_VARIABLE, path);
+    SetEnvironmentVariableA(kChildMarker, "1");
+    std::string command = std::string("\"") + self + "\" --gtest_filter=TraceFileChild.MakeCalls";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableA(VQTAP_LOG_VARIABLE, nullptr);
+    SetEnvironmentVariableA(kChildMarker, nullptr);
+    ASSERT_TRUE(started);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(exitCode, 0u);
+
+    std::vector<std::string> lines;
+    {
+        std::ifstream file(path);
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+    }
+    DeleteFileA(path);
+    const char* expected[] = {
+        "#1 call OrvelCreateAIVoltageChan",
+        "#1 param 0 taskHandle type 93 size 8/8 = 0x0000000000ABCDEF",
+        "#1 param 1 physicalChannel type 79 size 1/14 = \"Dev1/ai0 \\\"q\\\"\\\\\\x09\"",
+        "#1 param 2 customScaleName type 93 size 8/8 = 0x0000000000000000",
+        "#1 param 3 terminalConfig type 79 size 1/21 = \"Orvel_Val_Cfg_Default\"",
+        "#1 param 4 units type 103 size 4/8 = {0x1094, 10348}",
+        "#1 param 5 minVal type 81 size 8/8 = -10",
+        "#1 param 6 autoStart type 21 size 4/4 = 1",
+        "#1 param 7 numSampsPerChan type 75 size 4/4 = -7",
+        "#1 param 8 sampsPerChan type 95 size 8/8 = 5000000000",
+        "#1 param 9 counts type 2 size 8/8 = @PTR@",
+        "#1 param 10 counts type 2 size 4/12 = [1, 2, 4000000000]",
+        "#1 param 11 values type 20 size 8/8 = @PTR@ or [@ANY@]",
+        "#1 param 12 values type 20 size 8/16 = [0.5, -2]",
+        "#1 end params 13",
+        "#1 return 0 readArray type 8 size 2/4 = [-3, 7]",
+        "#1 result 1 retval type 75 size 4/4 = -200088 success 0",
+        "#1 end returns 2",
+        "#2 call OrvelGetErrorString",
+        "#2 param 0 errorCode type 75 size 4/4 = -200088",
+        "#2 end params 1",
+        "#2 end returns 0",
+        "#3 call Raw",
+        "#3 param 0 odd type 4242 size 1/3 = bytes 01 FE 20",
+        "#3 param 1 missing type 1 size 4/4 = (bytes not kept)",
+        "#3 param 2 short type 1 size 4/3 = bytes 01 FE 20",
+        "#3 end params 3",
+        "#3 end returns 0",
+    };
+    ASSERT_EQ(lines.size(), sizeof expected / sizeof expected[0]);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lineMatches(expected[i], lines[i])) << "line " << i << "\n  expected: " << expected[i]
+                                                        << "\n  actual:   " << lines[i];
+    }
+}
+
+}  // namespace
