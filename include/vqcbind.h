@@ -50,6 +50,11 @@ extern "C" {
 #define OrvelErrorArrayTooSmall (-200234)
 #define OrvelWarningStringTruncated 200026
 
+/* ---- Buffer properties ---- */
+/* Input and output buffer sizes of a task, in samples per channel. */
+ORVEL_API int32 OrvelSetBufInputBufSize(TaskHandle taskHandle, uInt32 data);
+ORVEL_API int32 OrvelSetBufOutputBufSize(TaskHandle taskHandle, uInt32 data);
+
 #ifdef __cplusplus
 }
 #endif

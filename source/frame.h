@@ -1,0 +1,135 @@
+// The frame every exported function runs in: call capture, one call status,
+// the last-error recorder, the task lock, the body, the return records, the
+// unlock and the last-error recording, in that order.
+//
+//     return exportFrame(
+//         "OrvelSetBufInputBufSize", tFrameSpec::locked(taskHandle),
+//         [&](tCapture& capture) {                 // parameter records (capture on only)
+//             capture.paramTask(taskHandle);
+//             capture.paramScalar("data", data, kTapUInt32Value);
+//         },
+//         [&](tCall& call) {                       // the body
+//             set186C(task, data, call.status);
+//         });
+//
+// The body always runs, after the lock: an output preset belongs at its start
+// (it is made also when the lock failed), and the framework functions it calls
+// return at once while the status holds an error (a lock that failed). Library
+// work of its own that must not run then is guarded with call.ok().
+//
+// A fourth argument records the outputs before the function-return record:
+//     [&](tCapture& capture, const tCall& call) { capture.returnValue("*data", data, kTapUInt32Value); }
+#pragma once
+#include "capture.h"
+#include "status.h"
+#include "vqframe.h"
+
+namespace nVQCBIND100 {
+
+using nVQTASKSVC100::tTask;
+
+// What recordLastError needs of a call: its status and what names its task.
+struct tLastErrorRecorder {
+    const tStatus2* status;
+    tTask* task;             // or NULL
+    const char* givenName;   // only the functions that create or load a task by name
+};
+
+// Copies a failed call's status and its task's name into the thread's
+// last-error record; success and warnings leave the record alone.
+void recordLastError(const tLastErrorRecorder& recorder);
+
+struct tFrameSpec {
+    tTask* task;
+    const char* givenName;
+    bool lockTask;
+
+    static tFrameSpec none() { return {nullptr, nullptr, false}; }
+    static tFrameSpec unlocked(void* task) { return {static_cast<tTask*>(task), nullptr, false}; }
+    static tFrameSpec locked(void* task) { return {static_cast<tTask*>(task), nullptr, true}; }
+    static tFrameSpec named(const char* taskName) { return {nullptr, taskName, false}; }
+};
+
+// One call: its status, recorder and (when taken) the task's lock wrapper.
+class tCall {
+public:
+    explicit tCall(const tFrameSpec& spec) : recorder_{&status, spec.task, spec.givenName}, task_(spec.task) {}
+    ~tCall() { finish(); }
+    tCall(const tCall&) = delete;
+    tCall& operator=(const tCall&) = delete;
+
+    tStatus2 status;
+
+    tTask* task() const { return task_; }
+    bool ok() const { return status.isNotFatal(); }
+
+    // Takes the task's lock: one use of its wrapper, then the lock count; waits
+    // only when another call holds or waits for the lock.
+    void lock();
+    bool holdsLock() const { return wrapper_ != nullptr; }
+
+    // A size query answers with the size instead of the status code.
+    void answerSize(int32 size) {
+        hasSize_ = true;
+        size_ = size;
+    }
+    bool answeredSize() const { return hasSize_; }
+    int32 result() const { return hasSize_ ? size_ : status.getCode(); }
+
+    // The name and success flag of the function-return record.
+    const char* resultName = "retval";
+    int32 resultSuccessOverride = -1;  // -1: result >= 0
+
+    // Unlock, then record a failure. Runs once, after the return records.
+    void finish();
+
+private:
+    tLastErrorRecorder recorder_;
+    tTask* task_;
+    nVQTASKSVC100::tMutexWrapper* wrapper_ = nullptr;
+    bool hasSize_ = false;
+    int32 size_ = 0;
+    bool finished_ = false;
+};
+
+// Presets a required scalar output, or raises -200604 when it is NULL.
+template <class T>
+bool presetOutput(tCall& call, T* output, T value, const char* sourceFile, uInt32 line) {
+    if (!output) {
+        if (call.ok()) raise(call.status, -200604, sourceFile, line);
+        return false;
+    }
+    *output = value;
+    return true;
+}
+
+struct tNoReturns {
+    void operator()(tCapture&, const tCall&) const {}
+};
+
+template <class Params, class Body, class Returns = tNoReturns>
+int32 exportFrame(const char* functionName, const tFrameSpec& spec, Params&& params, Body&& body,
+                  Returns&& returns = Returns()) {
+    tCapture capture;  // its destructor ends returns that were not ended
+    if (capture.start(functionName)) {
+        params(capture);
+        capture.endParams();
+    }
+    int32 result;
+    {
+        tCall call(spec);
+        if (spec.lockTask) call.lock();
+        body(call);
+        result = call.result();
+        if (capture.active()) {
+            returns(capture, static_cast<const tCall&>(call));
+            capture.functionReturn(call.resultName, result,
+                                   call.resultSuccessOverride < 0 ? result >= 0 : call.resultSuccessOverride != 0);
+            capture.endReturns();
+        }
+        call.finish();
+    }
+    return result;
+}
+
+}  // namespace nVQCBIND100

@@ -1,0 +1,233 @@
+// The export frame: capture records, the task lock, the output preset and the
+// recording of failures in the thread's last-error record.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame.h"
+#include "main.h"
+#include "tTlsManager.h"
+#include "libraryState.h"
+#include "tap_records.h"
+#include "vqcbind.h"
+#include "vqsim.h"
+
+using namespace nVQCBIND100;
+
+namespace {
+
+// The library's attach handling, as the entry point would run it.
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(mkMain(2), 0);
+        vqsimTapClear();
+        vqsimJournalClear();
+        task_ = vqsimCreateTask("frame task", nullptr);
+        ASSERT_NE(task_, nullptr);
+    }
+    void TearDown() override {
+        vqsimTapSetCapture(0);
+        vqsimJournalEnable(0);
+        mkMain(5);
+        mkMain(3);
+    }
+    static tLastErrorRecord* lastError() {
+        tStatus2 status;
+        return tlsManager().getLastErrorRecord(status);
+    }
+    static std::wstring lastTaskName() {
+        tLastErrorRecord* record = lastError();
+        return record ? std::wstring(record->taskName.data(), record->taskName.size()) : L"<none>";
+    }
+    void* task_ = nullptr;
+};
+
+void enableCapture() {
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+}
+
+}  // namespace
+
+TEST_F(Frame, LockedSetterMakesExactlyItsRecords) {
+    enableCapture();
+    ASSERT_EQ(OrvelSetBufInputBufSize(task_, 5000), 0);
+    ASSERT_EQ(vqsimTapCallCount(), 1);
+    tTapCallCopy call = tapCall(0);
+    EXPECT_STREQ(call.fields.functionName, "OrvelSetBufInputBufSize");
+    EXPECT_EQ(call.fields.endParamsCount, 2);
+    EXPECT_EQ(call.fields.endReturnsCount, 1);
+    ASSERT_EQ(call.records.size(), 3u);
+
+    struct tExpected {
+        int32 kind;
+        uInt32 index;
+        const char* name;
+        int32 code;
+        uInt32 elementSize;
+        std::vector<uInt8> bytes;
+        int32 success;
+    };
+    const tExpected expected[] = {
+        {VQSIM_TAP_PARAM, 0, "taskHandle", 93, 8, tapBytes(task_), 0},
+        {VQSIM_TAP_PARAM, 1, "data", 1, 4, tapBytes(uInt32(5000)), 0},
+        {VQSIM_TAP_FUNC_RETURN, 0, "retval", 75, 4, tapBytes(int32(0)), 1},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const vqsimTapRecord& r = call.records[i].fields;
+        EXPECT_EQ(r.kind, expected[i].kind);
+        EXPECT_EQ(r.index, expected[i].index);
+        EXPECT_STREQ(r.name, expected[i].name);
+        EXPECT_EQ(r.typeCode, expected[i].code);
+        EXPECT_EQ(r.elementSize, expected[i].elementSize);
+        EXPECT_EQ(call.records[i].bytes, expected[i].bytes);
+        EXPECT_EQ(r.successFlag, expected[i].success);
+    }
+}
+
+TEST_F(Frame, NothingIsCapturedWhenCaptureIsOffEvenOnFailure) {
+    vqsimTapSetCapture(0);
+    EXPECT_EQ(OrvelSetBufInputBufSize(task_, 10), 0);
+    EXPECT_LT(OrvelSetBufOutputBufSize(reinterpret_cast<TaskHandle>(0x1234), 10), 0);
+    EXPECT_EQ(vqsimTapCallCount(), 0);
+}
+
+TEST_F(Frame, InvalidTaskSkipsTheFrameworkAndIsRecorded) {
+    enableCapture();
+    vqsimJournalEnable(1);
+    TaskHandle bogus = reinterpret_cast<TaskHandle>(0x1234);
+    int32 code = OrvelSetBufOutputBufSize(bogus, 10);
+    EXPECT_EQ(code, kVQFrameErrorInvalidTask);
+    // The body's framework call returned at once: journalled, nothing changed.
+    tTapCallCopy call = tapCall(0);
+    ASSERT_EQ(call.records.size(), 3u);
+    EXPECT_EQ(call.records[2].fields.successFlag, 0);
+    EXPECT_EQ(call.records[2].bytes, tapBytes(code));
+    tLastErrorRecord* record = lastError();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->status.getCode(), code);
+    EXPECT_EQ(lastTaskName(), L"");
+}
+
+TEST_F(Frame, FailureIsRecordedWithTheTaskNameAndOnlyFailuresReplaceIt) {
+    vqsimInjectStatus("set186C", -200077);
+    EXPECT_EQ(OrvelSetBufInputBufSize(task_, 10), -200077);
+    EXPECT_EQ(lastError()->status.getCode(), -200077);
+    EXPECT_EQ(lastTaskName(), L"frame task");
+
+    // A success and a warning leave the record as it was.
+    EXPECT_EQ(OrvelSetBufInputBufSize(task_, 10), 0);
+    vqsimInjectStatus("set186C", 200010);
+    EXPECT_EQ(OrvelSetBufInputBufSize(task_, 10), 200010);
+    EXPECT_EQ(lastError()->status.getCode(), -200077);
+
+    // A failure that names neither a task nor a name records an empty name;
+    // a given name is recorded as given.
+    exportFrame("probe", tFrameSpec::none(), [](tCapture&) {},
+                [](tCall& call) { raise(call.status, -1, "probe", 1); });
+    EXPECT_EQ(lastError()->status.getCode(), -1);
+    EXPECT_EQ(lastTaskName(), L"");
+    exportFrame("probe", tFrameSpec::named("caf\xE9 task"), [](tCapture&) {},
+                [](tCall& call) { raise(call.status, -2, "probe", 2); });
+    EXPECT_EQ(lastError()->status.getCode(), -2);
+    EXPECT_EQ(lastTaskName(), L"caf\u00E9 task");
+    ASSERT_NE(lastError()->status.impl, nullptr);
+    EXPECT_STREQ(lastError()->status.impl->getSourceFile(), "probe");
+}
+
+TEST_F(Frame, ThreadWithoutFailuresGetsNoRecord) {
+    EXPECT_EQ(OrvelSetBufInputBufSize(task_, 10), 0);
+    EXPECT_EQ(tlsManager().lastErrorRecordCount(), 0u);
+}
+
+TEST_F(Frame, NullRequiredOutputIsRefusedAndPresetOtherwise) {
+    enableCapture();
+    auto getter = [&](uInt32* data) {
+        return exportFrame(
+            "probeGetter", tFrameSpec::locked(task_),
+            [&](tCapture& capture) {
+                capture.paramTask(task_);
+                capture.paramPointer("data", data, kTapUInt32Pointer);
+            },
+            [&](tCall& call) {
+                if (!presetOutput(call, data, 0u, "probe", 7)) return;
+                raise(call.status, -200077, "probe", 8);  // the body fails after the preset
+            },
+            [&](tCapture& capture, const tCall&) { capture.returnValue("*data", data, kTapUInt32Value); });
+    };
+    EXPECT_EQ(getter(nullptr), -200604);
+    uInt32 value = 77;
+    EXPECT_EQ(getter(&value), -200077);
+    EXPECT_EQ(value, 0u);
+
+    tTapCallCopy refused = tapCall(0);
+    ASSERT_EQ(refused.records.size(), 3u);  // two params and "retval" only
+    EXPECT_STREQ(refused.records[2].fields.name, "retval");
+    EXPECT_EQ(refused.records[2].fields.successFlag, 0);
+    EXPECT_EQ(refused.fields.endReturnsCount, 1);
+    EXPECT_EQ(tapCall(1).fields.endReturnsCount, 2);
+}
+
+TEST_F(Frame, ReturnsThatWereNotEndedAreEndedWithCountZero) {
+    enableCapture();
+    {
+        tCapture capture;
+        ASSERT_TRUE(capture.start("probeGuard"));
+        capture.endParams();
+    }
+    EXPECT_EQ(tapCall(0).fields.endReturnsCount, 0);
+}
+
+// A second call on the same task waits until the first has made its return
+// records and unlocked; a call on another task does not wait.
+TEST_F(Frame, CallsOnOneTaskAreSerialisedOthersAreNot) {
+    void* other = vqsimCreateTask("other task", nullptr);
+    ASSERT_NE(other, nullptr);
+    std::mutex logLock;
+    std::vector<std::string> log;
+    auto note = [&](const char* what) {
+        std::lock_guard<std::mutex> hold(logLock);
+        log.push_back(what);
+    };
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE inside = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    enableCapture();  // so that the return records are made
+
+    std::thread first([&] {
+        exportFrame(
+            "first", tFrameSpec::locked(task_), [](tCapture&) {},
+            [&](tCall&) {
+                note("first body");
+                SetEvent(inside);
+                WaitForSingleObject(release, INFINITE);
+            },
+            [&](tCapture&, const tCall&) { note("first returns"); });
+    });
+    WaitForSingleObject(inside, INFINITE);
+
+    std::thread second([&] {
+        exportFrame("second", tFrameSpec::locked(task_), [](tCapture&) {}, [&](tCall&) { note("second body"); });
+    });
+    // Wait until the second call is queued on the lock.
+    tStatus2 status;
+    nVQTASKSVC100::tMutexWrapper* wrapper =
+        nVQTASKSVC100::tTaskSyncManager::getInstance().getTaskMutex(static_cast<tTask*>(task_), status);
+    ASSERT_NE(wrapper, nullptr);
+    while (wrapper->lockCount.load() < 2) Sleep(1);
+    nVQTASKSVC100::tTaskSyncManager::getInstance().releaseTaskMutex(wrapper);
+
+    exportFrame("third", tFrameSpec::locked(other), [](tCapture&) {}, [&](tCall&) { note("other task body"); });
+    SetEvent(release);
+    first.join();
+    second.join();
+    EXPECT_EQ(log, (std::vector<std::string>{"first body", "other task body", "first returns", "second body"}));
+    CloseHandle(release);
+    CloseHandle(inside);
+}
