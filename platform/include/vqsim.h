@@ -49,6 +49,8 @@ VQFRAME_API int32 vqsimLiveTaskCount(void);
 VQFRAME_API int32 vqsimClearedTasksHeld(void);
 /* The state of a task (VQSIM_TASK_...), or the framework's invalid-task code. */
 VQFRAME_API int32 vqsimTaskState(void* task);
+/* Threads waiting in the framework's wait-until-done on a task, or the invalid-task code. */
+VQFRAME_API int32 vqsimTaskWaiters(void* task);
 /* Sets a task's sample timing (not while it runs); returns 0 or a framework code. */
 VQFRAME_API int32 vqsimTaskSetTiming(void* task, int32 mode, float64 rate, uInt64 sampsPerChan);
 /* Puts a task on its manual clock (on != 0) or back on the process clock; the

@@ -402,6 +402,7 @@ void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::tStatus2& sta
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
     r->wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
+    ++r->waiters;
     const uInt32 aborts = r->abortCount;
     const float64 deadline = timeout == -1.0 ? kForever : taskClockNow(*r) + timeout;
     for (;;) {
@@ -430,29 +431,25 @@ void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::tStatus2& sta
         }
         SleepConditionVariableSRW(&r->changed, &gStateLock, ms, 0);
     }
+    --r->waiters;
     r->wrapper.useCount.fetch_sub(1);
     if (r->dead) sweepClearedTasks();
 }
 
-// ---- Buffer sizes ----
-void get186C(tTask* task, uInt64& value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask("get186C", task, status, [&](tTaskRecord& r) { value = r.inputBufferSize; });
-}
-void set186C(tTask* task, uInt64 value, nVQSTATUS100::tStatus2& status) {
-    setBufferSize("set186C", task, &tTaskRecord::inputBufferSize, value, status);
-}
-void reset186C(tTask* task, nVQSTATUS100::tStatus2& status) {
-    setBufferSize("reset186C", task, &tTaskRecord::inputBufferSize, 0, status);
-}
-void get186D(tTask* task, uInt64& value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask("get186D", task, status, [&](tTaskRecord& r) { value = r.outputBufferSize; });
-}
-void set186D(tTask* task, uInt64 value, nVQSTATUS100::tStatus2& status) {
-    setBufferSize("set186D", task, &tTaskRecord::outputBufferSize, value, status);
-}
-void reset186D(tTask* task, nVQSTATUS100::tStatus2& status) {
-    setBufferSize("reset186D", task, &tTaskRecord::outputBufferSize, 0, status);
-}
+// ---- Buffer sizes: get, set and reset of one uInt64 field per property ----
+#define VQFRAME_BUFFER_SIZE_PROPERTY(ID, field)                                                             \
+    void get##ID(tTask* task, uInt64& value, nVQSTATUS100::tStatus2& status) {                              \
+        withLiveTask("get" #ID, task, status, [&](tTaskRecord& r) { value = r.field; });                    \
+    }                                                                                                        \
+    void set##ID(tTask* task, uInt64 value, nVQSTATUS100::tStatus2& status) {                               \
+        setBufferSize("set" #ID, task, &tTaskRecord::field, value, status);                                 \
+    }                                                                                                        \
+    void reset##ID(tTask* task, nVQSTATUS100::tStatus2& status) {                                           \
+        setBufferSize("reset" #ID, task, &tTaskRecord::field, 0, status);                                   \
+    }
+VQFRAME_BUFFER_SIZE_PROPERTY(186C, inputBufferSize)
+VQFRAME_BUFFER_SIZE_PROPERTY(186D, outputBufferSize)
+#undef VQFRAME_BUFFER_SIZE_PROPERTY
 
 }  // namespace nVQTASKSVC100
 
@@ -507,6 +504,10 @@ int32 vqsimClearedTasksHeld(void) {
 
 int32 vqsimTaskState(void* task) {
     return simOnTask(task, [](tTaskRecord& r) { return r.state; });
+}
+
+int32 vqsimTaskWaiters(void* task) {
+    return simOnTask(task, [](tTaskRecord& r) { return r.waiters; });
 }
 
 int32 vqsimTaskSetTiming(void* task, int32 mode, float64 rate, uInt64 sampsPerChan) {

@@ -1,0 +1,550 @@
+// The stand-in framework's task core, through its own interface: the task
+// registry, lock wrappers and their lifetime, task control, waits on the
+// manual clock, the channel-list cache, saved tasks, injection and journal.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vqframe.h"
+#include "vqsim.h"
+
+using namespace nVQTASKSVC100;
+using nVQSTATUS100::tStatus2;
+using nVQSTRING100::tCaseInsensitiveBasicString;
+
+namespace {
+
+tCaseInsensitiveBasicString wide(const wchar_t* text) { return tCaseInsensitiveBasicString(text); }
+std::wstring text(const tCaseInsensitiveBasicString& s) { return std::wstring(s.c_str(), s.size()); }
+
+tTask* create(const wchar_t* name, int32* code = nullptr) {
+    tStatus2 status;
+    tTask* task = reinterpret_cast<tTask*>(1);
+    MAPICreateTask(&task, wide(name), wide(L""), wide(L""), nullptr, status);
+    if (code) *code = status.getCode();
+    return task;
+}
+
+int32 destroy(tTask* task) {
+    tStatus2 status;
+    MAPIDestroyTask(task, nullptr, status);
+    return status.getCode();
+}
+
+int32 controlTask(tTask* task, int32 action) {
+    tStatus2 status;
+    uInt32 detail = 0;
+    MAPIControl130(task, action, detail, status);
+    return status.getCode();
+}
+
+int32 waitDone(tTask* task, float64 timeout) {
+    tStatus2 status;
+    MAPIWaitUntilDone(task, timeout, status);
+    return status.getCode();
+}
+
+uInt32 isDone(tTask* task) {
+    tStatus2 status;
+    uInt32 done = 7;
+    MAPIIsTaskDone(task, 0, done, status);
+    EXPECT_EQ(status.getCode(), 0);
+    return done;
+}
+
+std::wstring nameOf(tTask* task) {
+    tStatus2 status;
+    tCaseInsensitiveBasicString name;
+    tTaskSyncManager::getInstance().getTaskName(task, name, status);
+    EXPECT_EQ(status.getCode(), 0);
+    return text(name);
+}
+
+// The library's lock protocol over a wrapper.
+void lockWrapper(tMutexWrapper* w) {
+    if (w->lockCount.fetch_add(1) + 1 > 1) w->waitObject.acquire(0xFFFFFFFFu, 0);
+}
+void unlockWrapper(tMutexWrapper* w) {
+    if (w->lockCount.fetch_sub(1) - 1 > 0) w->waitObject.release(0);
+    w->useCount.fetch_sub(1);
+}
+
+std::vector<std::string> journal() {
+    std::vector<std::string> names;
+    char buffer[64];
+    for (int32 i = 0; i < vqsimJournalCount(); ++i)
+        if (vqsimJournalGet(i, buffer, sizeof buffer) == 0) names.push_back(buffer);
+    return names;
+}
+
+// Every test leaves the framework as it found it.
+class FrameworkTasks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        liveTasks_ = vqsimLiveTaskCount();
+        allocations_ = vqsimLiveAllocations();
+    }
+    void TearDown() override {
+        vqsimClearInjections();
+        vqsimJournalEnable(0);
+        vqsimJournalClear();
+        vqsimClearSavedConfigurations();
+        EXPECT_EQ(vqsimClearedTasksHeld(), 0);
+        EXPECT_EQ(vqsimLiveTaskCount(), liveTasks_);
+        EXPECT_EQ(vqsimLiveAllocations(), allocations_);
+    }
+    int32 liveTasks_ = 0;
+    int64 allocations_ = 0;
+};
+
+TEST_F(FrameworkTasks, NamesAreUniqueCaseInsensitiveAndAutomaticNamesTakeTheFirstFreeNumber) {
+    int32 code = 0;
+    tTask* a = create(L"Voltage", &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(nameOf(a), L"Voltage");
+    EXPECT_EQ(text(a->getName()), L"Voltage");
+
+    EXPECT_EQ(create(L"vOLTAGE", &code), nullptr);
+    EXPECT_EQ(code, kVQFrameErrorNameInUse);
+
+    tTask* taken = create(L"_unnamedTask<0>");
+    tTask* u1 = create(L"");
+    tTask* u2 = create(L"");
+    EXPECT_EQ(nameOf(u1), L"_unnamedTask<1>");
+    EXPECT_EQ(nameOf(u2), L"_unnamedTask<2>");
+    EXPECT_EQ(vqsimLiveTaskCount(), liveTasks_ + 4);
+
+    EXPECT_EQ(destroy(u1), 0);
+    tTask* again = create(L"");
+    EXPECT_EQ(nameOf(again), L"_unnamedTask<1>");
+
+    for (tTask* t : {a, taken, u2, again}) EXPECT_EQ(destroy(t), 0);
+}
+
+TEST_F(FrameworkTasks, HandlesAreValidatedByLookupNeverByDereferencing) {
+    tTask* cleared = create(L"gone");
+    ASSERT_EQ(destroy(cleared), 0);
+    int notATask = 0;
+    for (tTask* bad : {static_cast<tTask*>(nullptr), cleared, reinterpret_cast<tTask*>(&notATask),
+                       reinterpret_cast<tTask*>(uintptr_t(0x10))}) {
+        tStatus2 status;
+        EXPECT_EQ(tTaskSyncManager::getInstance().getTaskMutex(bad, status), nullptr);
+        EXPECT_EQ(status.getCode(), kVQFrameErrorInvalidTask);
+
+        tStatus2 nameStatus;
+        tCaseInsensitiveBasicString name(L"kept");
+        tTaskSyncManager::getInstance().getTaskName(bad, name, nameStatus);
+        EXPECT_EQ(nameStatus.getCode(), kVQFrameErrorInvalidTask);
+        EXPECT_EQ(text(name), L"kept");
+
+        EXPECT_EQ(controlTask(bad, kTaskControlStart), kVQFrameErrorInvalidTask);
+        EXPECT_EQ(destroy(bad), kVQFrameErrorInvalidTask);
+    }
+    EXPECT_EQ(notATask, 0);
+}
+
+TEST_F(FrameworkTasks, AnErrorOnEntryMakesEveryCallDoNothing) {
+    tTask* task = create(L"busy");
+    tStatus2 status;
+    status.setCode(-1);
+    tTask* out = reinterpret_cast<tTask*>(1);
+    MAPICreateTask(&out, wide(L"other"), wide(L""), wide(L""), nullptr, status);
+    EXPECT_EQ(out, reinterpret_cast<tTask*>(1));
+    uInt32 detail = 0;
+    MAPIControl130(task, kTaskControlStart, detail, status);
+    MAPIDestroyTask(task, nullptr, status);
+    EXPECT_EQ(tTaskSyncManager::getInstance().getTaskMutex(task, status), nullptr);
+    EXPECT_EQ(status.getCode(), -1);
+    EXPECT_EQ(vqsimTaskState(task), VQSIM_TASK_UNVERIFIED);
+    EXPECT_EQ(destroy(task), 0);
+}
+
+struct ControlStep {
+    int32 action;
+    int32 code;
+    int32 state;
+};
+
+TEST_F(FrameworkTasks, ControlActionsFollowTheStateMachine) {
+    const ControlStep steps[] = {
+        {kTaskControlCommit, 0, VQSIM_TASK_COMMITTED},
+        {kTaskControlVerify, 0, VQSIM_TASK_COMMITTED},  // never moves down
+        {kTaskControlUnreserve, 0, VQSIM_TASK_VERIFIED},
+        {kTaskControlReserve, 0, VQSIM_TASK_RESERVED},
+        {kTaskControlStart, 0, VQSIM_TASK_RUNNING},
+        {kTaskControlStart, kVQFrameErrorIllegalStateChange, VQSIM_TASK_RUNNING},
+        {kTaskControlCommit, kVQFrameErrorIllegalStateChange, VQSIM_TASK_RUNNING},
+        {kTaskControlUnreserve, kVQFrameErrorIllegalStateChange, VQSIM_TASK_RUNNING},
+        {kTaskControlStop, 0, VQSIM_TASK_RESERVED},  // back to the state before the start
+        {kTaskControlStop, 0, VQSIM_TASK_RESERVED},
+        {kTaskControlStart, 0, VQSIM_TASK_RUNNING},
+        {kTaskControlAbort, 0, VQSIM_TASK_VERIFIED},
+        {7, kVQFrameErrorInvalidControlAction, VQSIM_TASK_VERIFIED},
+        {-1, kVQFrameErrorInvalidControlAction, VQSIM_TASK_VERIFIED},
+    };
+    tTask* task = create(L"states");
+    for (const ControlStep& step : steps) {
+        SCOPED_TRACE(step.action);
+        if (step.action == kTaskControlAbort) {
+            tStatus2 status;
+            MAPIAbort(task, status);
+            EXPECT_EQ(status.getCode(), step.code);
+        } else {
+            EXPECT_EQ(controlTask(task, step.action), step.code);
+        }
+        EXPECT_EQ(vqsimTaskState(task), step.state);
+    }
+    // A start from an unverified task verifies it: its stop leaves it verified.
+    tTask* fresh = create(L"fresh");
+    EXPECT_EQ(controlTask(fresh, kTaskControlStart), 0);
+    EXPECT_EQ(controlTask(fresh, kTaskControlStop), 0);
+    EXPECT_EQ(vqsimTaskState(fresh), VQSIM_TASK_VERIFIED);
+    EXPECT_EQ(destroy(fresh), 0);
+    EXPECT_EQ(destroy(task), 0);
+}
+
+TEST_F(FrameworkTasks, FiniteTaskOnTheManualClockIsDoneAfterSamplesOverRate) {
+    tTask* task = create(L"finite");
+    ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+    ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_FINITE, 3.0, 10), 0);  // 10/3 s
+    EXPECT_EQ(isDone(task), 1u);  // not started: nothing pending
+    ASSERT_EQ(controlTask(task, kTaskControlStart), 0);
+    EXPECT_EQ(isDone(task), 0u);
+    EXPECT_EQ(waitDone(task, 0.0), kVQFrameErrorTimeout);
+    for (int i = 0; i < 9; ++i) ASSERT_EQ(vqsimTaskStepClock(task, 1.0 / 3.0), 0);
+    EXPECT_EQ(isDone(task), 0u);  // 9 of 10 samples
+    ASSERT_EQ(vqsimTaskStepClock(task, 1.0 / 3.0), 0);
+    EXPECT_EQ(isDone(task), 1u);
+    EXPECT_EQ(waitDone(task, 0.0), 0);
+    EXPECT_EQ(waitDone(task, -1.0), 0);
+    EXPECT_EQ(vqsimTaskState(task), VQSIM_TASK_RUNNING);  // done, not stopped
+
+    // A restart counts from the new start.
+    EXPECT_EQ(controlTask(task, kTaskControlStop), 0);
+    EXPECT_EQ(controlTask(task, kTaskControlStart), 0);
+    EXPECT_EQ(isDone(task), 0u);
+    EXPECT_EQ(destroy(task), 0);
+}
+
+TEST_F(FrameworkTasks, WaitsEndOnDoneTimeoutStopAbortAndClear) {
+    struct Case {
+        const char* what;
+        int32 timingMode;
+        float64 timeout;
+        int32 expected;
+    };
+    const Case cases[] = {
+        {"done", VQSIM_TIMING_FINITE, -1.0, 0},
+        {"timeout", VQSIM_TIMING_CONTINUOUS, 0.5, kVQFrameErrorTimeout},
+        {"stop", VQSIM_TIMING_CONTINUOUS, -1.0, 0},
+        {"abort", VQSIM_TIMING_CONTINUOUS, -1.0, kVQFrameErrorTaskAborted},
+        {"clear", VQSIM_TIMING_CONTINUOUS, -1.0, kVQFrameErrorInvalidTask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tTask* task = create(L"waited");
+        ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+        ASSERT_EQ(vqsimTaskSetTiming(task, c.timingMode, 10.0, 20), 0);
+        ASSERT_EQ(controlTask(task, kTaskControlStart), 0);
+        tStatus2 lockStatus;
+        tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(task, lockStatus);
+        ASSERT_NE(wrapper, nullptr);
+
+        std::atomic<bool> finished{false};
+        int32 result = 1;
+        std::thread waiter([&] {
+            lockWrapper(wrapper);
+            result = waitDone(task, c.timeout);
+            unlockWrapper(wrapper);
+            finished = true;
+        });
+        const std::string what = c.what;
+        if (what != "done" && what != "timeout") {
+            while (vqsimTaskWaiters(task) == 0) std::this_thread::yield();
+        }
+        if (what == "stop") {
+            EXPECT_EQ(controlTask(task, kTaskControlStop), 0);
+        } else if (what == "clear") {
+            EXPECT_EQ(destroy(task), 0);
+        } else if (what == "abort") {
+            tStatus2 status;
+            MAPIAbort(task, status);
+            EXPECT_EQ(status.getCode(), 0);
+        } else {
+            // Step until the wait ends, whenever it started.
+            while (!finished) {
+                vqsimTaskStepClock(task, 0.1);
+                std::this_thread::yield();
+            }
+        }
+        waiter.join();
+        EXPECT_EQ(result, c.expected);
+        if (what != "clear") {
+            EXPECT_EQ(destroy(task), 0);
+        }
+    }
+}
+
+TEST_F(FrameworkTasks, WaitRefusesNegativeTimeoutsOtherThanMinusOne) {
+    tTask* task = create(L"timeouts");
+    EXPECT_EQ(waitDone(task, -2.0), kVQFrameErrorInvalidTimeout);
+    EXPECT_EQ(waitDone(task, __builtin_nan("")), kVQFrameErrorInvalidTimeout);
+    EXPECT_EQ(waitDone(task, -1.0), 0);  // not running: done at once
+    EXPECT_EQ(destroy(task), 0);
+}
+
+TEST_F(FrameworkTasks, ClearedTaskLivesUntilTheLastUseIsGivenBack) {
+    tTask* task = create(L"held");
+    tStatus2 status;
+    tMutexWrapper* first = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+    tMutexWrapper* second = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+    ASSERT_EQ(first, second);
+    EXPECT_EQ(first->useCount.load(), 2);
+
+    EXPECT_EQ(destroy(task), 0);
+    EXPECT_EQ(vqsimClearedTasksHeld(), 1);
+    EXPECT_EQ(vqsimLiveTaskCount(), liveTasks_);
+    // The holders may still touch the task and its wrapper; the framework refuses it.
+    lockWrapper(first);
+    task->scratchChannelString.assign(L"ai0", 3);
+    EXPECT_EQ(controlTask(task, kTaskControlStart), kVQFrameErrorInvalidTask);
+    unlockWrapper(first);
+    EXPECT_EQ(vqsimClearedTasksHeld(), 1);
+    tTaskSyncManager::getInstance().releaseTaskMutex(second);  // frees at once
+    EXPECT_EQ(vqsimClearedTasksHeld(), 0);
+}
+
+TEST_F(FrameworkTasks, LockWaitersAreLetInOneAtATimeAndDrainAfterAClear) {
+    tTask* task = create(L"contended");
+    const int kThreads = 4, kRounds = 500;
+    int counter = 0;  // guarded by the task's lock only
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                tStatus2 status;
+                tMutexWrapper* w = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+                if (!w) return;
+                lockWrapper(w);
+                int seen = counter;
+                std::this_thread::yield();
+                counter = seen + 1;
+                unlockWrapper(w);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(counter, kThreads * kRounds);
+
+    // A clear while threads hold uses and queue for the lock: they all get
+    // through with the invalid-task error and the task is freed after the last.
+    ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+    ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 1.0, 0), 0);
+    ASSERT_EQ(controlTask(task, kTaskControlStart), 0);
+    std::atomic<int> holding{0};
+    std::vector<int32> results(kThreads, 1);
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            tStatus2 status;
+            tMutexWrapper* w = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+            ++holding;
+            if (!w) return;
+            lockWrapper(w);
+            results[size_t(t)] = waitDone(task, -1.0);
+            unlockWrapper(w);
+        });
+    }
+    while (holding < kThreads) std::this_thread::yield();
+    EXPECT_EQ(destroy(task), 0);
+    for (auto& t : threads) t.join();
+    for (int32 r : results) EXPECT_EQ(r, kVQFrameErrorInvalidTask);
+}
+
+TEST_F(FrameworkTasks, InjectedStatusHitsTheNextCallThatRuns) {
+    tTask* task = create(L"injected");
+    vqsimInjectStatus("MAPIControl130", kVQFrameErrorIllegalStateChange);
+
+    tStatus2 failed;  // a call that returns early does not take the injection
+    failed.setCode(-5);
+    uInt32 detail = 0;
+    MAPIControl130(task, kTaskControlCommit, detail, failed);
+
+    EXPECT_EQ(controlTask(task, kTaskControlCommit), kVQFrameErrorIllegalStateChange);
+    EXPECT_EQ(vqsimTaskState(task), VQSIM_TASK_UNVERIFIED);  // the error stopped the call
+    EXPECT_EQ(controlTask(task, kTaskControlCommit), 0);
+
+    vqsimInjectStatus("MAPIControl130", 4321);  // a warning: the call goes on
+    EXPECT_EQ(controlTask(task, kTaskControlStart), 4321);
+    EXPECT_EQ(vqsimTaskState(task), VQSIM_TASK_RUNNING);
+
+    vqsimInjectStatus("set186C", -50352);
+    vqsimInjectStatus("set186C", 0);  // cancelled
+    tStatus2 status;
+    set186C(task, 5, status);
+    EXPECT_EQ(status.getCode(), kVQFrameErrorIllegalStateChange);  // the real answer: it runs
+    EXPECT_EQ(destroy(task), 0);
+}
+
+TEST_F(FrameworkTasks, JournalListsCallsInOrderOnlyWhileSwitchedOn) {
+    tTask* task = create(L"journaled");
+    EXPECT_EQ(vqsimJournalCount(), 0);
+    vqsimJournalEnable(1);
+    tStatus2 status;
+    tMutexWrapper* w = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+    uInt32 detail = 0;
+    MAPIControl130(task, 99, detail, status);  // fails
+    MAPIAbort(task, status);                   // journaled, returns early
+    vqsimJournalEnable(0);
+    uInt32 done = 0;
+    MAPIIsTaskDone(task, 0, done, status);
+    const std::vector<std::string> expected = {"getTaskMutex", "MAPIControl130", "MAPIAbort"};
+    EXPECT_EQ(journal(), expected);
+    char buffer[4];
+    EXPECT_EQ(vqsimJournalGet(0, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "get");
+    EXPECT_EQ(vqsimJournalGet(3, buffer, sizeof buffer), -1);
+    vqsimJournalClear();
+    EXPECT_EQ(vqsimJournalCount(), 0);
+    tTaskSyncManager::getInstance().releaseTaskMutex(w);
+    EXPECT_EQ(destroy(task), 0);
+}
+
+TEST_F(FrameworkTasks, ChannelListCacheSplitsTrimsAndKeepsTheTaskChannels) {
+    struct Case {
+        const wchar_t* input;
+        std::vector<std::wstring> names;
+    };
+    const Case cases[] = {
+        {L"", {}},
+        {L"ai0", {L"ai0"}},
+        {L" ai0 , ai1 ", {L"ai0", L"ai1"}},
+        {L"Dev1/ai0,\tMy Channel ,,", {L"Dev1/ai0", L"My Channel"}},
+        {L" , ", {}},
+    };
+    tTask* task = create(L"channels");
+    tChannelListCache& cache = task->channelListCache;
+    for (const Case& c : cases) {
+        tStatus2 status;
+        const nVQSTRING100::tWideStringList& list = cache.getChannelList(wide(c.input), status);
+        EXPECT_EQ(status.getCode(), 0);
+        std::vector<std::wstring> got;
+        for (const auto& n : list) got.push_back(text(n));
+        EXPECT_EQ(got, c.names) << "input \"" << std::string(c.input, c.input + wcslen(c.input)) << "\"";
+    }
+    tStatus2 failed;
+    failed.setCode(-1);
+    EXPECT_EQ(&cache.getChannelList(wide(L"ai0"), failed), &tConstCache::emptyListW);
+
+    tStatus2 status;
+    cache.initializeChannelString(wide(L"ai0, ai1"), status);
+    EXPECT_EQ(cache.getChannelListForInitialization().size(), 2u);
+    cache.getChannelListForInitialization().push_back(wide(L"ai2"));
+    EXPECT_EQ(text(cache.getChannelString()), L"ai0, ai1");
+    EXPECT_EQ(destroy(task), 0);
+}
+
+TEST_F(FrameworkTasks, GlobalChannelsAreAddedOnceAndOnlyWhenSaved) {
+    ASSERT_EQ(vqsimStoreGlobalChannel("Temperature"), 0);
+    ASSERT_EQ(vqsimStoreGlobalChannel("Pressure"), 0);
+    tTask* task = create(L"globals");
+    ASSERT_EQ(controlTask(task, kTaskControlVerify), 0);
+    struct Case {
+        const wchar_t* names;
+        int32 code;
+        const wchar_t* channelString;
+    };
+    const Case cases[] = {
+        {L" temperature ", 0, L"temperature"},
+        {L"Pressure, Unknown", kVQFrameErrorSavedItemNotFound, L"temperature"},
+        {L"TEMPERATURE", kVQFrameErrorNameInUse, L"temperature"},
+        {L"Pressure,pressure", kVQFrameErrorNameInUse, L"temperature"},
+        {L"Pressure", 0, L"temperature, Pressure"},
+    };
+    for (const Case& c : cases) {
+        tStatus2 status;
+        MAPIAddChannelsToTask(task, wide(c.names), status);
+        EXPECT_EQ(status.getCode(), c.code);
+        EXPECT_EQ(text(task->channelListCache.getChannelString()), c.channelString);
+    }
+    EXPECT_EQ(vqsimTaskState(task), VQSIM_TASK_UNVERIFIED);
+    ASSERT_EQ(controlTask(task, kTaskControlStart), 0);
+    tStatus2 running;
+    MAPIAddChannelsToTask(task, wide(L"Pressure"), running);
+    EXPECT_EQ(running.getCode(), kVQFrameErrorIllegalStateChange);
+    EXPECT_EQ(destroy(task), 0);
+}
+
+TEST_F(FrameworkTasks, LoadTaskCreatesTheSavedTaskUnderItsSavedName) {
+    ASSERT_EQ(vqsimStoreSavedTask("Saved Task", "Dev1/ai0, Dev1/ai1", VQSIM_TIMING_FINITE, 100.0, 100), 0);
+    tStatus2 status;
+    tTask* task = nullptr;
+    MAPILoadTask(&task, wide(L"saved TASK"), status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(nameOf(task), L"Saved Task");
+    EXPECT_EQ(task->channelListCache.getChannelListForInitialization().size(), 2u);
+    ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+    ASSERT_EQ(controlTask(task, kTaskControlStart), 0);
+    ASSERT_EQ(vqsimTaskStepClock(task, 1.0), 0);
+    EXPECT_EQ(isDone(task), 1u);
+
+    for (const wchar_t* name : {L"Saved Task", L"Other", L""}) {
+        tStatus2 again;
+        tTask* second = reinterpret_cast<tTask*>(1);
+        MAPILoadTask(&second, wide(name), again);
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(again.getCode(),
+                  std::wstring(name) == L"Saved Task" ? kVQFrameErrorNameInUse : kVQFrameErrorSavedItemNotFound);
+    }
+    EXPECT_EQ(destroy(task), 0);
+}
+
+TEST_F(FrameworkTasks, BufferSizesAreKeptPerTaskAndRefusedWhileRunning) {
+    tTask* task = create(L"buffers");
+    tStatus2 status;
+    uInt64 in = 1, out = 1;
+    set186C(task, 5000000000ull, status);
+    set186D(task, 20, status);
+    get186C(task, in, status);
+    get186D(task, out, status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(in, 5000000000ull);
+    EXPECT_EQ(out, 20u);
+    reset186C(task, status);
+    get186C(task, in, status);
+    EXPECT_EQ(in, 0u);
+
+    ASSERT_EQ(controlTask(task, kTaskControlStart), 0);
+    tStatus2 running;
+    set186D(task, 30, running);
+    EXPECT_EQ(running.getCode(), kVQFrameErrorIllegalStateChange);
+    tStatus2 read;
+    get186D(task, out, read);
+    EXPECT_EQ(out, 20u);
+    EXPECT_EQ(destroy(task), 0);
+}
+
+TEST_F(FrameworkTasks, OutOfMemoryWhileCreatingLeavesNoTask) {
+    for (int64 nth = 1; nth <= 3; ++nth) {
+        SCOPED_TRACE(nth);
+        tCaseInsensitiveBasicString name(L"a longer task name");
+        tCaseInsensitiveBasicString empty;
+        vqsimFailAllocation(nth);
+        tStatus2 status;
+        tTask* task = reinterpret_cast<tTask*>(1);
+        MAPICreateTask(&task, name, empty, empty, nullptr, status);
+        vqsimFailAllocation(0);
+        if (status.getCode() == 0) {
+            EXPECT_EQ(destroy(task), 0);
+        } else {
+            EXPECT_EQ(status.getCode(), kVQFrameErrorOutOfMemory);
+            EXPECT_EQ(task, nullptr);
+        }
+    }
+}
+
+}  // namespace
