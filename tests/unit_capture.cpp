@@ -366,7 +366,7 @@ TEST(TraceFileChild, MakeCalls) {
     VqTapEndParams(cookie, 3);
     VqTapEndReturns(&cookie, 0);
     EXPECT_EQ(cookie, 0u);
-    EXPECT_EQ(vqsimTapCallCount(), 3);
+    EXPECT_EQ(vqsimTapCallCount(), 0);  // a traced call is not kept in memory
 }
 
 // Matches a trace line against its expected form, in which "@PTR@" stands for
