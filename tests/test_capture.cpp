@@ -14,17 +14,7 @@
 
 namespace {
 
-class TapLog : public ::testing::Test {
-protected:
-    void SetUp() override {
-        vqsimTapClear();
-        vqsimTapSetCapture(1);
-    }
-    void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-    }
-};
+using TapLog = tTapCaptureTest;
 
 TEST_F(TapLog, RecordsKeepACopyOfExactlyTheirBytes) {
     uInt64 cookie = VqTapGetCookie(5, 0, 1, "OrvelWriteAnalogF64");
