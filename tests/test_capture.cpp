@@ -14,11 +14,7 @@
 
 namespace {
 
-class TapLog : public ::testing::Test {
-protected:
-    void SetUp() override { vqsimTapClear(); }
-    void TearDown() override { vqsimTapClear(); }
-};
+using TapLog = tTapCaptureTest;
 
 TEST_F(TapLog, RecordsKeepACopyOfExactlyTheirBytes) {
     uInt64 cookie = VqTapGetCookie(5, 0, 1, "OrvelWriteAnalogF64");
@@ -127,6 +123,26 @@ TEST_F(TapLog, ReadBackRefusesBadIndexesAndCutsLongNames) {
     EXPECT_EQ(vqsimTapGetCall(-1, &call), -1);
     EXPECT_EQ(vqsimTapGetCall(1, &call), -1);
     EXPECT_EQ(vqsimTapGetCall(0, nullptr), -1);
+}
+
+// Test control keeps the calls opened while its switch is on, whole.
+TEST_F(TapLog, KeepsOnlyCallsOpenedWhileTheSwitchIsOn) {
+    int32 value = 3;
+    uInt64 kept = VqTapGetCookie(5, 0, 1, "OrvelOpenedWhileOn");
+    vqsimTapSetCapture(0);
+    VqTapSetParamElementSize_generic(kept, 0, &value, 4, 4, "afterOff", 75);
+    uInt64 dropped = VqTapGetCookie(5, 0, 1, "OrvelOpenedWhileOff");
+    EXPECT_NE(dropped, 0u);
+    VqTapSetParamElementSize_generic(dropped, 0, &value, 4, 4, "value", 75);
+    VqTapEndReturns(&dropped, 0);
+    EXPECT_EQ(dropped, 0u);
+    VqTapEndReturns(&kept, 0);
+
+    ASSERT_EQ(vqsimTapCallCount(), 1);
+    tTapCallCopy call = tapCall(0);
+    EXPECT_STREQ(call.fields.functionName, "OrvelOpenedWhileOn");
+    ASSERT_EQ(call.records.size(), 1u);
+    EXPECT_STREQ(call.records[0].fields.name, "afterOff");
 }
 
 // Calls from many threads at once each keep their own records, in order.

@@ -61,17 +61,7 @@ std::vector<uInt8> pair(uInt32 attribute, int32 value) {
 
 bool environmentCapture() { return GetEnvironmentVariableA(VQTAP_LOG_VARIABLE, nullptr, 0) > 1; }
 
-class CaptureHelper : public ::testing::Test {
-protected:
-    void SetUp() override {
-        vqsimTapClear();
-        vqsimTapSetCapture(1);
-    }
-    void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-    }
-};
+using CaptureHelper = tTapCaptureTest;
 
 TEST_F(CaptureHelper, ParameterRecordsOfEachKind) {
     void* task = reinterpret_cast<void*>(uintptr_t(0x12345678ABCDull));
@@ -366,7 +356,7 @@ TEST(TraceFileChild, MakeCalls) {
     VqTapEndParams(cookie, 3);
     VqTapEndReturns(&cookie, 0);
     EXPECT_EQ(cookie, 0u);
-    EXPECT_EQ(vqsimTapCallCount(), 3);
+    EXPECT_EQ(vqsimTapCallCount(), 0);  // a traced call is not kept in memory
 }
 
 // Matches a trace line against its expected form, in which "@PTR@" stands for

@@ -1,6 +1,8 @@
-// The capture library: keeps every record of every call, with a copy of its
-// bytes, and writes the text trace when VQTAP_LOG names a file. All state is
-// behind one mutex; no exception leaves an export.
+// The capture library: keeps every record of every call opened while the test
+// switch is on, with a copy of its bytes, and writes the text trace when
+// VQTAP_LOG names a file. A call that is only traced is forgotten when its
+// returns end, so a long-running traced program does not grow without bound.
+// All state is behind one mutex; no exception leaves an export.
 #include "taplog.h"
 #include "vqframe_tap.h"
 #include "vqsim.h"
@@ -18,13 +20,21 @@ namespace {
 
 struct tStore {
     std::mutex lock;
-    std::deque<tCall> calls;                     // oldest first
-    std::unordered_map<uInt64, size_t> openCalls;  // cookie -> position in calls, until its returns end
-    uInt64 nextCookie = 1;                       // never 0, never reused
+    bool keep = false;                             // the test switch: keep the calls opened from now on
+    std::deque<tCall> calls;                       // kept calls, oldest first
+    std::unordered_map<uInt64, size_t> openKept;   // cookie -> position in calls, until its returns end
+    std::unordered_map<uInt64, tCall> openTraced;  // calls only traced, until their returns end
+    uInt64 nextCookie = 1;                         // never 0, never reused
 
     tCall* findOpen(uInt64 cookie) {
-        auto it = openCalls.find(cookie);
-        return it == openCalls.end() ? nullptr : &calls[it->second];
+        auto kept = openKept.find(cookie);
+        if (kept != openKept.end()) return &calls[kept->second];
+        auto traced = openTraced.find(cookie);
+        return traced == openTraced.end() ? nullptr : &traced->second;
+    }
+    void close(uInt64 cookie) {
+        openKept.erase(cookie);
+        openTraced.erase(cookie);
     }
 };
 
@@ -60,8 +70,12 @@ void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, 
                 // Too large to keep: the record stays, without its bytes.
             }
         }
-        call->records.push_back(std::move(record));
-        traceRecord(*call, call->records.back());
+        if (call->kept) {
+            call->records.push_back(std::move(record));
+            traceRecord(*call, call->records.back());
+        } else {
+            traceRecord(*call, record);
+        }
     } catch (...) {
     }
 }
@@ -84,9 +98,16 @@ uInt64 VqTapGetCookie(int32, int32, int32, const char* functionName) {
         tCall call;
         call.cookie = cookie;
         call.functionName = functionName ? functionName : "";
-        s.calls.push_back(std::move(call));
-        s.openCalls[cookie] = s.calls.size() - 1;
-        traceCallStart(s.calls.back());
+        call.kept = s.keep;
+        tCall* opened;
+        if (call.kept) {
+            s.calls.push_back(std::move(call));
+            s.openKept[cookie] = s.calls.size() - 1;
+            opened = &s.calls.back();
+        } else {
+            opened = &(s.openTraced[cookie] = std::move(call));
+        }
+        traceCallStart(*opened);
     } catch (...) {
         // Not kept: its records are dropped, the caller's call goes on.
     }
@@ -127,12 +148,19 @@ void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
     if (!call) return;
     call->endReturnsCount = int32(count);
     traceEnd(*call, "returns", count);
-    s.openCalls.erase(cookie);
+    s.close(cookie);
 }
 
 // ---- test control ----
 
-void vqsimTapSetCapture(int32 on) { vqframeSetTapTestSwitch(on); }
+void vqsimTapSetCapture(int32 on) {
+    {
+        tStore& s = store();
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.keep = on != 0;
+    }
+    vqframeSetTapTestSwitch(on);
+}
 
 int32 vqsimTapCallCount(void) {
     tStore& s = store();
@@ -144,7 +172,7 @@ void vqsimTapClear(void) {
     tStore& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
     s.calls.clear();
-    s.openCalls.clear();
+    s.openKept.clear();
 }
 
 int32 vqsimTapGetCall(int32 index, vqsimTapCall* out) {

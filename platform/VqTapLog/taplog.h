@@ -25,6 +25,7 @@ struct tRecord {
 struct tCall {
     uInt64 cookie = 0;
     std::string functionName;
+    bool kept = false;  // opened while the test switch was on: its records stay for test control
     std::vector<tRecord> records;
     int32 endParamsCount = -1;
     int32 endReturnsCount = -1;

@@ -98,11 +98,14 @@ VQSTATUS_API void vqsimSetEvalCheckResult(int32 actOn);
 /* ---- VqTapLog.dll: capture ---- */
 extern "C" {
 /* Switches capture on (non-zero) or off for tests. Capture is also on for the
-   whole process when VQTAP_LOG names a file; switching off does not change that. */
+   whole process when VQTAP_LOG names a file; switching off does not change that.
+   Only calls opened while this switch is on are kept for reading back (a call
+   that is only traced to the VQTAP_LOG file is forgotten when it ends). */
 VQTAPLOG_API void vqsimTapSetCapture(int32 on);
-/* Number of calls captured (opened with VqTapGetCookie) since the last clear. */
+/* Number of calls kept (opened with VqTapGetCookie while the switch was on)
+   since the last clear. */
 VQTAPLOG_API int32 vqsimTapCallCount(void);
-/* Forgets every captured call. Records of calls still open are then dropped. */
+/* Forgets every kept call. Records of kept calls still open are then dropped. */
 VQTAPLOG_API void vqsimTapClear(void);
 
 /* One captured call. */

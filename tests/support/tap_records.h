@@ -2,6 +2,8 @@
 #pragma once
 #include "vqsim.h"
 
+#include <gtest/gtest.h>
+
 #include <string.h>
 
 #include <string>
@@ -40,3 +42,16 @@ std::vector<uInt8> tapBytes(const T& value) {
 }
 
 inline std::vector<uInt8> tapText(const char* text) { return std::vector<uInt8>(text, text + strlen(text)); }
+
+// A test with capture switched on and no calls kept from before.
+class tTapCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vqsimTapClear();
+        vqsimTapSetCapture(1);
+    }
+    void TearDown() override {
+        vqsimTapSetCapture(0);
+        vqsimTapClear();
+    }
+};
