@@ -23,7 +23,8 @@ void tCall::finish() {
     finished_ = true;
     if (wrapper_) {
         if (wrapper_->lockCount.fetch_sub(1) - 1 > 0) wrapper_->waitObject.release(0);
-        tTaskSyncManager::getInstance().releaseTaskMutex(wrapper_);
+        // The framework frees a cleared task's wrapper once no use is left.
+        wrapper_->useCount.fetch_sub(1);
         wrapper_ = nullptr;
     }
     recordLastError(recorder_);
