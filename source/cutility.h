@@ -42,7 +42,7 @@ inline tReportItem int32ReportItem(uInt32 key, int32 value) { return tReportItem
 inline tReportItem uInt32ReportItem(uInt32 key, uInt32 value) { return tReportItem{key, false, value}; }
 
 // Raises code at sourceFile/line, by the merge rule, with a status description
-// that holds the given report items (source/reportitems_pending.cpp).
+// that holds the given report items (source/reportItems.cpp).
 void raiseWithReportItems(tStatus2& status, int32 code, const char* sourceFile, uInt32 line, const tReportItem* items,
                           size_t itemCount);
 

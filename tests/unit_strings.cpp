@@ -426,3 +426,38 @@ TEST(NumberFormat, Int32AsWideText) {
     formatInt32Wide(5, wide, record);
     EXPECT_STREQ(wide.c_str(), L"kept");
 }
+
+// The sizes travel with the failures as report items, for the error texts.
+TEST(CallerString, FailuresCarryTheSizesAsReportItems) {
+    using nVQTEST::reportItem;
+    tStatus2 status;
+    bool query = false;
+    char buffer[4];
+    copyWideToCallerString(tCaseInsensitiveBasicString(L"abcdef"), buffer, 3, query, status);
+    ASSERT_EQ(status.code, -200228);
+    int32 needed = 0;
+    uInt32 given = 0;
+    EXPECT_TRUE(reportItem(status, 99, needed));
+    EXPECT_TRUE(reportItem(status, 12, given));
+    EXPECT_EQ(needed, 7);
+    EXPECT_EQ(given, 3u);
+
+    tStatus2 arrayStatus;
+    float64 small[2];
+    tVector<float64> values;
+    for (float64 v : {1.0, 2.0, 3.0}) values.push_back(v);
+    copyF64VectorToCallerArray(values, small, 2, arrayStatus);
+    ASSERT_EQ(arrayStatus.code, -200234);
+    uInt32 elements = 0, arraySize = 0;
+    EXPECT_TRUE(reportItem(arrayStatus, 100, elements));
+    EXPECT_TRUE(reportItem(arrayStatus, 12, arraySize));
+    EXPECT_EQ(elements, 3u);
+    EXPECT_EQ(arraySize, 2u);
+
+    tStatus2 nullStatus;
+    raiseNullCallerArray(nullStatus);
+    ASSERT_EQ(nullStatus.code, -200230);
+    uInt32 position = 0;
+    EXPECT_TRUE(reportItem(nullStatus, 101, position));
+    EXPECT_EQ(position, 1u);
+}

@@ -24,3 +24,23 @@ struct tAllocationFailureGuard {
 };
 
 }  // namespace nVQTEST
+
+namespace nVQTEST {
+
+// The one value of report item key in the status's description, as T; false
+// when the status has no description, no such item, or one of another type.
+template <class T>
+bool reportItem(const nVQSTATUS100::tStatus2& status, uInt32 key, T& value) {
+    if (!status.impl) return false;
+    const nVQSTATUS100::tStatus2Description* description =
+        dynamic_cast<const nVQSTATUS100::tStatus2Description*>(status.impl->getDescription());
+    if (!description) return false;
+    const nVQSTATUS100::iVariantReportable* item = description->findReportItem(key);
+    const nVQSTATUS100::tIntrinsicTypeReportable<T>* typed =
+        item ? nVQOBJRT100::classCast<nVQSTATUS100::tIntrinsicTypeReportable<T>>(item) : nullptr;
+    if (!typed || typed->getValues().size() != 1) return false;
+    value = typed->getValues()[0];
+    return true;
+}
+
+}  // namespace nVQTEST
