@@ -50,6 +50,17 @@ extern "C" {
 #define OrvelErrorArrayTooSmall (-200234)
 #define OrvelWarningStringTruncated 200026
 
+/* ---- Error texts ---- */
+/* The text of a status code; a NULL buffer or a size of 0 returns the size needed. */
+ORVEL_API int32 OrvelGetErrorString(int32 errorCode, char errorString[], uInt32 bufferSize);
+/* The same in a status-string language (1 French, 2 German, 3 Japanese, 4 Korean,
+   5 simplified Chinese; any other value the default). */
+ORVEL_API int32 OrvelInternalGetLocalizedErrorString(int32 language, int32 errorCode, char buffer[], uInt32 bufferSize);
+/* The full text of the calling thread's last failed call. */
+ORVEL_API int32 OrvelGetExtendedErrorInfo(char errorString[], uInt32 bufferSize);
+/* The calling thread's last failed status as JSON; language 0xFFFFFFFF shows numbers for texts. */
+ORVEL_API int32 OrvelInternalGetLastErrorDescription(int32 kind, int32 language, char buffer[], uInt32 bufferSize);
+
 /* ---- Buffer properties ---- */
 /* Input and output buffer sizes of a task, in samples per channel. */
 ORVEL_API int32 OrvelSetBufInputBufSize(TaskHandle taskHandle, uInt32 data);

@@ -18,7 +18,8 @@
 // work of its own that must not run then is guarded with call.ok().
 //
 // A fourth argument records the outputs before the function-return record:
-//     [&](tCapture& capture, const tCall& call) { capture.returnValue("*data", data, kTapUInt32Value); }
+//     [&](tCapture& capture, tCall& call) { capture.returnValue("*data", data, kTapUInt32Value); }
+// (it may also rename the function-return record: call.resultName = "size").
 #pragma once
 #include "capture.h"
 #include "status.h"
@@ -103,15 +104,21 @@ bool presetOutput(tCall& call, T* output, T value, const char* sourceFile, uInt3
     return true;
 }
 
-struct tNoReturns {
-    void operator()(tCapture&, const tCall&) const {}
+struct tNoParams {
+    void operator()(tCapture&) const {}
 };
+struct tNoReturns {
+    void operator()(tCapture&, tCall&) const {}
+};
+
+// The function name of the few exports that record nothing for the capture tool.
+constexpr const char* kNotCaptured = nullptr;
 
 template <class Params, class Body, class Returns = tNoReturns>
 int32 exportFrame(const char* functionName, const tFrameSpec& spec, Params&& params, Body&& body,
                   Returns&& returns = Returns()) {
     tCapture capture;  // its destructor ends returns that were not ended
-    if (capture.start(functionName)) {
+    if (functionName && capture.start(functionName)) {
         params(capture);
         capture.endParams();
     }
@@ -122,7 +129,7 @@ int32 exportFrame(const char* functionName, const tFrameSpec& spec, Params&& par
         body(call);
         result = call.result();
         if (capture.active()) {
-            returns(capture, static_cast<const tCall&>(call));
+            returns(capture, call);
             capture.functionReturn(call.resultName, result,
                                    call.resultSuccessOverride < 0 ? result >= 0 : call.resultSuccessOverride != 0);
             capture.endReturns();

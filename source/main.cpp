@@ -7,6 +7,7 @@
 #include "eventRegistries.h"
 #include "libraryState.h"
 #include "status.h"
+#include "tNullStringResource.h"
 #include "tTlsManager.h"
 
 namespace nVQCBIND100 {
@@ -14,9 +15,14 @@ namespace {
 
 const char kFile[] = "main";
 
+nVQOBJRT100::tObject* createNullStringResource() { return new tNullStringResource(); }
+void destroyNullStringResource(nVQOBJRT100::tObject* object) { delete object; }
+
 // Built in this order before the entry point's first call.
 tClearedTaskSet gClearedTasks;
 tSyncCallbackRegistry gSyncCallbacks;
+nVQOBJRT100::tClassImplementation gNullStringResourceClass(tNullStringResource::kClassName, createNullStringResource,
+                                                           destroyNullStringResource);
 tTlsManager gTlsManager;
 
 HMODULE gMainProgramModule = nullptr;
@@ -65,6 +71,7 @@ int32 threadDetach() {
 tClearedTaskSet& clearedTasks() { return gClearedTasks; }
 tSyncCallbackRegistry& syncCallbacks() { return gSyncCallbacks; }
 tTlsManager& tlsManager() { return gTlsManager; }
+nVQOBJRT100::tClassImplementation& nullStringResourceClass() { return gNullStringResourceClass; }
 void* mainProgramModule() { return gMainProgramModule; }
 
 void* threadCallbackWindow() { return slotValue(gTlsManager.callbackWindowSlot()); }

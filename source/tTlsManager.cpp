@@ -186,6 +186,10 @@ void tTlsManager::releaseThreadRecords(tStatus2& status) {
     if (slotUsable(slots_[3]) && !TlsSetValue(slots_[3], nullptr)) raise(status, -224705, kFile, 141);
 }
 
+tLastErrorRecord* tTlsManager::findLastErrorRecord() {
+    return static_cast<tLastErrorRecord*>(slotValue(slots_[0]));
+}
+
 tLastErrorRecord* tTlsManager::getLastErrorRecord(tStatus2& status) {
     if (tLastErrorRecord* record = static_cast<tLastErrorRecord*>(slotValue(slots_[0]))) return record;
     tLastErrorRecord* record = newRecord<tLastErrorRecord>();

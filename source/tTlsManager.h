@@ -34,6 +34,8 @@ public:
     void freeTlsSlots(tStatus2& status);
     void releaseThreadRecords(tStatus2& status);
     tLastErrorRecord* getLastErrorRecord(tStatus2& status);
+    // The calling thread's last-error record without creating it, or NULL.
+    tLastErrorRecord* findLastErrorRecord();
     tStringRecord* getSyncConnectionsString(tStatus2& status);
     tStringRecord* getDisconnectedPortsString(tStatus2& status);
 

@@ -160,7 +160,7 @@ TEST_F(Frame, NullRequiredOutputIsRefusedAndPresetOtherwise) {
                 if (!presetOutput(call, data, 0u, "probe", 7)) return;
                 raise(call.status, -200077, "probe", 8);  // the body fails after the preset
             },
-            [&](tCapture& capture, const tCall&) { capture.returnValue("*data", data, kTapUInt32Value); });
+            [&](tCapture& capture, tCall&) { capture.returnValue("*data", data, kTapUInt32Value); });
     };
     EXPECT_EQ(getter(nullptr), -200604);
     uInt32 value = 77;
@@ -208,7 +208,7 @@ TEST_F(Frame, CallsOnOneTaskAreSerialisedOthersAreNot) {
                 SetEvent(inside);
                 WaitForSingleObject(release, INFINITE);
             },
-            [&](tCapture&, const tCall&) { note("first returns"); });
+            [&](tCapture&, tCall&) { note("first returns"); });
     });
     WaitForSingleObject(inside, INFINITE);
 

@@ -1,0 +1,307 @@
+// Status texts, string packs, error reports and the JSON form of a status.
+// Every text is fixed, so callers can compare them.
+#include <stdio.h>
+#include <string.h>
+
+#include "task_internal.h"
+#include "vqframe_errres.h"
+
+namespace nVQTASKSVC100 {
+namespace {
+
+struct tStatusText {
+    int32 code;
+    const wchar_t* text;
+};
+
+#define VQFRAME_STATUS_TEXT_ENTRY(name, code, text) {code, L"" text},
+const tStatusText kStatusTexts[] = {
+    VQFRAME_ERROR_LIST(VQFRAME_STATUS_TEXT_ENTRY)
+    // The library's own codes.
+    {-50000, L"The requested version range is inverted."},
+    {-50175, L"The value does not fit the type of the function."},
+    {-50252, L"The oldest accepted version is newer than the installed version."},
+    {-50253, L"The newest accepted version is older than the oldest compatible version."},
+    {-89000, L"The attribute is not of the requested type."},
+    {-200092, L"The task lacks the object that the operation needs."},
+    {-200098, L"More than one terminal was given where one is required."},
+    {-200197, L"The attribute is not supported."},
+    {-200228, L"The buffer is too small for the string."},
+    {-200229, L"The read array is smaller than the samples to read."},
+    {-200230, L"A required array is NULL."},
+    {-200234, L"The array is too small."},
+    {-200452, L"The attribute is not supported by the device or task."},
+    {-200492, L"The reserved argument must be NULL."},
+    {-200557, L"The attribute cannot be set while its owner is locked."},
+    {-200657, L"The channels hold different values for the attribute."},
+    {-200658, L"The channels of the task hold different values for the attribute."},
+    {-200659, L"The channel holds different values for the attribute."},
+    {-200979, L"The task's synchronous callbacks belong to another thread."},
+    {-200990, L"The task's synchronous callbacks belong to another thread."},
+    {-224702, L"A thread-local slot could not be allocated."},
+    {-224703, L"The library could not store its per-thread state."},
+    {-224707, L"A per-thread record could not be allocated."},
+    {200026, L"The text was cut to fit the buffer."},
+};
+#undef VQFRAME_STATUS_TEXT_ENTRY
+
+// The stand-in has one text per code; the other languages are marked so that
+// callers can see which language they got.
+const wchar_t* const kLanguageTags[6] = {L"", L"[fr] ", L"[de] ", L"[ja] ", L"[ko] ", L"[zh-CN] "};
+
+struct tLanguageText {
+    int32 code;
+    int32 language;
+    nVQSTRING100::tCaseInsensitiveBasicString text;
+};
+
+}  // namespace
+
+const wchar_t* MAPIGetStatusString(int32 code, int32 language, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("MAPIGetStatusString", status)) return nullptr;
+    if (language < kStatusStringDefault || language > kStatusStringChineseSimplified) language = kStatusStringDefault;
+    for (const tStatusText& entry : kStatusTexts) {
+        if (entry.code != code) continue;
+        if (language == kStatusStringDefault) return entry.text;
+        // Texts of the other languages are made once and kept for the process.
+        static tLanguageText* made[sizeof kStatusTexts / sizeof kStatusTexts[0]][6] = {};
+        static SRWLOCK lock = SRWLOCK_INIT;
+        size_t index = size_t(&entry - kStatusTexts);
+        AcquireSRWLockExclusive(&lock);
+        tLanguageText*& slot = made[index][language];
+        if (!slot) {
+            void* memory = _memNewUsingCRT(sizeof(tLanguageText), 0, nullptr);
+            if (memory) {
+                slot = new (memory) tLanguageText{code, language, kLanguageTags[language]};
+                slot->text.append(entry.text);
+            }
+        }
+        const wchar_t* text = slot && !slot->text.allocationFailed() ? slot->text.c_str() : nullptr;
+        ReleaseSRWLockExclusive(&lock);
+        if (!text) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return text;
+    }
+    return nullptr;
+}
+
+}  // namespace nVQTASKSVC100
+
+namespace nVQERRRES100 {
+namespace {
+
+using nVQSTATUS100::tStatus2;
+using nVQSTRING100::tCaseInsensitiveBasicString;
+
+struct tKeyLabel {
+    uInt32 key;
+    const wchar_t* label;
+};
+const tKeyLabel kKeyLabels[] = {
+    {0, L"Context"},           {12, L"Specified Size"},   {19, L"Valid Values"},        {24, L"Value Given"},
+    {43, L"Property"},         {45, L"Entries Found"},    {48, L"Samples Requested"},   {49, L"Entries Given"},
+    {51, L"Channel Count"},    {99, L"Required Size"},    {100, L"Required Elements"},  {101, L"Argument Position"},
+    {130, L"Superseded Function"}, {210, L"Samples per Channel"}, {212, L"Index"},     {271, L"Count Given"},
+    {314, L"Device Count"},    {414, L"Entries Found"},   {415, L"Array Size"},
+};
+
+bool appendText(tCaseInsensitiveBasicString& out, const wchar_t* text, tStatus2& status) {
+    if (out.append(text)) return true;
+    VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    return false;
+}
+
+bool appendNumber(tCaseInsensitiveBasicString& out, int64 value, tStatus2& status) {
+    wchar_t digits[24];
+    swprintf(digits, 24, L"%lld", static_cast<long long>(value));
+    return appendText(out, digits, status);
+}
+
+// One pack class per (interface kind, language); only the tag differs.
+class tStringPack : public iStringResource {
+public:
+    tStringPack(const wchar_t* tag, bool graphical) : tag_(tag), graphical_(graphical) {}
+    void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
+        return target == iStringResource::classObject() ? static_cast<iStringResource*>(this) : nullptr;
+    }
+    int32 getText(uInt32 category, int32 first, int32, tStatus2& status, tCaseInsensitiveBasicString& out) override {
+        return getText(category, first, status, out);
+    }
+    int32 getText(uInt32 category, int32 number, tStatus2& status, tCaseInsensitiveBasicString& out) override {
+        if (status.isFatal()) return 0;
+        const wchar_t* text = nullptr;
+        if (category == kCategoryHeading) text = number == 0 ? L"Task Name" : L"Status Code";
+        if (category == kCategoryTitle) text = L"Error Report";
+        if (category == kCategoryReportItem)
+            for (const tKeyLabel& entry : kKeyLabels)
+                if (entry.key == uInt32(number)) text = entry.label;
+        if (!text) return 0;
+        return appendText(out, tag_, status) && appendText(out, text, status) ? 1 : 0;
+    }
+    int32 getTextForString(const tCaseInsensitiveBasicString& text, tStatus2& status,
+                           tCaseInsensitiveBasicString& out) override {
+        if (status.isFatal()) return 0;
+        return appendText(out, text.c_str(), status) ? 1 : 0;
+    }
+    int32 reserved() override { return 0; }
+    bool isGraphicalEnvironment() const override { return graphical_; }
+
+private:
+    const wchar_t* tag_;
+    bool graphical_;
+};
+
+template <int Language, bool Graphical>
+nVQOBJRT100::tObject* createPack() {
+    static const wchar_t* const tags[6] = {L"", L"[fr] ", L"[de] ", L"[ja] ", L"[ko] ", L"[zh-CN] "};
+    return new tStringPack(tags[Language], Graphical);
+}
+void destroyPack(nVQOBJRT100::tObject* object) { delete object; }
+
+nVQOBJRT100::tClassImplementation gStringResourceInterface("nVQERRRES100::iStringResource", nullptr, nullptr);
+nVQOBJRT100::tClassImplementation gPacks[] = {
+    {"nVQCSTR100::tCEnglishStringPack", createPack<0, false>, destroyPack},
+    {"nVQDNSTR100::tNETEnglishStringPack", createPack<0, false>, destroyPack},
+    {"nVQGSTR100::tGXEnglishNoTagsStringPack", createPack<0, true>, destroyPack},
+    {"nVQGSTR100::tGXFrenchNoTagsStringPack", createPack<1, true>, destroyPack},
+    {"nVQGSTR100::tGXGermanNoTagsStringPack", createPack<2, true>, destroyPack},
+    {"nVQGSTR100::tGXJapaneseNoTagsStringPack", createPack<3, true>, destroyPack},
+    {"nVQGSTR100::tGXKoreanNoTagsStringPack", createPack<4, true>, destroyPack},
+    {"nVQGSTR100::tGXChinese_sNoTagsStringPack", createPack<5, true>, destroyPack},
+};
+
+// Values as plain decimal texts joined by ", ".
+class tPlainTranslator : public nVQSTATUS100::iReportableTranslator, public nVQSTATUS100::iReportableTranslatorForI64 {
+public:
+    const wchar_t* getOpeningText(nVQSTATUS100::tReportableKind) override { return L""; }
+    void begin(nVQSTATUS100::tReportableKind, tStatus2&) override {}
+    const wchar_t* getSeparator() override { return L", "; }
+    void int32Text(int32 v, nVQSTATUS100::tWideString& t) override { number(v, t); }
+    void uInt32Text(uInt32 v, nVQSTATUS100::tWideString& t) override { number(v, t); }
+    void uInt64Text(uInt64 v, nVQSTATUS100::tWideString& t) override {
+        wchar_t digits[24];
+        swprintf(digits, 24, L"%llu", static_cast<unsigned long long>(v));
+        t.append(digits);
+    }
+    void int64Text(int64 v, nVQSTATUS100::tWideString& t) override { number(v, t); }
+    void stringText(const nVQSTATUS100::tWideString& v, nVQSTATUS100::tWideString& t) override { t.append(v.c_str()); }
+    void propertyIDText(uInt32 id, nVQSTATUS100::tWideString& t) override {
+        wchar_t digits[16];
+        swprintf(digits, 16, L"0x%X", id);
+        t.append(digits);
+    }
+    nVQSTATUS100::iReportableTranslatorForI64* getI64Extension() override { return this; }
+
+private:
+    static void number(int64 v, nVQSTATUS100::tWideString& t) {
+        wchar_t digits[24];
+        swprintf(digits, 24, L"%lld", static_cast<long long>(v));
+        t.append(digits);
+    }
+};
+
+const nVQSTATUS100::tStatus2Description* descriptionOf(const tStatus2& status) {
+    if (!status.impl) return nullptr;
+    return dynamic_cast<const nVQSTATUS100::tStatus2Description*>(status.impl->getDescription());
+}
+
+// The label of a report item: the pack's text, or "Item <key>" without one.
+void appendLabel(iStringResource* resource, uInt32 key, tStatus2& status, tCaseInsensitiveBasicString& out) {
+    if (resource && resource->getText(kCategoryReportItem, int32(key), status, out)) return;
+    if (appendText(out, L"Item ", status)) appendNumber(out, key, status);
+}
+
+void appendJsonString(tCaseInsensitiveBasicString& out, const tCaseInsensitiveBasicString& text, tStatus2& status) {
+    appendText(out, L"\"", status);
+    for (const wchar_t* c = text.c_str(); *c && status.isNotFatal(); ++c) {
+        wchar_t escaped[8] = {*c, 0};
+        if (*c == L'"' || *c == L'\\') {
+            escaped[0] = L'\\';
+            escaped[1] = *c;
+            escaped[2] = 0;
+        } else if (*c < 0x20) {
+            swprintf(escaped, 8, L"\\u%04x", unsigned(*c));
+        }
+        appendText(out, escaped, status);
+    }
+    appendText(out, L"\"", status);
+}
+
+iStringResource* newPack(const char* className) {
+    int32 code = 0;
+    const nVQOBJRT100::tClass* cls = nVQOBJRT100::tClass::forName(className, code);
+    return nVQOBJRT100::newInstanceAs<iStringResource>(cls, code);
+}
+
+void deletePack(iStringResource* pack) { delete static_cast<nVQOBJRT100::tObject*>(pack); }
+
+}  // namespace
+
+const nVQOBJRT100::tClass* iStringResource::classObject() { return &gStringResourceInterface; }
+
+tErrorReporter::tErrorReporter(const char* stringPackClassName) : className_(stringPackClassName) {}
+tErrorReporter::~tErrorReporter() {}
+
+void tErrorReporter::createErrorReport(const tStatus2& status, const wchar_t* taskName,
+                                       tCaseInsensitiveBasicString& out) {
+    tStatus2 own;
+    iStringResource* pack = newPack(className_);
+    if (const nVQSTATUS100::tStatus2Description* description = descriptionOf(status)) {
+        tPlainTranslator translator;
+        for (size_t i = 0; i < description->getReportItemCount() && own.isNotFatal(); ++i) {
+            appendLabel(pack, description->getReportItemKey(i), own, out);
+            appendText(out, L": ", own);
+            description->getReportItemValue(i)->translate(translator, out, own);
+            appendText(out, L"\n", own);
+        }
+    }
+    if (debug_ && status.impl) {
+        appendText(out, L"Source: ", own);
+        tCaseInsensitiveBasicString file;
+        for (const char* c = status.impl->getSourceFile(); *c; ++c) file.push_back(wchar_t(uInt8(*c)));
+        appendText(out, file.c_str(), own);
+        appendText(out, L"\n", own);
+    }
+    if (taskName && *taskName) {
+        appendText(out, L"\n", own);
+        if (!pack || !pack->getText(kCategoryHeading, 0, own, out)) appendText(out, L"Task Name", own);
+        appendText(out, L": ", own);
+        appendText(out, taskName, own);
+        appendText(out, L"\n", own);
+    }
+    appendText(out, L"\n", own);
+    if (!pack || !pack->getText(kCategoryHeading, 1, own, out)) appendText(out, L"Status Code", own);
+    appendText(out, L": ", own);
+    appendNumber(out, status.getCode(), own);
+    deletePack(pack);
+}
+
+void statusDescriptionToJson(const tStatus2& status, iStringResource* resource, tCaseInsensitiveBasicString& out) {
+    tStatus2 own;
+    appendText(out, L"{\"code\":", own);
+    appendNumber(out, status.getCode(), own);
+    tCaseInsensitiveBasicString text;
+    for (const char* c = status.impl ? status.impl->getComponent() : ""; *c; ++c) text.push_back(wchar_t(uInt8(*c)));
+    appendText(out, L",\"component\":", own);
+    appendJsonString(out, text, own);
+    appendText(out, L",\"items\":[", own);
+    if (const nVQSTATUS100::tStatus2Description* description = descriptionOf(status)) {
+        tPlainTranslator translator;
+        for (size_t i = 0; i < description->getReportItemCount() && own.isNotFatal(); ++i) {
+            if (i) appendText(out, L",", own);
+            uInt32 key = description->getReportItemKey(i);
+            appendText(out, L"{\"key\":", own);
+            appendNumber(out, key, own);
+            tCaseInsensitiveBasicString label, value;
+            appendLabel(resource, key, own, label);
+            description->getReportItemValue(i)->translate(translator, value, own);
+            appendText(out, L",\"label\":", own);
+            appendJsonString(out, label, own);
+            appendText(out, L",\"value\":", own);
+            appendJsonString(out, value, own);
+            appendText(out, L"}", own);
+        }
+    }
+    appendText(out, L"]}", own);
+}
+
+}  // namespace nVQERRRES100
