@@ -1,6 +1,8 @@
 // The class registry: registered classes in a list, guarded by one lock.
 #include "vqobjrt.h"
 
+#include "vqlazylock.h"
+
 #include <windows.h>
 
 #include <string.h>
@@ -8,18 +10,7 @@
 namespace nVQOBJRT100 {
 namespace {
 
-// Made on first use: classes register from static constructors of other
-// modules, whose order nothing fixes.
-CRITICAL_SECTION* registryLock() {
-    static CRITICAL_SECTION cs;
-    static LONG state = 0;  // 0 new, 1 initialising, 2 ready
-    if (InterlockedCompareExchange(&state, 1, 0) == 0) {
-        InitializeCriticalSection(&cs);
-        InterlockedExchange(&state, 2);
-    }
-    while (state != 2) Sleep(0);
-    return &cs;
-}
+tLazyCriticalSection gRegistryLock;
 
 tClass* gFirst = nullptr;
 
@@ -40,9 +31,9 @@ const tClass* tClass::forName(const char* name, int32& code) {
     if (code < 0) return nullptr;
     tClass* found = nullptr;
     if (name) {
-        EnterCriticalSection(registryLock());
+        gRegistryLock.enter();
         found = findLocked(name);
-        LeaveCriticalSection(registryLock());
+        gRegistryLock.leave();
     }
     if (!found) merge(code, kErrorClassNotFound);
     return found;
@@ -70,18 +61,18 @@ void tClass::deleteInstance(tObject* object, int32& code) const {
 
 tClassImplementation::tClassImplementation(const char* name, tCreateFunction create, tDestroyFunction destroy)
     : tClass(name ? name : "", create, destroy) {
-    EnterCriticalSection(registryLock());
+    gRegistryLock.enter();
     if (!findLocked(name_)) {
         next_ = gFirst;
         gFirst = this;
         registered_ = true;
     }
-    LeaveCriticalSection(registryLock());
+    gRegistryLock.leave();
 }
 
 tClassImplementation::~tClassImplementation() {
     if (!registered_) return;
-    EnterCriticalSection(registryLock());
+    gRegistryLock.enter();
     for (tClass** link = &gFirst; *link; link = &(*link)->next_) {
         if (*link == this) {
             *link = next_;
@@ -89,7 +80,7 @@ tClassImplementation::~tClassImplementation() {
         }
     }
     registered_ = false;
-    LeaveCriticalSection(registryLock());
+    gRegistryLock.leave();
 }
 
 }  // namespace nVQOBJRT100

@@ -4,6 +4,8 @@
 #include "vqsim.h"
 #include "vqstatus.h"
 
+#include "vqlazylock.h"
+
 #include <windows.h>
 
 #include <stdarg.h>
@@ -16,16 +18,7 @@ namespace {
 const int kMaxEntries = 256;
 const size_t kEntrySize = 512;
 
-CRITICAL_SECTION* journalLock() {
-    static CRITICAL_SECTION cs;
-    static LONG state = 0;  // 0 new, 1 initialising, 2 ready
-    if (InterlockedCompareExchange(&state, 1, 0) == 0) {
-        InitializeCriticalSection(&cs);
-        InterlockedExchange(&state, 2);
-    }
-    while (state != 2) Sleep(0);
-    return &cs;
-}
+tLazyCriticalSection gJournalLock;
 
 char gJournal[kMaxEntries][kEntrySize];
 int32 gJournalCount = 0;
@@ -38,9 +31,9 @@ void journal(const char* format, ...) {
     va_start(args, format);
     vsnprintf(entry, sizeof entry, format, args);
     va_end(args);
-    EnterCriticalSection(journalLock());
+    gJournalLock.enter();
     if (gJournalCount < kMaxEntries) memcpy(gJournal[gJournalCount++], entry, sizeof entry);
-    LeaveCriticalSection(journalLock());
+    gJournalLock.leave();
 }
 
 const char* text(const char* s) { return s ? s : ""; }
@@ -120,15 +113,15 @@ tTrace& tTrace::endl() {
 extern "C" {
 
 int32 vqsimTraceJournalCount(void) {
-    EnterCriticalSection(nVQSTATUS100::journalLock());
+    nVQSTATUS100::gJournalLock.enter();
     int32 n = nVQSTATUS100::gJournalCount;
-    LeaveCriticalSection(nVQSTATUS100::journalLock());
+    nVQSTATUS100::gJournalLock.leave();
     return n;
 }
 
 int32 vqsimTraceJournalGet(int32 index, char* buffer, uInt32 size) {
     int32 rc = -1;
-    EnterCriticalSection(nVQSTATUS100::journalLock());
+    nVQSTATUS100::gJournalLock.enter();
     if (index >= 0 && index < nVQSTATUS100::gJournalCount) {
         if (buffer && size) {
             size_t n = strnlen(nVQSTATUS100::gJournal[index], nVQSTATUS100::kEntrySize);
@@ -138,14 +131,14 @@ int32 vqsimTraceJournalGet(int32 index, char* buffer, uInt32 size) {
         }
         rc = 0;
     }
-    LeaveCriticalSection(nVQSTATUS100::journalLock());
+    nVQSTATUS100::gJournalLock.leave();
     return rc;
 }
 
 void vqsimTraceJournalClear(void) {
-    EnterCriticalSection(nVQSTATUS100::journalLock());
+    nVQSTATUS100::gJournalLock.enter();
     nVQSTATUS100::gJournalCount = 0;
-    LeaveCriticalSection(nVQSTATUS100::journalLock());
+    nVQSTATUS100::gJournalLock.leave();
 }
 
 void vqsimSetEvalCheckResult(int32 actOn) { InterlockedExchange(&nVQSTATUS100::gEvalCheckResult, actOn ? 1 : 0); }
