@@ -207,3 +207,14 @@ TEST_F(ErrorTexts, StringPackNamesByKindAndLanguage) {
     };
     for (const tCase& c : cases) EXPECT_STREQ(getStringPackClassName(c.kind, c.language), c.name);
 }
+
+TEST_F(ErrorTexts, DescriptionWithoutAStringResourceFailsWithOutOfMemory) {
+    failWith(-200228, "my task", 7);
+    char buffer[64] = "untouched";
+    vqsimFailAllocation(1);  // the null string resource itself
+    EXPECT_EQ(OrvelInternalGetLastErrorDescription(0, int32(0xFFFFFFFF), buffer, sizeof buffer), -50352);
+    vqsimFailAllocation(0);
+    EXPECT_STREQ(buffer, "untouched");
+    // That failure is now the thread's last error.
+    EXPECT_EQ(tlsManager().findLastErrorRecord()->status.getCode(), -50352);
+}
