@@ -10,6 +10,7 @@
 
 #include "vqframe.h"
 #include "vqframe_strings.h"
+#include "journal.h"
 #include "vqsim.h"
 
 using namespace nVQTASKSVC100;
@@ -78,14 +79,6 @@ void lockWrapper(tMutexWrapper* w) {
 void unlockWrapper(tMutexWrapper* w) {
     if (w->lockCount.fetch_sub(1) - 1 > 0) w->waitObject.release(0);
     w->useCount.fetch_sub(1);
-}
-
-std::vector<std::string> journal() {
-    std::vector<std::string> names;
-    char buffer[64];
-    for (int32 i = 0; i < vqsimJournalCount(); ++i)
-        if (vqsimJournalGet(i, buffer, sizeof buffer) == 0) names.push_back(buffer);
-    return names;
 }
 
 // Every test leaves the framework as it found it.
@@ -411,7 +404,7 @@ TEST_F(FrameworkTasks, JournalListsCallsInOrderOnlyWhileSwitchedOn) {
     uInt32 done = 0;
     MAPIIsTaskDone(task, 0, done, status);
     const std::vector<std::string> expected = {"getTaskMutex", "MAPIControl130", "MAPIAbort"};
-    EXPECT_EQ(journal(), expected);
+    EXPECT_EQ(frameworkJournal(), expected);
     char buffer[4];
     EXPECT_EQ(vqsimJournalGet(0, buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "get");

@@ -12,23 +12,10 @@
 #include "tap_records.h"
 #include "vqcbind.h"
 #include "vqframe.h"
+#include "journal.h"
 #include "vqsim.h"
 
 namespace {
-
-std::vector<std::string> journal() {
-    std::vector<std::string> names;
-    char buffer[64];
-    for (int32 i = 0; i < vqsimJournalCount(); ++i)
-        if (vqsimJournalGet(i, buffer, sizeof buffer) == 0) names.push_back(buffer);
-    return names;
-}
-
-bool journalHas(const char* operation) {
-    for (const std::string& name : journal())
-        if (name == operation) return true;
-    return false;
-}
 
 std::wstring taskName(TaskHandle task) {
     nVQSTATUS100::tStatus2 status;
@@ -223,8 +210,8 @@ TEST_F(TaskFunctions, NullHandlePointerIsRefusedBeforeTheFrameworkAndFailuresLea
     vqsimJournalEnable(1);
     EXPECT_EQ(OrvelCreateTask("never", nullptr), -200604);
     EXPECT_EQ(OrvelLoadTask("never", nullptr), -200604);
-    EXPECT_FALSE(journalHas("MAPICreateTask"));
-    EXPECT_FALSE(journalHas("MAPILoadTask"));
+    EXPECT_FALSE(frameworkJournalHas("MAPICreateTask"));
+    EXPECT_FALSE(frameworkJournalHas("MAPILoadTask"));
 
     TaskHandle handle = reinterpret_cast<TaskHandle>(1);
     EXPECT_EQ(OrvelCreateTask(" tasks under test ", &handle), kVQFrameErrorNameInUse);
@@ -289,7 +276,7 @@ TEST_F(TaskFunctions, SavedTasksAndSavedChannelsMakeTasksThatStart) {
 TEST_F(TaskFunctions, InvalidHandlesReachTheFrameworkWhichRefusesThem) {
     vqsimJournalEnable(1);
     EXPECT_EQ(OrvelClearTask(nullptr), kVQFrameErrorInvalidTask);
-    EXPECT_TRUE(journalHas("MAPIDestroyTask"));
+    EXPECT_TRUE(frameworkJournalHas("MAPIDestroyTask"));
     TaskHandle bogus = reinterpret_cast<TaskHandle>(0x1234);
     bool32 done = 7;
     EXPECT_EQ(OrvelIsTaskDone(bogus, &done), kVQFrameErrorInvalidTask);

@@ -11,10 +11,12 @@
 
 #include "eventRegistries.h"
 #include "frame.h"
+#include "last_error.h"
 #include "libraryState.h"
 #include "main.h"
 #include "tTlsManager.h"
 #include "vqcbind.h"
+#include "journal.h"
 #include "vqsim.h"
 
 using namespace nVQCBIND100;
@@ -53,14 +55,6 @@ std::vector<tQueued> pump(HWND window, void* task = nullptr, std::vector<bool>* 
     return seen;
 }
 
-std::vector<std::string> journal() {
-    std::vector<std::string> names;
-    char buffer[64];
-    for (int32 i = 0; i < vqsimJournalCount(); ++i)
-        if (vqsimJournalGet(i, buffer, sizeof buffer) == 0) names.push_back(buffer);
-    return names;
-}
-
 class Tasks : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,14 +73,8 @@ protected:
         mkMain(5);
         mkMain(3);
     }
-    static tLastErrorRecord* lastError() {
-        tStatus2 status;
-        return tlsManager().getLastErrorRecord(status);
-    }
-    static std::wstring lastTaskName() {
-        tLastErrorRecord* record = lastError();
-        return record ? std::wstring(record->taskName.data(), record->taskName.size()) : L"<none>";
-    }
+    static tLastErrorRecord* lastError() { return lastErrorRecord(); }
+    static std::wstring lastTaskName() { return lastErrorTaskName(); }
     TaskHandle task_ = nullptr;
 };
 
@@ -283,7 +271,7 @@ TEST_F(Tasks, EndingRequestsMarkBeforeTheFrameworkActsAndStartReleasesTheMark) {
         EXPECT_EQ(log.seen[0].action, step.action);
         EXPECT_EQ(log.seen[0].marked, step.markedInside);
         EXPECT_EQ(isTaskCleared(task_), step.markedAfter);
-        EXPECT_EQ(journal(), step.journal);
+        EXPECT_EQ(frameworkJournal(), step.journal);
     }
 
     // A clear marks before the framework destroys the task; with no release
@@ -358,7 +346,7 @@ TEST_F(Tasks, AnotherThreadsSynchronousCallbacksRefuseEndingRequestsWithoutMarki
         vqsimJournalClear();
         EXPECT_EQ(OrvelTaskControl(task_, action), -200979);
         EXPECT_FALSE(isTaskCleared(task_));
-        EXPECT_EQ(journal(), std::vector<std::string>{"getTaskName"});  // only the recording of the failure
+        EXPECT_EQ(frameworkJournal(), std::vector<std::string>{"getTaskName"});  // only the recording of the failure
         EXPECT_EQ(lastError()->status.getCode(), -200979);
         EXPECT_STREQ(lastError()->status.impl->getSourceFile(), "ctask");
         EXPECT_EQ(lastError()->status.impl->getLine(), 394u);
@@ -372,7 +360,7 @@ TEST_F(Tasks, AnotherThreadsSynchronousCallbacksRefuseEndingRequestsWithoutMarki
 
     vqsimJournalClear();
     EXPECT_EQ(OrvelClearTask(task_), -200979);
-    EXPECT_TRUE(journal().empty());
+    EXPECT_TRUE(frameworkJournal().empty());
     EXPECT_EQ(lastError()->status.impl->getLine(), 330u);
     EXPECT_EQ(lastTaskName(), L"");
     EXPECT_EQ(vqsimTaskState(task_), VQSIM_TASK_RUNNING);
