@@ -66,6 +66,34 @@ ORVEL_API int32 OrvelInternalGetLastErrorDescription(int32 kind, int32 language,
 ORVEL_API int32 OrvelSetBufInputBufSize(TaskHandle taskHandle, uInt32 data);
 ORVEL_API int32 OrvelSetBufOutputBufSize(TaskHandle taskHandle, uInt32 data);
 
+/* ---- Task lifecycle and control ---- */
+/* Actions of OrvelTaskControl. */
+#define Orvel_Val_Task_Start 0
+#define Orvel_Val_Task_Stop 1
+#define Orvel_Val_Task_Verify 2
+#define Orvel_Val_Task_Commit 3
+#define Orvel_Val_Task_Reserve 4
+#define Orvel_Val_Task_Unreserve 5
+#define Orvel_Val_Task_Abort 6
+/* Timeout of OrvelWaitUntilTaskDone: wait without limit. */
+#define Orvel_Val_WaitInfinitely (-1.0)
+
+/* Creates a task (an empty or NULL name gets a name made up) or loads a saved
+   one; *taskHandle is NULL on failure. */
+ORVEL_API int32 OrvelCreateTask(const char taskName[], TaskHandle* taskHandle);
+ORVEL_API int32 OrvelLoadTask(const char taskName[], TaskHandle* taskHandle);
+/* Adds saved (global) channels, a comma-separated list, to a task. */
+ORVEL_API int32 OrvelAddGlobalChansToTask(TaskHandle taskHandle, const char channelNames[]);
+ORVEL_API int32 OrvelStartTask(TaskHandle taskHandle);
+ORVEL_API int32 OrvelStopTask(TaskHandle taskHandle);
+/* action: one of Orvel_Val_Task_Start .. Orvel_Val_Task_Abort. */
+ORVEL_API int32 OrvelTaskControl(TaskHandle taskHandle, int32 action);
+/* timeout in seconds, or Orvel_Val_WaitInfinitely. */
+ORVEL_API int32 OrvelWaitUntilTaskDone(TaskHandle taskHandle, float64 timeout);
+ORVEL_API int32 OrvelIsTaskDone(TaskHandle taskHandle, bool32* isTaskDone);
+/* Stops and destroys the task; the handle must not be used afterwards. */
+ORVEL_API int32 OrvelClearTask(TaskHandle taskHandle);
+
 #ifdef __cplusplus
 }
 #endif

@@ -131,13 +131,13 @@ void removeSyncCallback(void* task, int32 eventId) {
     if (!threadHasCallbacks(GetCurrentThreadId())) destroyThreadCallbackWindow();
 }
 
-void postReleaseClearedTask(void* task) {
-    if (!task || getCallbackThread(task) == 0) return;
+bool postReleaseClearedTask(void* task) {
+    if (!task || getCallbackThread(task) == 0) return false;
     HWND window = static_cast<HWND>(threadCallbackWindow());
     // Without a window the message would become a thread message in the
     // application's own loop; it could reach no window procedure anyway.
-    if (!window) return;
-    PostMessageA(window, kReleaseClearedTaskMessage, reinterpret_cast<WPARAM>(task), 0);
+    if (!window) return false;
+    return PostMessageA(window, kReleaseClearedTaskMessage, reinterpret_cast<WPARAM>(task), 0) != 0;
 }
 
 void eraseSyncCallbackRecord(void* task) {

@@ -80,7 +80,9 @@ int32 syncCallbackOwner(void* task);
 bool threadHasCallbacks(uInt32 threadId);
 void addSyncCallback(void* task, int32 eventId, void* callback);
 void removeSyncCallback(void* task, int32 eventId);
-void postReleaseClearedTask(void* task);
+// Posts the release message to the calling thread's callback window when the
+// task has a callback record; true when a message was posted.
+bool postReleaseClearedTask(void* task);
 void eraseSyncCallbackRecord(void* task);
 
 // Window message that releases a task's mark, posted behind its queued callbacks.

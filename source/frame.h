@@ -139,4 +139,22 @@ int32 exportFrame(const char* functionName, const tFrameSpec& spec, Params&& par
     return result;
 }
 
+// An export that only forwards to another export: its own capture record
+// around the call, and no status, recorder or lock of its own; it returns
+// (and records as "retval") the code of the export it calls.
+template <class Params, class Forward>
+int32 forwardingFrame(const char* functionName, Params&& params, Forward&& forward) {
+    tCapture capture;
+    if (capture.start(functionName)) {
+        params(capture);
+        capture.endParams();
+    }
+    int32 result = forward();
+    if (capture.active()) {
+        capture.functionReturn("retval", result);
+        capture.endReturns();
+    }
+    return result;
+}
+
 }  // namespace nVQCBIND100

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "vqframe.h"
+#include "vqframe_strings.h"
+#include "journal.h"
 #include "vqsim.h"
 
 using namespace nVQTASKSVC100;
@@ -25,6 +27,13 @@ tTask* create(const wchar_t* name, int32* code = nullptr) {
     tTask* task = reinterpret_cast<tTask*>(1);
     MAPICreateTask(&task, wide(name), wide(L""), wide(L""), nullptr, status);
     if (code) *code = status.getCode();
+    return task;
+}
+
+// A task that can start: it has one channel.
+tTask* createWithChannel(const wchar_t* name) {
+    tTask* task = create(name);
+    EXPECT_EQ(vqsimTaskAddChannel(task, "Dev1/ai0"), 0);
     return task;
 }
 
@@ -70,14 +79,6 @@ void lockWrapper(tMutexWrapper* w) {
 void unlockWrapper(tMutexWrapper* w) {
     if (w->lockCount.fetch_sub(1) - 1 > 0) w->waitObject.release(0);
     w->useCount.fetch_sub(1);
-}
-
-std::vector<std::string> journal() {
-    std::vector<std::string> names;
-    char buffer[64];
-    for (int32 i = 0; i < vqsimJournalCount(); ++i)
-        if (vqsimJournalGet(i, buffer, sizeof buffer) == 0) names.push_back(buffer);
-    return names;
 }
 
 // Every test leaves the framework as it found it.
@@ -186,7 +187,7 @@ TEST_F(FrameworkTasks, ControlActionsFollowTheStateMachine) {
         {7, kVQFrameErrorInvalidControlAction, VQSIM_TASK_VERIFIED},
         {-1, kVQFrameErrorInvalidControlAction, VQSIM_TASK_VERIFIED},
     };
-    tTask* task = create(L"states");
+    tTask* task = createWithChannel(L"states");
     for (const ControlStep& step : steps) {
         SCOPED_TRACE(step.action);
         if (step.action == kTaskControlAbort) {
@@ -199,7 +200,7 @@ TEST_F(FrameworkTasks, ControlActionsFollowTheStateMachine) {
         EXPECT_EQ(vqsimTaskState(task), step.state);
     }
     // A start from an unverified task verifies it: its stop leaves it verified.
-    tTask* fresh = create(L"fresh");
+    tTask* fresh = createWithChannel(L"fresh");
     EXPECT_EQ(controlTask(fresh, kTaskControlStart), 0);
     EXPECT_EQ(controlTask(fresh, kTaskControlStop), 0);
     EXPECT_EQ(vqsimTaskState(fresh), VQSIM_TASK_VERIFIED);
@@ -208,7 +209,7 @@ TEST_F(FrameworkTasks, ControlActionsFollowTheStateMachine) {
 }
 
 TEST_F(FrameworkTasks, FiniteTaskOnTheManualClockIsDoneAfterSamplesOverRate) {
-    tTask* task = create(L"finite");
+    tTask* task = createWithChannel(L"finite");
     ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
     ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_FINITE, 3.0, 10), 0);  // 10/3 s
     EXPECT_EQ(isDone(task), 1u);  // not started: nothing pending
@@ -246,7 +247,7 @@ TEST_F(FrameworkTasks, WaitsEndOnDoneTimeoutStopAbortAndClear) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        tTask* task = create(L"waited");
+        tTask* task = createWithChannel(L"waited");
         ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
         ASSERT_EQ(vqsimTaskSetTiming(task, c.timingMode, 10.0, 20), 0);
         ASSERT_EQ(controlTask(task, kTaskControlStart), 0);
@@ -319,7 +320,7 @@ TEST_F(FrameworkTasks, ClearedTaskLivesUntilTheLastUseIsGivenBack) {
 }
 
 TEST_F(FrameworkTasks, LockWaitersAreLetInOneAtATimeAndDrainAfterAClear) {
-    tTask* task = create(L"contended");
+    tTask* task = createWithChannel(L"contended");
     const int kThreads = 4, kRounds = 500;
     int counter = 0;  // guarded by the task's lock only
     std::vector<std::thread> threads;
@@ -366,7 +367,7 @@ TEST_F(FrameworkTasks, LockWaitersAreLetInOneAtATimeAndDrainAfterAClear) {
 }
 
 TEST_F(FrameworkTasks, InjectedStatusHitsTheNextCallThatRuns) {
-    tTask* task = create(L"injected");
+    tTask* task = createWithChannel(L"injected");
     vqsimInjectStatus("MAPIControl130", kVQFrameErrorIllegalStateChange);
 
     tStatus2 failed;  // a call that returns early does not take the injection
@@ -403,7 +404,7 @@ TEST_F(FrameworkTasks, JournalListsCallsInOrderOnlyWhileSwitchedOn) {
     uInt32 done = 0;
     MAPIIsTaskDone(task, 0, done, status);
     const std::vector<std::string> expected = {"getTaskMutex", "MAPIControl130", "MAPIAbort"};
-    EXPECT_EQ(journal(), expected);
+    EXPECT_EQ(frameworkJournal(), expected);
     char buffer[4];
     EXPECT_EQ(vqsimJournalGet(0, buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "get");
@@ -504,7 +505,7 @@ TEST_F(FrameworkTasks, LoadTaskCreatesTheSavedTaskUnderItsSavedName) {
 }
 
 TEST_F(FrameworkTasks, BufferSizesAreKeptPerTaskAndRefusedWhileRunning) {
-    tTask* task = create(L"buffers");
+    tTask* task = createWithChannel(L"buffers");
     tStatus2 status;
     uInt64 in = 1, out = 1;
     set186C(task, 5000000000ull, status);
@@ -545,6 +546,105 @@ TEST_F(FrameworkTasks, OutOfMemoryWhileCreatingLeavesNoTask) {
             EXPECT_EQ(task, nullptr);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameworkTasks, TaskWithoutChannelsCannotStart) {
+    tTask* task = create(L"empty");
+    ASSERT_EQ(controlTask(task, kTaskControlVerify), 0);
+    EXPECT_EQ(controlTask(task, kTaskControlStart), kVQFrameErrorTaskHasNoChannels);
+    EXPECT_EQ(vqsimTaskState(task), VQSIM_TASK_VERIFIED);
+
+    // A channel given by test control makes it startable, and unverified.
+    ASSERT_EQ(vqsimTaskAddChannel(task, "Dev1/ai0"), 0);
+    EXPECT_EQ(vqsimTaskState(task), VQSIM_TASK_UNVERIFIED);
+    EXPECT_EQ(text(task->channelListCache.getChannelString()), L"Dev1/ai0");
+    ASSERT_EQ(controlTask(task, kTaskControlStart), 0);
+    EXPECT_EQ(vqsimTaskAddChannel(task, "Dev1/ai1"), kVQFrameErrorIllegalStateChange);
+    EXPECT_EQ(vqsimTaskAddChannel(task, ""), kVQFrameErrorSavedItemNotFound);
+    EXPECT_EQ(vqsimTaskAddChannel(nullptr, "Dev1/ai1"), kVQFrameErrorInvalidTask);
+    EXPECT_EQ(destroy(task), 0);
+}
+
+struct HookCall {
+    std::string operation;
+    void* task;
+    int32 action;
+    int32 stateInside;
+};
+
+void recordHook(const char* operation, void* task, int32 action, void* context) {
+    auto* calls = static_cast<std::vector<HookCall>*>(context);
+    calls->push_back({operation, task, action, vqsimTaskState(task)});
+}
+
+TEST_F(FrameworkTasks, ControlHookRunsBeforeTheOperationActs) {
+    tTask* task = createWithChannel(L"hooked");
+    std::vector<HookCall> calls;
+    vqsimSetControlHook(recordHook, &calls);
+    EXPECT_EQ(controlTask(task, kTaskControlStart), 0);
+    EXPECT_EQ(controlTask(task, kTaskControlStop), 0);
+    tStatus2 aborted;
+    MAPIAbort(task, aborted);
+    tStatus2 failed;  // returns early: no hook
+    failed.setCode(-1);
+    MAPIAbort(task, failed);
+    vqsimInjectStatus("MAPIControl130", -5);  // an injected error fails the call first: no hook
+    EXPECT_EQ(controlTask(task, kTaskControlStart), -5);
+    EXPECT_EQ(destroy(task), 0);
+    vqsimSetControlHook(nullptr, nullptr);
+    EXPECT_EQ(controlTask(task, kTaskControlStart), kVQFrameErrorInvalidTask);
+
+    ASSERT_EQ(calls.size(), 4u);
+    const HookCall expected[] = {
+        {"MAPIControl130", task, kTaskControlStart, VQSIM_TASK_UNVERIFIED},
+        {"MAPIControl130", task, kTaskControlStop, VQSIM_TASK_RUNNING},
+        {"MAPIAbort", task, kTaskControlAbort, VQSIM_TASK_VERIFIED},
+        {"MAPIDestroyTask", task, -1, VQSIM_TASK_VERIFIED},
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].operation, expected[i].operation);
+        EXPECT_EQ(calls[i].task, expected[i].task);
+        EXPECT_EQ(calls[i].action, expected[i].action);
+        EXPECT_EQ(calls[i].stateInside, expected[i].stateInside);
+    }
+}
+
+TEST(FrameworkStrings, FilterWhiteSpaceTrimsEndsAndListCommasOnly) {
+    struct Case {
+        const wchar_t* input;
+        const wchar_t* filtered;
+    };
+    const Case cases[] = {
+        {L"", L""},
+        {L"   ", L""},
+        {L" ai0 , ai1 ", L"ai0,ai1"},
+        {L" C:\\My Files\\a.ted ", L"C:\\My Files\\a.ted"},
+        {L"\tMy Task\r\n", L"My Task"},
+        {L"a , , b,", L"a,,b,"},
+        {L"Dev1/ai0:3", L"Dev1/ai0:3"},
+    };
+    for (const Case& c : cases) {
+        tCaseInsensitiveBasicString value(c.input);
+        tStatus2 status;
+        filterWhiteSpaceW(value, status);
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_EQ(text(value), std::wstring(c.filtered));
+    }
+    tCaseInsensitiveBasicString failedString(L" x ");
+    failedString.setAllocationFailed();
+    tStatus2 status;
+    filterWhiteSpaceW(failedString, status);
+    EXPECT_EQ(status.getCode(), kVQFrameErrorOutOfMemory);
+    tStatus2 early;
+    early.setCode(-1);
+    tCaseInsensitiveBasicString untouched(L" y ");
+    filterWhiteSpaceW(untouched, early);
+    EXPECT_EQ(text(untouched), L" y ");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frame.h"
 #include "main.h"
 #include "tTlsManager.h"
+#include "last_error.h"
 #include "libraryState.h"
 #include "tap_records.h"
 #include "vqcbind.h"
@@ -37,14 +38,8 @@ protected:
         mkMain(5);
         mkMain(3);
     }
-    static tLastErrorRecord* lastError() {
-        tStatus2 status;
-        return tlsManager().getLastErrorRecord(status);
-    }
-    static std::wstring lastTaskName() {
-        tLastErrorRecord* record = lastError();
-        return record ? std::wstring(record->taskName.data(), record->taskName.size()) : L"<none>";
-    }
+    static tLastErrorRecord* lastError() { return lastErrorRecord(); }
+    static std::wstring lastTaskName() { return lastErrorTaskName(); }
     void* task_ = nullptr;
 };
 

@@ -16,7 +16,8 @@
     X(SavedItemNotFound, -200476, "No saved task or global channel has this name.")                           \
     X(InvalidControlAction, -200477, "The task control action is not one of the known actions.")              \
     X(InvalidTimeout, -200478, "The timeout is neither -1 (wait without limit) nor a value of 0 or more.")    \
-    X(TaskAborted, -200479, "The task was aborted while the operation waited on it.")
+    X(TaskAborted, -200479, "The task was aborted while the operation waited on it.")                         \
+    X(TaskHasNoChannels, -200480, "The task has no channels, so it cannot start.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

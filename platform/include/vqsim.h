@@ -71,6 +71,18 @@ VQFRAME_API int32 vqsimJournalCount(void);
 VQFRAME_API int32 vqsimJournalGet(int32 index, char* buffer, uInt32 size);
 VQFRAME_API void vqsimJournalClear(void);
 
+/* Gives a task one more channel by its name (ANSI code page), as a channel
+   creator would: the task becomes unverified. Not while it runs. Returns 0 or
+   a framework code. */
+VQFRAME_API int32 vqsimTaskAddChannel(void* task, const char* channelName);
+/* A test callback that MAPIControl130, MAPIAbort and MAPIDestroyTask run
+   before they act: after the early return on an error status and after an
+   injected error, outside every framework lock. operation is the framework
+   operation's name; action its control action (MAPIAbort: 6, MAPIDestroyTask:
+   -1). NULL removes it. The hook may call into the library and the framework. */
+typedef void (*vqsimControlHook)(const char* operation, void* task, int32 action, void* context);
+VQFRAME_API void vqsimSetControlHook(vqsimControlHook hook, void* context);
+
 /* Saved configurations for loading: a task with its channel string and
    timing, and global channels (names in the ANSI code page). A name stored
    again replaces the earlier entry. Return 0 or a framework code. */

@@ -147,6 +147,10 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
             VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
             return;
         }
+        if (r->task.channelListCache.getChannelListForInitialization().empty()) {
+            VQFRAME_RAISE(status, kVQFrameErrorTaskHasNoChannels);
+            return;
+        }
         r->stateBeforeStart = r->state;
         r->state = kTaskRunning;
         r->startTime = taskClockNow(*r);
@@ -206,6 +210,34 @@ void setBufferSize(const char* operation, tTask* task, uInt64 tTaskRecord::*fiel
 }
 
 int32 codeOf(const nVQSTATUS100::tStatus2& status) { return status.getCode(); }
+
+// The test's control hook and its context, taken together.
+SRWLOCK gHookLock = SRWLOCK_INIT;
+vqsimControlHook gControlHook = nullptr;
+void* gControlHookContext = nullptr;
+
+void runControlHook(const char* operation, tTask* task, int32 action) {
+    AcquireSRWLockShared(&gHookLock);
+    vqsimControlHook hook = gControlHook;
+    void* context = gControlHookContext;
+    ReleaseSRWLockShared(&gHookLock);
+    if (hook) hook(operation, task, action, context);
+}
+
+// Appends names to the task's channels (not while it runs); the state lock is held.
+void appendChannels(tTaskRecord& r, const nVQSTRING100::tWideStringList& added, nVQSTATUS100::tStatus2& status) {
+    nVQSTRING100::tCaseInsensitiveBasicString joined(r.task.channelListCache.getChannelString());
+    for (const auto& name : added) {
+        if (!joined.empty()) joined.append(L", ");
+        joined.append(name);
+    }
+    if (joined.allocationFailed()) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    r.task.channelListCache.initializeChannelString(joined, status);
+    if (status.isNotFatal() && !added.empty()) r.state = kTaskUnverified;
+}
 
 }  // namespace
 
@@ -349,22 +381,13 @@ void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasi
                 return;
             }
         }
-        nVQSTRING100::tCaseInsensitiveBasicString joined(r.task.channelListCache.getChannelString());
-        for (const auto& name : added) {
-            if (!joined.empty()) joined.append(L", ");
-            joined.append(name);
-        }
-        if (joined.allocationFailed()) {
-            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-            return;
-        }
-        r.task.channelListCache.initializeChannelString(joined, status);
-        if (status.isNotFatal() && !added.empty()) r.state = kTaskUnverified;
+        appendChannels(r, added, status);
     });
 }
 
 void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIDestroyTask", status)) return;
+    runControlHook("MAPIDestroyTask", task, -1);
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
@@ -381,11 +404,17 @@ void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& statu
 
 // ---- Control ----
 void MAPIControl130(tTask* task, int32 action, uInt32&, nVQSTATUS100::tStatus2& status) {
-    withLiveTask("MAPIControl130", task, status, [&](tTaskRecord& r) { control(&r, action, status); });
+    if (!frameEnter("MAPIControl130", status)) return;
+    runControlHook("MAPIControl130", task, action);
+    tStateLock lock;
+    if (tTaskRecord* r = requireLiveTask(task, status)) control(r, action, status);
 }
 
 void MAPIAbort(tTask* task, nVQSTATUS100::tStatus2& status) {
-    withLiveTask("MAPIAbort", task, status, [&](tTaskRecord& r) { control(&r, kTaskControlAbort, status); });
+    if (!frameEnter("MAPIAbort", status)) return;
+    runControlHook("MAPIAbort", task, kTaskControlAbort);
+    tStateLock lock;
+    if (tTaskRecord* r = requireLiveTask(task, status)) control(r, kTaskControlAbort, status);
 }
 
 void MAPIIsTaskDone(tTask* task, uInt32, uInt32& done, nVQSTATUS100::tStatus2& status) {
@@ -518,6 +547,29 @@ int32 vqsimTaskSetTiming(void* task, int32 mode, float64 rate, uInt64 sampsPerCh
     nVQSTATUS100::tStatus2 local;
     setTaskTiming(static_cast<tTask*>(task), timing, local);
     return codeOf(local);
+}
+
+int32 vqsimTaskAddChannel(void* task, const char* channelName) {
+    nVQSTRING100::tWideStringList added;
+    int n = channelName && *channelName ? MultiByteToWideChar(CP_ACP, 0, channelName, -1, nullptr, 0) : 0;
+    if (n <= 1) return kVQFrameErrorSavedItemNotFound;
+    std::wstring text(size_t(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, channelName, -1, &text[0], n);
+    if (!added.push_back(nVQSTRING100::tCaseInsensitiveBasicString(text.c_str(), size_t(n - 1))))
+        return kVQFrameErrorOutOfMemory;
+    return simOnTask(task, [&](tTaskRecord& r) {
+        if (r.state == kTaskRunning) return int32(kVQFrameErrorIllegalStateChange);
+        nVQSTATUS100::tStatus2 local;
+        appendChannels(r, added, local);
+        return codeOf(local);
+    });
+}
+
+void vqsimSetControlHook(vqsimControlHook hook, void* context) {
+    AcquireSRWLockExclusive(&gHookLock);
+    gControlHook = hook;
+    gControlHookContext = context;
+    ReleaseSRWLockExclusive(&gHookLock);
 }
 
 int32 vqsimTaskManualClock(void* task, int32 on) {

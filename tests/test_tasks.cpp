@@ -1,0 +1,352 @@
+// The task functions through the library: what each captures, which ones
+// take the task's lock, and what they ask of the framework.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tap_records.h"
+#include "vqcbind.h"
+#include "vqframe.h"
+#include "journal.h"
+#include "vqsim.h"
+
+namespace {
+
+std::wstring taskName(TaskHandle task) {
+    nVQSTATUS100::tStatus2 status;
+    nVQSTRING100::tCaseInsensitiveBasicString name;
+    nVQTASKSVC100::tTaskSyncManager::getInstance().getTaskName(static_cast<nVQTASKSVC100::tTask*>(task), name,
+                                                               status);
+    return std::wstring(name.c_str(), name.size());
+}
+
+const std::vector<uInt8> kNull8(8, 0);
+
+class TaskFunctions : public ::testing::Test {
+protected:
+    void SetUp() override { task_ = startable("tasks under test"); }
+    void TearDown() override {
+        vqsimTapSetCapture(0);
+        vqsimJournalEnable(0);
+        vqsimJournalClear();
+        vqsimClearSavedConfigurations();
+        if (vqsimTaskState(task_) >= 0) {
+            EXPECT_EQ(OrvelClearTask(task_), 0);
+        }
+    }
+    // A task with one channel on its manual clock.
+    static TaskHandle startable(const char* name, int32 timing = VQSIM_TIMING_CONTINUOUS) {
+        TaskHandle task = nullptr;
+        EXPECT_EQ(OrvelCreateTask(name, &task), 0);
+        EXPECT_EQ(vqsimTaskAddChannel(task, "Dev1/ai0"), 0);
+        EXPECT_EQ(vqsimTaskManualClock(task, 1), 0);
+        EXPECT_EQ(vqsimTaskSetTiming(task, timing, 10.0, 10), 0);  // finite: done after 1 s
+        return task;
+    }
+    TaskHandle task_ = nullptr;
+};
+
+struct tRecord {
+    int32 kind;
+    const char* name;
+    int32 code;
+    std::vector<uInt8> bytes;
+    int32 success;
+};
+
+struct tCall {
+    const char* function;
+    uInt32 params;  // the count that ended the parameters
+    std::vector<tRecord> records;
+};
+
+tRecord param(const char* name, int32 code, std::vector<uInt8> bytes) {
+    return {VQSIM_TAP_PARAM, name, code, std::move(bytes), 0};
+}
+tRecord output(const char* name, int32 code, std::vector<uInt8> bytes) {
+    return {VQSIM_TAP_RETURN, name, code, std::move(bytes), 0};
+}
+tRecord retval(int32 result) { return {VQSIM_TAP_FUNC_RETURN, "retval", 75, tapBytes(result), result >= 0}; }
+
+void expectCaptured(const std::vector<tCall>& expected) {
+    ASSERT_EQ(vqsimTapCallCount(), int32(expected.size()));
+    for (size_t c = 0; c < expected.size(); ++c) {
+        SCOPED_TRACE(expected[c].function);
+        tTapCallCopy call = tapCall(int32(c));
+        EXPECT_STREQ(call.fields.functionName, expected[c].function);
+        EXPECT_EQ(call.fields.endParamsCount, int32(expected[c].params));
+        EXPECT_EQ(call.fields.endReturnsCount, int32(expected[c].records.size() - expected[c].params));
+        ASSERT_EQ(call.records.size(), expected[c].records.size());
+        uInt32 paramIndex = 0, returnIndex = 0;
+        for (size_t i = 0; i < call.records.size(); ++i) {
+            const tRecord& want = expected[c].records[i];
+            const vqsimTapRecord& got = call.records[i].fields;
+            SCOPED_TRACE(want.name);
+            EXPECT_EQ(got.kind, want.kind);
+            EXPECT_EQ(got.index, want.kind == VQSIM_TAP_PARAM ? paramIndex++ : returnIndex++);
+            EXPECT_STREQ(got.name, want.name);
+            EXPECT_EQ(got.typeCode, want.code);
+            EXPECT_EQ(call.records[i].bytes, want.bytes);
+            EXPECT_EQ(got.successFlag, want.success);
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(TaskFunctions, EachFunctionCapturesItsParametersOutputsAndResult) {
+    TaskHandle created = nullptr, loaded = reinterpret_cast<TaskHandle>(1);
+    bool32 done = 7;
+    const std::vector<uInt8> task = tapBytes(task_);
+    struct tCase {
+        const char* what;
+        std::function<void()> run;
+        std::function<std::vector<tCall>()> expected;  // made after the run
+    };
+    const char* const actionNames[] = {"Orvel_Val_Task_Start",   "Orvel_Val_Task_Stop",      "Orvel_Val_Task_Verify",
+                                       "Orvel_Val_Task_Commit",  "Orvel_Val_Task_Reserve", "Orvel_Val_Task_Unreserve",
+                                       "Orvel_Val_Task_Abort"};
+    std::vector<tCase> cases = {
+        {"create", [&] { OrvelCreateTask("captured", &created); },
+         [&] {
+             return std::vector<tCall>{{"OrvelCreateTask", 2,
+                                        {param("taskName", 79, tapText("captured")),
+                                         param("taskHandle", 93, tapBytes(&created)),
+                                         output("*taskHandle", 51, tapBytes(created)), retval(0)}}};
+         }},
+        {"create with NULL name and handle pointer", [&] { OrvelCreateTask(nullptr, nullptr); },
+         [&] {
+             return std::vector<tCall>{{"OrvelCreateTask", 2,
+                                        {param("taskName", 93, kNull8), param("taskHandle", 93, kNull8),
+                                         output("*taskHandle", 93, kNull8), retval(-200604)}}};
+         }},
+        {"load of no saved task", [&] { OrvelLoadTask("", &loaded); },
+         [&] {
+             return std::vector<tCall>{{"OrvelLoadTask", 2,
+                                        {param("taskName", 79, {}), param("taskHandle", 93, tapBytes(&loaded)),
+                                         output("*taskHandle", 51, kNull8),
+                                         retval(kVQFrameErrorSavedItemNotFound)}}};
+         }},
+        {"add no channels", [&] { OrvelAddGlobalChansToTask(task_, nullptr); },
+         [&] {
+             return std::vector<tCall>{{"OrvelAddGlobalChansToTask", 2,
+                                        {param("taskHandle", 93, task), param("channelNames", 93, kNull8),
+                                         retval(0)}}};
+         }},
+        {"start: its own record around the control's", [&] { OrvelStartTask(task_); },
+         [&] {
+             return std::vector<tCall>{
+                 {"OrvelStartTask", 1, {param("taskHandle", 93, task), retval(0)}},
+                 {"OrvelTaskControl", 2,
+                  {param("taskHandle", 93, task), param("action", 79, tapText("Orvel_Val_Task_Start")), retval(0)}}};
+         }},
+        {"stop", [&] { OrvelStopTask(task_); },
+         [&] {
+             return std::vector<tCall>{
+                 {"OrvelStopTask", 1, {param("taskHandle", 93, task), retval(0)}},
+                 {"OrvelTaskControl", 2,
+                  {param("taskHandle", 93, task), param("action", 79, tapText("Orvel_Val_Task_Stop")), retval(0)}}};
+         }},
+        {"unknown action: by number", [&] { OrvelTaskControl(task_, 7); },
+         [&] {
+             return std::vector<tCall>{{"OrvelTaskControl", 2,
+                                        {param("taskHandle", 93, task), param("action", 75, tapBytes(int32(7))),
+                                         retval(kVQFrameErrorInvalidControlAction)}}};
+         }},
+        {"wait without limit: by name", [&] { OrvelWaitUntilTaskDone(task_, Orvel_Val_WaitInfinitely); },
+         [&] {
+             return std::vector<tCall>{{"OrvelWaitUntilTaskDone", 2,
+                                        {param("taskHandle", 93, task),
+                                         param("timeout", 79, tapText("Orvel_Val_WaitInfinitely")), retval(0)}}};
+         }},
+        {"wait of -2: by value", [&] { OrvelWaitUntilTaskDone(task_, -2.0); },
+         [&] {
+             return std::vector<tCall>{{"OrvelWaitUntilTaskDone", 2,
+                                        {param("taskHandle", 93, task), param("timeout", 81, tapBytes(-2.0)),
+                                         retval(kVQFrameErrorInvalidTimeout)}}};
+         }},
+        {"is done", [&] { OrvelIsTaskDone(task_, &done); },
+         [&] {
+             return std::vector<tCall>{{"OrvelIsTaskDone", 2,
+                                        {param("taskHandle", 93, task), param("isTaskDone", 22, tapBytes(&done)),
+                                         output("*isTaskDone", 21, tapBytes(uInt32(1))), retval(0)}}};
+         }},
+        {"is done with NULL: no output record", [&] { OrvelIsTaskDone(task_, nullptr); },
+         [&] {
+             return std::vector<tCall>{{"OrvelIsTaskDone", 2,
+                                        {param("taskHandle", 93, task), param("isTaskDone", 22, kNull8),
+                                         retval(-200604)}}};
+         }},
+        {"clear", [&] { OrvelClearTask(created); },
+         [&] {
+             return std::vector<tCall>{
+                 {"OrvelClearTask", 1, {param("taskHandle", 93, tapBytes(created)), retval(0)}}};
+         }},
+    };
+    for (int32 action = Orvel_Val_Task_Verify; action <= Orvel_Val_Task_Abort; ++action) {
+        const char* name = actionNames[action];
+        cases.push_back({name, [this, action] { OrvelTaskControl(task_, action); }, [task, name] {
+                             return std::vector<tCall>{
+                                 {"OrvelTaskControl", 2,
+                                  {param("taskHandle", 93, task), param("action", 79, tapText(name)), retval(0)}}};
+                         }});
+    }
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vqsimTapClear();
+        vqsimTapSetCapture(1);
+        c.run();
+        vqsimTapSetCapture(0);
+        expectCaptured(c.expected());
+    }
+}
+
+TEST_F(TaskFunctions, NullHandlePointerIsRefusedBeforeTheFrameworkAndFailuresLeaveNoHandle) {
+    vqsimJournalEnable(1);
+    EXPECT_EQ(OrvelCreateTask("never", nullptr), -200604);
+    EXPECT_EQ(OrvelLoadTask("never", nullptr), -200604);
+    EXPECT_FALSE(frameworkJournalHas("MAPICreateTask"));
+    EXPECT_FALSE(frameworkJournalHas("MAPILoadTask"));
+
+    TaskHandle handle = reinterpret_cast<TaskHandle>(1);
+    EXPECT_EQ(OrvelCreateTask(" tasks under test ", &handle), kVQFrameErrorNameInUse);
+    EXPECT_EQ(handle, nullptr);
+    handle = reinterpret_cast<TaskHandle>(1);
+    EXPECT_EQ(OrvelLoadTask("never saved", &handle), kVQFrameErrorSavedItemNotFound);
+    EXPECT_EQ(handle, nullptr);
+}
+
+TEST_F(TaskFunctions, NamesAreFilteredAndAnEmptyNameGetsOneMadeUp) {
+    struct tCase {
+        const char* given;
+        std::wstring name;  // empty: a made-up name
+    };
+    const tCase cases[] = {
+        {"  spaced  name\t", L"spaced  name"},
+        {"caf\xE9", L"caf\u00E9"},
+        {"", L""},
+        {nullptr, L""},
+        {"   ", L""},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.given ? c.given : "NULL");
+        TaskHandle task = nullptr;
+        ASSERT_EQ(OrvelCreateTask(c.given, &task), 0);
+        if (c.name.empty()) {
+            EXPECT_EQ(taskName(task).rfind(L"_unnamedTask<", 0), 0u);
+        } else {
+            EXPECT_EQ(taskName(task), c.name);
+        }
+        EXPECT_EQ(OrvelClearTask(task), 0);
+    }
+}
+
+TEST_F(TaskFunctions, SavedTasksAndSavedChannelsMakeTasksThatStart) {
+    TaskHandle empty = nullptr;
+    ASSERT_EQ(OrvelCreateTask("no channels yet", &empty), 0);
+    EXPECT_EQ(OrvelStartTask(empty), kVQFrameErrorTaskHasNoChannels);
+    ASSERT_EQ(vqsimStoreGlobalChannel("Temperature"), 0);
+    EXPECT_EQ(OrvelAddGlobalChansToTask(empty, " Temperature , "), 0);
+    EXPECT_EQ(OrvelStartTask(empty), 0);
+    EXPECT_EQ(OrvelAddGlobalChansToTask(empty, "Temperature"), kVQFrameErrorIllegalStateChange);
+    EXPECT_EQ(OrvelClearTask(empty), 0);
+
+    ASSERT_EQ(vqsimStoreSavedTask("Saved Task", "Dev1/ai0", VQSIM_TIMING_FINITE, 10.0, 10), 0);
+    TaskHandle loaded = nullptr;
+    ASSERT_EQ(OrvelLoadTask("  saved task ", &loaded), 0);
+    EXPECT_EQ(taskName(loaded), L"Saved Task");
+    ASSERT_EQ(vqsimTaskManualClock(loaded, 1), 0);
+    EXPECT_EQ(OrvelStartTask(loaded), 0);
+    bool32 done = 7;
+    EXPECT_EQ(OrvelIsTaskDone(loaded, &done), 0);
+    EXPECT_EQ(done, 0u);
+    ASSERT_EQ(vqsimTaskStepClock(loaded, 1.0), 0);
+    EXPECT_EQ(OrvelWaitUntilTaskDone(loaded, 0.0), 0);
+    EXPECT_EQ(OrvelIsTaskDone(loaded, &done), 0);
+    EXPECT_EQ(done, 1u);
+    EXPECT_EQ(OrvelStopTask(loaded), 0);
+    EXPECT_EQ(OrvelClearTask(loaded), 0);
+}
+
+TEST_F(TaskFunctions, InvalidHandlesReachTheFrameworkWhichRefusesThem) {
+    vqsimJournalEnable(1);
+    EXPECT_EQ(OrvelClearTask(nullptr), kVQFrameErrorInvalidTask);
+    EXPECT_TRUE(frameworkJournalHas("MAPIDestroyTask"));
+    TaskHandle bogus = reinterpret_cast<TaskHandle>(0x1234);
+    bool32 done = 7;
+    EXPECT_EQ(OrvelIsTaskDone(bogus, &done), kVQFrameErrorInvalidTask);
+    EXPECT_EQ(done, 0u);  // written also when the framework failed
+    for (int32 action = Orvel_Val_Task_Start; action <= 7; ++action)
+        EXPECT_EQ(OrvelTaskControl(bogus, action), kVQFrameErrorInvalidTask) << action;
+    EXPECT_EQ(OrvelWaitUntilTaskDone(bogus, 0.0), kVQFrameErrorInvalidTask);
+    EXPECT_EQ(OrvelAddGlobalChansToTask(bogus, "x"), kVQFrameErrorInvalidTask);
+    EXPECT_EQ(OrvelClearTask(bogus), kVQFrameErrorInvalidTask);
+}
+
+// A wait holds the task's lock until the task is done: a locked call queues
+// behind it (a second wait that would time out at once if it ran now), while
+// the unlocked calls go through.
+TEST_F(TaskFunctions, WaitHoldsTheLockAndLockedCallsQueueBehindIt) {
+    TaskHandle finite = startable("finite", VQSIM_TIMING_FINITE);
+    ASSERT_EQ(OrvelStartTask(finite), 0);
+    int32 first = 1, second = 1;
+    std::atomic<bool> secondDone{false};
+    std::thread waiter([&] { first = OrvelWaitUntilTaskDone(finite, Orvel_Val_WaitInfinitely); });
+    while (vqsimTaskWaiters(finite) != 1) std::this_thread::yield();
+    std::thread queued([&] {
+        second = OrvelWaitUntilTaskDone(finite, 0.0);
+        secondDone = true;
+    });
+    nVQSTATUS100::tStatus2 status;
+    nVQTASKSVC100::tMutexWrapper* wrapper = nVQTASKSVC100::tTaskSyncManager::getInstance().getTaskMutex(
+        static_cast<nVQTASKSVC100::tTask*>(finite), status);
+    ASSERT_NE(wrapper, nullptr);
+    while (wrapper->lockCount.load() < 2 && !secondDone) std::this_thread::yield();
+    EXPECT_FALSE(secondDone);
+    EXPECT_EQ(vqsimTaskWaiters(finite), 1);
+
+    bool32 done = 7;
+    EXPECT_EQ(OrvelIsTaskDone(finite, &done), 0);
+    EXPECT_EQ(done, 0u);
+    ASSERT_EQ(vqsimTaskStepClock(finite, 1.0), 0);  // the samples are in: the wait ends
+    waiter.join();
+    queued.join();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);  // ran after the task was done
+    nVQTASKSVC100::tTaskSyncManager::getInstance().releaseTaskMutex(wrapper);
+    EXPECT_EQ(OrvelClearTask(finite), 0);
+}
+
+// Stop, abort and clear take no lock: each ends a wait that holds it.
+TEST_F(TaskFunctions, StopAbortAndClearAreNotBlockedByAWaitHoldingTheLock) {
+    struct tCase {
+        const char* what;
+        std::function<int32(TaskHandle)> request;
+        int32 waitResult;
+    };
+    const tCase cases[] = {
+        {"stop", [](TaskHandle t) { return OrvelStopTask(t); }, 0},
+        {"abort", [](TaskHandle t) { return OrvelTaskControl(t, Orvel_Val_Task_Abort); }, kVQFrameErrorTaskAborted},
+        {"clear", [](TaskHandle t) { return OrvelClearTask(t); }, kVQFrameErrorInvalidTask},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaskHandle task = startable("waited on");
+        ASSERT_EQ(OrvelStartTask(task), 0);
+        int32 waited = 1;
+        std::thread waiter([&] { waited = OrvelWaitUntilTaskDone(task, Orvel_Val_WaitInfinitely); });
+        while (vqsimTaskWaiters(task) != 1) std::this_thread::yield();
+        EXPECT_EQ(c.request(task), 0);
+        waiter.join();
+        EXPECT_EQ(waited, c.waitResult);
+        if (vqsimTaskState(task) >= 0) {
+            EXPECT_EQ(OrvelClearTask(task), 0);
+        }
+    }
+    EXPECT_EQ(vqsimClearedTasksHeld(), 0);
+}
