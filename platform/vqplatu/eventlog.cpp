@@ -1,6 +1,7 @@
 // Package event log and event log. Both keep their entries in memory for the
 // test-control interface; the event log also writes each message to stderr.
 #include "vqplat.h"
+#include "vqlazylock.h"
 #include "vqsim.h"
 
 #include <windows.h>
@@ -18,18 +19,10 @@ struct tPackageEvent {
 
 const int kMaxEntries = 256;
 
-// Guarded by a lazily made critical section: the log is used from DllMain of
-// other modules, before any static constructor order could be relied on.
-CRITICAL_SECTION* logLock() {
-    static CRITICAL_SECTION cs;
-    static LONG state = 0;  // 0 new, 1 initialising, 2 ready
-    if (InterlockedCompareExchange(&state, 1, 0) == 0) {
-        InitializeCriticalSection(&cs);
-        InterlockedExchange(&state, 2);
-    }
-    while (state != 2) Sleep(0);
-    return &cs;
-}
+// The log is used from DllMain of other modules, before any static
+// constructor order could be relied on.
+tLazyCriticalSection gLogLock;
+CRITICAL_SECTION* logLock() { return gLogLock.get(); }
 
 tPackageEvent gPackage[kMaxEntries];
 int32 gPackageCount = 0;
