@@ -55,6 +55,12 @@ extern "C" {
 ORVEL_API int32 OrvelSetBufInputBufSize(TaskHandle taskHandle, uInt32 data);
 ORVEL_API int32 OrvelSetBufOutputBufSize(TaskHandle taskHandle, uInt32 data);
 
+/* ---- Channel creation ---- */
+/* Removes the channels that failed creations left in the task ("" names them all). */
+ORVEL_API int32 OrvelInternalDisableChannel(TaskHandle taskHandle, const char channelNames[]);
+/* The creators and the values of their enumerated arguments (generated). */
+#include "vqcbind_channels.h"
+
 #ifdef __cplusplus
 }
 #endif
