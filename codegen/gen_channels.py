@@ -408,7 +408,7 @@ def test_table(creators, enums):
             if p.kind in ("s", "t"):
                 v = {0: "in.physical", 1: "in.name"}.get(c.slot[p.name], "in.terminal" if p.kind == "t" else '""')
                 args.append(v)
-                records.append(f'{{"{p.name}", {79 if v not in ("in.physical", "in.name", "in.terminal") else 79}}}')
+                records.append(f'{{"{p.name}", 79}}')
             elif p.kind == "f64":
                 f64 += 1
                 args.append(f"{f64}.25")
@@ -475,6 +475,12 @@ def main(argv):
         for p in c.params:
             if p.fwtype and p.fwtype not in enums:
                 raise SystemExit(f"{c.export}: unknown enumeration {p.fwtype}")
+    # One attribute identifier configures one property: always the same enumeration.
+    attribute_types = {}
+    for c in creators:
+        for p in c.params:
+            if p.kind in ("e", "cfg") and attribute_types.setdefault(p.attr, p.fwtype) != p.fwtype:
+                raise SystemExit(f"{c.export}: attribute 0x{p.attr:X} with {p.fwtype} and {attribute_types[p.attr]}")
     os.makedirs(outdir, exist_ok=True)
     write(os.path.join(outdir, "vqcbind_channels.h"), public_header(creators, enums, members))
     write(os.path.join(outdir, "vqframe_create.h"), framework_header(creators, enums))
