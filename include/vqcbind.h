@@ -94,6 +94,12 @@ ORVEL_API int32 OrvelIsTaskDone(TaskHandle taskHandle, bool32* isTaskDone);
 /* Stops and destroys the task; the handle must not be used afterwards. */
 ORVEL_API int32 OrvelClearTask(TaskHandle taskHandle);
 
+/* ---- Channel creation ---- */
+/* Removes the channels that failed creations left in the task ("" names them all). */
+ORVEL_API int32 OrvelInternalDisableChannel(TaskHandle taskHandle, const char channelNames[]);
+/* The creators and the values of their enumerated arguments (generated). */
+#include "vqcbind_channels.h"
+
 #ifdef __cplusplus
 }
 #endif

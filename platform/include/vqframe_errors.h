@@ -16,8 +16,17 @@
     X(SavedItemNotFound, -200476, "No saved task or global channel has this name.")                           \
     X(InvalidControlAction, -200477, "The task control action is not one of the known actions.")              \
     X(InvalidTimeout, -200478, "The timeout is neither -1 (wait without limit) nor a value of 0 or more.")    \
-    X(TaskAborted, -200479, "The task was aborted while the operation waited on it.")                         \
-    X(TaskHasNoChannels, -200480, "The task has no channels, so it cannot start.")
+    X(TaskAborted, -200479, "The task was aborted while the operation waited on it.")                        \
+    X(UnknownPhysicalChannel, -200480, "The physical channel names no channel of a device.")                 \
+    X(PhysicalChannelWrongKind, -200481, "The physical channel cannot make a channel of this kind.")         \
+    X(PhysicalChannelInUse, -200482, "The physical channel is already in a channel of the task.")            \
+    X(MixedChannelKinds, -200483, "The task already holds channels of another kind.")                        \
+    X(ChannelNameCount, -200484, "The number of channel names fits neither one nor every physical channel.") \
+    X(InvalidEnumValue, -200485, "The value is not a member of the argument's enumeration.")                 \
+    X(NoTEDSData, -200486, "No TEDS data is stored for the physical channel.")                               \
+    X(InvalidListString, -200487, "The list string is malformed or names too many entries.")                \
+    X(ChannelNotInTask, -200488, "The channel name names no channel of the task.")                     \
+    X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

@@ -90,6 +90,65 @@ VQFRAME_API int32 vqsimStoreSavedTask(const char* name, const char* channels, in
                                       uInt64 sampsPerChan);
 VQFRAME_API int32 vqsimStoreGlobalChannel(const char* name);
 VQFRAME_API void vqsimClearSavedConfigurations(void);
+
+/* ---- vqframeu.dll: devices and channels ----
+   Dev1: multifunction (Dev1/ai0:15, Dev1/ao0:1, Dev1/port0:2 with line0:7,
+   Dev1/ctr0:3, terminals /Dev1/PFI0:15, /Dev1/20MHzTimebase,
+   /Dev1/100kHzTimebase, built-in temperature sensor Dev1/_internalTemp).
+   Dev2: sensor-input module with TEDS-capable inputs Dev2/ai0:3. */
+typedef struct vqsimChannelInfo {
+    char name[256];
+    char physicalChannels[512]; /* canonical names joined with "," */
+    char creator[64];           /* the creation function, "MAPICreateAIVoltageChan" */
+    char measurement[64];
+    char tedsSensor[128];       /* the TEDS data it was made from, TEDS creators only */
+    int32 ioKind;               /* VQSIM_IO_... */
+    int32 physicalCount;
+    int32 argCount;
+    int32 failedCreation;       /* 1 when the creation that made it failed */
+} vqsimChannelInfo;
+#define VQSIM_IO_AI 1
+#define VQSIM_IO_AO 2
+#define VQSIM_IO_DI 3
+#define VQSIM_IO_DO 4
+#define VQSIM_IO_CI 5
+#define VQSIM_IO_CO 6
+
+/* One argument of the creation function as the framework received it. */
+typedef struct vqsimChannelArg {
+    char name[64];
+    int32 type;          /* VQSIM_ARG_... */
+    uInt32 attributeID;  /* the channel property it sets, 0 when none */
+    float64 f64;         /* VQSIM_ARG_F64 */
+    int64 i64;           /* VQSIM_ARG_U32, _I32, _ENUM */
+    char text[256];      /* VQSIM_ARG_STRING, _TERMINAL */
+    int32 count;         /* VQSIM_ARG_F64_VECTOR, _I32_VECTOR: elements, the first 16 in values */
+    float64 values[16];
+} vqsimChannelArg;
+#define VQSIM_ARG_F64 1
+#define VQSIM_ARG_U32 2
+#define VQSIM_ARG_I32 3
+#define VQSIM_ARG_ENUM 4
+#define VQSIM_ARG_STRING 5
+#define VQSIM_ARG_F64_VECTOR 6
+#define VQSIM_ARG_I32_VECTOR 7
+#define VQSIM_ARG_TERMINAL 8
+
+/* The number of channels of a task, or the invalid-task code. */
+VQFRAME_API int32 vqsimTaskChannelCount(void* task);
+/* Channel index (task order) of a task; 0, or a framework code. */
+VQFRAME_API int32 vqsimTaskChannelInfo(void* task, int32 index, vqsimChannelInfo* out);
+/* An argument of a channel by its position in the creation function (after
+   the task, physical channel and name) or by its name; 0, or a framework code. */
+VQFRAME_API int32 vqsimTaskChannelArgAt(void* task, int32 index, int32 argIndex, vqsimChannelArg* out);
+VQFRAME_API int32 vqsimTaskChannelArg(void* task, int32 index, const char* argName, vqsimChannelArg* out);
+/* The channels of one kind (1 analog, 2 digital, 3 counter) that the task's
+   reader (writer 0) or writer (writer 1) counts; -1 when the task has none. */
+VQFRAME_API int32 vqsimTaskSideChannels(void* task, int32 writer, int32 channelKind);
+/* Stores TEDS data (a sensor description) for a TEDS-capable physical
+   channel, which the TEDS creators need; 0, or a framework code. */
+VQFRAME_API int32 vqsimStoreTEDS(const char* physicalChannel, const char* sensor);
+VQFRAME_API void vqsimClearTEDS(void);
 }
 
 extern "C" {

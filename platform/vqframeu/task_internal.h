@@ -46,6 +46,8 @@ struct tTaskTiming {
     uInt64 sampsPerChan = 0;  // finite mode
 };
 
+struct tTaskChannels;  // the task's channels, reader and writer (channels.cpp)
+
 struct tTaskRecord {
     tTask task;
     tMutexWrapper wrapper;
@@ -62,6 +64,7 @@ struct tTaskRecord {
     CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // state, clock or life changed
     uInt64 inputBufferSize = 0;
     uInt64 outputBufferSize = 0;
+    tTaskChannels* channels = nullptr;  // NULL until the first channel is created
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };
@@ -85,6 +88,12 @@ tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status);
 float64 taskClockNow(const tTaskRecord& record);
 // Sets the task's sample timing (not while it runs).
 void setTaskTiming(tTask* task, const tTaskTiming& timing, nVQSTATUS100::tStatus2& status);
+
+// ---- Channels (channels.cpp) ----
+// With the state lock held: the number of channels of the task.
+uInt32 taskChannelCount(const tTaskRecord& record);
+// Frees the task's channels, reader and writer; called when the record is freed.
+void destroyTaskChannels(tTaskRecord& record);
 
 // ---- Saved configurations (fed by test control) ----
 // With the state lock held. findSavedTask fills channels and timing.

@@ -25,6 +25,7 @@ tTaskRecord* gCleared = nullptr;  // dead, still held by a use
 const float64 kForever = HUGE_VAL;
 
 void freeRecord(tTaskRecord* record) {
+    destroyTaskChannels(*record);
     syncClose(record->wrapper.waitObject.handle);
     record->~tTaskRecord();
     _memDelete(record);

@@ -1,0 +1,52 @@
+// Channels of a task: the creation functions (generated from the creator
+// table into vqframe_create.h), the undo of failed creations, and the task's
+// reader and writer, which tasks with input and output channels hold.
+#pragma once
+#include "vqframe.h"
+#include "vqframe_create.h"
+#include "vqframe_strings.h"
+
+namespace nVQTASKSVC100 {
+
+// Channel kinds of the reader's and writer's channel counts.
+enum tChannelKind : uInt32 {
+    kChannelKindAnalog = 1,
+    kChannelKindDigital = 2,
+    kChannelKindCounter = 3,
+    kChannelKindOther = 4,  // counted by task-level sums; no stand-in channel is of this kind
+};
+
+// The reading side of a task with input channels (tTask::reader).
+class iReader {
+public:
+    // The number of the reader's channels of one kind (1 to 4).
+    virtual uInt32 getNumChans(uInt32 channelKind, nVQSTATUS100::tStatus2& status) = 0;
+    // The names of the reader's channels in task order (which: 0, every channel).
+    virtual void getChannelNames(uInt32 which, nVQSTRING100::tWideStringVector& names,
+                                 nVQSTATUS100::tStatus2& status) = 0;
+
+protected:
+    ~iReader() = default;
+};
+
+// The generating side of a task with output channels (tTask::writer).
+class iWriter {
+public:
+    virtual uInt32 getNumChans(uInt32 channelKind, nVQSTATUS100::tStatus2& status) = 0;
+    virtual void getChannelNames(uInt32 which, nVQSTRING100::tWideStringVector& names,
+                                 nVQSTATUS100::tStatus2& status) = 0;
+
+protected:
+    ~iWriter() = default;
+};
+
+// Removes the named channels (a comma-separated list; "" names them all) that
+// a failed creation left in the task, and stores the task's new channel
+// string. A name that names no channel of the task fails
+// (kVQFrameErrorChannelNotInTask) before anything is removed; channels of
+// successful creations are never removed.
+VQFRAME_API void MAPIRollbackFailedChannelCreations(tTask* task,
+                                                    const nVQSTRING100::tCaseInsensitiveBasicString& channelNames,
+                                                    nVQSTATUS100::tStatus2& status);
+
+}  // namespace nVQTASKSVC100

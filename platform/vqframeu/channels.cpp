@@ -1,0 +1,447 @@
+// The channels of a task: generic, table-driven creation, the undo of failed
+// creations, the task's reader and writer, and test control.
+//
+// Channel records live in CRT memory (like the task's other test-visible
+// state) and are changed only under the state lock.
+#include "vqframe_channels_internal.h"
+#include "vqsim.h"
+
+#include <string.h>
+
+#include <new>
+
+namespace nVQTASKSVC100 {
+
+struct tStoredArg {
+    const tArgSpec* spec;
+    float64 f64;
+    int64 i64;
+    std::wstring text;
+    std::vector<float64> values;
+};
+
+struct tChannel {
+    std::wstring name;
+    std::vector<tPhysicalChannel> physical;  // one, or the lines of a port channel
+    const tCreatorSpec* creator;
+    bool failedCreation;
+    std::wstring tedsSensor;
+    std::vector<tStoredArg> args;
+};
+
+namespace {
+
+uInt32 channelKindOf(int32 ioKind) {
+    switch (ioKind) {
+    case kIoAI:
+    case kIoAO:
+        return kChannelKindAnalog;
+    case kIoDI:
+    case kIoDO:
+        return kChannelKindDigital;
+    default:
+        return kChannelKindCounter;
+    }
+}
+bool isInput(int32 ioKind) { return ioKind == kIoAI || ioKind == kIoDI || ioKind == kIoCI; }
+
+// The reader and the writer count the task's channels of their side.
+template <class Interface, bool input>
+class tSide : public Interface {
+public:
+    explicit tSide(tTaskChannels& owner) : owner_(owner) {}
+    uInt32 getNumChans(uInt32 channelKind, nVQSTATUS100::tStatus2& status) override;
+    void getChannelNames(uInt32 which, nVQSTRING100::tWideStringVector& names,
+                         nVQSTATUS100::tStatus2& status) override;
+
+private:
+    tTaskChannels& owner_;
+};
+
+}  // namespace
+
+struct tTaskChannels {
+    tTaskChannels() : reader(*this), writer(*this) {}
+    std::vector<tChannel> channels;
+    tSide<iReader, true> reader;
+    tSide<iWriter, false> writer;
+};
+
+namespace {
+
+// With the state lock held: the channels of one side and kind.
+uInt32 countSide(const tTaskChannels& channels, bool input, uInt32 channelKind) {
+    uInt32 n = 0;
+    for (const tChannel& c : channels.channels)
+        if (isInput(c.creator->ioKind) == input && channelKindOf(c.creator->ioKind) == channelKind) ++n;
+    return n;
+}
+
+template <class Interface, bool input>
+uInt32 tSide<Interface, input>::getNumChans(uInt32 channelKind, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter(input ? "iReader::getNumChans" : "iWriter::getNumChans", status)) return 0;
+    tStateLock lock;
+    return countSide(owner_, input, channelKind);
+}
+
+template <class Interface, bool input>
+void tSide<Interface, input>::getChannelNames(uInt32, nVQSTRING100::tWideStringVector& names,
+                                              nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter(input ? "iReader::getChannelNames" : "iWriter::getChannelNames", status)) return;
+    tStateLock lock;
+    names.clear();
+    for (const tChannel& c : owner_.channels) {
+        if (isInput(c.creator->ioKind) != input) continue;
+        if (!names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(c.name.c_str(), c.name.size())) ||
+            names.back().allocationFailed()) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+    }
+}
+
+// Points the task at its reader and writer when it has channels of that side.
+void updateSides(tTaskRecord& r) {
+    bool in = false, out = false;
+    if (r.channels)
+        for (const tChannel& c : r.channels->channels) (isInput(c.creator->ioKind) ? in : out) = true;
+    r.task.reader = in ? &r.channels->reader : nullptr;
+    r.task.writer = out ? &r.channels->writer : nullptr;
+}
+
+bool sameW(const std::wstring& a, const wchar_t* b, size_t nb) { return sameNameW(a.c_str(), a.size(), b, nb); }
+
+bool validEnum(const tEnumSpec& e, int64 value) {
+    for (size_t i = 0; i < e.count; ++i)
+        if (e.values[i] == value) return true;
+    return false;
+}
+
+int32 checkArguments(const tCreatorSpec& spec, const tArgValue* values) {
+    for (size_t i = 0; i < spec.argCount; ++i) {
+        const tArgSpec& a = spec.args[i];
+        if (a.type == kArgEnum && a.enumSpec && !validEnum(*a.enumSpec, values[i].i64)) return kVQFrameErrorInvalidEnumValue;
+        if (a.type == kArgI32Vector && a.enumSpec)
+            for (size_t k = 0; k < values[i].count; ++k)
+                if (!validEnum(*a.enumSpec, values[i].i32s[k])) return kVQFrameErrorInvalidEnumValue;
+        if (a.type == kArgTerminal && values[i].text && !values[i].text->empty() && !terminalExists(*values[i].text))
+            return kVQFrameErrorUnknownTerminal;
+    }
+    return 0;
+}
+
+bool physicalKindFits(const tCreatorSpec& spec, const tPhysicalChannel& p) {
+    switch (spec.ioKind) {
+    case kIoAI:
+        if (spec.flags & kCreateBuiltInSensor) return p.kind == kPhysTempSensor;
+        return p.kind == kPhysAI && (!(spec.flags & kCreateTEDS) || p.tedsCapable);
+    case kIoAO:
+        return p.kind == kPhysAO;
+    case kIoDI:
+    case kIoDO:
+        return p.kind == kPhysLine;
+    default:
+        return p.kind == kPhysCounter;
+    }
+}
+
+// One channel's record before it joins the task: checks against the task.
+int32 checkChannel(const tTaskChannels& have, const std::vector<tChannel>& made, const tChannel& c) {
+    for (const tPhysicalChannel& p : c.physical) {
+        if (!physicalKindFits(*c.creator, p)) return kVQFrameErrorPhysicalChannelWrongKind;
+        for (const std::vector<tChannel>* list : {&have.channels, &made})
+            for (const tChannel& other : *list)
+                for (const tPhysicalChannel& q : other.physical)
+                    if (q.name == p.name) return kVQFrameErrorPhysicalChannelInUse;
+    }
+    for (const std::vector<tChannel>* list : {&have.channels, &made})
+        for (const tChannel& other : *list)
+            if (sameW(other.name, c.name.c_str(), c.name.size())) return kVQFrameErrorNameInUse;
+    return 0;
+}
+
+void storeArguments(const tCreatorSpec& spec, const tArgValue* values, tChannel& c) {
+    c.args.resize(spec.argCount);
+    for (size_t i = 0; i < spec.argCount; ++i) {
+        tStoredArg& s = c.args[i];
+        s.spec = &spec.args[i];
+        s.f64 = values[i].f64;
+        s.i64 = values[i].i64;
+        if (values[i].text) s.text.assign(values[i].text->c_str(), values[i].text->size());
+        for (size_t k = 0; k < values[i].count; ++k)
+            s.values.push_back(values[i].f64s ? values[i].f64s[k] : float64(values[i].i32s[k]));
+    }
+}
+
+std::wstring filtered(const nVQSTRING100::tCaseInsensitiveBasicString& text) {
+    nVQSTRING100::tCaseInsensitiveBasicString copy(text);
+    nVQSTATUS100::tStatus2 local;
+    filterWhiteSpaceW(copy, local);
+    std::wstring out(copy.c_str(), copy.size());
+    local.clear();
+    return out;
+}
+
+// Builds the channel records of one creation, in order, until the first
+// physical channel that cannot be made; returns that failure's code.
+int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
+                    const nVQSTRING100::tCaseInsensitiveBasicString& physical,
+                    const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
+                    std::vector<tChannel>& made) {
+    nVQSTRING100::tWideStringVector entries, nameEntries;
+    int32 code = expandListW(physical.c_str(), physical.size(), entries);
+    if (!code) code = expandListW(names.c_str(), names.size(), nameEntries);
+    if (code) return code;
+    if (entries.empty()) return kVQFrameErrorUnknownPhysicalChannel;
+
+    // The physical channels of each entry; an entry that names nothing stands
+    // as one channel that fails when its turn comes.
+    const bool port = (spec.flags & kCreatePort) != 0;
+    const bool digital = spec.ioKind == kIoDI || spec.ioKind == kIoDO;
+    std::vector<std::vector<tPhysicalChannel>> resolved(entries.size());
+    size_t total = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        resolvePhysicalChannel(entries[i], digital, resolved[i]);
+        total += port ? 0 : (resolved[i].empty() ? 1 : resolved[i].size());
+    }
+    if (port) total = 1;
+    if (!nameEntries.empty() && nameEntries.size() != 1 && nameEntries.size() != total)
+        return kVQFrameErrorChannelNameCount;
+
+    size_t index = 0;
+    auto nameFor = [&](const std::wstring& fallback) {
+        if (nameEntries.empty()) return fallback;
+        std::wstring base(nameEntries[nameEntries.size() == 1 ? 0 : index].c_str(),
+                          nameEntries[nameEntries.size() == 1 ? 0 : index].size());
+        return nameEntries.size() == 1 && total > 1 ? base + std::to_wstring(index) : base;
+    };
+    auto add = [&](std::vector<tPhysicalChannel> physicalChannels, const std::wstring& fallback) -> int32 {
+        tChannel c;
+        c.name = nameFor(fallback);
+        c.physical = std::move(physicalChannels);
+        c.creator = &spec;
+        c.failedCreation = false;
+        if (int32 failed = checkChannel(have, made, c)) return failed;
+        if (spec.flags & kCreateTEDS)
+            for (const tPhysicalChannel& p : c.physical)
+                if (!findTEDS(p.name, c.tedsSensor)) return kVQFrameErrorNoTEDSData;
+        storeArguments(spec, values, c);
+        made.push_back(std::move(c));
+        ++index;
+        return 0;
+    };
+    if (port) {
+        std::vector<tPhysicalChannel> lines;
+        for (const auto& r : resolved) {
+            if (r.empty()) return kVQFrameErrorUnknownPhysicalChannel;
+            lines.insert(lines.end(), r.begin(), r.end());
+        }
+        return add(std::move(lines), filtered(physical));
+    }
+    for (const auto& r : resolved) {
+        if (r.empty()) return kVQFrameErrorUnknownPhysicalChannel;
+        for (const tPhysicalChannel& p : r)
+            if (int32 failed = add(std::vector<tPhysicalChannel>{p}, p.name)) return failed;
+    }
+    return 0;
+}
+
+}  // namespace
+
+uInt32 taskChannelCount(const tTaskRecord& record) {
+    return record.channels ? uInt32(record.channels->channels.size()) : 0;
+}
+
+void destroyTaskChannels(tTaskRecord& record) {
+    delete record.channels;
+    record.channels = nullptr;
+    record.task.reader = nullptr;
+    record.task.writer = nullptr;
+}
+
+void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& physical,
+                    const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
+                    nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status) {
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    if (r->state == kTaskRunning) {
+        VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
+        return;
+    }
+    if (physical.allocationFailed() || names.allocationFailed() || list.allocationFailed()) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    if (int32 code = checkArguments(spec, values)) {
+        VQFRAME_RAISE(status, code);
+        return;
+    }
+    if (!r->channels) r->channels = new (std::nothrow) tTaskChannels();
+    if (!r->channels) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    for (const tChannel& c : r->channels->channels) {
+        if (c.creator->ioKind != spec.ioKind) {
+            VQFRAME_RAISE(status, kVQFrameErrorMixedChannelKinds);
+            return;
+        }
+    }
+    std::vector<tChannel> made;
+    int32 code = 0;
+    try {
+        code = buildChannels(spec, *r->channels, physical, names, values, made);
+        for (tChannel& c : made) {
+            c.failedCreation = code != 0;
+            nVQSTRING100::tCaseInsensitiveBasicString name(c.name.c_str(), c.name.size());
+            if (name.allocationFailed() || !list.push_back(std::move(name))) {
+                if (!code) code = kVQFrameErrorOutOfMemory;
+                break;
+            }
+            r->channels->channels.push_back(std::move(c));
+        }
+    } catch (...) {
+        code = kVQFrameErrorOutOfMemory;
+    }
+    if (!made.empty()) r->state = kTaskUnverified;
+    updateSides(*r);
+    if (code) VQFRAME_RAISE(status, code);
+}
+
+void MAPIRollbackFailedChannelCreations(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& channelNames,
+                                        nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("MAPIRollbackFailedChannelCreations", status)) return;
+    nVQSTRING100::tCaseInsensitiveBasicString remaining;
+    {
+        tStateLock lock;
+        tTaskRecord* r = requireLiveTask(task, status);
+        if (!r) return;
+        nVQSTRING100::tWideStringVector names;
+        if (int32 code = expandListW(channelNames.c_str(), channelNames.size(), names)) {
+            VQFRAME_RAISE(status, code);
+            return;
+        }
+        std::vector<tChannel> empty;
+        std::vector<tChannel>& channels = r->channels ? r->channels->channels : empty;
+        std::vector<bool> named(channels.size(), names.empty());
+        for (const auto& name : names) {
+            bool found = false;
+            for (size_t i = 0; i < channels.size(); ++i) {
+                if (sameW(channels[i].name, name.c_str(), name.size())) named[i] = found = true;
+            }
+            if (!found) {
+                VQFRAME_RAISE(status, kVQFrameErrorChannelNotInTask);
+                return;
+            }
+        }
+        std::vector<tChannel> kept;
+        for (size_t i = 0; i < channels.size(); ++i) {
+            if (named[i] && channels[i].failedCreation) continue;
+            kept.push_back(std::move(channels[i]));
+        }
+        channels.swap(kept);
+        for (const tChannel& c : channels) {
+            if (!remaining.empty()) remaining.append(L", ", 2);
+            remaining.append(c.name.c_str(), c.name.size());
+        }
+        updateSides(*r);
+        if (remaining.allocationFailed()) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+        // The caller holds the task's lock, which guards the channel-list cache.
+        r->task.channelListCache.initializeChannelString(remaining, status);
+    }
+}
+
+}  // namespace nVQTASKSVC100
+
+// ---- Test control ----
+using namespace nVQTASKSVC100;
+
+namespace {
+
+void copyNarrow(const std::wstring& text, char* out, size_t size) {
+    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), out, int(size - 1), nullptr, nullptr);
+    out[n > 0 ? n : 0] = 0;
+}
+
+template <class Body>
+int32 onChannel(void* task, int32 index, Body body) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    if (!r->channels || index < 0 || size_t(index) >= r->channels->channels.size()) return kVQFrameErrorChannelNotInTask;
+    return body(r->channels->channels[size_t(index)]);
+}
+
+void fillArg(const tStoredArg& a, vqsimChannelArg* out) {
+    memset(out, 0, sizeof(*out));
+    strncpy(out->name, a.spec->name, sizeof(out->name) - 1);
+    out->type = a.spec->type;
+    out->attributeID = a.spec->attributeID;
+    out->f64 = a.f64;
+    out->i64 = a.i64;
+    copyNarrow(a.text, out->text, sizeof(out->text));
+    out->count = int32(a.values.size());
+    for (size_t k = 0; k < a.values.size() && k < sizeof(out->values) / sizeof(out->values[0]); ++k)
+        out->values[k] = a.values[k];
+}
+
+}  // namespace
+
+extern "C" {
+
+int32 vqsimTaskChannelCount(void* task) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    return r ? int32(taskChannelCount(*r)) : kVQFrameErrorInvalidTask;
+}
+
+int32 vqsimTaskChannelInfo(void* task, int32 index, vqsimChannelInfo* out) {
+    return onChannel(task, index, [out](const tChannel& c) {
+        memset(out, 0, sizeof(*out));
+        copyNarrow(c.name, out->name, sizeof(out->name));
+        std::wstring physical;
+        for (const tPhysicalChannel& p : c.physical) physical += (physical.empty() ? L"" : L",") + p.name;
+        copyNarrow(physical, out->physicalChannels, sizeof(out->physicalChannels));
+        strncpy(out->creator, c.creator->function, sizeof(out->creator) - 1);
+        strncpy(out->measurement, c.creator->measurement, sizeof(out->measurement) - 1);
+        copyNarrow(c.tedsSensor, out->tedsSensor, sizeof(out->tedsSensor));
+        out->ioKind = c.creator->ioKind;
+        out->physicalCount = int32(c.physical.size());
+        out->argCount = int32(c.args.size());
+        out->failedCreation = c.failedCreation ? 1 : 0;
+        return 0;
+    });
+}
+
+int32 vqsimTaskChannelArgAt(void* task, int32 index, int32 argIndex, vqsimChannelArg* out) {
+    return onChannel(task, index, [&](const tChannel& c) {
+        if (argIndex < 0 || size_t(argIndex) >= c.args.size()) return int32(kVQFrameErrorChannelNotInTask);
+        fillArg(c.args[size_t(argIndex)], out);
+        return 0;
+    });
+}
+
+int32 vqsimTaskChannelArg(void* task, int32 index, const char* argName, vqsimChannelArg* out) {
+    return onChannel(task, index, [&](const tChannel& c) {
+        for (const tStoredArg& a : c.args) {
+            if (argName && strcmp(a.spec->name, argName) == 0) {
+                fillArg(a, out);
+                return 0;
+            }
+        }
+        return int32(kVQFrameErrorChannelNotInTask);
+    });
+}
+
+int32 vqsimTaskSideChannels(void* task, int32 writer, int32 channelKind) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    if (!(writer ? static_cast<void*>(r->task.writer) : static_cast<void*>(r->task.reader))) return -1;
+    return int32(countSide(*r->channels, writer == 0, uInt32(channelKind)));
+}
+}
