@@ -61,6 +61,13 @@ ORVEL_API int32 OrvelGetExtendedErrorInfo(char errorString[], uInt32 bufferSize)
 /* The calling thread's last failed status as JSON; language 0xFFFFFFFF shows numbers for texts. */
 ORVEL_API int32 OrvelInternalGetLastErrorDescription(int32 kind, int32 language, char buffer[], uInt32 bufferSize);
 
+/* ---- Task enumeration ---- */
+/* The index-th (from 1) channel of the task, channel it reads, or device it
+   uses; a NULL buffer or a size of 0 returns the size the name needs. */
+ORVEL_API int32 OrvelGetNthTaskChannel(TaskHandle taskHandle, uInt32 index, char buffer[], int32 bufferSize);
+ORVEL_API int32 OrvelGetNthTaskReadChannel(TaskHandle taskHandle, uInt32 index, char buffer[], int32 bufferSize);
+ORVEL_API int32 OrvelGetNthTaskDevice(TaskHandle taskHandle, uInt32 index, char buffer[], int32 bufferSize);
+
 /* ---- Buffer properties ---- */
 /* Input and output buffer sizes of a task, in samples per channel. */
 ORVEL_API int32 OrvelSetBufInputBufSize(TaskHandle taskHandle, uInt32 data);

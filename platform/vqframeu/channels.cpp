@@ -445,3 +445,28 @@ int32 vqsimTaskSideChannels(void* task, int32 writer, int32 channelKind) {
     return int32(countSide(*r->channels, writer == 0, uInt32(channelKind)));
 }
 }
+
+namespace nVQTASKSVC100 {
+
+bool taskChannelNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names) {
+    if (!record.channels) return true;
+    for (const tChannel& c : record.channels->channels)
+        if (!names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(c.name.c_str(), c.name.size()))) return false;
+    return true;
+}
+
+bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names) {
+    if (!record.channels) return true;
+    for (const tChannel& c : record.channels->channels)
+        for (const tPhysicalChannel& p : c.physical) {
+            std::wstring device = p.name.substr(0, p.name.find(L'/'));
+            bool known = false;
+            for (size_t i = 0; i < names.size() && !known; ++i)
+                known = sameNameW(names[i].c_str(), names[i].size(), device.c_str(), device.size());
+            if (!known && !names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(device.c_str(), device.size())))
+                return false;
+        }
+    return true;
+}
+
+}  // namespace nVQTASKSVC100

@@ -92,6 +92,11 @@ void setTaskTiming(tTask* task, const tTaskTiming& timing, nVQSTATUS100::tStatus
 // ---- Channels (channels.cpp) ----
 // With the state lock held: the number of channels of the task.
 uInt32 taskChannelCount(const tTaskRecord& record);
+// With the state lock held: the task's channel names in task order, and the
+// names of the devices they use in order of first use; false when an
+// allocation failed.
+bool taskChannelNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names);
+bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names);
 // Frees the task's channels, reader and writer; called when the record is freed.
 void destroyTaskChannels(tTaskRecord& record);
 
