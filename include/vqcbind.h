@@ -94,6 +94,71 @@ ORVEL_API int32 OrvelIsTaskDone(TaskHandle taskHandle, bool32* isTaskDone);
 /* Stops and destroys the task; the handle must not be used afterwards. */
 ORVEL_API int32 OrvelClearTask(TaskHandle taskHandle);
 
+/* ---- Custom scales ---- */
+/* Units of the values before scaling (preScaledUnits). */
+#define Orvel_Val_Volts 15100
+#define Orvel_Val_Amps 15101
+#define Orvel_Val_DegF 15102
+#define Orvel_Val_DegC 15103
+#define Orvel_Val_DegR 15104
+#define Orvel_Val_Kelvins 15105
+#define Orvel_Val_Strain 15106
+#define Orvel_Val_Ohms 15107
+#define Orvel_Val_Hz 15108
+#define Orvel_Val_Seconds 15109
+#define Orvel_Val_Meters 15110
+#define Orvel_Val_Inches 15111
+#define Orvel_Val_Degrees 15112
+#define Orvel_Val_Radians 15113
+#define Orvel_Val_Ticks 15114
+#define Orvel_Val_RPM 15115
+#define Orvel_Val_RadiansPerSecond 15116
+#define Orvel_Val_DegreesPerSecond 15117
+#define Orvel_Val_g 15118
+#define Orvel_Val_MetersPerSecondSquared 15119
+#define Orvel_Val_InchesPerSecondSquared 15120
+#define Orvel_Val_Pascals 15121
+#define Orvel_Val_PoundsPerSquareInch 15122
+#define Orvel_Val_Bar 15123
+#define Orvel_Val_Newtons 15124
+#define Orvel_Val_Pounds 15125
+#define Orvel_Val_KilogramForce 15126
+#define Orvel_Val_NewtonMeters 15127
+#define Orvel_Val_InchOunces 15128
+#define Orvel_Val_InchPounds 15129
+#define Orvel_Val_FootPounds 15130
+#define Orvel_Val_VoltsPerVolt 15131
+#define Orvel_Val_mVoltsPerVolt 15132
+#define Orvel_Val_Coulombs 15133
+#define Orvel_Val_PicoCoulombs 15134
+#define Orvel_Val_FromTEDS 15135
+/* Kinds of scale. */
+#define Orvel_Val_Linear 15200
+#define Orvel_Val_MapRanges 15201
+#define Orvel_Val_Polynomial 15202
+#define Orvel_Val_Table 15203
+
+/* Creates a named custom scale, or replaces the scale of that name (names are
+   compared case-insensitively). Coefficients have the constant term first. */
+/* scaled = slope * prescaled + yIntercept. */
+ORVEL_API int32 OrvelCreateLinScale(const char name[], float64 slope, float64 yIntercept, int32 preScaledUnits,
+                                    const char scaledUnits[]);
+/* Maps [prescaledMin, prescaledMax] onto [scaledMin, scaledMax]. */
+ORVEL_API int32 OrvelCreateMapScale(const char name[], float64 prescaledMin, float64 prescaledMax, float64 scaledMin,
+                                    float64 scaledMax, int32 preScaledUnits, const char scaledUnits[]);
+ORVEL_API int32 OrvelCreatePolynomialScale(const char name[], const float64 forwardCoeffs[], uInt32 numForwardCoeffsIn,
+                                           const float64 reverseCoeffs[], uInt32 numReverseCoeffsIn,
+                                           int32 preScaledUnits, const char scaledUnits[]);
+ORVEL_API int32 OrvelCreateTableScale(const char name[], const float64 prescaledVals[], uInt32 numPrescaledValsIn,
+                                      const float64 scaledVals[], uInt32 numScaledValsIn, int32 preScaledUnits,
+                                      const char scaledUnits[]);
+/* Fits the reverse of a forward polynomial over [minValX, maxValX] by least
+   squares on numPointsToCompute points; reverseCoeffs receives
+   reversePolyOrder + 1 coefficients, and nothing on failure. */
+ORVEL_API int32 OrvelCalculateReversePolyCoeff(const float64 forwardCoeffs[], uInt32 numForwardCoeffsIn, float64 minValX,
+                                               float64 maxValX, int32 numPointsToCompute, int32 reversePolyOrder,
+                                               float64 reverseCoeffs[]);
+
 #ifdef __cplusplus
 }
 #endif
