@@ -25,18 +25,28 @@ void toFilteredWide(const char* text, tCaseInsensitiveBasicString& wide, tStatus
     nVQTASKSVC100::filterWhiteSpaceW(wide, status);
 }
 
+// The empty name that a create function hands the framework to fill, and
+// then drops; a string whose storage failed is -50352.
+struct tOutputName {
+    explicit tOutputName(tStatus2& status) {
+        if (text.allocationFailed() && status.isNotFatal()) raiseCode(status, kErrorOutOfMemory);
+    }
+    tCaseInsensitiveBasicString text;
+};
+
 // The frame of the create functions: the name and the scaled units converted
-// and filtered in that order, then create(name, units, output name, status)
-// calls the framework, also when the status already holds an error (it then
-// returns at once). The output name is the framework's and is dropped.
+// and filtered in that order, then create(name, units, status) calls the
+// framework, also when the status already holds an error (it then returns at
+// once).
 template <class Params, class Create>
 int32 createScale(const char* functionName, const char* name, const char* scaledUnits, Params&& params,
                   Create&& create) {
     return exportFrame(functionName, tFrameSpec::none(), params, [&](tCall& call) {
-        tCaseInsensitiveBasicString wideName, wideUnits, outputName;
+        tCaseInsensitiveBasicString wideName;
         toFilteredWide(name, wideName, call.status);
+        tCaseInsensitiveBasicString wideUnits;
         toFilteredWide(scaledUnits, wideUnits, call.status);
-        create(wideName, wideUnits, outputName, call.status);
+        create(wideName, wideUnits, call.status);
     });
 }
 
@@ -71,11 +81,12 @@ int32 createArrayScale(const char* functionName, const tArrayNames& names, const
             capture.paramString("scaledUnits", scaledUnits);
         },
         [&](const tCaseInsensitiveBasicString& wideName, const tCaseInsensitiveBasicString& wideUnits,
-            tCaseInsensitiveBasicString& outputName, tStatus2& status) {
+            tStatus2& status) {
             tVector<float64> firstVector, secondVector;
             if (status.isNotFatal()) callerF64ArrayToVector(first, firstCount, firstVector, status);
             if (status.isNotFatal()) callerF64ArrayToVector(second, secondCount, secondVector, status);
-            creator(wideName, firstVector, secondVector, preScaledUnits, wideUnits, outputName, status);
+            tOutputName outputName(status);
+            creator(wideName, firstVector, secondVector, preScaledUnits, wideUnits, outputName.text, status);
         });
 }
 
@@ -95,9 +106,10 @@ int32 OrvelCreateLinScale(const char name[], float64 slope, float64 yIntercept, 
             capture.paramString("scaledUnits", scaledUnits);
         },
         [&](const tCaseInsensitiveBasicString& wideName, const tCaseInsensitiveBasicString& wideUnits,
-            tCaseInsensitiveBasicString& outputName, tStatus2& status) {
-            nVQTASKSVC100::MAPICreateLinScale(wideName, slope, yIntercept, preScaledUnits, wideUnits, outputName,
-                                              status);
+            tStatus2& status) {
+            tOutputName outputName(status);
+            nVQTASKSVC100::MAPICreateLinScale(wideName, slope, yIntercept, preScaledUnits, wideUnits,
+                                              outputName.text, status);
         });
 }
 
@@ -116,9 +128,10 @@ int32 OrvelCreateMapScale(const char name[], float64 prescaledMin, float64 presc
         },
         // The framework takes the scaled pair first.
         [&](const tCaseInsensitiveBasicString& wideName, const tCaseInsensitiveBasicString& wideUnits,
-            tCaseInsensitiveBasicString& outputName, tStatus2& status) {
+            tStatus2& status) {
+            tOutputName outputName(status);
             nVQTASKSVC100::MAPICreateMapScale(wideName, scaledMin, scaledMax, prescaledMin, prescaledMax,
-                                              preScaledUnits, wideUnits, outputName, status);
+                                              preScaledUnits, wideUnits, outputName.text, status);
         });
 }
 

@@ -73,6 +73,10 @@ void storeScale(const char* operation, int32 check, tScale& scale, const tCaseIn
         frameRaise(status, check, __FILE__, __LINE__);
         return;
     }
+    if (!outputName.assign(name)) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
     try {
         scale.name.assign(name.c_str(), name.size());
         scale.scaledUnits.assign(scaledUnits.c_str(), scaledUnits.size());
@@ -85,10 +89,9 @@ void storeScale(const char* operation, int32 check, tScale& scale, const tCaseIn
             gScales->push_back(std::move(scale));
         }
     } catch (...) {
+        outputName.clear();
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-        return;
     }
-    if (!outputName.assign(name)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
 // A scale given by two arrays (polynomial and table): the arrays as vectors.
