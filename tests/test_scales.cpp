@@ -22,10 +22,58 @@ const int32 P = VQSIM_TAP_PARAM, R = VQSIM_TAP_RETURN, F = VQSIM_TAP_FUNC_RETURN
 
 tTapExpected retval(uInt32 index, int32 result) { return {F, index, "retval", 75, 4, 4, tapBytes(result), result >= 0}; }
 
-template <size_t N>
-std::vector<uInt8> arrayBytes(const float64 (&values)[N], size_t count = N) {
-    const uInt8* bytes = reinterpret_cast<const uInt8*>(values);
-    return std::vector<uInt8>(bytes, bytes + count * sizeof(float64));
+// The two records of an input array of float64: its pointer, then its
+// elements (code 93 with the pointer when NULL).
+void addArrayRecords(std::vector<tTapExpected>& records, const char* name, const float64* array, uInt32 count) {
+    const uInt32 index = uInt32(records.size());
+    records.push_back({P, index, name, 20, 8, 8, tapBytes(array), 0});
+    if (array) {
+        const uInt8* bytes = reinterpret_cast<const uInt8*>(array);
+        records.push_back({P, index + 1, name, 20, 8, uInt64(count) * 8,
+                           std::vector<uInt8>(bytes, bytes + count * sizeof(float64)), 0});
+    } else {
+        records.push_back({P, index + 1, name, 93, 8, 8, kTapNull8, 0});
+    }
+}
+
+// The nine parameter records of a polynomial or table scale.
+std::vector<tTapExpected> arrayScaleParams(const char* const names[4], const char* name, const float64* first,
+                                           uInt32 firstCount, const float64* second, uInt32 secondCount,
+                                           int32 units, const char* scaledUnits) {
+    std::vector<tTapExpected> records = {{P, 0, "name", 79, 1, strlen(name), tapText(name), 0}};
+    addArrayRecords(records, names[0], first, firstCount);
+    records.push_back({P, 3, names[1], 71, 4, 4, tapBytes(firstCount), 0});
+    addArrayRecords(records, names[2], second, secondCount);
+    records.push_back({P, 6, names[3], 71, 4, 4, tapBytes(secondCount), 0});
+    records.push_back({P, 7, "preScaledUnits", 103, 4, 8, tapEnumPair(0x18F7, units), 0});
+    records.push_back({P, 8, "scaledUnits", 79, 1, strlen(scaledUnits), tapText(scaledUnits), 0});
+    return records;
+}
+
+// The records of a reverse-polynomial fit: eight parameters, the output
+// array as written (count elements; none: its pointer), the result.
+std::vector<tTapExpected> reverseFitRecords(const float64* forward, uInt32 count, float64 minX, float64 maxX,
+                                            int32 points, int32 order, const float64* out, int32 written,
+                                            int32 result) {
+    std::vector<tTapExpected> records;
+    addArrayRecords(records, "forwardCoeffs", forward, count);
+    records.push_back({P, 2, "numForwardCoeffsIn", 71, 4, 4, tapBytes(count), 0});
+    records.push_back({P, 3, "minValX", 81, 8, 8, tapBytes(minX), 0});
+    records.push_back({P, 4, "maxValX", 81, 8, 8, tapBytes(maxX), 0});
+    records.push_back({P, 5, "numPointsToCompute", 75, 4, 4, tapBytes(points), 0});
+    records.push_back({P, 6, "reversePolyOrder", 75, 4, 4, tapBytes(order), 0});
+    records.push_back({P, 7, "reverseCoeffs", 20, 8, 8, tapBytes(out), 0});
+    if (!out) {
+        records.push_back({R, 0, "reverseCoeffs", 93, 8, 8, kTapNull8, 0});
+    } else if (written > 0) {
+        const uInt8* bytes = reinterpret_cast<const uInt8*>(out);
+        records.push_back({R, 0, "reverseCoeffs", 20, 8, uInt64(written) * 8,
+                           std::vector<uInt8>(bytes, bytes + written * sizeof(float64)), 0});
+    } else {
+        records.push_back({R, 0, "reverseCoeffs", 20, 8, 8, tapBytes(out), 0});
+    }
+    records.push_back(retval(1, result));
+    return records;
 }
 
 bool readScale(const char* name, vqsimScale& scale, std::vector<float64>* first = nullptr,
@@ -57,7 +105,8 @@ TEST_F(Scales, EachFunctionCapturesItsParametersAndResult) {
     float64 forward[3] = {1.0, 2.0, 0.5}, reverse[2] = {-0.5, 0.5};
     float64 prescaled[3] = {0.0, 1.0, 2.0}, scaled[3] = {0.0, 10.0, 40.0};
     float64 fitted[4] = {7, 7, 7, 7};
-    const float64* noArray = nullptr;
+    static const char* const kPoly[4] = {"forwardCoeffs", "numForwardCoeffsIn", "reverseCoeffs", "numReverseCoeffsIn"};
+    static const char* const kTable[4] = {"prescaledVals", "numPrescaledValsIn", "scaledVals", "numScaledValsIn"};
     struct tCase {
         const char* function;
         std::function<int32()> run;
@@ -105,113 +154,41 @@ TEST_F(Scales, EachFunctionCapturesItsParametersAndResult) {
         {"OrvelCreatePolynomialScale",
          [&] { return OrvelCreatePolynomialScale("poly", forward, 3, reverse, 2, Orvel_Val_Ohms, "N"); }, 0, 9,
          [&] {
-             return std::vector<tTapExpected>{
-                 {P, 0, "name", 79, 1, 4, tapText("poly"), 0},
-                 {P, 1, "forwardCoeffs", 20, 8, 8, tapBytes(&forward[0]), 0},
-                 {P, 2, "forwardCoeffs", 20, 8, 24, arrayBytes(forward), 0},
-                 {P, 3, "numForwardCoeffsIn", 71, 4, 4, tapBytes(uInt32(3)), 0},
-                 {P, 4, "reverseCoeffs", 20, 8, 8, tapBytes(&reverse[0]), 0},
-                 {P, 5, "reverseCoeffs", 20, 8, 16, arrayBytes(reverse), 0},
-                 {P, 6, "numReverseCoeffsIn", 71, 4, 4, tapBytes(uInt32(2)), 0},
-                 {P, 7, "preScaledUnits", 103, 4, 8, tapEnumPair(0x18F7, Orvel_Val_Ohms), 0},
-                 {P, 8, "scaledUnits", 79, 1, 1, tapText("N"), 0},
-                 retval(0, 0)};
+             std::vector<tTapExpected> r = arrayScaleParams(kPoly, "poly", forward, 3, reverse, 2, Orvel_Val_Ohms, "N");
+             r.push_back(retval(0, 0));
+             return r;
          }},
         {"OrvelCreatePolynomialScale",
          [&] { return OrvelCreatePolynomialScale("poly", forward, 3, nullptr, 2, Orvel_Val_Ohms, "N"); },
          OrvelErrorNullArray, 9,
          [&] {
-             return std::vector<tTapExpected>{
-                 {P, 0, "name", 79, 1, 4, tapText("poly"), 0},
-                 {P, 1, "forwardCoeffs", 20, 8, 8, tapBytes(&forward[0]), 0},
-                 {P, 2, "forwardCoeffs", 20, 8, 24, arrayBytes(forward), 0},
-                 {P, 3, "numForwardCoeffsIn", 71, 4, 4, tapBytes(uInt32(3)), 0},
-                 {P, 4, "reverseCoeffs", 20, 8, 8, kTapNull8, 0},
-                 {P, 5, "reverseCoeffs", 93, 8, 8, kTapNull8, 0},
-                 {P, 6, "numReverseCoeffsIn", 71, 4, 4, tapBytes(uInt32(2)), 0},
-                 {P, 7, "preScaledUnits", 103, 4, 8, tapEnumPair(0x18F7, Orvel_Val_Ohms), 0},
-                 {P, 8, "scaledUnits", 79, 1, 1, tapText("N"), 0},
-                 retval(0, OrvelErrorNullArray)};
+             std::vector<tTapExpected> r = arrayScaleParams(kPoly, "poly", forward, 3, nullptr, 2, Orvel_Val_Ohms, "N");
+             r.push_back(retval(0, OrvelErrorNullArray));
+             return r;
          }},
         {"OrvelCreateTableScale",
          [&] { return OrvelCreateTableScale("table", prescaled, 3, scaled, 3, Orvel_Val_DegC, "F"); }, 0, 9,
          [&] {
-             return std::vector<tTapExpected>{
-                 {P, 0, "name", 79, 1, 5, tapText("table"), 0},
-                 {P, 1, "prescaledVals", 20, 8, 8, tapBytes(&prescaled[0]), 0},
-                 {P, 2, "prescaledVals", 20, 8, 24, arrayBytes(prescaled), 0},
-                 {P, 3, "numPrescaledValsIn", 71, 4, 4, tapBytes(uInt32(3)), 0},
-                 {P, 4, "scaledVals", 20, 8, 8, tapBytes(&scaled[0]), 0},
-                 {P, 5, "scaledVals", 20, 8, 24, arrayBytes(scaled), 0},
-                 {P, 6, "numScaledValsIn", 71, 4, 4, tapBytes(uInt32(3)), 0},
-                 {P, 7, "preScaledUnits", 103, 4, 8, tapEnumPair(0x18F7, Orvel_Val_DegC), 0},
-                 {P, 8, "scaledUnits", 79, 1, 1, tapText("F"), 0},
-                 retval(0, 0)};
+             std::vector<tTapExpected> r =
+                 arrayScaleParams(kTable, "table", prescaled, 3, scaled, 3, Orvel_Val_DegC, "F");
+             r.push_back(retval(0, 0));
+             return r;
          }},
         {"OrvelCalculateReversePolyCoeff",
          [&] { return OrvelCalculateReversePolyCoeff(forward, 3, -1.0, 5.0, 50, 3, fitted); }, 0, 8,
-         [&] {
-             return std::vector<tTapExpected>{
-                 {P, 0, "forwardCoeffs", 20, 8, 8, tapBytes(&forward[0]), 0},
-                 {P, 1, "forwardCoeffs", 20, 8, 24, arrayBytes(forward), 0},
-                 {P, 2, "numForwardCoeffsIn", 71, 4, 4, tapBytes(uInt32(3)), 0},
-                 {P, 3, "minValX", 81, 8, 8, tapBytes(-1.0), 0},
-                 {P, 4, "maxValX", 81, 8, 8, tapBytes(5.0), 0},
-                 {P, 5, "numPointsToCompute", 75, 4, 4, tapBytes(int32(50)), 0},
-                 {P, 6, "reversePolyOrder", 75, 4, 4, tapBytes(int32(3)), 0},
-                 {P, 7, "reverseCoeffs", 20, 8, 8, tapBytes(&fitted[0]), 0},
-                 {R, 0, "reverseCoeffs", 20, 8, 32, arrayBytes(fitted), 0},
-                 retval(1, 0)};
-         }},
+         [&] { return reverseFitRecords(forward, 3, -1.0, 5.0, 50, 3, fitted, 4, 0); }},
         // Nothing is written when the call fails or the order is below 0: only the pointer is recorded.
         {"OrvelCalculateReversePolyCoeff",
          [&] { return OrvelCalculateReversePolyCoeff(forward, 3, 0.0, 1.0, 10, -1, fitted); },
          kVQFrameErrorReversePolyOrder, 8,
-         [&] {
-             return std::vector<tTapExpected>{
-                 {P, 0, "forwardCoeffs", 20, 8, 8, tapBytes(&forward[0]), 0},
-                 {P, 1, "forwardCoeffs", 20, 8, 24, arrayBytes(forward), 0},
-                 {P, 2, "numForwardCoeffsIn", 71, 4, 4, tapBytes(uInt32(3)), 0},
-                 {P, 3, "minValX", 81, 8, 8, tapBytes(0.0), 0},
-                 {P, 4, "maxValX", 81, 8, 8, tapBytes(1.0), 0},
-                 {P, 5, "numPointsToCompute", 75, 4, 4, tapBytes(int32(10)), 0},
-                 {P, 6, "reversePolyOrder", 75, 4, 4, tapBytes(int32(-1)), 0},
-                 {P, 7, "reverseCoeffs", 20, 8, 8, tapBytes(&fitted[0]), 0},
-                 {R, 0, "reverseCoeffs", 20, 8, 8, tapBytes(&fitted[0]), 0},
-                 retval(1, kVQFrameErrorReversePolyOrder)};
-         }},
+         [&] { return reverseFitRecords(forward, 3, 0.0, 1.0, 10, -1, fitted, 0, kVQFrameErrorReversePolyOrder); }},
         {"OrvelCalculateReversePolyCoeff",
          [&] { return OrvelCalculateReversePolyCoeff(forward, 3, 0.0, 1.0, 2, 3, fitted); },
          kVQFrameErrorReversePolyPoints, 8,
-         [&] {
-             return std::vector<tTapExpected>{
-                 {P, 0, "forwardCoeffs", 20, 8, 8, tapBytes(&forward[0]), 0},
-                 {P, 1, "forwardCoeffs", 20, 8, 24, arrayBytes(forward), 0},
-                 {P, 2, "numForwardCoeffsIn", 71, 4, 4, tapBytes(uInt32(3)), 0},
-                 {P, 3, "minValX", 81, 8, 8, tapBytes(0.0), 0},
-                 {P, 4, "maxValX", 81, 8, 8, tapBytes(1.0), 0},
-                 {P, 5, "numPointsToCompute", 75, 4, 4, tapBytes(int32(2)), 0},
-                 {P, 6, "reversePolyOrder", 75, 4, 4, tapBytes(int32(3)), 0},
-                 {P, 7, "reverseCoeffs", 20, 8, 8, tapBytes(&fitted[0]), 0},
-                 {R, 0, "reverseCoeffs", 20, 8, 8, tapBytes(&fitted[0]), 0},
-                 retval(1, kVQFrameErrorReversePolyPoints)};
-         }},
+         [&] { return reverseFitRecords(forward, 3, 0.0, 1.0, 2, 3, fitted, 0, kVQFrameErrorReversePolyPoints); }},
         {"OrvelCalculateReversePolyCoeff",
-         [&] { return OrvelCalculateReversePolyCoeff(noArray, 0, 0.0, 1.0, 10, 2, nullptr); }, OrvelErrorNullArray,
-         8,
-         [&] {
-             return std::vector<tTapExpected>{
-                 {P, 0, "forwardCoeffs", 20, 8, 8, kTapNull8, 0},
-                 {P, 1, "forwardCoeffs", 93, 8, 8, kTapNull8, 0},
-                 {P, 2, "numForwardCoeffsIn", 71, 4, 4, tapBytes(uInt32(0)), 0},
-                 {P, 3, "minValX", 81, 8, 8, tapBytes(0.0), 0},
-                 {P, 4, "maxValX", 81, 8, 8, tapBytes(1.0), 0},
-                 {P, 5, "numPointsToCompute", 75, 4, 4, tapBytes(int32(10)), 0},
-                 {P, 6, "reversePolyOrder", 75, 4, 4, tapBytes(int32(2)), 0},
-                 {P, 7, "reverseCoeffs", 20, 8, 8, kTapNull8, 0},
-                 {R, 0, "reverseCoeffs", 93, 8, 8, kTapNull8, 0},
-                 retval(1, OrvelErrorNullArray)};
-         }},
+         [&] { return OrvelCalculateReversePolyCoeff(nullptr, 0, 0.0, 1.0, 10, 2, nullptr); }, OrvelErrorNullArray, 8,
+         [&] { return reverseFitRecords(nullptr, 0, 0.0, 1.0, 10, 2, nullptr, 0, OrvelErrorNullArray); }},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.function);
