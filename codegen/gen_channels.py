@@ -234,8 +234,12 @@ def framework_header(creators, enums):
     out = ["// Generated from codegen/channels by gen_channels.py: do not edit.",
            "// The framework's channel-creation functions and the enumerations they take.",
            "#pragma once", '#include "vqframe.h"', "", "namespace nVQATTRDEF100 {"]
-    for t in enums:
+    for t, values in enums.items():
         out.append(f"enum {t} : int32 {{}};")
+        # The members as constants, for the stand-in's own code: k<Type>_<Member>.
+        for name, value in values:
+            out.append(f"constexpr int32 k{t[1:]}_{name} = {value};")
+        out.append(f"constexpr int32 k{t[1:]}_Values[] = {{{', '.join(str(v) for _, v in values)}}};")
     out += ["}  // namespace nVQATTRDEF100", "", "namespace nVQTASKSVC100 {", "",
             "class iLocalizedStringResourceCallback;", ""]
     done = set()

@@ -106,6 +106,30 @@ ORVEL_API int32 OrvelClearTask(TaskHandle taskHandle);
 ORVEL_API int32 OrvelInternalDisableChannel(TaskHandle taskHandle, const char channelNames[]);
 /* The creators and the values of their enumerated arguments (generated). */
 #include "vqcbind_channels.h"
+/* ---- Custom scales ---- */
+/* Units of the values before scaling (preScaledUnits) and the kinds of scale
+   are Orvel_Val_ constants of the channel section. */
+
+/* Creates a named custom scale, or replaces the scale of that name (names are
+   compared case-insensitively). Coefficients have the constant term first. */
+/* scaled = slope * prescaled + yIntercept. */
+ORVEL_API int32 OrvelCreateLinScale(const char name[], float64 slope, float64 yIntercept, int32 preScaledUnits,
+                                    const char scaledUnits[]);
+/* Maps [prescaledMin, prescaledMax] onto [scaledMin, scaledMax]. */
+ORVEL_API int32 OrvelCreateMapScale(const char name[], float64 prescaledMin, float64 prescaledMax, float64 scaledMin,
+                                    float64 scaledMax, int32 preScaledUnits, const char scaledUnits[]);
+ORVEL_API int32 OrvelCreatePolynomialScale(const char name[], const float64 forwardCoeffs[], uInt32 numForwardCoeffsIn,
+                                           const float64 reverseCoeffs[], uInt32 numReverseCoeffsIn,
+                                           int32 preScaledUnits, const char scaledUnits[]);
+ORVEL_API int32 OrvelCreateTableScale(const char name[], const float64 prescaledVals[], uInt32 numPrescaledValsIn,
+                                      const float64 scaledVals[], uInt32 numScaledValsIn, int32 preScaledUnits,
+                                      const char scaledUnits[]);
+/* Fits the reverse of a forward polynomial over [minValX, maxValX] by least
+   squares on numPointsToCompute points; reverseCoeffs receives
+   reversePolyOrder + 1 coefficients, and nothing on failure. */
+ORVEL_API int32 OrvelCalculateReversePolyCoeff(const float64 forwardCoeffs[], uInt32 numForwardCoeffsIn, float64 minValX,
+                                               float64 maxValX, int32 numPointsToCompute, int32 reversePolyOrder,
+                                               float64 reverseCoeffs[]);
 
 #ifdef __cplusplus
 }

@@ -26,7 +26,19 @@
     X(NoTEDSData, -200486, "No TEDS data is stored for the physical channel.")                               \
     X(InvalidListString, -200487, "The list string is malformed or names too many entries.")                \
     X(ChannelNotInTask, -200488, "The channel name names no channel of the task.")                     \
-    X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.")
+    X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.") \
+    X(InvalidScaleName, -200640, "The scale name is empty or holds a comma.") \
+    X(InvalidPreScaledUnits, -200641, "The pre-scaled units are not one of the known units.") \
+    X(ScaleValueNotFinite, -200642, "A value of the scale is not a finite number.") \
+    X(LinScaleSlopeZero, -200643, "The slope of a linear scale is 0.") \
+    X(MapScaleRangeEmpty, -200644, "The minimum and the maximum of a range of a map scale are equal.") \
+    X(PolyScaleNoCoeffs, -200645, "A polynomial scale needs at least one forward and one reverse coefficient.") \
+    X(TableScaleSizes, -200646, "A table scale needs at least two pre-scaled values and as many scaled values.") \
+    X(TableScaleNotMonotonic, -200647, "The pre-scaled values of a table scale are neither strictly increasing nor strictly decreasing.") \
+    X(ReversePolyOrder, -200648, "The reverse polynomial order is below 0 or above 30.") \
+    X(ReversePolyRange, -200649, "The forward coefficients are missing or not finite, or the minimum x value is not below the maximum.") \
+    X(ReversePolySingular, -200650, "The forward polynomial takes too few distinct values over the range to fit the reverse polynomial.") \
+    X(ReversePolyPoints, -200651, "The number of points to compute is below 2 or not above the reverse polynomial order.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

@@ -212,3 +212,27 @@ VQTAPLOG_API int32 vqsimTapGetCall(int32 call, vqsimTapCall* out);
    bytes (may be NULL); returns 0, or -1 for a bad index. */
 VQTAPLOG_API int32 vqsimTapGetRecord(int32 call, int32 record, vqsimTapRecord* out, void* bytes, uInt64 bytesSize);
 }
+
+/* ---- vqframeu.dll: custom scales ---- */
+extern "C" {
+/* One scale of the framework's scale store, as test control reads it back. */
+typedef struct vqsimScale {
+    int32 type;            /* the scale type: Orvel_Val_Linear, _MapRanges, _Polynomial or _Table */
+    char name[256];        /* as stored, in the ANSI code page, cut to 255 characters */
+    char scaledUnits[256]; /* likewise */
+    int32 preScaledUnits;
+    float64 values[4];     /* linear: slope, yIntercept; map: prescaledMin, prescaledMax, scaledMin, scaledMax */
+    uInt32 firstCount;     /* polynomial: forward coefficients; table: pre-scaled values */
+    uInt32 secondCount;    /* polynomial: reverse coefficients; table: scaled values */
+} vqsimScale;
+
+/* Number of scales in the store. */
+VQFRAME_API int32 vqsimScaleCount(void);
+/* Fills *out for the scale of that name (compared case-insensitively) and
+   copies up to firstSize and secondSize of its arrays (either may be NULL);
+   returns 0, or -1 when no scale has that name. */
+VQFRAME_API int32 vqsimGetScale(const char* name, vqsimScale* out, float64* first, uInt32 firstSize, float64* second,
+                                uInt32 secondSize);
+/* Empties the store. */
+VQFRAME_API void vqsimClearScales(void);
+}
