@@ -52,6 +52,7 @@ int32 processDetach() {
     tStatus2 status;
     if (eventWindowClassRegistered()) {
         destroyThreadCallbackWindow();
+        detachEventWindowsAtUnload();
         unregisterEventWindowClass();
     }
     gTlsManager.freeTlsSlots(status);
@@ -61,6 +62,7 @@ int32 processDetach() {
 
 int32 threadDetach() {
     tStatus2 status;
+    releaseThreadSyncCallbacks();
     destroyThreadCallbackWindow();
     gTlsManager.releaseThreadRecords(status);
     return status.getCode();
@@ -82,9 +84,9 @@ void setThreadCallbackWindow(void* window) {
 }
 
 void destroyThreadCallbackWindow() {
-    if (HWND window = static_cast<HWND>(threadCallbackWindow())) {
-        DestroyWindow(window);
+    if (void* window = threadCallbackWindow()) {
         setThreadCallbackWindow(nullptr);
+        destroyEventWindow(window);
     }
 }
 

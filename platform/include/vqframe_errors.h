@@ -17,7 +17,11 @@
     X(InvalidControlAction, -200477, "The task control action is not one of the known actions.")              \
     X(InvalidTimeout, -200478, "The timeout is neither -1 (wait without limit) nor a value of 0 or more.")    \
     X(TaskAborted, -200479, "The task was aborted while the operation waited on it.")                         \
-    X(TaskHasNoChannels, -200480, "The task has no channels, so it cannot start.")
+    X(TaskHasNoChannels, -200480, "The task has no channels, so it cannot start.")                           \
+    X(NoEventAction, -200520, "An event registration was given no action.")                                  \
+    X(InvalidEventSampleCount, -200521, "The number of samples of an every-N-samples event is 0.")            \
+    X(UnknownSignal, -200522, "The signal identifier names no signal that raises events.")                    \
+    X(UnknownEvent, -200523, "The event identifier names no event that can be unregistered.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

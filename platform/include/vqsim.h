@@ -153,3 +153,19 @@ VQTAPLOG_API int32 vqsimTapGetCall(int32 call, vqsimTapCall* out);
    bytes (may be NULL); returns 0, or -1 for a bad index. */
 VQTAPLOG_API int32 vqsimTapGetRecord(int32 call, int32 record, vqsimTapRecord* out, void* bytes, uInt64 bytesSize);
 }
+
+/* ---- vqframeu.dll: events ---- */
+extern "C" {
+/* Fires the task's registered signal event count times, from the framework's
+   firing thread. Returns 0, the invalid-task code, or the unknown-event code
+   when the task has no signal event. */
+VQFRAME_API int32 vqsimFireSignalEvent(void* task, uInt64 count);
+/* The next done event of the task carries code (an error or a warning). */
+VQFRAME_API int32 vqsimInjectDoneStatus(void* task, int32 code);
+/* Waits until the firing thread has fired everything queued so far (a clock
+   step, a start or a fire hook queues its events before it returns). Returns
+   0, or an error when called on the firing thread or after a minute. */
+VQFRAME_API int32 vqsimEventsFlush(void);
+/* Event registrations the framework holds, over all tasks. */
+VQFRAME_API int32 vqsimEventRegistrationCount(void);
+}

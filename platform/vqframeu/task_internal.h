@@ -58,6 +58,7 @@ struct tTaskRecord {
     float64 manualNow = 0.0;  // seconds on the manual clock
     float64 startTime = 0.0;  // clock reading at the last start
     uInt32 abortCount = 0;    // raised by every abort, so waits can tell
+    uInt32 runCount = 0;      // raised by every start, so event counts can tell
     int32 waiters = 0;        // threads inside MAPIWaitUntilDone
     CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // state, clock or life changed
     uInt64 inputBufferSize = 0;
@@ -85,6 +86,13 @@ tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status);
 float64 taskClockNow(const tTaskRecord& record);
 // Sets the task's sample timing (not while it runs).
 void setTaskTiming(tTask* task, const tTaskTiming& timing, nVQSTATUS100::tStatus2& status);
+
+// ---- Events (events.cpp), called without the state lock ----
+// Queues the events that the task clocks have made due (after a start, a
+// clock step or a clock switch).
+void countTaskEvents();
+// Drops (and deletes the actions of) every event registration of a destroyed task.
+void dropTaskEvents(tTask* task);
 
 // ---- Saved configurations (fed by test control) ----
 // With the state lock held. findSavedTask fills channels and timing.
