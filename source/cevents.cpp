@@ -14,6 +14,7 @@
 #include <atomic>
 #include <new>
 
+#include "cevents.h"
 #include "cutility.h"
 #include "eventRegistries.h"
 #include "frame.h"
@@ -71,6 +72,7 @@ struct tDelivery {
 
     std::atomic<int32> refs{1};           // the action's, plus one per queued message
     std::atomic<bool> actionAlive{true};  // false once the framework deleted the action
+    std::atomic<bool> taskCleared{false}; // its task was cleared: nothing more is delivered
     tDelivery* prev = nullptr;            // in the list of live records
     tDelivery* next = nullptr;
 };
@@ -103,6 +105,9 @@ tDelivery* newDelivery(const tDelivery& fields) {
     ReleaseSRWLockExclusive(&gDeliveriesLock);
     return delivery;
 }
+
+// Dropped: the task is marked, or was cleared (its mark may be gone by then).
+bool dropped(const tDelivery& delivery) { return delivery.taskCleared.load() || isTaskCleared(delivery.task); }
 
 void releaseDelivery(tDelivery* delivery) {
     if (delivery->refs.fetch_sub(1) != 1) return;
@@ -176,7 +181,7 @@ public:
     }
     void fire(uInt64& count) override {
         for (uInt64 i = 0; i < count; ++i) {
-            if (isTaskCleared(delivery_->task)) return;
+            if (dropped(*delivery_)) return;
             fireOnce(delivery_, delivery_->value);
         }
     }
@@ -210,7 +215,7 @@ public:
         fire(status);
     }
     void fire(tStatus2& status) override {
-        if (!isTaskCleared(delivery_->task)) fireOnce(delivery_, status.getCode());
+        if (!dropped(*delivery_)) fireOnce(delivery_, status.getCode());
     }
     static void operator delete(void* memory) { _memDelete(memory); }
 
@@ -259,7 +264,7 @@ LRESULT CALLBACK eventWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (isEventMessage(message)) {
         tDelivery* delivery = reinterpret_cast<tDelivery*>(wParam);
         // A mark set since the firing still drops the event.
-        if (delivery->actionAlive.load() && !isTaskCleared(delivery->task)) deliver(*delivery, int32(lParam));
+        if (delivery->actionAlive.load() && !dropped(*delivery)) deliver(*delivery, int32(lParam));
         releaseDelivery(delivery);
         return 0;
     }
@@ -274,8 +279,9 @@ LRESULT CALLBACK eventWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 // cannot be made (the slot stays empty, so the next registration tries again).
 HWND ensureThreadEventWindow() {
     if (HWND window = static_cast<HWND>(threadCallbackWindow())) return window;
+    // Message-only: it needs no display, is never shown and is found by no enumeration.
     HWND window = CreateWindowExA(0, kEventWindowClassName, kEventWindowName, 0xCF0000, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, HWND_MESSAGE, nullptr,
                                   static_cast<HINSTANCE>(mainProgramModule()), nullptr);
     if (!window) return nullptr;
     setThreadCallbackWindow(window);
@@ -461,6 +467,13 @@ void destroyEventWindow(void* handle) {
         else if (message.message == kReleaseClearedTaskMessage) releaseClearedTask(reinterpret_cast<void*>(message.wParam));
     }
     DestroyWindow(window);
+}
+
+void dropEventsOfClearedTask(void* task) {
+    AcquireSRWLockExclusive(&gDeliveriesLock);
+    for (tDelivery* delivery = gDeliveries; delivery; delivery = delivery->next)
+        if (delivery->task == task) delivery->taskCleared.store(true);
+    ReleaseSRWLockExclusive(&gDeliveriesLock);
 }
 
 void detachEventWindowsAtUnload() {

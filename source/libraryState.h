@@ -25,11 +25,4 @@ void unregisterEventWindowClass();
 
 extern const char kEventWindowClassName[];
 
-// Destroys a callback window of the calling thread, dropping the events still
-// queued for it and releasing the marks of its queued release messages.
-void destroyEventWindow(void* window);
-// At unload: the callback windows other threads still have get the default
-// window procedure, and the events queued for them are dropped.
-void detachEventWindowsAtUnload();
-
 }  // namespace nVQCBIND100

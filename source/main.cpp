@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "cevents.h"
 #include "eventRegistries.h"
 #include "libraryState.h"
 #include "status.h"

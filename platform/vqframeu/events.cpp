@@ -106,6 +106,7 @@ SRWLOCK gQueueLock = SRWLOCK_INIT;
 CONDITION_VARIABLE gQueueChanged = CONDITION_VARIABLE_INIT;
 std::deque<tFire>* gQueue = nullptr;
 bool gFiring = false;
+tTask* gFiringTask = nullptr;  // the task of the fire in progress
 DWORD gFiringThreadId = 0;
 HANDLE gFiringThread = nullptr;
 HANDLE gClockThread = nullptr;
@@ -143,11 +144,13 @@ DWORD WINAPI firingThread(void*) {
         tFire fire = gQueue->front();
         gQueue->pop_front();
         gFiring = true;
+        gFiringTask = fire.reg->task;
         ReleaseSRWLockExclusive(&gQueueLock);
         fireOne(fire);
         releaseRegistration(fire.reg);
         AcquireSRWLockExclusive(&gQueueLock);
         gFiring = false;
+        gFiringTask = nullptr;
         WakeAllConditionVariable(&gQueueChanged);
     }
 }
@@ -383,6 +386,12 @@ void dropTaskEvents(tTask* task) {
         }
     }
     releaseAll(dropped);
+    // A destroyed task's action runs no more once the destroy returned: wait
+    // for a firing in progress (not when the destroy comes from inside it).
+    if (GetCurrentThreadId() == gFiringThreadId) return;
+    AcquireSRWLockExclusive(&gQueueLock);
+    while (gFiring && gFiringTask == task) SleepConditionVariableSRW(&gQueueChanged, &gQueueLock, INFINITE, 0);
+    ReleaseSRWLockExclusive(&gQueueLock);
 }
 
 }  // namespace nVQTASKSVC100
