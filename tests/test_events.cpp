@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -400,4 +401,105 @@ TEST_F(EventCapture, EachRegistrationCapturesItsParametersAndTheCallbackDataPoin
     }
     vqsimTapSetCapture(0);
     EXPECT_EQ(OrvelClearTask(task), 0);
+}
+
+// ---- Stress: several threads register, fire, stop and clear while their
+// synchronous messages are queued. The parent runs it again in a child
+// process under Wine's heap checking.
+
+namespace {
+
+const char kStressChild[] = "VQ_EVENTS_STRESS_CHILD";
+
+struct tStressTask {
+    tSeen seen;
+    std::atomic<bool> cleared{false};
+};
+
+std::atomic<int32> gCallsAfterClear{0};
+
+int32 onStress(TaskHandle, int32, void* data) {
+    if (static_cast<tStressTask*>(data)->cleared.load()) gCallsAfterClear.fetch_add(1);
+    static_cast<tStressTask*>(data)->seen.calls.fetch_add(1);
+    return 0;
+}
+int32 onStressEveryN(TaskHandle task, int32 type, uInt32, void* data) { return onStress(task, type, data); }
+
+void stressThread(int32 index, std::vector<std::unique_ptr<tStressTask>>& keep) {
+    for (int32 round = 0; round < 60; ++round) {
+        keep.push_back(std::make_unique<tStressTask>());
+        tStressTask* state = keep.back().get();
+        TaskHandle task = makeTask(nullptr, VQSIM_TIMING_FINITE, 8);
+        const uInt32 sync = (round + index) % 2 ? Orvel_Val_SynchronousEventCallbacks : 0;
+        EXPECT_EQ(OrvelRegisterEveryNSamplesEvent(task, Orvel_Val_Acquired_Into_Buffer, 1, sync, onStressEveryN, state), 0);
+        EXPECT_EQ(OrvelRegisterDoneEvent(task, Orvel_Val_SynchronousEventCallbacks, onStress, state), 0);
+        EXPECT_EQ(OrvelRegisterSignalEvent(task, Orvel_Val_SampleClock, 0, onStress, state), 0);
+        EXPECT_EQ(OrvelStartTask(task), 0);
+        vqsimTaskStepClock(task, 0.4);
+        vqsimFireSignalEvent(task, 3);
+        MSG message;
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        vqsimTaskStepClock(task, 0.6);  // done: queued behind the rest
+        if (round % 3 == 0) {
+            EXPECT_EQ(OrvelStopTask(task), 0);
+        }
+        if (round % 4 == 1) {
+            EXPECT_EQ(OrvelRegisterDoneEvent(task, Orvel_Val_SynchronousEventCallbacks, nullptr, nullptr), 0);
+        }
+        EXPECT_EQ(OrvelClearTask(task), 0);
+        state->cleared = true;
+        pumpMessages();  // every queued event of the cleared task is dropped
+    }
+}
+
+}  // namespace
+
+TEST(EventStressChild, ThreadsRegisterFireStopAndClear) {
+    if (GetEnvironmentVariableA(kStressChild, nullptr, 0) == 0) GTEST_SKIP() << "run by EventStress.UnderHeapChecking";
+    {  // the framework's threads and queue are made once, before counting
+        TaskHandle warm = makeTask("warm-up");
+        ASSERT_EQ(OrvelRegisterDoneEvent(warm, 0, onDone, nullptr), 0);
+        ASSERT_EQ(OrvelClearTask(warm), 0);
+        ASSERT_EQ(vqsimEventsFlush(), 0);
+        pumpMessages();
+    }
+    const int64 start = vqsimLiveAllocations();
+    std::vector<std::unique_ptr<tStressTask>> keep[4];
+    {
+        std::vector<std::thread> threads;
+        for (int32 i = 0; i < 4; ++i) threads.emplace_back(stressThread, i, std::ref(keep[i]));
+        for (std::thread& thread : threads) thread.join();
+    }
+    ASSERT_EQ(vqsimEventsFlush(), 0);
+    EXPECT_EQ(gCallsAfterClear.load(), 0);
+    EXPECT_EQ(vqsimEventRegistrationCount(), 0);
+    EXPECT_EQ(vqsimLiveTaskCount(), 0);
+    EXPECT_EQ(vqsimLiveAllocations(), start);
+    int32 calls = 0;
+    for (auto& list : keep)
+        for (auto& state : list) calls += state->seen.calls;
+    EXPECT_GT(calls, 0);
+}
+
+TEST(EventStress, UnderHeapChecking) {
+    char self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    char previous[256] = "";
+    const bool hadDebug = GetEnvironmentVariableA("WINEDEBUG", previous, sizeof previous) > 0;
+    SetEnvironmentVariableA("WINEDEBUG", "warn+heap");
+    SetEnvironmentVariableA(kStressChild, "1");
+    std::string command = std::string("\"") + self + "\" --gtest_filter=EventStressChild.*";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableA("WINEDEBUG", hadDebug ? previous : nullptr);
+    SetEnvironmentVariableA(kStressChild, nullptr);
+    ASSERT_TRUE(started);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(exitCode, 0u);
 }
