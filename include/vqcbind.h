@@ -131,6 +131,44 @@ ORVEL_API int32 OrvelCalculateReversePolyCoeff(const float64 forwardCoeffs[], uI
                                                float64 maxValX, int32 numPointsToCompute, int32 reversePolyOrder,
                                                float64 reverseCoeffs[]);
 
+/* ---- Event callbacks ---- */
+/* everyNsamplesEventType of OrvelRegisterEveryNSamplesEvent. */
+#define Orvel_Val_Acquired_Into_Buffer 1
+#define Orvel_Val_Transferred_From_Buffer 2
+/* options bit: deliver on the registering thread, through its message loop
+   (GetMessage/DispatchMessage); clear: on the driver's own thread. */
+#define Orvel_Val_SynchronousEventCallbacks (1 << 0)
+/* Signal identifiers of OrvelRegisterSignalEvent. */
+#define Orvel_Val_AIConvertClock 12484
+#define Orvel_Val_10MHzRefClock 12536
+#define Orvel_Val_20MHzTimebaseClock 12486
+#define Orvel_Val_SampleClock 12487
+#define Orvel_Val_ReferenceTrigger 12488
+#define Orvel_Val_StartTrigger 12491
+#define Orvel_Val_AIHoldCmpltEvent 12492
+#define Orvel_Val_CounterOutputEvent 12494
+#define Orvel_Val_ChangeDetectionEvent 12511
+#define Orvel_Val_WDTExpiredEvent 12512
+#define Orvel_Val_SampleCompleteEvent 12530
+
+/* Callback functions; their result is ignored. status of a done event is the
+   error or warning the task ended with, or 0. */
+typedef int32 (*OrvelEveryNSamplesEventCallbackPtr)(TaskHandle taskHandle, int32 everyNsamplesEventType,
+                                                    uInt32 nSamples, void* callbackData);
+typedef int32 (*OrvelDoneEventCallbackPtr)(TaskHandle taskHandle, int32 status, void* callbackData);
+typedef int32 (*OrvelSignalEventCallbackPtr)(TaskHandle taskHandle, int32 signalID, void* callbackData);
+
+/* Register a callback, replacing the one registered before; a NULL
+   callbackFunction unregisters. A task's synchronous callbacks all belong to
+   the thread that registered the first of them. */
+ORVEL_API int32 OrvelRegisterEveryNSamplesEvent(TaskHandle task, int32 everyNsamplesEventType, uInt32 nSamples,
+                                                uInt32 options, OrvelEveryNSamplesEventCallbackPtr callbackFunction,
+                                                void* callbackData);
+ORVEL_API int32 OrvelRegisterDoneEvent(TaskHandle task, uInt32 options, OrvelDoneEventCallbackPtr callbackFunction,
+                                       void* callbackData);
+ORVEL_API int32 OrvelRegisterSignalEvent(TaskHandle task, int32 signalID, uInt32 options,
+                                         OrvelSignalEventCallbackPtr callbackFunction, void* callbackData);
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include "cevents.h"
 #include "cutility.h"
 #include "eventRegistries.h"
 #include "frame.h"
@@ -126,6 +127,7 @@ void clearTask(tTask* task, tStatus2& status) {
     if (task) {
         if (refuseForeignOwner(task, status, kLineClearForeignOwner)) return;
         markTaskCleared(task);
+        dropEventsOfClearedTask(task);
     }
     nVQTASKSVC100::MAPIDestroyTask(task, nullptr, status);
     const bool destroyed = status.isNotFatal();

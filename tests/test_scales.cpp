@@ -271,8 +271,8 @@ TEST_F(Scales, EveryPreScaledUnitOfTheHeaderIsAccepted) {
         Orvel_Val_FootPounds, Orvel_Val_VoltsPerVolt, Orvel_Val_mVoltsPerVolt, Orvel_Val_Coulombs,
         Orvel_Val_PicoCoulombs, Orvel_Val_FromTEDS};
     for (int32 unit : units) EXPECT_EQ(OrvelCreateLinScale("units", 1.0, 0.0, unit, "u"), 0) << unit;
-    EXPECT_EQ(OrvelCreateLinScale("units", 1.0, 0.0, Orvel_Val_Volts - 1, "u"), kVQFrameErrorInvalidPreScaledUnits);
-    EXPECT_EQ(OrvelCreateLinScale("units", 1.0, 0.0, Orvel_Val_FromTEDS + 1, "u"),
+    EXPECT_EQ(OrvelCreateLinScale("units", 1.0, 0.0, Orvel_Val_RSE, "u"), kVQFrameErrorInvalidPreScaledUnits);
+    EXPECT_EQ(OrvelCreateLinScale("units", 1.0, 0.0, Orvel_Val_Cfg_Default, "u"),
               kVQFrameErrorInvalidPreScaledUnits);
 }
 

@@ -236,3 +236,19 @@ VQFRAME_API int32 vqsimGetScale(const char* name, vqsimScale* out, float64* firs
 /* Empties the store. */
 VQFRAME_API void vqsimClearScales(void);
 }
+
+/* ---- vqframeu.dll: events ---- */
+extern "C" {
+/* Fires the task's registered signal event count times, from the framework's
+   firing thread. Returns 0, the invalid-task code, or the unknown-event code
+   when the task has no signal event. */
+VQFRAME_API int32 vqsimFireSignalEvent(void* task, uInt64 count);
+/* The next done event of the task carries code (an error or a warning). */
+VQFRAME_API int32 vqsimInjectDoneStatus(void* task, int32 code);
+/* Waits until the firing thread has fired everything queued so far (a clock
+   step, a start or a fire hook queues its events before it returns). Returns
+   0, or an error when called on the firing thread or after a minute. */
+VQFRAME_API int32 vqsimEventsFlush(void);
+/* Event registrations the framework holds, over all tasks. */
+VQFRAME_API int32 vqsimEventRegistrationCount(void);
+}

@@ -60,6 +60,7 @@ struct tTaskRecord {
     float64 manualNow = 0.0;  // seconds on the manual clock
     float64 startTime = 0.0;  // clock reading at the last start
     uInt32 abortCount = 0;    // raised by every abort, so waits can tell
+    uInt32 runCount = 0;      // raised by every start, so event counts can tell
     int32 waiters = 0;        // threads inside MAPIWaitUntilDone
     CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // state, clock or life changed
     uInt64 inputBufferSize = 0;
@@ -99,6 +100,13 @@ bool taskChannelNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& 
 bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names);
 // Frees the task's channels, reader and writer; called when the record is freed.
 void destroyTaskChannels(tTaskRecord& record);
+
+// ---- Events (events.cpp), called without the state lock ----
+// Queues the events that the task clocks have made due (after a start, a
+// clock step or a clock switch).
+void countTaskEvents();
+// Drops (and deletes the actions of) every event registration of a destroyed task.
+void dropTaskEvents(tTask* task);
 
 // ---- Saved configurations (fed by test control) ----
 // With the state lock held. findSavedTask fills channels and timing.

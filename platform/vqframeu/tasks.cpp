@@ -155,6 +155,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         r->stateBeforeStart = r->state;
         r->state = kTaskRunning;
         r->startTime = taskClockNow(*r);
+        ++r->runCount;
         wakeTask(r);
         return;
     case kTaskControlStop:
@@ -389,26 +390,32 @@ void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasi
 void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIDestroyTask", status)) return;
     runControlHook("MAPIDestroyTask", task, -1);
-    tStateLock lock;
-    tTaskRecord* r = requireLiveTask(task, status);
-    if (!r) return;
-    tTaskRecord** link = &gLive;
-    while (*link != r) link = &(*link)->next;
-    *link = r->next;
-    r->dead = true;
-    r->state = kTaskUnverified;
-    wakeTask(r);
-    r->next = gCleared;
-    gCleared = r;
-    sweepClearedTasks();
+    {
+        tStateLock lock;
+        tTaskRecord* r = requireLiveTask(task, status);
+        if (!r) return;
+        tTaskRecord** link = &gLive;
+        while (*link != r) link = &(*link)->next;
+        *link = r->next;
+        r->dead = true;
+        r->state = kTaskUnverified;
+        wakeTask(r);
+        r->next = gCleared;
+        gCleared = r;
+        sweepClearedTasks();
+    }
+    dropTaskEvents(task);  // deletes the actions without the lock
 }
 
 // ---- Control ----
 void MAPIControl130(tTask* task, int32 action, uInt32&, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIControl130", status)) return;
     runControlHook("MAPIControl130", task, action);
-    tStateLock lock;
-    if (tTaskRecord* r = requireLiveTask(task, status)) control(r, action, status);
+    {
+        tStateLock lock;
+        if (tTaskRecord* r = requireLiveTask(task, status)) control(r, action, status);
+    }
+    if (action == kTaskControlStart) countTaskEvents();
 }
 
 void MAPIAbort(tTask* task, nVQSTATUS100::tStatus2& status) {
@@ -497,6 +504,12 @@ int32 simOnTask(void* handle, Body body) {
     return body(*r);
 }
 
+// After a clock moved (the state lock given back): the events it made due.
+int32 withEventCount(int32 code) {
+    if (code == 0) countTaskEvents();
+    return code;
+}
+
 }  // namespace
 
 extern "C" {
@@ -574,7 +587,7 @@ void vqsimSetControlHook(vqsimControlHook hook, void* context) {
 }
 
 int32 vqsimTaskManualClock(void* task, int32 on) {
-    return simOnTask(task, [on](tTaskRecord& r) {
+    return withEventCount(simOnTask(task, [on](tTaskRecord& r) {
         bool manual = on != 0;
         if (manual != r.manualClock) {
             float64 elapsed = taskClockNow(r) - r.startTime;
@@ -584,16 +597,16 @@ int32 vqsimTaskManualClock(void* task, int32 on) {
             wakeTask(&r);
         }
         return 0;
-    });
+    }));
 }
 
 int32 vqsimTaskStepClock(void* task, float64 seconds) {
-    return simOnTask(task, [seconds](tTaskRecord& r) {
+    return withEventCount(simOnTask(task, [seconds](tTaskRecord& r) {
         if (!r.manualClock) return int32(kVQFrameErrorIllegalStateChange);
         if (!(seconds >= 0.0)) return int32(kVQFrameErrorInvalidTimeout);
         r.manualNow += seconds;
         wakeTask(&r);
         return 0;
-    });
+    }));
 }
 }
