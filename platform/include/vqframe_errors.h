@@ -26,7 +26,11 @@
     X(NoTEDSData, -200486, "No TEDS data is stored for the physical channel.")                               \
     X(InvalidListString, -200487, "The list string is malformed or names too many entries.")                \
     X(ChannelNotInTask, -200488, "The channel name names no channel of the task.")                     \
-    X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.")
+    X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.")                    \
+    X(InvalidRate, -200540, "The rate is not a number above 0.")                                              \
+    X(InvalidTriggerValue, -200541, "A trigger level or window limit is not finite, or the window's top lies below its bottom.") \
+    X(TriggerSourceCount, -200542, "The number of trigger slopes or levels differs from the number of trigger sources.") \
+    X(InvalidPattern, -200543, "The digital pattern is not one character 0, 1 or X for each line of the trigger source.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

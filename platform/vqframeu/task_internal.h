@@ -47,6 +47,7 @@ struct tTaskTiming {
 };
 
 struct tTaskChannels;  // the task's channels, reader and writer (channels.cpp)
+struct tTaskTimingSettings;  // the task's timing and trigger configuration (timing.cpp)
 
 struct tTaskRecord {
     tTask task;
@@ -65,6 +66,7 @@ struct tTaskRecord {
     uInt64 inputBufferSize = 0;
     uInt64 outputBufferSize = 0;
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
+    tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };
@@ -94,6 +96,10 @@ void setTaskTiming(tTask* task, const tTaskTiming& timing, nVQSTATUS100::tStatus
 uInt32 taskChannelCount(const tTaskRecord& record);
 // Frees the task's channels, reader and writer; called when the record is freed.
 void destroyTaskChannels(tTaskRecord& record);
+
+// ---- Timing and triggers (timing.cpp) ----
+// Frees the task's timing and trigger configuration; called when the record is freed.
+void destroyTaskTimingSettings(tTaskRecord& record);
 
 // ---- Saved configurations (fed by test control) ----
 // With the state lock held. findSavedTask fills channels and timing.
