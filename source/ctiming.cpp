@@ -60,12 +60,45 @@ void captureSampleMode(tCapture& capture, int32 sampleMode, uInt64 sampsPerChan)
     capture.paramScalar("sampsPerChan", sampsPerChan, kTapUInt64Value);
 }
 
-void captureSampleClock(tCapture& capture, const char* source, float64 rate, int32 activeEdge, int32 sampleMode,
-                        uInt64 sampsPerChan) {
-    capture.paramString("source", source);
-    capture.paramScalar("rate", rate, kTapFloat64Arg);
-    capture.paramEnum("activeEdge", kAttrSampClkActiveEdge, activeEdge);
+typedef void (*tSampleClockFunction)(tTask*, const fw::tTimingText&, float64, attr::tEdge, attr::tAcquisitionType,
+                                     uInt64, tStatus2&);
+
+// The two sample-clock exports: the same arguments to their own framework function.
+int32 sampleClockTiming(const char* functionName, tSampleClockFunction framework, TaskHandle taskHandle,
+                        const char* source, float64 rate, int32 activeEdge, int32 sampleMode, uInt64 sampsPerChan) {
+    return configureFrame(
+        functionName, taskHandle,
+        [&](tCapture& capture) {
+            capture.paramString("source", source);
+            capture.paramScalar("rate", rate, kTapFloat64Arg);
+            capture.paramEnum("activeEdge", kAttrSampClkActiveEdge, activeEdge);
+            captureSampleMode(capture, sampleMode, sampsPerChan);
+        },
+        [&](tTask* task, tStatus2& status) {
+            tCaseInsensitiveBasicString wide;
+            cStringToFilteredWideString(source, wide, status);
+            framework(task, wide, rate, attr::tEdge(activeEdge), attr::tAcquisitionType(sampleMode), sampsPerChan,
+                      status);
+        });
+}
+
+// The records of the two burst handshaking exports: the sample mode, the rate,
+// the clock's terminal and its edge or polarity, the pause and ready levels.
+struct tBurstClock {
+    const char* terminalName;
+    const char* terminal;
+    const char* clockName;
+    uInt32 clockID;
+    int32 clock;
+};
+void captureBurst(tCapture& capture, int32 sampleMode, uInt64 sampsPerChan, float64 sampleClkRate,
+                  const tBurstClock& clock, int32 pauseWhen, int32 readyEventActiveLevel) {
     captureSampleMode(capture, sampleMode, sampsPerChan);
+    capture.paramScalar("sampleClkRate", sampleClkRate, kTapFloat64Arg);
+    capture.paramString(clock.terminalName, clock.terminal);
+    capture.paramEnum(clock.clockName, clock.clockID, clock.clock);
+    capture.paramEnum("pauseWhen", kAttrDigLvlPauseTrigWhen, pauseWhen);
+    capture.paramEnum("readyEventActiveLevel", kAttrInterlockedHshkTrigAssertedLvl, readyEventActiveLevel);
 }
 
 // A list argument: wide, filtered, then split by the framework.
@@ -150,28 +183,14 @@ extern "C" {
 // ---- Sample timing ----
 int32 OrvelCfgSampClkTiming(TaskHandle taskHandle, const char source[], float64 rate, int32 activeEdge,
                             int32 sampleMode, uInt64 sampsPerChan) {
-    return configureFrame(
-        "OrvelCfgSampClkTiming", taskHandle,
-        [&](tCapture& capture) { captureSampleClock(capture, source, rate, activeEdge, sampleMode, sampsPerChan); },
-        [&](tTask* task, tStatus2& status) {
-            tCaseInsensitiveBasicString wide;
-            cStringToFilteredWideString(source, wide, status);
-            fw::MAPICfgSampClkTiming(task, wide, rate, attr::tEdge(activeEdge), attr::tAcquisitionType(sampleMode),
-                                     sampsPerChan, status);
-        });
+    return sampleClockTiming("OrvelCfgSampClkTiming", fw::MAPICfgSampClkTiming, taskHandle, source, rate, activeEdge,
+                             sampleMode, sampsPerChan);
 }
 
 int32 OrvelCfgPipelinedSampClkTiming(TaskHandle taskHandle, const char source[], float64 rate, int32 activeEdge,
                                      int32 sampleMode, uInt64 sampsPerChan) {
-    return configureFrame(
-        "OrvelCfgPipelinedSampClkTiming", taskHandle,
-        [&](tCapture& capture) { captureSampleClock(capture, source, rate, activeEdge, sampleMode, sampsPerChan); },
-        [&](tTask* task, tStatus2& status) {
-            tCaseInsensitiveBasicString wide;
-            cStringToFilteredWideString(source, wide, status);
-            fw::MAPICfgPipelinedSampClkTiming(task, wide, rate, attr::tEdge(activeEdge),
-                                              attr::tAcquisitionType(sampleMode), sampsPerChan, status);
-        });
+    return sampleClockTiming("OrvelCfgPipelinedSampClkTiming", fw::MAPICfgPipelinedSampClkTiming, taskHandle, source,
+                             rate, activeEdge, sampleMode, sampsPerChan);
 }
 
 int32 OrvelCfgHandshakingTiming(TaskHandle taskHandle, int32 sampleMode, uInt64 sampsPerChan) {
@@ -217,12 +236,10 @@ int32 OrvelCfgBurstHandshakingTimingImportClock(TaskHandle taskHandle, int32 sam
     return configureFrame(
         "OrvelCfgBurstHandshakingTimingImportClock", taskHandle,
         [&](tCapture& capture) {
-            captureSampleMode(capture, sampleMode, sampsPerChan);
-            capture.paramScalar("sampleClkRate", sampleClkRate, kTapFloat64Arg);
-            capture.paramString("sampleClkSrc", sampleClkSrc);
-            capture.paramEnum("sampleClkActiveEdge", kAttrSampClkActiveEdge, sampleClkActiveEdge);
-            capture.paramEnum("pauseWhen", kAttrDigLvlPauseTrigWhen, pauseWhen);
-            capture.paramEnum("readyEventActiveLevel", kAttrInterlockedHshkTrigAssertedLvl, readyEventActiveLevel);
+            captureBurst(capture, sampleMode, sampsPerChan, sampleClkRate,
+                         {"sampleClkSrc", sampleClkSrc, "sampleClkActiveEdge", kAttrSampClkActiveEdge,
+                          sampleClkActiveEdge},
+                         pauseWhen, readyEventActiveLevel);
         },
         [&](tTask* task, tStatus2& status) {
             tCaseInsensitiveBasicString wide;
@@ -241,13 +258,10 @@ int32 OrvelCfgBurstHandshakingTimingExportClock(TaskHandle taskHandle, int32 sam
     return configureFrame(
         "OrvelCfgBurstHandshakingTimingExportClock", taskHandle,
         [&](tCapture& capture) {
-            captureSampleMode(capture, sampleMode, sampsPerChan);
-            capture.paramScalar("sampleClkRate", sampleClkRate, kTapFloat64Arg);
-            capture.paramString("sampleClkOutpTerm", sampleClkOutpTerm);
-            capture.paramEnum("sampleClkPulsePolarity", kAttrExportedHshkEventInterlockedAssertedLvl,
-                              sampleClkPulsePolarity);
-            capture.paramEnum("pauseWhen", kAttrDigLvlPauseTrigWhen, pauseWhen);
-            capture.paramEnum("readyEventActiveLevel", kAttrInterlockedHshkTrigAssertedLvl, readyEventActiveLevel);
+            captureBurst(capture, sampleMode, sampsPerChan, sampleClkRate,
+                         {"sampleClkOutpTerm", sampleClkOutpTerm, "sampleClkPulsePolarity",
+                          kAttrExportedHshkEventInterlockedAssertedLvl, sampleClkPulsePolarity},
+                         pauseWhen, readyEventActiveLevel);
         },
         [&](tTask* task, tStatus2& status) {
             tWideStringVector terminals;
