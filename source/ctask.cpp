@@ -33,13 +33,6 @@ enum : uInt32 {
     kLineNullIsTaskDone = 523,
 };
 
-// A caller's string as the framework takes it: wide, white space filtered.
-void toFilteredWide(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status) {
-    cStringToWideString(text, wide, status);
-    if (wide.allocationFailed() && status.isNotFatal()) raiseCode(status, kErrorOutOfMemory);
-    nVQTASKSVC100::filterWhiteSpaceW(wide, status);
-}
-
 // Refuses a request from a thread other than the one that owns the task's
 // synchronous callbacks; true when refused.
 bool refuseForeignOwner(void* task, tStatus2& status, uInt32 line) {
@@ -84,7 +77,7 @@ int32 createOrLoadTask(const char* functionName, const char* taskName, TaskHandl
             // NULL until the framework writes the new task.
             if (!presetOutput(call, taskHandle, TaskHandle(nullptr), kFile, kLineNullTaskHandlePointer)) return;
             tCaseInsensitiveBasicString name;
-            toFilteredWide(taskName, name, call.status);
+            cStringToFilteredWideString(taskName, name, call.status);
             creator(reinterpret_cast<tTask**>(taskHandle), name, call.status);
             if (call.ok()) forgetEventsOf(*taskHandle);
         },
@@ -185,7 +178,7 @@ int32 OrvelAddGlobalChansToTask(TaskHandle taskHandle, const char channelNames[]
         [&](tCall& call) {
             if (!call.ok()) return;
             tCaseInsensitiveBasicString names;
-            toFilteredWide(channelNames, names, call.status);
+            cStringToFilteredWideString(channelNames, names, call.status);
             nVQTASKSVC100::MAPIAddChannelsToTask(call.task(), names, call.status);
         });
 }

@@ -42,7 +42,11 @@
     X(NoEventAction, -200520, "An event registration was given no action.")                                  \
     X(InvalidEventSampleCount, -200521, "The number of samples of an every-N-samples event is 0.")            \
     X(UnknownSignal, -200522, "The signal identifier names no signal that raises events.")                    \
-    X(UnknownEvent, -200523, "The event identifier names no event that can be unregistered.")
+    X(UnknownEvent, -200523, "The event identifier names no event that can be unregistered.") \
+    X(InvalidRate, -200540, "The rate is not a number above 0.")                                              \
+    X(InvalidTriggerValue, -200541, "A trigger level or window limit is not finite, or the window's top lies below its bottom.") \
+    X(TriggerSourceCount, -200542, "The number of trigger slopes or levels differs from the number of trigger sources.") \
+    X(InvalidPattern, -200543, "The digital pattern is not one character 0, 1 or X for each line of the trigger source.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

@@ -122,8 +122,10 @@ typedef struct vqsimChannelArg {
     float64 f64;         /* VQSIM_ARG_F64 */
     int64 i64;           /* VQSIM_ARG_U32, _I32, _ENUM */
     char text[256];      /* VQSIM_ARG_STRING, _TERMINAL */
-    int32 count;         /* VQSIM_ARG_F64_VECTOR, _I32_VECTOR: elements, the first 16 in values */
+    int32 count;         /* VQSIM_ARG_F64_VECTOR, _I32_VECTOR: elements, the first 16 in values;
+                            VQSIM_ARG_STRING_VECTOR: entries, joined with "," in text */
     float64 values[16];
+    uInt64 u64;          /* VQSIM_ARG_U64; VQSIM_ARG_TIME: the fraction (i64: the seconds) */
 } vqsimChannelArg;
 #define VQSIM_ARG_F64 1
 #define VQSIM_ARG_U32 2
@@ -133,6 +135,9 @@ typedef struct vqsimChannelArg {
 #define VQSIM_ARG_F64_VECTOR 6
 #define VQSIM_ARG_I32_VECTOR 7
 #define VQSIM_ARG_TERMINAL 8
+#define VQSIM_ARG_U64 9
+#define VQSIM_ARG_TIME 10
+#define VQSIM_ARG_STRING_VECTOR 11
 
 /* The number of channels of a task, or the invalid-task code. */
 VQFRAME_API int32 vqsimTaskChannelCount(void* task);
@@ -145,6 +150,26 @@ VQFRAME_API int32 vqsimTaskChannelArg(void* task, int32 index, const char* argNa
 /* The channels of one kind (1 analog, 2 digital, 3 counter) that the task's
    reader (writer 0) or writer (writer 1) counts; -1 when the task has none. */
 VQFRAME_API int32 vqsimTaskSideChannels(void* task, int32 writer, int32 channelKind);
+/* ---- vqframeu.dll: timing and triggers ----
+   A task's sample timing, start trigger and reference trigger, each as the
+   last configuration function stored it. */
+#define VQSIM_GROUP_SAMPLE_TIMING 0
+#define VQSIM_GROUP_START_TRIGGER 1
+#define VQSIM_GROUP_REF_TRIGGER 2
+typedef struct vqsimTimingInfo {
+    char function[64];   /* the framework function that configured the group; "" before any */
+    int32 type;          /* the timing or trigger type (Orvel_Val_SampClk, Orvel_Val_DigEdge, ...); before any
+                            configuration Orvel_Val_OnDemand (sample timing) or Orvel_Val_None (triggers) */
+    int32 argCount;      /* the stored arguments, read with vqsimTaskTimingArg */
+    int32 mode;          /* the task's acquisition timing: VQSIM_TIMING_... */
+    float64 rate;
+    uInt64 sampsPerChan;
+} vqsimTimingInfo;
+/* 0, the invalid-task code, or -1 for an unknown group. */
+VQFRAME_API int32 vqsimTaskTimingInfo(void* task, int32 group, vqsimTimingInfo* out);
+/* A stored argument of a group by its name; 0, the invalid-task code, or -1. */
+VQFRAME_API int32 vqsimTaskTimingArg(void* task, int32 group, const char* argName, vqsimChannelArg* out);
+
 /* Stores TEDS data (a sensor description) for a TEDS-capable physical
    channel, which the TEDS creators need; 0, or a framework code. */
 VQFRAME_API int32 vqsimStoreTEDS(const char* physicalChannel, const char* sensor);

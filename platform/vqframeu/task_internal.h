@@ -47,6 +47,7 @@ struct tTaskTiming {
 };
 
 struct tTaskChannels;  // the task's channels, reader and writer (channels.cpp)
+struct tTaskTimingSettings;  // the task's timing and trigger configuration (timing.cpp)
 
 struct tTaskRecord {
     tTask task;
@@ -66,6 +67,7 @@ struct tTaskRecord {
     uInt64 inputBufferSize = 0;
     uInt64 outputBufferSize = 0;
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
+    tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };
@@ -107,6 +109,10 @@ void destroyTaskChannels(tTaskRecord& record);
 void countTaskEvents();
 // Drops (and deletes the actions of) every event registration of a destroyed task.
 void dropTaskEvents(tTask* task);
+
+// ---- Timing and triggers (timing.cpp) ----
+// Frees the task's timing and trigger configuration; called when the record is freed.
+void destroyTaskTimingSettings(tTaskRecord& record);
 
 // ---- Saved configurations (fed by test control) ----
 // With the state lock held. findSavedTask fills channels and timing.

@@ -26,6 +26,7 @@ const float64 kForever = HUGE_VAL;
 
 void freeRecord(tTaskRecord* record) {
     destroyTaskChannels(*record);
+    destroyTaskTimingSettings(*record);
     syncClose(record->wrapper.waitObject.handle);
     record->~tTaskRecord();
     _memDelete(record);

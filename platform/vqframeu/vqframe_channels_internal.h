@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct vqsimChannelArg;  // vqsim.h
+
 namespace nVQTASKSVC100 {
 
 // A range in a list string expands to at most this many entries.
@@ -46,7 +48,20 @@ enum tCreatorFlags : uInt32 {
     kCreateBuiltInSensor = 2,  // the physical channels are built-in temperature sensors
     kCreatePort = 4,           // one channel for all the lines given
 };
-enum tArgType : int32 { kArgF64 = 1, kArgU32, kArgI32, kArgEnum, kArgString, kArgF64Vector, kArgI32Vector, kArgTerminal };
+// The argument types (the VQSIM_ARG_ codes of the test control).
+enum tArgType : int32 {
+    kArgF64 = 1,
+    kArgU32,
+    kArgI32,
+    kArgEnum,
+    kArgString,
+    kArgF64Vector,
+    kArgI32Vector,
+    kArgTerminal,      // an existing terminal, or ""
+    kArgU64,
+    kArgTime,          // an absolute time: seconds in i64, fraction in u64
+    kArgStringVector,  // entries joined with "," in the stored text, their number in count
+};
 
 struct tEnumSpec {
     const char* typeName;
@@ -71,7 +86,9 @@ struct tCreatorSpec {
 struct tArgValue {
     float64 f64 = 0.0;
     int64 i64 = 0;
+    uInt64 u64 = 0;
     const nVQSTRING100::tCaseInsensitiveBasicString* text = nullptr;
+    const nVQSTRING100::tWideStringVector* texts = nullptr;
     const float64* f64s = nullptr;
     const int32* i32s = nullptr;
     size_t count = 0;
@@ -81,6 +98,28 @@ inline tArgValue argInt(int64 v) { tArgValue a; a.i64 = v; return a; }
 inline tArgValue argText(const nVQSTRING100::tCaseInsensitiveBasicString& v) { tArgValue a; a.text = &v; return a; }
 inline tArgValue argF64s(const nVQSTRING100::tVector<float64>& v) { tArgValue a; a.f64s = v.data(); a.count = v.size(); return a; }
 inline tArgValue argI32s(const nVQSTRING100::tVector<int32>& v) { tArgValue a; a.i32s = v.data(); a.count = v.size(); return a; }
+inline tArgValue argU64(uInt64 v) { tArgValue a; a.u64 = v; return a; }
+inline tArgValue argTexts(const nVQSTRING100::tWideStringVector& v) { tArgValue a; a.texts = &v; a.count = v.size(); return a; }
+
+// An argument as the framework stored it, for the test control.
+struct tStoredArg {
+    const tArgSpec* spec;
+    float64 f64;
+    int64 i64;
+    uInt64 u64;
+    std::wstring text;
+    std::vector<float64> values;
+    int32 count;
+};
+// The first failure of the checks every argument type carries (enumeration
+// members, existing terminals), or 0.
+int32 checkArguments(const tArgSpec* specs, size_t count, const tArgValue* values);
+// Copies the arguments into stored form (CRT memory: may throw bad_alloc).
+void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values, std::vector<tStoredArg>& out);
+// Test control: a stored argument as the test reads it back, and a wide text
+// in the ANSI code page cut to size - 1 characters.
+void fillArg(const tStoredArg& a, vqsimChannelArg* out);
+void copyNarrow(const std::wstring& text, char* out, size_t size);
 
 // Creates the channels of one creation function: validates the arguments,
 // then makes one channel per physical channel (one for all lines of a port
