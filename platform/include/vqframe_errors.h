@@ -26,7 +26,11 @@
     X(NoTEDSData, -200486, "No TEDS data is stored for the physical channel.")                               \
     X(InvalidListString, -200487, "The list string is malformed or names too many entries.")                \
     X(ChannelNotInTask, -200488, "The channel name names no channel of the task.")                     \
-    X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.")
+    X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.")                           \
+    X(ReadTimeout, -200495, "The read timed out before all the samples asked for were acquired.")            \
+    X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.")                   \
+    X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
+    X(ScalarReadManyChannels, -200498, "A one-value read needs a task with one channel of the kind read.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

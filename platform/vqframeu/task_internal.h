@@ -60,11 +60,12 @@ struct tTaskRecord {
     float64 manualNow = 0.0;  // seconds on the manual clock
     float64 startTime = 0.0;  // clock reading at the last start
     uInt32 abortCount = 0;    // raised by every abort, so waits can tell
-    int32 waiters = 0;        // threads inside MAPIWaitUntilDone
+    int32 waiters = 0;        // threads waiting inside MAPIWaitUntilDone or a read
     CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // state, clock or life changed
     uInt64 inputBufferSize = 0;
     uInt64 outputBufferSize = 0;
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
+    uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };

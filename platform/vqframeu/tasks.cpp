@@ -155,6 +155,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         r->stateBeforeStart = r->state;
         r->state = kTaskRunning;
         r->startTime = taskClockNow(*r);
+        r->samplesRead = 0;
         wakeTask(r);
         return;
     case kTaskControlStop:
