@@ -239,6 +239,35 @@ ORVEL_API int32 OrvelCfgAnlgMultiEdgeRefTrig(TaskHandle taskHandle, const char t
 ORVEL_API int32 OrvelCfgDigPatternRefTrig(TaskHandle taskHandle, const char triggerSource[],
                                           const char triggerPattern[], int32 triggerWhen, uInt32 pretriggerSamples);
 
+/* ---- Reading ---- */
+#define OrvelErrorReservedNotNull (-200492)
+#define OrvelErrorTaskLacksObject (-200092)
+#define OrvelErrorInvalidNumSampsPerChan (-200096)
+#define OrvelErrorReadArrayTooSmall (-200229)
+/* fillMode: all samples of channel 0, then of channel 1, ...; or scan after scan. */
+#define Orvel_Val_GroupByChannel 0
+#define Orvel_Val_GroupByScanNumber 1
+/* numSampsPerChan: the samples the task has for the read (every remaining
+   sample of a finite acquisition, those acquired so far of a continuous one). */
+#define Orvel_Val_Auto (-1)
+
+/* Reads up to numSampsPerChan samples of every analog input channel (or
+   Orvel_Val_Auto), waiting up to timeout seconds (Orvel_Val_WaitInfinitely:
+   no limit); reserved must be NULL. *sampsPerChanRead (may be NULL) gets the
+   samples per channel read, also after a short read. */
+ORVEL_API int32 OrvelReadAnalogF64(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                                   float64 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
+                                   bool32* reserved);
+/* Reads one sample of a task's one analog input channel. */
+ORVEL_API int32 OrvelReadAnalogScalarF64(TaskHandle taskHandle, float64 timeout, float64* value, bool32* reserved);
+/* OrvelReadAnalogF64 that also gives each channel's start time (100-ns ticks
+   since 0001-01-01 00:00:00 UTC) and sample interval (100-ns ticks) in
+   t0Array and dtArray, waveformArraySize elements each. */
+ORVEL_API int32 OrvelInternalReadAnalogWaveform(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout,
+                                                bool32 fillMode, int64 t0Array[], int64 dtArray[],
+                                                uInt32 waveformArraySize, float64 readArray[],
+                                                uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved);
+
 #ifdef __cplusplus
 }
 #endif

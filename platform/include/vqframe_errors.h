@@ -46,7 +46,11 @@
     X(InvalidRate, -200540, "The rate is not a number above 0.")                                              \
     X(InvalidTriggerValue, -200541, "A trigger level or window limit is not finite, or the window's top lies below its bottom.") \
     X(TriggerSourceCount, -200542, "The number of trigger slopes or levels differs from the number of trigger sources.") \
-    X(InvalidPattern, -200543, "The digital pattern is not one character 0, 1 or X for each line of the trigger source.")
+    X(InvalidPattern, -200543, "The digital pattern is not one character 0, 1 or X for each line of the trigger source.") \
+    X(ReadTimeout, -200495, "The read timed out before all the samples asked for were acquired.")            \
+    X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.")                   \
+    X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
+    X(ScalarReadManyChannels, -200498, "A one-value read needs a task with one channel of the kind read.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

@@ -49,7 +49,7 @@ VQFRAME_API int32 vqsimLiveTaskCount(void);
 VQFRAME_API int32 vqsimClearedTasksHeld(void);
 /* The state of a task (VQSIM_TASK_...), or the framework's invalid-task code. */
 VQFRAME_API int32 vqsimTaskState(void* task);
-/* Threads waiting in the framework's wait-until-done on a task, or the invalid-task code. */
+/* Threads waiting in the framework's wait-until-done or in a read of a task, or the invalid-task code. */
 VQFRAME_API int32 vqsimTaskWaiters(void* task);
 /* Sets a task's sample timing (not while it runs); returns 0 or a framework code. */
 VQFRAME_API int32 vqsimTaskSetTiming(void* task, int32 mode, float64 rate, uInt64 sampsPerChan);
@@ -276,4 +276,22 @@ VQFRAME_API int32 vqsimInjectDoneStatus(void* task, int32 code);
 VQFRAME_API int32 vqsimEventsFlush(void);
 /* Event registrations the framework holds, over all tasks. */
 VQFRAME_API int32 vqsimEventRegistrationCount(void);
+}
+
+/* ---- vqframeu.dll: acquisition ----
+   A running task has acquired floor((clock - start) x rate) samples per
+   channel (a finite task at most its samples per channel; a task without a
+   sample clock has every sample at once); reads take them in order, and each
+   start begins again at sample 0. Sample j of the reader's channel c (in task
+   order, counted per kind) is the raw code below, scaled over the channel's
+   range (minVal to maxVal of its creation, -10 to 10 without one). Waveform
+   start times: manual clock reading 0 is 2000-01-01 00:00:00 UTC, that is
+   VQSIM_MANUAL_CLOCK_EPOCH seconds after 1904-01-01 00:00:00 UTC. */
+#define VQSIM_MANUAL_CLOCK_EPOCH 3029529600LL
+inline int16 vqsimRawCode(uInt32 channel, uInt64 sample) {
+    return int16(uInt16(4096u * (channel + 1u) + 7u * sample));
+}
+inline float64 vqsimAnalogSample(float64 minVal, float64 maxVal, uInt32 channel, uInt64 sample) {
+    const float64 gain = (maxVal - minVal) / 65535.0;
+    return minVal + gain * float64(int32(vqsimRawCode(channel, sample)) + 32768);
 }

@@ -52,10 +52,32 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The reader adds the read operations of acquisition.cpp to its counts.
+class tReaderSide final : public tSide<iReader, true> {
+public:
+    tReaderSide(tTaskChannels& owner, tTaskRecord& record) : tSide(owner), channels_(owner), state_(record) {}
+    nVQOBJRT100::tObject* getAttributePtr(uInt32 attributeID, nVQSTATUS100::tStatus2& status) override {
+        return readerAttribute(state_, attributeID, status);
+    }
+    void read(uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesRead,
+              nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
+              nVQSTATUS100::tStatus2& status) override {
+        readSamples(channels_, state_, channelKind, count, strategy, samplesRead, streamAttributes, status);
+    }
+
+private:
+    tTaskChannels& channels_;
+    tReaderState state_;
+};
+
+}  // namespace
+
 struct tTaskChannels {
-    tTaskChannels() : reader(*this), writer(*this) {}
+    explicit tTaskChannels(tTaskRecord& owner) : reader(*this, owner), writer(*this) {}
     std::vector<tChannel> channels;
-    tSide<iReader, true> reader;
+    tReaderSide reader;
     tSide<iWriter, false> writer;
 };
 
@@ -249,6 +271,18 @@ void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values
     }
 }
 
+void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
+    for (const tChannel& c : channels.channels) {
+        if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
+        tInputChannelScale scale{-10.0, 10.0};
+        for (const tStoredArg& a : c.args) {
+            if (strcmp(a.spec->name, "minVal") == 0) scale.minVal = a.f64;
+            if (strcmp(a.spec->name, "maxVal") == 0) scale.maxVal = a.f64;
+        }
+        out.push_back(scale);
+    }
+}
+
 uInt32 taskChannelCount(const tTaskRecord& record) {
     return record.channels ? uInt32(record.channels->channels.size()) : 0;
 }
@@ -278,7 +312,7 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
         VQFRAME_RAISE(status, code);
         return;
     }
-    if (!r->channels) r->channels = new (std::nothrow) tTaskChannels();
+    if (!r->channels) r->channels = new (std::nothrow) tTaskChannels(*r);
     if (!r->channels) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;

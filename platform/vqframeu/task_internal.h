@@ -62,12 +62,13 @@ struct tTaskRecord {
     float64 startTime = 0.0;  // clock reading at the last start
     uInt32 abortCount = 0;    // raised by every abort, so waits can tell
     uInt32 runCount = 0;      // raised by every start, so event counts can tell
-    int32 waiters = 0;        // threads inside MAPIWaitUntilDone
+    int32 waiters = 0;        // threads waiting inside MAPIWaitUntilDone or a read
     CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // state, clock or life changed
     uInt64 inputBufferSize = 0;
     uInt64 outputBufferSize = 0;
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
+    uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };

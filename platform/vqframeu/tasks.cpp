@@ -157,6 +157,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         r->state = kTaskRunning;
         r->startTime = taskClockNow(*r);
         ++r->runCount;
+        r->samplesRead = 0;
         wakeTask(r);
         return;
     case kTaskControlStop:

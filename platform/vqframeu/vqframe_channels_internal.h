@@ -129,4 +129,36 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status);
 
+// ---- Reading (acquisition.cpp) ----
+// The reader's read timeout: a new value is checked (0 or more, or -1) and
+// then used by the following reads.
+class tReadTimeoutAttribute final : public tReaderAttributeF64 {
+public:
+    bool isOwnerLocked() const override { return false; }
+    bool hasCommittalStrategy() const override { return true; }
+    uInt32 _invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) override;
+    float64 committed = 10.0;  // what reads use
+};
+// How a reader channel turns raw codes into values: minVal for the lowest
+// code, maxVal for the highest (the creation's range; -10 to 10 without one).
+struct tInputChannelScale {
+    float64 minVal;
+    float64 maxVal;
+};
+// With the state lock held: the scale of each of the reader's channels of the
+// kind, in task order.
+void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out);
+// What the reader of a task keeps between reads.
+struct tReaderState {
+    explicit tReaderState(tTaskRecord& owner) : record(owner) {}
+    tTaskRecord& record;
+    tReadTimeoutAttribute readTimeout;
+    std::vector<int16> rawRun;  // the raw codes of the run being scaled, channel after channel
+};
+// The reader's operations of vqframe_channels.h.
+nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, nVQSTATUS100::tStatus2& status);
+void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy,
+                 uInt64& samplesRead, nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
+                 nVQSTATUS100::tStatus2& status);
+
 }  // namespace nVQTASKSVC100
