@@ -65,6 +65,8 @@ struct tTaskRecord {
     uInt64 inputBufferSize = 0;
     uInt64 outputBufferSize = 0;
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
+    bool attributesVerified = false;    // verifyAttributes since the last setAttributeStateNotVerified
+    uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };
