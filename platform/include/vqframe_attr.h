@@ -11,6 +11,8 @@
 #include "vqobjrt.h"
 #include "vqtime.h"
 
+#include <utility>
+
 namespace nVQATTRDEF100 {
 typedef uInt32 tAttributeID;
 }
@@ -235,6 +237,14 @@ public:
         this->defaultValue = other.defaultValue;
         this->requestedValue = other.requestedValue;
         this->coercedValue = other.coercedValue;
+        observer = other.observer;
+    }
+    // The same, moving the values out of other (which cannot fail).
+    void takeObservedFieldsFrom(tAttributeObservable& other) {
+        this->copyBaseFrom(other);
+        this->defaultValue = std::move(other.defaultValue);
+        this->requestedValue = std::move(other.requestedValue);
+        this->coercedValue = std::move(other.coercedValue);
         observer = other.observer;
     }
 };

@@ -88,17 +88,22 @@ void _invokeRetrievalStrategyOf(tAttributeBase& attribute, tStatus2& status) {
     if (attribute.retrievalStrategy) attribute.retrievalStrategy->retrieve(attribute, status);
 }
 
-void _setStatusAndDescriptionOf(const tAttributeBase& attribute, int32 code, tStatus2& status) {
+// Raises code by the merge rule with a description holding the identifier (item 43).
+void raiseNamingAttribute(tAttributeID id, int32 code, tStatus2& status) {
     if (!status.admits(code)) return;
     tStatus2 own;
     nVQSTATUS100::tStatus2Description description(own);
-    nVQSTATUS100::tPropertyIDReportable identifier(attribute.attributeID, own);
+    nVQSTATUS100::tPropertyIDReportable identifier(id, own);
     description.addReportItem(43, identifier, own);
     if (own.isFatal()) {
         status._assign(own);
         return;
     }
     status._allocateImplementationObject(code, "vqframeu", "vqattr/tAttributeBase", 0, &description);
+}
+
+void _setStatusAndDescriptionOf(const tAttributeBase& attribute, int32 code, tStatus2& status) {
+    raiseNamingAttribute(attribute.attributeID, code, status);
 }
 
 }  // namespace nVQATTR200
@@ -116,18 +121,18 @@ struct tOwnedStrategy {
 struct tTestCommittalStrategy : tOwnedStrategy, iCommittalStrategy {
     uInt32 result = 1;
     int32 code = 0;
-    uInt32 commit(tAttributeBase&, tStatus2& status) override {
+    uInt32 commit(tAttributeBase& attribute, tStatus2& status) override {
         ++calls;
-        if (code) VQFRAME_RAISE(status, code);
+        if (code) raiseNamingAttribute(attribute.attributeID, code, status);
         return code < 0 ? 0 : result;
     }
 };
 
 struct tTestRetrievalStrategy : tOwnedStrategy, iRetrievalStrategy {
     int32 code = 0;
-    void retrieve(tAttributeBase&, tStatus2& status) override {
+    void retrieve(tAttributeBase& attribute, tStatus2& status) override {
         ++calls;
-        if (code) VQFRAME_RAISE(status, code);
+        if (code) raiseNamingAttribute(attribute.attributeID, code, status);
     }
 };
 
@@ -136,10 +141,10 @@ template <class T>
 struct tTestCoercer : tOwnedStrategy, iCoercer<T> {
     float64 limit = 0.0;
     int32 code = 0;
-    void coerce(T& candidate, tAttributeID, void*, tStatus2& status) override {
+    void coerce(T& candidate, tAttributeID id, void*, tStatus2& status) override {
         ++calls;
         if (code) {
-            VQFRAME_RAISE(status, code);
+            raiseNamingAttribute(id, code, status);
             return;
         }
         if constexpr (std::is_arithmetic<T>::value) {
@@ -151,9 +156,9 @@ struct tTestCoercer : tOwnedStrategy, iCoercer<T> {
 template <class T, class S>
 struct tTestObserver : tOwnedStrategy, iObserver<T, S> {
     int32 code = 0;
-    void notify(const tAttributeObservable<T, S>&, tAttributeObservable<T, S>&, tStatus2& status) override {
+    void notify(const tAttributeObservable<T, S>&, tAttributeObservable<T, S>& attribute, tStatus2& status) override {
         ++calls;
-        if (code) VQFRAME_RAISE(status, code);
+        if (code) raiseNamingAttribute(attribute.attributeID, code, status);
     }
 };
 
