@@ -110,12 +110,10 @@ struct tValueRules<tWideStringVector> {
     }
 };
 
-// A copy of a value, raising -50352 at the type's line when it cannot be
-// allocated; false then.
+// Checks a copy of a value just made: -50352 at the type's line when its
+// storage could not be allocated; false then.
 template <class T, class S>
-bool copyValue(T& copy, const T& value, tStatus2& status) {
-    tValueRules<T>::clearFailure(copy);
-    copy = value;
+bool copyMade(const T& copy, tStatus2& status) {
     if (!tValueRules<T>::failed(copy)) return true;
     tValueRules<T>::template checkAllocation<S>(copy, status);
     return false;
@@ -154,8 +152,8 @@ uInt32 setAttributeValue(tAttribute<T, S>& attribute, const T& value, tStatus2& 
     if (status.isFatal()) return 0;
     if (attribute.state == nVQATTR200::kAttributeStateSet && tValueRules<T>::equal(value, attribute.requestedValue))
         return 0;
-    T candidate;
-    if (!copyValue<T, S>(candidate, value, status)) return 0;
+    T candidate(value);
+    if (!copyMade<T, S>(candidate, status)) return 0;
     if (attribute.coercer) attribute.coercer->coerce(candidate, attribute.attributeID, attribute.coercerContext, status);
     if (status.isFatal()) return 0;
     attribute.state = nVQATTR200::kAttributeStateSet;
@@ -178,10 +176,10 @@ uInt32 commitAttributeValue(tAttribute<T, S>& attribute, const T& value, tStatus
     if (status.isFatal()) return 0;
     const uInt32 savedState = attribute.state;
     const uInt32 savedFlag = attribute.auxiliaryFlag;
-    T savedRequested, savedCoerced;
-    if (!copyValue<T, S>(savedRequested, attribute.requestedValue, status) ||
-        !copyValue<T, S>(savedCoerced, attribute.coercedValue, status))
-        return 0;
+    T savedRequested(attribute.requestedValue);
+    if (!copyMade<T, S>(savedRequested, status)) return 0;
+    T savedCoerced(attribute.coercedValue);
+    if (!copyMade<T, S>(savedCoerced, status)) return 0;
     setAttributeValue(attribute, value, status);
     uInt32 changed = attribute._invokeCommittalStrategy(status);
     if (status.isNotFatal()) return changed;

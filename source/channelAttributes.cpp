@@ -96,8 +96,8 @@ void tChannelHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& 
     // An observable attribute is also of the plain class.
     tPlain* first = castPlain<T, S>(list[0], status);
     if (!first) return;
-    T candidate;
-    if (!copyValue<T, S>(candidate, readAttributeValue(*first, status), status)) return;
+    T candidate(readAttributeValue(*first, status));
+    if (!copyMade<T, S>(candidate, status)) return;
     bool differ = false;
     for (size_t i = 1; i < list.size() && !differ && status.isNotFatal(); ++i) {
         tPlain* next = castPlain<T, S>(list[i], status);
