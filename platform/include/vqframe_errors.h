@@ -50,7 +50,8 @@
     X(ReadTimeout, -200495, "The read timed out before all the samples asked for were acquired.")            \
     X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.")                   \
     X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
-    X(ScalarReadManyChannels, -200498, "A one-value read needs a task with one channel of the kind read.")
+    X(ScalarReadManyChannels, -200498, "A one-value read needs a task with one channel of the kind read.") \
+    X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

@@ -295,3 +295,82 @@ inline float64 vqsimAnalogSample(float64 minVal, float64 maxVal, uInt32 channel,
     const float64 gain = (maxVal - minVal) / 65535.0;
     return minVal + gain * float64(int32(vqsimRawCode(channel, sample)) + 32768);
 }
+
+/* ---- vqframeu.dll: channel attributes ----
+   A channel's attributes are addressed by the channel's index in task order
+   and the attribute identifier. Each function returns 0, or a framework code
+   (invalid task, channel not in the task, attribute not supported). */
+extern "C" {
+/* One value of an attribute: numbers (also a time: integer = seconds,
+   unsignedInteger = fraction), text (strings; a string list joined by ","),
+   or count elements (vectors, the first 16 in values; a string list's count). */
+typedef struct vqsimAttributeValue {
+    float64 number;
+    int64 integer;
+    uInt64 unsignedInteger;
+    char text[256];
+    int32 count;
+    float64 values[16];
+} vqsimAttributeValue;
+/* Attribute kinds of vqsimAttributeInfo.kind; VQSIM_ATTR_OBSERVABLE is added
+   for an observable class, 0 means the attribute object was removed. */
+#define VQSIM_ATTR_U32 1
+#define VQSIM_ATTR_I32 2
+#define VQSIM_ATTR_I64 3
+#define VQSIM_ATTR_U64 4
+#define VQSIM_ATTR_F64 5
+#define VQSIM_ATTR_STRING 6
+#define VQSIM_ATTR_SCALE_NAME 7
+#define VQSIM_ATTR_CHANNEL_NAME 8
+#define VQSIM_ATTR_STRING_LIST 9
+#define VQSIM_ATTR_F64_VECTOR 10
+#define VQSIM_ATTR_I32_VECTOR 11
+#define VQSIM_ATTR_TIME 12
+#define VQSIM_ATTR_OBSERVABLE 0x100
+typedef struct vqsimAttributeInfo {
+    int32 kind;
+    int32 state;          /* 0 default, 1 set, 3 new */
+    int32 auxiliaryFlag;
+    int32 locked;         /* the channel (the attribute's owner) is locked */
+    vqsimAttributeValue defaultValue;
+    vqsimAttributeValue requestedValue;
+    vqsimAttributeValue coercedValue;
+    int32 coercerCalls;   /* calls of the strategies test control gave it */
+    int32 commitCalls;
+    int32 retrievalCalls;
+    int32 observerCalls;
+} vqsimAttributeInfo;
+VQFRAME_API int32 vqsimChannelAttributeInfo(void* task, int32 channel, uInt32 id, vqsimAttributeInfo* out);
+/* Committal strategy (on = 0 removes it): each commit raises code when it is
+   not 0 and returns result (0 after an error). */
+VQFRAME_API int32 vqsimChannelAttributeSetCommittalStrategy(void* task, int32 channel, uInt32 id, int32 on,
+                                                           uInt32 result, int32 code);
+/* Retrieval strategy (on = 0 removes it): each retrieval raises code when not 0. */
+VQFRAME_API int32 vqsimChannelAttributeSetRetrievalStrategy(void* task, int32 channel, uInt32 id, int32 on,
+                                                           int32 code);
+/* Coercer (on = 0 removes it): a number above limit becomes limit; with code
+   not 0 it refuses every value with code instead. */
+VQFRAME_API int32 vqsimChannelAttributeSetCoercer(void* task, int32 channel, uInt32 id, int32 on, float64 limit,
+                                                 int32 code);
+/* Observer of an observable attribute (on = 0 removes it): refuses every
+   change with code when not 0. Not supported for a plain attribute. */
+VQFRAME_API int32 vqsimChannelAttributeSetObserver(void* task, int32 channel, uInt32 id, int32 on, int32 code);
+/* Sets the state and auxiliary flag. */
+VQFRAME_API int32 vqsimChannelAttributeSetFlags(void* task, int32 channel, uInt32 id, uInt32 state,
+                                               uInt32 auxiliaryFlag);
+/* Replaces the attribute with one of the wrong class (uInt32 for an int32
+   attribute, int32 for any other), or removes the object (the channel's
+   entry in attribute lists is then NULL). */
+VQFRAME_API int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt32 id);
+VQFRAME_API int32 vqsimChannelAttributeRemove(void* task, int32 channel, uInt32 id);
+/* Locks (locked != 0) or unlocks a channel: the owner of its attributes. */
+VQFRAME_API int32 vqsimChannelLock(void* task, int32 channel, int32 locked);
+/* The next channel attribute list comes back empty without an error. */
+VQFRAME_API void vqsimAttributeListEmptyOnce(void);
+/* Attribute transactions begun and not yet ended, over every task. */
+VQFRAME_API int32 vqsimOpenAttributeTransactions(void);
+/* 1 when the task's attributes were verified since they were last marked not
+   verified, else 0; the number of those marks. */
+VQFRAME_API int32 vqsimTaskAttributesVerified(void* task);
+VQFRAME_API int32 vqsimTaskNotVerifiedMarks(void* task);
+}

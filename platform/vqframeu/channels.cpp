@@ -8,6 +8,7 @@
 
 #include <string.h>
 
+#include <memory>
 #include <new>
 
 namespace nVQTASKSVC100 {
@@ -19,6 +20,7 @@ struct tChannel {
     bool failedCreation;
     std::wstring tedsSensor;
     std::vector<tStoredArg> args;
+    std::unique_ptr<tChannelAttributes, tChannelAttributesDeleter> attributes;  // the channel's attribute objects
 };
 
 namespace {
@@ -214,6 +216,8 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
             for (const tPhysicalChannel& p : c.physical)
                 if (!findTEDS(p.name, c.tedsSensor)) return kVQFrameErrorNoTEDSData;
         storeArguments(spec.args, spec.argCount, values, c.args);
+        c.attributes.reset(makeChannelAttributes(spec, values));
+        if (!c.attributes) return kVQFrameErrorOutOfMemory;
         made.push_back(std::move(c));
         ++index;
         return 0;
@@ -285,6 +289,14 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
 
 uInt32 taskChannelCount(const tTaskRecord& record) {
     return record.channels ? uInt32(record.channels->channels.size()) : 0;
+}
+
+const std::wstring& taskChannelName(const tTaskRecord& record, size_t index) {
+    return record.channels->channels[index].name;
+}
+
+tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t index) {
+    return record.channels->channels[index].attributes.get();
 }
 
 void destroyTaskChannels(tTaskRecord& record) {

@@ -69,6 +69,8 @@ struct tTaskRecord {
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
     uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
+    bool attributesVerified = false;    // verifyAttributes since the last setAttributeStateNotVerified
+    uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };

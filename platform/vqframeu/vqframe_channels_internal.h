@@ -161,4 +161,22 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
                  uInt64& samplesRead, nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
                  nVQSTATUS100::tStatus2& status);
 
+// ---- Channel attributes (attributes.cpp) ----
+// The attribute objects of one channel, their owner (with its lock) and the
+// transaction that covers them.
+struct tChannelAttributes;
+struct tChannelAttributesDeleter {
+    void operator()(tChannelAttributes* attributes) const;
+};
+// A channel's attributes: one per catalogue row of the creator's channel kind,
+// each given the creation argument of its identifier (or named by the row),
+// plus one for every other argument that sets an attribute. NULL when an
+// allocation failed.
+tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values);
+
+// With the state lock held (channels.cpp): a channel of the task by index in
+// task order, its name and its attributes.
+const std::wstring& taskChannelName(const tTaskRecord& record, size_t index);
+tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t index);
+
 }  // namespace nVQTASKSVC100
