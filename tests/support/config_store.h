@@ -16,10 +16,12 @@ public:
         GetTempPathA(MAX_PATH, temp);
         directory_ = std::string(temp) + "vqcfg-" + std::to_string(GetCurrentProcessId()) + "-" +
                      std::to_string(++counter);
+        CreateDirectoryA(directory_.c_str(), nullptr);
         vqsimConfigStoreSetDirectory(directory_.c_str());
         vqsimConfigStoreReset();
     }
     ~tTestConfigStore() {
+        vqsimConfigStoreSetDirectory(directory_.c_str());
         vqsimConfigStoreReset();
         RemoveDirectoryA(directory_.c_str());
         vqsimConfigStoreSetDirectory(nullptr);
