@@ -15,7 +15,7 @@
 
 #include "config_store.h"
 #include "journal.h"
-#include "tap_records.h"
+#include "tap_expect.h"
 #include "vqcbind.h"
 #include "vqframe.h"
 #include "vqsim.h"
@@ -86,12 +86,6 @@ protected:
     std::vector<TaskHandle> tasks_;
 };
 
-struct tExpectedParam {
-    const char* name;
-    int32 code;
-    std::vector<uInt8> bytes;  // empty: not compared
-};
-
 TEST_F(SavedConfigurations, SaveAndDeleteFunctionsCaptureTheirArgumentsAndStatus) {
     const uInt32 seven = 7;
     const void* nullPointer = nullptr;
@@ -119,33 +113,7 @@ TEST_F(SavedConfigurations, SaveAndDeleteFunctionsCaptureTheirArgumentsAndStatus
          {{"channelName", 93, tapBytes(nullPointer)}}},
         {"OrvelDeleteSavedScale", [] { return OrvelDeleteSavedScale("psi"); }, {{"scaleName", 79, tapText("psi")}}},
     };
-    for (const tCase& c : cases) {
-        SCOPED_TRACE(c.function);
-        vqsimTapClear();
-        vqsimTapSetCapture(1);
-        const int32 result = c.call();
-        vqsimTapSetCapture(0);
-        ASSERT_EQ(vqsimTapCallCount(), 1);
-        tTapCallCopy call = tapCall(0);
-        EXPECT_STREQ(call.fields.functionName, c.function);
-        EXPECT_EQ(call.fields.endParamsCount, int32(c.params.size()));
-        ASSERT_EQ(call.records.size(), c.params.size() + 1);
-        for (size_t i = 0; i < c.params.size(); ++i) {
-            EXPECT_EQ(call.records[i].fields.kind, VQSIM_TAP_PARAM);
-            EXPECT_STREQ(call.records[i].fields.name, c.params[i].name);
-            EXPECT_EQ(call.records[i].fields.typeCode, c.params[i].code) << c.params[i].name;
-            if (!c.params[i].bytes.empty()) {
-                EXPECT_EQ(call.records[i].bytes, c.params[i].bytes) << c.params[i].name;
-            }
-        }
-        const tTapRecordCopy& retval = call.records.back();
-        EXPECT_EQ(retval.fields.kind, VQSIM_TAP_FUNC_RETURN);
-        EXPECT_STREQ(retval.fields.name, "retval");
-        EXPECT_EQ(retval.fields.typeCode, 75);
-        EXPECT_EQ(retval.bytes, tapBytes(result));
-        EXPECT_EQ(retval.fields.successFlag, result >= 0 ? 1 : 0);
-        EXPECT_EQ(call.fields.endReturnsCount, 1);
-    }
+    for (const tCase& c : cases) expectParamsAndRetval(c.function, c.call, c.params);
 }
 
 TEST_F(SavedConfigurations, TextFormFunctionsMakeNoCallRecord) {

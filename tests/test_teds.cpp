@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "journal.h"
-#include "tap_records.h"
+#include "tap_expect.h"
 #include "vqcbind.h"
 #include "vqframe_errors.h"
 #include "vqsim.h"
@@ -81,15 +81,10 @@ TEST_F(TEDS, FunctionsCaptureTheirArgumentsAndStatus) {
     const uInt32 three = 3;
     const int32 options = Orvel_Val_DoNotWrite;
     const uInt8* nullBytes = nullptr;
-    struct tParam {
-        const char* name;
-        int32 code;
-        std::vector<uInt8> bytes;
-    };
     struct tCase {
         const char* function;
         std::function<int32()> call;
-        std::vector<tParam> params;
+        std::vector<tExpectedParam> params;
     } cases[] = {
         {"OrvelConfigureTEDS", [] { return OrvelConfigureTEDS("Dev2/ai0", nullptr); },
          {{"physicalChannel", 79, tapText("Dev2/ai0")}, {"filePath", 93, tapBytes(nullBytes)}}},
@@ -114,25 +109,8 @@ TEST_F(TEDS, FunctionsCaptureTheirArgumentsAndStatus) {
           {"basicTEDSOptions", 75, tapBytes(options)}}},
     };
     for (const tCase& c : cases) {
-        SCOPED_TRACE(c.function);
-        vqsimTapClear();
-        vqsimTapSetCapture(1);
-        const int32 result = c.call();
-        vqsimTapSetCapture(0);
-        ASSERT_EQ(vqsimTapCallCount(), 1);
-        tTapCallCopy call = tapCall(0);
-        EXPECT_STREQ(call.fields.functionName, c.function);
-        EXPECT_EQ(call.fields.endParamsCount, int32(c.params.size()));
-        ASSERT_EQ(call.records.size(), c.params.size() + 1);
-        for (size_t i = 0; i < c.params.size(); ++i) {
-            EXPECT_STREQ(call.records[i].fields.name, c.params[i].name);
-            EXPECT_EQ(call.records[i].fields.typeCode, c.params[i].code) << i;
-            EXPECT_EQ(call.records[i].bytes, c.params[i].bytes) << i;
-        }
-        EXPECT_STREQ(call.records.back().fields.name, "retval");
-        EXPECT_EQ(call.records.back().fields.typeCode, 75);
-        EXPECT_EQ(call.records.back().bytes, tapBytes(result));
-        EXPECT_NE(result, 0);  // none of these could succeed
+        expectParamsAndRetval(c.function, c.call, c.params);
+        EXPECT_NE(c.call(), 0) << c.function;  // none of these can succeed
     }
 }
 
