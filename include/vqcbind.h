@@ -101,6 +101,44 @@ ORVEL_API int32 OrvelIsTaskDone(TaskHandle taskHandle, bool32* isTaskDone);
 /* Stops and destroys the task; the handle must not be used afterwards. */
 ORVEL_API int32 OrvelClearTask(TaskHandle taskHandle);
 
+/* ---- Saved configurations and task text forms ---- */
+/* Bits of the options of the save functions. */
+#define Orvel_Val_Save_Overwrite 1
+#define Orvel_Val_Save_AllowInteractiveEditing 2
+#define Orvel_Val_Save_AllowInteractiveDeletion 4
+/* Saves a task, a channel of a task (as a global channel) or a saved scale in
+   the configuration store; an empty saveAs saves under the item's own name. */
+ORVEL_API int32 OrvelSaveTask(TaskHandle taskHandle, const char saveAs[], const char author[], uInt32 options);
+ORVEL_API int32 OrvelSaveGlobalChan(TaskHandle taskHandle, const char channelName[], const char saveAs[],
+                                    const char author[], uInt32 options);
+ORVEL_API int32 OrvelSaveScale(const char scaleName[], const char saveAs[], const char author[], uInt32 options);
+ORVEL_API int32 OrvelDeleteSavedTask(const char taskName[]);
+ORVEL_API int32 OrvelDeleteSavedGlobalChan(const char channelName[]);
+ORVEL_API int32 OrvelDeleteSavedScale(const char scaleName[]);
+/* Text forms of a task: the text itself, its format (0: INI text) and the
+   name of the task (empty: the name in the text; for the save: the task's own). */
+ORVEL_API int32 OrvelInternalCreateTaskFromString(const char text[], uInt32 format, const char taskName[],
+                                                  TaskHandle* taskHandle);
+/* Returns the size needed (narrow characters and the NUL) when buffer is NULL or bufferSize 0. */
+ORVEL_API int32 OrvelInternalSaveTaskToString(TaskHandle taskHandle, const char saveAs[], uInt32 format,
+                                              char buffer[], uInt32 bufferSize);
+ORVEL_API int32 OrvelCreateTaskFromINI(const wchar_t text[], const wchar_t taskName[], TaskHandle* taskHandle);
+/* Returns the size needed in wide characters with the NUL when buffer is NULL or bufferSize 0. */
+ORVEL_API int32 OrvelGetTaskAsINI(const wchar_t saveAs[], TaskHandle* taskHandle, wchar_t buffer[],
+                                  uInt32 bufferSize);
+
+/* ---- TEDS ---- */
+/* basicTEDSOptions of the TEDS writes. */
+#define Orvel_Val_WriteToEEPROM 15400
+#define Orvel_Val_WriteToPROM 15401
+#define Orvel_Val_DoNotWrite 15402
+ORVEL_API int32 OrvelConfigureTEDS(const char physicalChannel[], const char filePath[]);
+ORVEL_API int32 OrvelClearTEDS(const char physicalChannel[]);
+ORVEL_API int32 OrvelWriteToTEDSFromArray(const char physicalChannel[], const uInt8 bitStream[], uInt32 arraySize,
+                                          int32 basicTEDSOptions);
+ORVEL_API int32 OrvelWriteToTEDSFromFile(const char physicalChannel[], const char filePath[],
+                                         int32 basicTEDSOptions);
+
 /* ---- Channel creation ---- */
 /* Removes the channels that failed creations left in the task ("" names them all). */
 ORVEL_API int32 OrvelInternalDisableChannel(TaskHandle taskHandle, const char channelNames[]);

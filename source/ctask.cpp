@@ -42,14 +42,6 @@ bool refuseForeignOwner(void* task, tStatus2& status, uInt32 line) {
     return true;
 }
 
-// A new task may sit at the address of a destroyed one whose mark or record
-// was never released: it starts with neither, or its events would be dropped.
-void forgetEventsOf(void* task) {
-    if (!task) return;
-    releaseClearedTask(task);
-    eraseSyncCallbackRecord(task);
-}
-
 typedef void (*tCreator)(tTask** taskHandle, const tCaseInsensitiveBasicString& name, tStatus2& status);
 
 void createByFramework(tTask** taskHandle, const tCaseInsensitiveBasicString& name, tStatus2& status) {
@@ -135,6 +127,18 @@ void clearTask(tTask* task, tStatus2& status) {
 }  // namespace
 
 namespace nVQCBIND100 {
+
+void forgetEventsOf(void* task) {
+    if (!task) return;
+    releaseClearedTask(task);
+    eraseSyncCallbackRecord(task);
+}
+
+void toFilteredWide(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status) {
+    cStringToWideString(text, wide, status);
+    if (wide.allocationFailed() && status.isNotFatal()) raiseCode(status, kErrorOutOfMemory);
+    nVQTASKSVC100::filterWhiteSpaceW(wide, status);
+}
 
 void abortTaskUnlocked(tTask* task, tStatus2& status) {
     if (status.isFatal()) return;

@@ -13,7 +13,7 @@
     X(UnknownDevice, -200473, "The device name names no device.")                                            \
     X(UnknownTerminal, -200474, "The terminal name names no terminal.")                                      \
     X(NameInUse, -200475, "The name is already in use.")                                                      \
-    X(SavedItemNotFound, -200476, "No saved task or global channel has this name.")                           \
+    X(SavedItemNotFound, -200476, "No saved task, global channel or scale has this name.")                   \
     X(InvalidControlAction, -200477, "The task control action is not one of the known actions.")              \
     X(InvalidTimeout, -200478, "The timeout is neither -1 (wait without limit) nor a value of 0 or more.")    \
     X(TaskAborted, -200479, "The task was aborted while the operation waited on it.")                        \
@@ -51,7 +51,12 @@
     X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.")                   \
     X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
     X(ScalarReadManyChannels, -200498, "A one-value read needs a task with one channel of the kind read.") \
-    X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.")
+    X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.") \
+    X(ConfigStoreAccess, -200760, "The configuration store file cannot be read or written.") \
+    X(InvalidConfigText, -200761, "The text is not a valid saved configuration.") \
+    X(UnsupportedFileFormat, -200762, "The file format is not one the framework reads or writes.") \
+    X(TEDSFileAccess, -200763, "The TEDS file cannot be read.") \
+    X(InvalidTEDSData, -200764, "The TEDS data is not a valid data sheet, or both or neither of a file and an image were given.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

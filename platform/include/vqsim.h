@@ -83,9 +83,11 @@ VQFRAME_API int32 vqsimTaskAddChannel(void* task, const char* channelName);
 typedef void (*vqsimControlHook)(const char* operation, void* task, int32 action, void* context);
 VQFRAME_API void vqsimSetControlHook(vqsimControlHook hook, void* context);
 
-/* Saved configurations for loading: a task with its channel string and
-   timing, and global channels (names in the ANSI code page). A name stored
-   again replaces the earlier entry. Return 0 or a framework code. */
+/* Saved configurations for loading, written into the configuration store: a
+   task with its channel string and timing, and global channels (names in the
+   ANSI code page). A name stored again replaces the earlier entry. Return 0
+   or a framework code. vqsimClearSavedConfigurations empties the store, as
+   vqsimConfigStoreReset does. */
 VQFRAME_API int32 vqsimStoreSavedTask(const char* name, const char* channels, int32 timingMode, float64 rate,
                                       uInt64 sampsPerChan);
 VQFRAME_API int32 vqsimStoreGlobalChannel(const char* name);
@@ -171,9 +173,22 @@ VQFRAME_API int32 vqsimTaskTimingInfo(void* task, int32 group, vqsimTimingInfo* 
 VQFRAME_API int32 vqsimTaskTimingArg(void* task, int32 group, const char* argName, vqsimChannelArg* out);
 
 /* Stores TEDS data (a sensor description) for a TEDS-capable physical
-   channel, which the TEDS creators need; 0, or a framework code. */
+   channel, which the TEDS creators need, as configuring it from a TEDS file
+   would; 0, or a framework code. vqsimClearTEDS clears every channel's. */
 VQFRAME_API int32 vqsimStoreTEDS(const char* physicalChannel, const char* sensor);
 VQFRAME_API void vqsimClearTEDS(void);
+}
+
+extern "C" {
+/* ---- vqframeu.dll: configuration store ----
+   Points the store at a directory (ANSI code page; created on the first
+   save); NULL or "" goes back to the environment's: VQFRAME_CONFIG_DIR, else
+   %APPDATA%\VqFrame. Returns 0 or a framework code. */
+VQFRAME_API int32 vqsimConfigStoreSetDirectory(const char* directory);
+/* Copies the path of the store's file (cut to size - 1); 0, or a framework code. */
+VQFRAME_API int32 vqsimConfigStorePath(char* buffer, uInt32 size);
+/* Empties the store: deletes its file. */
+VQFRAME_API void vqsimConfigStoreReset(void);
 }
 
 extern "C" {

@@ -525,6 +525,8 @@ void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
     if (tTaskRecord* r = requireLiveTask(task, status)) {
         r->attributesVerified = false;
         ++r->notVerifiedMarks;
+        // A changed setting takes the task back to unverified (not while it runs).
+        if (r->state != kTaskRunning) r->state = kTaskUnverified;
     }
 }
 

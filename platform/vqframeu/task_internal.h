@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace nVQTASKSVC100 {
 
 // ---- Entry of every framework operation ----
@@ -117,11 +119,25 @@ void dropTaskEvents(tTask* task);
 // Frees the task's timing and trigger configuration; called when the record is freed.
 void destroyTaskTimingSettings(tTaskRecord& record);
 
-// ---- Saved configurations (fed by test control) ----
-// With the state lock held. findSavedTask fills channels and timing.
-bool findSavedTask(const nVQSTRING100::tCaseInsensitiveBasicString& name,
-                   nVQSTRING100::tCaseInsensitiveBasicString& storedName,
-                   nVQSTRING100::tCaseInsensitiveBasicString& channels, tTaskTiming& timing);
-bool savedGlobalChannelExists(const nVQSTRING100::tCaseInsensitiveBasicString& name);
+// ---- Saved configurations (configstore.cpp) ----
+struct tSavedTaskConfig {
+    nVQSTRING100::tCaseInsensitiveBasicString name;
+    nVQSTRING100::tCaseInsensitiveBasicString channels;  // the task's channel string
+    tTaskTiming timing;
+};
+// Reads the saved task of that name from the configuration store; false with
+// the failure raised (kVQFrameErrorSavedItemNotFound, a store error) otherwise.
+bool findSavedTask(const nVQSTRING100::tCaseInsensitiveBasicString& name, tSavedTaskConfig& saved,
+                   nVQSTATUS100::tStatus2& status);
+// Whether the store holds a global channel of that name; false also on a
+// store error, which is raised.
+bool savedGlobalChannelExists(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status);
+// With the state lock held (tasks.cpp): a new live task made from a saved
+// configuration, or NULL with the failure raised.
+tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::tStatus2& status);
+// Narrow text in the ANSI code page (NULL and "" give "") and UTF-8 bytes as
+// wide text; false when the text cannot be converted.
+bool ansiToWide(const char* text, std::wstring& out);
+bool utf8ToWide(const char* bytes, size_t size, std::wstring& out);
 
 }  // namespace nVQTASKSVC100

@@ -334,29 +334,28 @@ void MAPILoadTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicS
         return;
     }
     *taskHandle = nullptr;
-    nVQSTRING100::tCaseInsensitiveBasicString storedName, channels;
-    tTaskTiming timing;
+    tSavedTaskConfig saved;
+    if (!findSavedTask(name, saved, status)) return;
     tStateLock lock;
-    if (!findSavedTask(name, storedName, channels, timing)) {
-        VQFRAME_RAISE(status, storedName.allocationFailed() || channels.allocationFailed()
-                                  ? int32(kVQFrameErrorOutOfMemory)
-                                  : int32(kVQFrameErrorSavedItemNotFound));
-        return;
-    }
-    if (storedName.allocationFailed() || channels.allocationFailed()) {
+    if (tTaskRecord* r = createTaskFromConfig(saved, status)) *taskHandle = &r->task;
+}
+
+tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::tStatus2& status) {
+    if (saved.name.allocationFailed() || saved.channels.allocationFailed()) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-        return;
+        return nullptr;
     }
-    tTaskRecord* r = createRecord(storedName, status);
-    if (!r) return;
-    r->timing = timing;
-    r->task.channelListCache.initializeChannelString(channels, status);
+    if (gCleared) sweepClearedTasks();
+    tTaskRecord* r = createRecord(saved.name, status);
+    if (!r) return nullptr;
+    r->timing = saved.timing;
+    r->task.channelListCache.initializeChannelString(saved.channels, status);
     if (status.isFatal()) {  // undo: the caller gets no half-loaded task
         gLive = r->next;
         freeRecord(r);
-        return;
+        return nullptr;
     }
-    *taskHandle = &r->task;
+    return r;
 }
 
 void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& channelNames,
@@ -373,8 +372,8 @@ void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasi
         }
         const nVQSTRING100::tWideStringList& have = r.task.channelListCache.getChannelListForInitialization();
         for (size_t i = 0; i < added.size(); ++i) {
-            if (!savedGlobalChannelExists(added[i])) {
-                VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
+            if (!savedGlobalChannelExists(added[i], status)) {
+                if (status.isNotFatal()) VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
                 return;
             }
             bool duplicate = false;
