@@ -252,11 +252,21 @@ def framework_header(creators, enums):
 def framework_source(creators, enums):
     out = ["// Generated from codegen/channels by gen_channels.py: do not edit.",
            "// Each creation function packs its arguments for the generic creation.",
-           '#include "vqframe_channels_internal.h"', "", "namespace nVQTASKSVC100 {", "namespace {", ""]
+           '#include "vqframe_channels_internal.h"', "", "#include <string.h>", "", "namespace nVQTASKSVC100 {",
+           "namespace {", ""]
     for t, values in enums.items():
         out.append(f"const int32 kValues_{t}[] = {{{', '.join(str(v) for _, v in values)}}};")
         out.append(f'const tEnumSpec kEnum_{t} = {{"{t}", kValues_{t}, {len(values)}}};')
-    out += ["", "}  // namespace", ""]
+    out.append(f"const tEnumSpec* const kEnumSpecs[] = {{{', '.join(f'&kEnum_{t}' for t in enums)}}};")
+    out += ["", "}  // namespace", "",
+            "bool isEnumMember(const char* typeName, int64 value) {",
+            "    for (const tEnumSpec* e : kEnumSpecs) {",
+            "        if (strcmp(e->typeName, typeName) != 0) continue;",
+            "        for (size_t i = 0; i < e->count; ++i)",
+            "            if (e->values[i] == value) return true;",
+            "    }",
+            "    return false;",
+            "}", ""]
     done = set()
     for c in creators:
         for i, f in enumerate(c.functions):

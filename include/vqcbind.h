@@ -9,6 +9,7 @@
 #ifndef VQCBIND_H
 #define VQCBIND_H
 
+#include <stdarg.h>
 #include <stddef.h>
 
 #ifndef ORVEL_SCALAR_TYPES_DEFINED
@@ -106,6 +107,71 @@ ORVEL_API int32 OrvelClearTask(TaskHandle taskHandle);
 ORVEL_API int32 OrvelInternalDisableChannel(TaskHandle taskHandle, const char channelNames[]);
 /* The creators and the values of their enumerated arguments (generated). */
 #include "vqcbind_channels.h"
+
+/* ---- Task and device operations ---- */
+/* A 16-byte absolute time: seconds since 1904-01-01 00:00:00 UTC and the
+   fraction of a second in units of 2^-64 s, the fraction first. */
+#ifndef ORVEL_ABSOLUTE_TIME_DEFINED
+#define ORVEL_ABSOLUTE_TIME_DEFINED
+typedef struct OrvelAbsoluteTime {
+    uInt64 fraction;
+    int64 seconds;
+} OrvelAbsoluteTime;
+#endif
+/* The signals (Orvel_Val_SampleClock, Orvel_Val_StartTrigger, ...), timestamp
+   events (Orvel_Val_RefTrigger, Orvel_Val_StartTrigger, Orvel_Val_ArmStartTrigger,
+   Orvel_Val_FirstSample), logging modes (Orvel_Val_Off, Orvel_Val_Log,
+   Orvel_Val_LogAndRead) and logging operations (Orvel_Val_Open, ...) are in
+   vqcbind_channels.h. */
+
+/* Routes the task's signal to a terminal (NULL or "": its default terminal). */
+ORVEL_API int32 OrvelExportSignal(TaskHandle taskHandle, int32 signalID, const char outputTerminal[]);
+/* triggerID: Orvel_Val_StartTrigger or Orvel_Val_ReferenceTrigger. */
+ORVEL_API int32 OrvelSendSoftwareTrigger(TaskHandle taskHandle, int32 triggerID);
+ORVEL_API int32 OrvelResetDevice(const char deviceName[]);
+ORVEL_API int32 OrvelSelfTestDevice(const char deviceName[]);
+/* Waits for the task's next sample clock; *isLate (may be NULL) becomes 1
+   when the caller missed a sample clock since its previous wait. */
+ORVEL_API int32 OrvelWaitForNextSampleClock(TaskHandle taskHandle, float64 timeout, bool32* isLate);
+ORVEL_API int32 OrvelWaitForValidTimestamp(TaskHandle taskHandle, int32 timestampEvent, float64 timeout,
+                                           OrvelAbsoluteTime* timestamp);
+ORVEL_API int32 OrvelConfigureLogging(TaskHandle taskHandle, const char filePath[], int32 loggingMode,
+                                      const char groupName[], int32 operation);
+ORVEL_API int32 OrvelStartNewFile(TaskHandle taskHandle, const char filePath[]);
+/* Creates a task that runs a switch scan list ("Switch1/ch0->com0; Switch1/ch1->com0"). */
+ORVEL_API int32 OrvelSwitchCreateScanList(const char scanList[], TaskHandle* taskHandle);
+/* The task's input and output buffer sizes, in samples per channel. */
+ORVEL_API int32 OrvelCfgInputBuffer(TaskHandle taskHandle, uInt32 numSampsPerChan);
+ORVEL_API int32 OrvelCfgOutputBuffer(TaskHandle taskHandle, uInt32 numSampsPerChan);
+
+/* ---- Watchdog timer tasks ---- */
+/* Actions of OrvelControlWatchdogTask (and Orvel_Val_Task_Abort). */
+#define Orvel_Val_ResetTimer 0
+#define Orvel_Val_ClearExpiration 1
+/* Creates a watchdog task that expires after timeout seconds (-1: never)
+   without a reset and then drives the lines to their states (Orvel_Val_High,
+   Orvel_Val_Low, Orvel_Val_Tristate, Orvel_Val_NoChange): the pair lines,
+   expState, then further pairs (const char* lines, int32 state) ended by a
+   NULL lines pointer. */
+ORVEL_API int32 OrvelCreateWatchdogTimerTask(const char deviceName[], const char taskName[], TaskHandle* taskHandle,
+                                             float64 timeout, const char lines[], int32 expState, ...);
+/* The same with the further pairs behind a pointer to the variable arguments. */
+ORVEL_API int32 __OrvelCreateWatchdogTimerTaskFromParmInfo(const char deviceName[], const char taskName[],
+                                                           TaskHandle* taskHandle, float64 timeout,
+                                                           const char lines[], int32 expState, va_list* args);
+/* A watchdog task without expiration states yet. */
+ORVEL_API int32 OrvelCreateWatchdogTimerTaskEx(const char deviceName[], const char taskName[], TaskHandle* taskHandle,
+                                               float64 timeout);
+/* One state per channel of channelNames (ranges expanded); arraySize is that number. */
+ORVEL_API int32 OrvelCfgWatchdogAOExpirStates(TaskHandle taskHandle, const char channelNames[],
+                                              const float64 expirStateArray[], const int32 outputTypeArray[],
+                                              uInt32 arraySize);
+ORVEL_API int32 OrvelCfgWatchdogCOExpirStates(TaskHandle taskHandle, const char channelNames[],
+                                              const int32 expirStateArray[], uInt32 arraySize);
+ORVEL_API int32 OrvelCfgWatchdogDOExpirStates(TaskHandle taskHandle, const char channelNames[],
+                                              const int32 expirStateArray[], uInt32 arraySize);
+/* action: Orvel_Val_ResetTimer, Orvel_Val_ClearExpiration or Orvel_Val_Task_Abort. */
+ORVEL_API int32 OrvelControlWatchdogTask(TaskHandle taskHandle, int32 action);
 
 #ifdef __cplusplus
 }

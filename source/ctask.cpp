@@ -32,13 +32,6 @@ enum : uInt32 {
     kLineNullIsTaskDone = 523,
 };
 
-// A caller's string as the framework takes it: wide, white space filtered.
-void toFilteredWide(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status) {
-    cStringToWideString(text, wide, status);
-    if (wide.allocationFailed() && status.isNotFatal()) raiseCode(status, kErrorOutOfMemory);
-    nVQTASKSVC100::filterWhiteSpaceW(wide, status);
-}
-
 // Refuses a request from a thread other than the one that owns the task's
 // synchronous callbacks; true when refused.
 bool refuseForeignOwner(void* task, tStatus2& status, uInt32 line) {
@@ -46,14 +39,6 @@ bool refuseForeignOwner(void* task, tStatus2& status, uInt32 line) {
     if (owner == 0 || owner == GetCurrentThreadId()) return false;
     if (status.isNotFatal()) raise(status, kErrorForeignSyncCallbacks, kFile, line);
     return true;
-}
-
-// A new task may sit at the address of a destroyed one whose mark or record
-// was never released: it starts with neither, or its events would be dropped.
-void forgetEventsOf(void* task) {
-    if (!task) return;
-    releaseClearedTask(task);
-    eraseSyncCallbackRecord(task);
 }
 
 typedef void (*tCreator)(tTask** taskHandle, const tCaseInsensitiveBasicString& name, tStatus2& status);
@@ -141,7 +126,19 @@ void clearTask(tTask* task, tStatus2& status) {
 
 namespace nVQCBIND100 {
 
-void abortTaskUnlocked(tTask* task, tStatus2& status) {
+void forgetEventsOf(void* task) {
+    if (!task) return;
+    releaseClearedTask(task);
+    eraseSyncCallbackRecord(task);
+}
+
+void toFilteredWide(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status) {
+    cStringToWideString(text, wide, status);
+    if (wide.allocationFailed() && status.isNotFatal()) raiseCode(status, kErrorOutOfMemory);
+    nVQTASKSVC100::filterWhiteSpaceW(wide, status);
+}
+
+void abortTaskUnlocked(tTask* task, tStatus2& status, bool toOwnerWindow) {
     if (status.isFatal()) return;
     tTaskSyncManager& manager = tTaskSyncManager::getInstance();
     // One use keeps the task alive through the abort; the lock is not taken,
@@ -158,7 +155,10 @@ void abortTaskUnlocked(tTask* task, tStatus2& status) {
     markTaskCleared(task);
     nVQTASKSVC100::MAPIAbort(task, status);
     manager.releaseTaskMutex(wrapper);
-    postReleaseClearedTask(task);
+    if (toOwnerWindow)
+        postReleaseClearedTaskToOwner(task);
+    else
+        postReleaseClearedTask(task);
 }
 
 }  // namespace nVQCBIND100

@@ -79,7 +79,8 @@ void tSyncCallbackRegistry::add(tTaskKey task, int32 eventId, void* callback) {
     tLockHolder hold(lock_);
     auto found = records_.find(task);
     if (found == records_.end()) {
-        tSyncCallbackRecord record = {static_cast<uInt32>(GetCurrentThreadId()), {}};
+        // A registration makes its thread's window before it adds its callback.
+        tSyncCallbackRecord record = {static_cast<uInt32>(GetCurrentThreadId()), {}, threadCallbackWindow()};
         try {
             found = records_.emplace(task, record).first;
         } catch (const std::bad_alloc&) {
@@ -87,6 +88,12 @@ void tSyncCallbackRegistry::add(tTaskKey task, int32 eventId, void* callback) {
         }
     }
     if (slot >= 0) found->second.callbacks[slot] = callback;
+}
+
+void* tSyncCallbackRegistry::getCallbackWindow(tTaskKey task) {
+    tLockHolder hold(lock_);
+    auto found = records_.find(task);
+    return found == records_.end() ? nullptr : found->second.ownerWindow;
 }
 
 void tSyncCallbackRegistry::removeSlot(tTaskKey task, int32 eventId) {
@@ -142,6 +149,15 @@ bool postReleaseClearedTask(void* task) {
 
 void eraseSyncCallbackRecord(void* task) {
     if (task) syncCallbacks().erase(keyOf(task));
+}
+
+bool postReleaseClearedTaskToOwner(void* task) {
+    if (!task) return false;
+    // The owner's window lives while the owner holds records; a window that is
+    // gone (the owner thread ended) takes no message and the post fails.
+    HWND window = static_cast<HWND>(syncCallbacks().getCallbackWindow(keyOf(task)));
+    if (!window) return false;
+    return PostMessageA(window, kReleaseClearedTaskMessage, reinterpret_cast<WPARAM>(task), 0) != 0;
 }
 
 }  // namespace nVQCBIND100

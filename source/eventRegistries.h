@@ -49,11 +49,14 @@ extern const int32 kSyncCallbackEvents[kSyncCallbackSlotCount];
 struct tSyncCallbackRecord {
     uInt32 ownerThread;
     void* callbacks[kSyncCallbackSlotCount];
+    void* ownerWindow;  // the owner thread's callback window when the record was made
 };
 
 class tSyncCallbackRegistry {
 public:
     uInt32 getCallbackThread(tTaskKey task);
+    // The owner thread's callback window, NULL when the task has no record.
+    void* getCallbackWindow(tTaskKey task);
     bool threadHasCallbacks(uInt32 threadId);
     void add(tTaskKey task, int32 eventId, void* callback);
     // Empties the event's slot and erases the record when all slots are empty.
@@ -84,6 +87,9 @@ void removeSyncCallback(void* task, int32 eventId);
 // task has a callback record; true when a message was posted.
 bool postReleaseClearedTask(void* task);
 void eraseSyncCallbackRecord(void* task);
+// Posts the release message to the window of the thread that owns the task's
+// synchronous callbacks, whichever thread calls; true when a message was posted.
+bool postReleaseClearedTaskToOwner(void* task);
 
 // Window message that releases a task's mark, posted behind its queued callbacks.
 constexpr uInt32 kReleaseClearedTaskMessage = 0xB08;

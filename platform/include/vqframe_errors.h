@@ -26,7 +26,12 @@
     X(NoTEDSData, -200486, "No TEDS data is stored for the physical channel.")                               \
     X(InvalidListString, -200487, "The list string is malformed or names too many entries.")                \
     X(ChannelNotInTask, -200488, "The channel name names no channel of the task.")                     \
-    X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.")
+    X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.")                         \
+    X(NoSampleClock, -200490, "The task has no sample clock: its timing is on demand or its rate is not set.") \
+    X(NotWatchdogTask, -200491, "The task is not a watchdog timer task.")                                    \
+    X(WatchdogExpired, -200492, "The watchdog timer has expired; clear the expiration before resetting it.") \
+    X(LoggingFileRequired, -200493, "Logging needs a file path.")                                            \
+    X(LoggingOff, -200494, "Logging is off for the task, so no new logging file can start.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

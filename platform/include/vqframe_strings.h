@@ -19,6 +19,12 @@ VQFRAME_API void filterWhiteSpaceW(nVQSTRING100::tCaseInsensitiveBasicString& te
 VQFRAME_API void cpStringWcToVector(const nVQSTRING100::tCaseInsensitiveBasicString& text,
                                     nVQSTRING100::tWideStringVector& entries, nVQSTATUS100::tStatus2& status);
 
+// The same split and range expansion, under the name the watchdog
+// configuration uses for channel names.
+VQFRAME_API void parseColonSyntaxStringToVectorW(const nVQSTRING100::tCaseInsensitiveBasicString& text,
+                                                 nVQSTRING100::tWideStringVector& entries,
+                                                 nVQSTATUS100::tStatus2& status);
+
 // Joins the list's names with ", " into text (replacing what it held).
 VQFRAME_API void cpListToStringW(const nVQSTRING100::tWideStringList& list,
                                  nVQSTRING100::tCaseInsensitiveBasicString& text, nVQSTATUS100::tStatus2& status);

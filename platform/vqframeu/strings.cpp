@@ -109,15 +109,27 @@ void filterWhiteSpaceW(nVQSTRING100::tCaseInsensitiveBasicString& text, nVQSTATU
     text.truncate(out);
 }
 
-void cpStringWcToVector(const nVQSTRING100::tCaseInsensitiveBasicString& text, nVQSTRING100::tWideStringVector& entries,
-                        nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter("cpStringWcToVector", status)) return;
+namespace {
+void splitExpanded(const char* operation, const nVQSTRING100::tCaseInsensitiveBasicString& text,
+                   nVQSTRING100::tWideStringVector& entries, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter(operation, status)) return;
     entries.clear();
     int32 code = text.allocationFailed() ? int32(kVQFrameErrorOutOfMemory) : expandListW(text.c_str(), text.size(), entries);
     if (code) {
         entries.clear();
         VQFRAME_RAISE(status, code);
     }
+}
+}  // namespace
+
+void cpStringWcToVector(const nVQSTRING100::tCaseInsensitiveBasicString& text, nVQSTRING100::tWideStringVector& entries,
+                        nVQSTATUS100::tStatus2& status) {
+    splitExpanded("cpStringWcToVector", text, entries, status);
+}
+
+void parseColonSyntaxStringToVectorW(const nVQSTRING100::tCaseInsensitiveBasicString& text,
+                                     nVQSTRING100::tWideStringVector& entries, nVQSTATUS100::tStatus2& status) {
+    splitExpanded("parseColonSyntaxStringToVectorW", text, entries, status);
 }
 
 void cpListToStringW(const nVQSTRING100::tWideStringList& list, nVQSTRING100::tCaseInsensitiveBasicString& text,

@@ -47,6 +47,7 @@ struct tTaskTiming {
 };
 
 struct tTaskChannels;  // the task's channels, reader and writer (channels.cpp)
+struct tTaskOperations;  // logging, sample-clock wait, watchdog and scan list state (devops.cpp)
 
 struct tTaskRecord {
     tTask task;
@@ -65,6 +66,7 @@ struct tTaskRecord {
     uInt64 inputBufferSize = 0;
     uInt64 outputBufferSize = 0;
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
+    tTaskOperations* operations = nullptr;  // devops.cpp: NULL until a task or device operation needs it
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };
@@ -99,6 +101,12 @@ bool taskChannelNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& 
 bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names);
 // Frees the task's channels, reader and writer; called when the record is freed.
 void destroyTaskChannels(tTaskRecord& record);
+
+// ---- Task and device operations (devops.cpp) ----
+// Frees the task's operation state and wait interface; called when the record is freed.
+void destroyTaskOperations(tTaskRecord& record);
+// Whether the task starts without channels (a watchdog or switch scan list task).
+bool startsWithoutChannels(const tTaskRecord& record);
 
 // ---- Saved configurations (fed by test control) ----
 // With the state lock held. findSavedTask fills channels and timing.

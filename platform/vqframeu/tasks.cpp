@@ -26,6 +26,7 @@ const float64 kForever = HUGE_VAL;
 
 void freeRecord(tTaskRecord* record) {
     destroyTaskChannels(*record);
+    destroyTaskOperations(*record);
     syncClose(record->wrapper.waitObject.handle);
     record->~tTaskRecord();
     _memDelete(record);
@@ -148,7 +149,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
             VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
             return;
         }
-        if (r->task.channelListCache.getChannelListForInitialization().empty()) {
+        if (r->task.channelListCache.getChannelListForInitialization().empty() && !startsWithoutChannels(*r)) {
             VQFRAME_RAISE(status, kVQFrameErrorTaskHasNoChannels);
             return;
         }

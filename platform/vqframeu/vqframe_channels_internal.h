@@ -90,4 +90,10 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status);
 
+// ---- Enumerations and devices of the task and device operations ----
+// Whether value is a member of the framework enumeration typeName ("tLevel").
+bool isEnumMember(const char* typeName, int64 value);
+// The canonical name of the catalogue device a name (case-insensitive) names; false when it names none.
+bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical);
+
 }  // namespace nVQTASKSVC100
