@@ -1,0 +1,62 @@
+// Expected capture records of whole calls, compared with what the capture
+// library kept: function name, the count that ended the parameters, and each
+// record's kind, index, name, type code, bytes and success flag.
+#pragma once
+#include "tap_records.h"
+
+#include <vector>
+
+struct tExpectRecord {
+    int32 kind;
+    const char* name;
+    int32 code;
+    std::vector<uInt8> bytes;
+    int32 success;
+};
+
+struct tExpectCall {
+    const char* function;
+    uInt32 params;  // the count that ended the parameters
+    std::vector<tExpectRecord> records;
+};
+
+inline tExpectRecord expectParam(const char* name, int32 code, std::vector<uInt8> bytes) {
+    return {VQSIM_TAP_PARAM, name, code, std::move(bytes), 0};
+}
+inline tExpectRecord expectOutput(const char* name, int32 code, std::vector<uInt8> bytes) {
+    return {VQSIM_TAP_RETURN, name, code, std::move(bytes), 0};
+}
+inline tExpectRecord expectRetval(int32 result) {
+    return {VQSIM_TAP_FUNC_RETURN, "retval", 75, tapBytes(result), result >= 0};
+}
+// The enum pair {attribute, value} of code 103.
+inline std::vector<uInt8> tapPair(uInt32 attribute, int32 value) {
+    std::vector<uInt8> bytes = tapBytes(attribute);
+    std::vector<uInt8> second = tapBytes(value);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    return bytes;
+}
+
+inline void expectCapturedCalls(const std::vector<tExpectCall>& expected) {
+    ASSERT_EQ(vqsimTapCallCount(), int32(expected.size()));
+    for (size_t c = 0; c < expected.size(); ++c) {
+        SCOPED_TRACE(expected[c].function);
+        tTapCallCopy call = tapCall(int32(c));
+        EXPECT_STREQ(call.fields.functionName, expected[c].function);
+        EXPECT_EQ(call.fields.endParamsCount, int32(expected[c].params));
+        EXPECT_EQ(call.fields.endReturnsCount, int32(expected[c].records.size() - expected[c].params));
+        ASSERT_EQ(call.records.size(), expected[c].records.size());
+        uInt32 paramIndex = 0, returnIndex = 0;
+        for (size_t i = 0; i < call.records.size(); ++i) {
+            const tExpectRecord& want = expected[c].records[i];
+            const vqsimTapRecord& got = call.records[i].fields;
+            SCOPED_TRACE(want.name);
+            EXPECT_EQ(got.kind, want.kind);
+            EXPECT_EQ(got.index, want.kind == VQSIM_TAP_PARAM ? paramIndex++ : returnIndex++);
+            EXPECT_STREQ(got.name, want.name);
+            EXPECT_EQ(got.typeCode, want.code);
+            EXPECT_EQ(call.records[i].bytes, want.bytes);
+            EXPECT_EQ(got.successFlag, want.success);
+        }
+    }
+}
