@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "callback_window.h"
 #include "eventRegistries.h"
 #include "last_error.h"
 #include "libraryState.h"
@@ -23,22 +24,11 @@ namespace {
 
 void* const kCallback = reinterpret_cast<void*>(0xCA11);
 
-HWND makeCallbackWindow() {
-    HWND window = CreateWindowExA(0, "ORVELCAPIWNDCLASS", "ORVELCAPILIBRARY", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
-    EXPECT_NE(window, nullptr);
-    setThreadCallbackWindow(window);
-    return window;
-}
-
-// Dispatches the messages queued for window; returns how many release messages for task came.
+// How many release messages for task the window's queue held (all are dispatched).
 int releaseMessagesFor(HWND window, void* task) {
     int count = 0;
-    MSG message;
-    while (PeekMessageA(&message, window, 0, 0, PM_REMOVE)) {
-        count += message.message == kReleaseClearedTaskMessage && message.wParam == reinterpret_cast<WPARAM>(task);
-        DispatchMessageA(&message);
-    }
+    for (const tQueued& queued : pump(window))
+        count += queued.message == kReleaseClearedTaskMessage && queued.wParam == reinterpret_cast<WPARAM>(task);
     return count;
 }
 

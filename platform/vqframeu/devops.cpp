@@ -16,7 +16,6 @@
 namespace nVQTASKSVC100 {
 namespace {
 
-const float64 kForever = HUGE_VAL;
 // Clock reading 0 as an absolute time: 2020-01-01 00:00:00 UTC, in seconds since 1904.
 const int64 kClockEpochSeconds = 3660681600LL;
 
@@ -72,56 +71,12 @@ bool refuseNonMember(const char* typeName, int64 value, nVQSTATUS100::tStatus2& 
 
 bool assignWide(std::wstring& to, const nVQSTRING100::tCaseInsensitiveBasicString& from,
                 nVQSTATUS100::tStatus2& status) {
-    try {
+    int32 code = codeOf([&] {
         to.assign(from.c_str(), from.size());
-        return true;
-    } catch (...) {
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-        return false;
-    }
-}
-
-// With the state lock held: waits on the task's clock until ready(now, when)
-// gives 1 (or a negative code, which is raised); when is set to the clock
-// reading at which it will be ready, when known. timeout in seconds, -1
-// without limit, 0 only looks.
-template <class Ready>
-void waitOnTaskClock(tTaskRecord* r, float64 timeout, nVQSTATUS100::tStatus2& status, Ready ready) {
-    if (!(timeout >= 0.0 || timeout == -1.0)) {
-        VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
-        return;
-    }
-    r->wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
-    ++r->waiters;
-    const uInt32 aborts = r->abortCount;
-    const float64 deadline = timeout == -1.0 ? kForever : taskClockNow(*r) + timeout;
-    for (;;) {
-        if (r->dead) {
-            VQFRAME_RAISE(status, kVQFrameErrorInvalidTask);
-            break;
-        }
-        if (r->abortCount != aborts) {
-            VQFRAME_RAISE(status, kVQFrameErrorTaskAborted);
-            break;
-        }
-        const float64 now = taskClockNow(*r);
-        float64 when = kForever;
-        int32 code = ready(now, when);
-        if (code < 0) VQFRAME_RAISE(status, code);
-        if (code != 0) break;
-        if (now >= deadline) {
-            VQFRAME_RAISE(status, kVQFrameErrorTimeout);
-            break;
-        }
-        DWORD ms = INFINITE;
-        if (!r->manualClock) {
-            float64 until = (when < deadline ? when : deadline) - now;
-            if (until < 1e6) ms = DWORD(ceil(until * 1000.0)) + 1;
-        }
-        SleepConditionVariableSRW(&r->changed, stateLock(), ms, 0);
-    }
-    --r->waiters;
-    r->wrapper.useCount.fetch_sub(1);
+        return int32(0);
+    });
+    if (code) VQFRAME_RAISE(status, code);
+    return code == 0;
 }
 
 // The number of sample clock ticks (start + k / rate, k >= 1) up to a clock reading.
@@ -159,7 +114,7 @@ public:
             return;
         }
         const uInt64 target = lastTick_ + 1;
-        waitOnTaskClock(r, timeout, status, [&](float64 at, float64& when) -> int32 {
+        waitOnTaskClock(r, timeout, status, [&](float64 at, float64, float64& when) -> int32 {
             if (r->state != kTaskRunning || run_ != r->startTime) return kVQFrameErrorIllegalStateChange;
             when = r->startTime + float64(target) / r->timing.rate;
             return ticksAt(*r, at) >= target ? 1 : 0;
@@ -224,18 +179,15 @@ int32 countScanListConnections(const nVQSTRING100::tCaseInsensitiveBasicString& 
 void countDeviceOperation(const char* operation, int which, const nVQSTRING100::tCaseInsensitiveBasicString& name,
                           nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(operation, status)) return;
-    std::wstring canonical;
-    try {
-        if (!findAnyDevice(name, canonical)) {
-            VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
-            return;
-        }
-        tStateLock lock;
-        if (!gDeviceOperations[which]) gDeviceOperations[which] = new std::map<std::wstring, int32>();
-        ++(*gDeviceOperations[which])[canonical];
-    } catch (...) {
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-    }
+    if (int32 code = codeOf([&] {
+            std::wstring canonical;
+            if (!findAnyDevice(name, canonical)) return int32(kVQFrameErrorUnknownDevice);
+            tStateLock lock;
+            if (!gDeviceOperations[which]) gDeviceOperations[which] = new std::map<std::wstring, int32>();
+            ++(*gDeviceOperations[which])[canonical];
+            return int32(0);
+        }))
+        VQFRAME_RAISE(status, code);
 }
 
 }  // namespace
@@ -261,9 +213,13 @@ bool startsWithoutChannels(const tTaskRecord& record) {
     return record.operations && (record.operations->watchdog || record.operations->scanListConnections >= 0);
 }
 
-bool createSpecialTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicString& name,
+bool createSpecialTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicString& name, int32 checkCode,
                        bool (*attach)(tTaskRecord& record, void* context), void* context,
                        nVQSTATUS100::tStatus2& status) {
+    if (checkCode) {
+        VQFRAME_RAISE(status, checkCode);
+        return false;
+    }
     nVQSTRING100::tCaseInsensitiveBasicString none;
     MAPICreateTask(taskHandle, name, none, none, nullptr, status);
     if (status.isFatal()) return false;
@@ -367,7 +323,7 @@ void MAPIWaitForValidTimestamp(tTask* task, nVQATTRDEF100::tTimestampEvent times
     const bool simulated = int32(timestampEvent) != 12490;
     const bool firstSample = int32(timestampEvent) == 16130;
     float64 at = 0.0;
-    waitOnTaskClock(r, timeout, status, [&](float64, float64&) -> int32 {
+    waitOnTaskClock(r, timeout, status, [&](float64, float64, float64&) -> int32 {
         if (!simulated || r->state != kTaskRunning) return 0;
         at = r->startTime + (firstSample && r->timing.rate > 0.0 ? 1.0 / r->timing.rate : 0.0);
         return 1;
@@ -421,22 +377,15 @@ void MAPICreateSwitchScanlist(tTask** taskHandle, nVQSTRING100::tCaseInsensitive
     }
     *taskHandle = nullptr;
     int32 connections = 0;
-    int32 code;
-    try {
-        code = scanList.allocationFailed() ? int32(kVQFrameErrorOutOfMemory)
+    const int32 code = codeOf([&] {
+        return scanList.allocationFailed() ? int32(kVQFrameErrorOutOfMemory)
                                            : countScanListConnections(scanList, connections);
-    } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
-    }
-    if (code) {
-        VQFRAME_RAISE(status, code);
-        return;
-    }
+    });
     auto attach = [](tTaskRecord& r, void* context) {
         r.operations->scanListConnections = *static_cast<int32*>(context);
         return true;
     };
-    if (!createSpecialTask(taskHandle, taskName, attach, &connections, status)) return;
+    if (!createSpecialTask(taskHandle, taskName, code, attach, &connections, status)) return;
     tStateLock lock;
     if (tTaskRecord* r = findLiveTask(*taskHandle))
         if (!taskName.assign(r->name())) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);

@@ -50,10 +50,22 @@ tWatchdog* requireWatchdog(tTaskRecord& record, nVQSTATUS100::tStatus2& status);
 // Latches the watchdog's expiration when it ran for its timeout since its countdown began.
 void updateExpiration(const tTaskRecord& record, tWatchdog& watchdog);
 
-// Makes a task for a watchdog or a scan list (MAPICreateTask, outside the state
-// lock) and hands its record to attach under the state lock; a failed attach
+// Runs check, which gives 0 or a framework code; a standard container that
+// cannot allocate gives kVQFrameErrorOutOfMemory.
+template <class Check>
+int32 codeOf(Check check) {
+    try {
+        return check();
+    } catch (...) {
+        return kVQFrameErrorOutOfMemory;
+    }
+}
+
+// Makes a task for a watchdog or a scan list once its arguments passed their
+// check (a non-zero checkCode is raised instead): MAPICreateTask outside the
+// state lock, then attach on its record under the state lock; a failed attach
 // (false) destroys the task again and raises kVQFrameErrorOutOfMemory.
-bool createSpecialTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicString& name,
+bool createSpecialTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicString& name, int32 checkCode,
                        bool (*attach)(tTaskRecord& record, void* context), void* context,
                        nVQSTATUS100::tStatus2& status);
 

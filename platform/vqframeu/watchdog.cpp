@@ -64,15 +64,13 @@ void configure(const char* operation, tTask* task, const nVQSTRING100::tWideStri
                                                        : int32(kVQFrameErrorChannelNameCount));
         return;
     }
-    int32 code;
-    try {
-        std::vector<tWatchdogEntry> entries(watchdog->entries);
-        code = collectEntries(watchdog->device, names, physicalKind, ioKind, stateOf, entries);
-        if (!code) watchdog->entries.swap(entries);
-    } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
-    }
-    if (code) VQFRAME_RAISE(status, code);
+    if (int32 code = codeOf([&] {
+            std::vector<tWatchdogEntry> entries(watchdog->entries);
+            int32 collected = collectEntries(watchdog->device, names, physicalKind, ioKind, stateOf, entries);
+            if (!collected) watchdog->entries.swap(entries);
+            return collected;
+        }))
+        VQFRAME_RAISE(status, code);
 }
 
 int32 memberOr(const char* typeName, int64 value) { return isEnumMember(typeName, value) ? 0 : kVQFrameErrorInvalidEnumValue; }
@@ -114,27 +112,16 @@ void CreateWatchdogTimerTask1620(tTask** taskHandle, const nVQSTRING100::tCaseIn
     }
     tWatchdogBuild build;
     build.timeout = timeout;
-    int32 code;
-    try {
-        if (!findDevice(deviceName, build.device)) {
-            code = kVQFrameErrorUnknownDevice;
-        } else {
-            tStateLock lock;  // resolving reads the catalogue only; the lock keeps it simple
-            code = collectEntries(
-                build.device, lines, kPhysLine, kIoDO,
-                [&](size_t i, tWatchdogEntry& entry) {
-                    entry.state = float64(states[i]);
-                    return memberOr("tLevel", states[i]);
-                },
-                build.entries);
-        }
-    } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
-    }
-    if (code) {
-        VQFRAME_RAISE(status, code);
-        return;
-    }
+    const int32 code = codeOf([&] {
+        if (!findDevice(deviceName, build.device)) return int32(kVQFrameErrorUnknownDevice);
+        return collectEntries(
+            build.device, lines, kPhysLine, kIoDO,
+            [&](size_t i, tWatchdogEntry& entry) {
+                entry.state = float64(states[i]);
+                return memberOr("tLevel", states[i]);
+            },
+            build.entries);
+    });
     auto attach = [](tTaskRecord& r, void* context) {
         tWatchdogBuild& from = *static_cast<tWatchdogBuild*>(context);
         tWatchdog* watchdog = new (std::nothrow) tWatchdog();
@@ -145,7 +132,7 @@ void CreateWatchdogTimerTask1620(tTask** taskHandle, const nVQSTRING100::tCaseIn
         r.operations->watchdog = watchdog;
         return true;
     };
-    createSpecialTask(taskHandle, taskName, attach, &build, status);
+    createSpecialTask(taskHandle, taskName, code, attach, &build, status);
 }
 
 void CfgWatchdogAOExpirStates(tTask* task, const nVQSTRING100::tWideStringVector& channelNames,
