@@ -8,6 +8,8 @@ enumerations of their arguments from codegen/channels/enums.tsv:
   vqframe_create.h           the framework's creation functions
   vqframe_create.cpp         the stand-in framework's creation functions, each
                              packing its arguments for the generic creation
+  vqframe_enums_internal.h   the members of every enumeration, for the
+                             stand-in framework's checks
   vqcbind_channels_tests.h   a call of every creator with valid arguments and
                              the capture records it must make (tests only)
 
@@ -234,8 +236,12 @@ def framework_header(creators, enums):
     out = ["// Generated from codegen/channels by gen_channels.py: do not edit.",
            "// The framework's channel-creation functions and the enumerations they take.",
            "#pragma once", '#include "vqframe.h"', "", "namespace nVQATTRDEF100 {"]
-    for t in enums:
+    for t, values in enums.items():
         out.append(f"enum {t} : int32 {{}};")
+        # The members as constants, for the stand-in's own code: k<Type>_<Member>.
+        for name, value in values:
+            out.append(f"constexpr int32 k{t[1:]}_{name} = {value};")
+        out.append(f"constexpr int32 k{t[1:]}_Values[] = {{{', '.join(str(v) for _, v in values)}}};")
     out += ["}  // namespace nVQATTRDEF100", "", "namespace nVQTASKSVC100 {", "",
             "class iLocalizedStringResourceCallback;", ""]
     done = set()
@@ -252,21 +258,13 @@ def framework_header(creators, enums):
 def framework_source(creators, enums):
     out = ["// Generated from codegen/channels by gen_channels.py: do not edit.",
            "// Each creation function packs its arguments for the generic creation.",
-           '#include "vqframe_channels_internal.h"', "", "#include <string.h>", "", "namespace nVQTASKSVC100 {",
-           "namespace {", ""]
+           '#include "vqframe_enums_internal.h"', "", "namespace nVQTASKSVC100 {", "namespace {", ""]
     for t, values in enums.items():
         out.append(f"const int32 kValues_{t}[] = {{{', '.join(str(v) for _, v in values)}}};")
+    out += ["", "}  // namespace", ""]
+    for t, values in enums.items():
         out.append(f'const tEnumSpec kEnum_{t} = {{"{t}", kValues_{t}, {len(values)}}};')
-    out.append(f"const tEnumSpec* const kEnumSpecs[] = {{{', '.join(f'&kEnum_{t}' for t in enums)}}};")
-    out += ["", "}  // namespace", "",
-            "bool isEnumMember(const char* typeName, int64 value) {",
-            "    for (const tEnumSpec* e : kEnumSpecs) {",
-            "        if (strcmp(e->typeName, typeName) != 0) continue;",
-            "        for (size_t i = 0; i < e->count; ++i)",
-            "            if (e->values[i] == value) return true;",
-            "    }",
-            "    return false;",
-            "}", ""]
+    out.append("")
     done = set()
     for c in creators:
         for i, f in enumerate(c.functions):
@@ -298,6 +296,19 @@ def framework_source(creators, enums):
             out.append("")
     out += ["}  // namespace nVQTASKSVC100", ""]
     # Unused framework parameters (the callback, the discarded list) are named: silence them.
+    return "\n".join(out)
+
+
+def enums_internal_header(enums, members):
+    out = ["// Generated from codegen/channels by gen_channels.py: do not edit.",
+           "// The members of every enumeration and their values, for the stand-in framework.",
+           "#pragma once", '#include "vqframe_channels_internal.h"', "", "namespace nVQTASKSVC100 {", ""]
+    for t in enums:
+        out.append(f"extern const tEnumSpec kEnum_{t};")
+    out.append("")
+    for name, value in sorted(members.items(), key=lambda kv: kv[1]):
+        out.append(f"constexpr int32 kVal_{name} = {value};")
+    out += ["", "}  // namespace nVQTASKSVC100", ""]
     return "\n".join(out)
 
 
@@ -495,6 +506,7 @@ def main(argv):
     write(os.path.join(outdir, "vqcbind_channels.h"), public_header(creators, enums, members))
     write(os.path.join(outdir, "vqframe_create.h"), framework_header(creators, enums))
     write(os.path.join(outdir, "vqframe_create.cpp"), framework_source(creators, enums))
+    write(os.path.join(outdir, "vqframe_enums_internal.h"), enums_internal_header(enums, members))
     write(os.path.join(outdir, "ccreatechannel_exports.cpp"), library_source(creators))
     write(os.path.join(outdir, "vqcbind_channels_tests.h"), test_table(creators, enums))
     return 0

@@ -102,15 +102,105 @@ ORVEL_API int32 OrvelIsTaskDone(TaskHandle taskHandle, bool32* isTaskDone);
 /* Stops and destroys the task; the handle must not be used afterwards. */
 ORVEL_API int32 OrvelClearTask(TaskHandle taskHandle);
 
+/* ---- Saved configurations and task text forms ---- */
+/* Bits of the options of the save functions. */
+#define Orvel_Val_Save_Overwrite 1
+#define Orvel_Val_Save_AllowInteractiveEditing 2
+#define Orvel_Val_Save_AllowInteractiveDeletion 4
+/* Saves a task, a channel of a task (as a global channel) or a saved scale in
+   the configuration store; an empty saveAs saves under the item's own name. */
+ORVEL_API int32 OrvelSaveTask(TaskHandle taskHandle, const char saveAs[], const char author[], uInt32 options);
+ORVEL_API int32 OrvelSaveGlobalChan(TaskHandle taskHandle, const char channelName[], const char saveAs[],
+                                    const char author[], uInt32 options);
+ORVEL_API int32 OrvelSaveScale(const char scaleName[], const char saveAs[], const char author[], uInt32 options);
+ORVEL_API int32 OrvelDeleteSavedTask(const char taskName[]);
+ORVEL_API int32 OrvelDeleteSavedGlobalChan(const char channelName[]);
+ORVEL_API int32 OrvelDeleteSavedScale(const char scaleName[]);
+/* Text forms of a task: the text itself, its format (0: INI text) and the
+   name of the task (empty: the name in the text; for the save: the task's own). */
+ORVEL_API int32 OrvelInternalCreateTaskFromString(const char text[], uInt32 format, const char taskName[],
+                                                  TaskHandle* taskHandle);
+/* Returns the size needed (narrow characters and the NUL) when buffer is NULL or bufferSize 0. */
+ORVEL_API int32 OrvelInternalSaveTaskToString(TaskHandle taskHandle, const char saveAs[], uInt32 format,
+                                              char buffer[], uInt32 bufferSize);
+ORVEL_API int32 OrvelCreateTaskFromINI(const wchar_t text[], const wchar_t taskName[], TaskHandle* taskHandle);
+/* Returns the size needed in wide characters with the NUL when buffer is NULL or bufferSize 0. */
+ORVEL_API int32 OrvelGetTaskAsINI(const wchar_t saveAs[], TaskHandle* taskHandle, wchar_t buffer[],
+                                  uInt32 bufferSize);
+
+/* ---- TEDS ---- */
+/* basicTEDSOptions of the TEDS writes. */
+#define Orvel_Val_WriteToEEPROM 15400
+#define Orvel_Val_WriteToPROM 15401
+#define Orvel_Val_DoNotWrite 15402
+ORVEL_API int32 OrvelConfigureTEDS(const char physicalChannel[], const char filePath[]);
+ORVEL_API int32 OrvelClearTEDS(const char physicalChannel[]);
+ORVEL_API int32 OrvelWriteToTEDSFromArray(const char physicalChannel[], const uInt8 bitStream[], uInt32 arraySize,
+                                          int32 basicTEDSOptions);
+ORVEL_API int32 OrvelWriteToTEDSFromFile(const char physicalChannel[], const char filePath[],
+                                         int32 basicTEDSOptions);
+
 /* ---- Channel creation ---- */
 /* Removes the channels that failed creations left in the task ("" names them all). */
 ORVEL_API int32 OrvelInternalDisableChannel(TaskHandle taskHandle, const char channelNames[]);
 /* The creators and the values of their enumerated arguments (generated). */
 #include "vqcbind_channels.h"
+/* ---- Custom scales ---- */
+/* Units of the values before scaling (preScaledUnits) and the kinds of scale
+   are Orvel_Val_ constants of the channel section. */
 
-/* ---- Task and device operations ---- */
-/* A 16-byte absolute time: seconds since 1904-01-01 00:00:00 UTC and the
-   fraction of a second in units of 2^-64 s, the fraction first. */
+/* Creates a named custom scale, or replaces the scale of that name (names are
+   compared case-insensitively). Coefficients have the constant term first. */
+/* scaled = slope * prescaled + yIntercept. */
+ORVEL_API int32 OrvelCreateLinScale(const char name[], float64 slope, float64 yIntercept, int32 preScaledUnits,
+                                    const char scaledUnits[]);
+/* Maps [prescaledMin, prescaledMax] onto [scaledMin, scaledMax]. */
+ORVEL_API int32 OrvelCreateMapScale(const char name[], float64 prescaledMin, float64 prescaledMax, float64 scaledMin,
+                                    float64 scaledMax, int32 preScaledUnits, const char scaledUnits[]);
+ORVEL_API int32 OrvelCreatePolynomialScale(const char name[], const float64 forwardCoeffs[], uInt32 numForwardCoeffsIn,
+                                           const float64 reverseCoeffs[], uInt32 numReverseCoeffsIn,
+                                           int32 preScaledUnits, const char scaledUnits[]);
+ORVEL_API int32 OrvelCreateTableScale(const char name[], const float64 prescaledVals[], uInt32 numPrescaledValsIn,
+                                      const float64 scaledVals[], uInt32 numScaledValsIn, int32 preScaledUnits,
+                                      const char scaledUnits[]);
+/* Fits the reverse of a forward polynomial over [minValX, maxValX] by least
+   squares on numPointsToCompute points; reverseCoeffs receives
+   reversePolyOrder + 1 coefficients, and nothing on failure. */
+ORVEL_API int32 OrvelCalculateReversePolyCoeff(const float64 forwardCoeffs[], uInt32 numForwardCoeffsIn, float64 minValX,
+                                               float64 maxValX, int32 numPointsToCompute, int32 reversePolyOrder,
+                                               float64 reverseCoeffs[]);
+
+/* ---- Event callbacks ---- */
+/* everyNsamplesEventType of OrvelRegisterEveryNSamplesEvent. */
+#define Orvel_Val_Acquired_Into_Buffer 1
+#define Orvel_Val_Transferred_From_Buffer 2
+/* options bit: deliver on the registering thread, through its message loop
+   (GetMessage/DispatchMessage); clear: on the driver's own thread. */
+#define Orvel_Val_SynchronousEventCallbacks (1 << 0)
+/* Signal identifiers of OrvelRegisterSignalEvent (Orvel_Val_SampleClock,
+   Orvel_Val_StartTrigger, ...): the tSignal members of vqcbind_channels.h. */
+
+/* Callback functions; their result is ignored. status of a done event is the
+   error or warning the task ended with, or 0. */
+typedef int32 (*OrvelEveryNSamplesEventCallbackPtr)(TaskHandle taskHandle, int32 everyNsamplesEventType,
+                                                    uInt32 nSamples, void* callbackData);
+typedef int32 (*OrvelDoneEventCallbackPtr)(TaskHandle taskHandle, int32 status, void* callbackData);
+typedef int32 (*OrvelSignalEventCallbackPtr)(TaskHandle taskHandle, int32 signalID, void* callbackData);
+
+/* Register a callback, replacing the one registered before; a NULL
+   callbackFunction unregisters. A task's synchronous callbacks all belong to
+   the thread that registered the first of them. */
+ORVEL_API int32 OrvelRegisterEveryNSamplesEvent(TaskHandle task, int32 everyNsamplesEventType, uInt32 nSamples,
+                                                uInt32 options, OrvelEveryNSamplesEventCallbackPtr callbackFunction,
+                                                void* callbackData);
+ORVEL_API int32 OrvelRegisterDoneEvent(TaskHandle task, uInt32 options, OrvelDoneEventCallbackPtr callbackFunction,
+                                       void* callbackData);
+ORVEL_API int32 OrvelRegisterSignalEvent(TaskHandle task, int32 signalID, uInt32 options,
+                                         OrvelSignalEventCallbackPtr callbackFunction, void* callbackData);
+
+/* ---- Timing and trigger configuration ---- */
+/* An absolute time: whole seconds since 1904-01-01 00:00:00 UTC (the floor of
+   the time) and the fraction of a second in units of 2^-64 s. */
 #ifndef ORVEL_ABSOLUTE_TIME_DEFINED
 #define ORVEL_ABSOLUTE_TIME_DEFINED
 typedef struct OrvelAbsoluteTime {
@@ -118,6 +208,97 @@ typedef struct OrvelAbsoluteTime {
     int64 seconds;
 } OrvelAbsoluteTime;
 #endif
+
+/* Sample timing. source: a terminal, or NULL or "" for the device's own clock;
+   activeEdge: Orvel_Val_Rising or Orvel_Val_Falling; sampleMode:
+   Orvel_Val_FiniteSamps, Orvel_Val_ContSamps or Orvel_Val_HWTimedSinglePoint. */
+ORVEL_API int32 OrvelCfgSampClkTiming(TaskHandle taskHandle, const char source[], float64 rate, int32 activeEdge,
+                                      int32 sampleMode, uInt64 sampsPerChan);
+ORVEL_API int32 OrvelCfgPipelinedSampClkTiming(TaskHandle taskHandle, const char source[], float64 rate,
+                                               int32 activeEdge, int32 sampleMode, uInt64 sampsPerChan);
+ORVEL_API int32 OrvelCfgHandshakingTiming(TaskHandle taskHandle, int32 sampleMode, uInt64 sampsPerChan);
+ORVEL_API int32 OrvelCfgImplicitTiming(TaskHandle taskHandle, int32 sampleMode, uInt64 sampsPerChan);
+/* The digital lines whose rising and falling edges clock the task (lists). */
+ORVEL_API int32 OrvelCfgChangeDetectionTiming(TaskHandle taskHandle, const char risingEdgeChan[],
+                                              const char fallingEdgeChan[], int32 sampleMode, uInt64 sampsPerChan);
+/* pauseWhen: Orvel_Val_High or Orvel_Val_Low; levels and polarities:
+   Orvel_Val_ActiveHigh or Orvel_Val_ActiveLow. */
+ORVEL_API int32 OrvelCfgBurstHandshakingTimingImportClock(TaskHandle taskHandle, int32 sampleMode,
+                                                          uInt64 sampsPerChan, float64 sampleClkRate,
+                                                          const char sampleClkSrc[], int32 sampleClkActiveEdge,
+                                                          int32 pauseWhen, int32 readyEventActiveLevel);
+ORVEL_API int32 OrvelCfgBurstHandshakingTimingExportClock(TaskHandle taskHandle, int32 sampleMode,
+                                                          uInt64 sampsPerChan, float64 sampleClkRate,
+                                                          const char sampleClkOutpTerm[],
+                                                          int32 sampleClkPulsePolarity, int32 pauseWhen,
+                                                          int32 readyEventActiveLevel);
+
+/* Start triggers. A digital-edge source names one terminal; slopes:
+   Orvel_Val_RisingSlope or Orvel_Val_FallingSlope; window conditions:
+   Orvel_Val_EnteringWin or Orvel_Val_LeavingWin; pattern conditions:
+   Orvel_Val_PatternMatches or Orvel_Val_PatternDoesNotMatch; timescales:
+   Orvel_Val_HostTime or Orvel_Val_IODeviceTime. */
+ORVEL_API int32 OrvelDisableStartTrig(TaskHandle taskHandle);
+ORVEL_API int32 OrvelCfgDigEdgeStartTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerEdge);
+ORVEL_API int32 OrvelCfgAnlgEdgeStartTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerSlope,
+                                          float64 triggerLevel);
+/* One slope and one level per source of the list triggerSources. */
+ORVEL_API int32 OrvelCfgAnlgMultiEdgeStartTrig(TaskHandle taskHandle, const char triggerSources[],
+                                               const int32 triggerSlopeArray[], const float64 triggerLevelArray[],
+                                               uInt32 arraySize);
+ORVEL_API int32 OrvelCfgAnlgWindowStartTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerWhen,
+                                            float64 windowTop, float64 windowBottom);
+ORVEL_API int32 OrvelCfgTimeStartTrig(TaskHandle taskHandle, OrvelAbsoluteTime timestamp, int32 timescale);
+/* triggerPattern: one character 0, 1 or X per line of triggerSource. */
+ORVEL_API int32 OrvelCfgDigPatternStartTrig(TaskHandle taskHandle, const char triggerSource[],
+                                            const char triggerPattern[], int32 triggerWhen);
+
+/* Reference triggers: as the start triggers, with the samples per channel
+   acquired before the trigger. */
+ORVEL_API int32 OrvelDisableRefTrig(TaskHandle taskHandle);
+ORVEL_API int32 OrvelCfgDigEdgeRefTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerEdge,
+                                       uInt32 pretriggerSamples);
+ORVEL_API int32 OrvelCfgAnlgEdgeRefTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerSlope,
+                                        float64 triggerLevel, uInt32 pretriggerSamples);
+ORVEL_API int32 OrvelCfgAnlgWindowRefTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerWhen,
+                                          float64 windowTop, float64 windowBottom, uInt32 pretriggerSamples);
+ORVEL_API int32 OrvelCfgAnlgMultiEdgeRefTrig(TaskHandle taskHandle, const char triggerSources[],
+                                             const int32 triggerSlopeArray[], const float64 triggerLevelArray[],
+                                             uInt32 pretriggerSamples, uInt32 arraySize);
+ORVEL_API int32 OrvelCfgDigPatternRefTrig(TaskHandle taskHandle, const char triggerSource[],
+                                          const char triggerPattern[], int32 triggerWhen, uInt32 pretriggerSamples);
+
+/* ---- Reading ---- */
+#define OrvelErrorReservedNotNull (-200492)
+#define OrvelErrorTaskLacksObject (-200092)
+#define OrvelErrorInvalidNumSampsPerChan (-200096)
+#define OrvelErrorReadArrayTooSmall (-200229)
+/* fillMode: all samples of channel 0, then of channel 1, ...; or scan after scan. */
+#define Orvel_Val_GroupByChannel 0
+#define Orvel_Val_GroupByScanNumber 1
+/* numSampsPerChan: the samples the task has for the read (every remaining
+   sample of a finite acquisition, those acquired so far of a continuous one). */
+#define Orvel_Val_Auto (-1)
+
+/* Reads up to numSampsPerChan samples of every analog input channel (or
+   Orvel_Val_Auto), waiting up to timeout seconds (Orvel_Val_WaitInfinitely:
+   no limit); reserved must be NULL. *sampsPerChanRead (may be NULL) gets the
+   samples per channel read, also after a short read. */
+ORVEL_API int32 OrvelReadAnalogF64(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                                   float64 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
+                                   bool32* reserved);
+/* Reads one sample of a task's one analog input channel. */
+ORVEL_API int32 OrvelReadAnalogScalarF64(TaskHandle taskHandle, float64 timeout, float64* value, bool32* reserved);
+/* OrvelReadAnalogF64 that also gives each channel's start time (100-ns ticks
+   since 0001-01-01 00:00:00 UTC) and sample interval (100-ns ticks) in
+   t0Array and dtArray, waveformArraySize elements each. */
+ORVEL_API int32 OrvelInternalReadAnalogWaveform(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout,
+                                                bool32 fillMode, int64 t0Array[], int64 dtArray[],
+                                                uInt32 waveformArraySize, float64 readArray[],
+                                                uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved);
+
+/* ---- Task and device operations ---- */
+/* Timestamps are OrvelAbsoluteTime (timing section above). */
 /* The signals (Orvel_Val_SampleClock, Orvel_Val_StartTrigger, ...), timestamp
    events (Orvel_Val_RefTrigger, Orvel_Val_StartTrigger, Orvel_Val_ArmStartTrigger,
    Orvel_Val_FirstSample), logging modes (Orvel_Val_Off, Orvel_Val_Log,

@@ -143,6 +143,10 @@ public:
             arrayRecord(kParam, name, array, count, elementSize, code);
         }
     }
+    // A value recorded as its bytes (element size 1), such as a 16-byte timestamp (code 108).
+    void paramBytes(const char* name, const void* data, uInt32 size, int32 code) {
+        if (cookie_) record(kParam, name, data, 1, size, code);
+    }
     // An enumerated argument or property value: the pair {attributeID, value}, code 103.
     void paramEnum(const char* name, uInt32 attributeID, int32 value) {
         if (cookie_) enumRecord(kParam, name, attributeID, value);

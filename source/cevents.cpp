@@ -1,9 +1,26 @@
-// Event callbacks: the hidden window class on which synchronous callbacks are
-// delivered to the thread that registered them.
+// Event callbacks: registration of every-N-samples, done and signal events,
+// the event actions the framework fires, and the hidden window on which
+// synchronous callbacks reach the thread that registered them.
+//
+// An action is a thin object the framework owns; what it delivers lives in a
+// reference-counted delivery record shared with the window messages queued
+// for it. The framework may delete an action while messages for it wait in a
+// queue: the record then outlives it, marked dead, and its queued events are
+// dropped when they are dispatched. A window destroyed with messages still
+// queued (unregistration, thread detach, unload) takes them out first and
+// gives their references back.
 #include <windows.h>
 
+#include <atomic>
+#include <new>
+
+#include "cevents.h"
+#include "cutility.h"
 #include "eventRegistries.h"
+#include "frame.h"
 #include "libraryState.h"
+#include "vqcbind.h"
+#include "vqframe_events.h"
 
 namespace nVQCBIND100 {
 
@@ -11,14 +28,410 @@ const char kEventWindowClassName[] = "ORVELCAPIWNDCLASS";
 
 namespace {
 
+const char kFile[] = "cevents";
+const char kEventWindowName[] = "ORVELCAPILIBRARY";
+
+constexpr int32 kErrorForeignSyncCallbacks = -200990;  // another thread owns the task's synchronous callbacks
+constexpr int32 kErrorInvalidEventType = -200077;
+constexpr int32 kErrorNoCallbackWindow = -224703;
+
+// Window messages of the events, posted with wParam = the delivery record.
+enum : UINT {
+    kDoneMessage = 0xAA4,
+    kEveryNSamplesMessage = 0xAA5,
+    kSignalMessage = 0xAA9,
+};
+
+enum : uInt32 {
+    kLineDoneStatus = 410,
+    kLineEveryNForeignOwner = 932,
+    kLineEveryNInvalidType = 990,
+    kLineEveryNInvalidTypeUnregister = 1015,
+    kLineDoneForeignOwner = 1056,
+    kLineSignalForeignOwner = 1135,
+};
+
+typedef int32 (*tEveryNSamplesCallback)(TaskHandle, int32, uInt32, void*);
+typedef int32 (*tDoneCallback)(TaskHandle, int32, void*);
+typedef int32 (*tSignalCallback)(TaskHandle, int32, void*);
+
 bool gClassRegistered = false;
 
+// ---- Delivery records ----
+enum tEventKind : uInt8 { kKindDone, kKindEveryNSamples, kKindSignal };
+
+struct tDelivery {
+    TaskHandle task;
+    tEventKind kind;
+    int32 value;  // every N samples: the event type; signal: the signal identifier
+    uInt32 nSamples;
+    void* callback;
+    void* callbackData;
+    uInt8 directCall;
+    HWND window;  // the registering thread's callback window; used by synchronous delivery only
+
+    std::atomic<int32> refs{1};           // the action's, plus one per queued message
+    std::atomic<bool> actionAlive{true};  // false once the framework deleted the action
+    std::atomic<bool> taskCleared{false}; // its task was cleared: nothing more is delivered
+    tDelivery* prev = nullptr;            // in the list of live records
+    tDelivery* next = nullptr;
+};
+
+SRWLOCK gDeliveriesLock = SRWLOCK_INIT;
+tDelivery* gDeliveries = nullptr;
+
+void unlinkDelivery(tDelivery* delivery) {
+    if (delivery->prev) delivery->prev->next = delivery->next;
+    else gDeliveries = delivery->next;
+    if (delivery->next) delivery->next->prev = delivery->prev;
+}
+
+tDelivery* newDelivery(const tDelivery& fields) {
+    void* memory = _memNewUsingCRT(sizeof(tDelivery), 0, nullptr);
+    if (!memory) return nullptr;
+    tDelivery* delivery = new (memory) tDelivery();
+    delivery->task = fields.task;
+    delivery->kind = fields.kind;
+    delivery->value = fields.value;
+    delivery->nSamples = fields.nSamples;
+    delivery->callback = fields.callback;
+    delivery->callbackData = fields.callbackData;
+    delivery->directCall = fields.directCall;
+    delivery->window = fields.window;
+    AcquireSRWLockExclusive(&gDeliveriesLock);
+    delivery->next = gDeliveries;
+    if (gDeliveries) gDeliveries->prev = delivery;
+    gDeliveries = delivery;
+    ReleaseSRWLockExclusive(&gDeliveriesLock);
+    return delivery;
+}
+
+// Dropped: the task is marked, or was cleared (its mark may be gone by then).
+bool dropped(const tDelivery& delivery) { return delivery.taskCleared.load() || isTaskCleared(delivery.task); }
+
+void releaseDelivery(tDelivery* delivery) {
+    if (delivery->refs.fetch_sub(1) != 1) return;
+    AcquireSRWLockExclusive(&gDeliveriesLock);
+    unlinkDelivery(delivery);
+    ReleaseSRWLockExclusive(&gDeliveriesLock);
+    delivery->~tDelivery();
+    _memDelete(delivery);
+}
+
+// Runs a done callback; an error the task ended with goes to the last-error
+// record of the running thread first.
+void invokeDoneCallback(const tDelivery& delivery, int32 code) {
+    tStatus2 status;
+    if (code != 0) raise(status, code, kFile, kLineDoneStatus);
+    recordLastError(tLastErrorRecorder{&status, static_cast<tTask*>(delivery.task), nullptr});
+    if (delivery.callback) reinterpret_cast<tDoneCallback>(delivery.callback)(delivery.task, code, delivery.callbackData);
+}
+
+// The application's callback, on the firing thread or on the owning thread.
+void deliver(const tDelivery& delivery, int32 value) {
+    switch (delivery.kind) {
+    case kKindDone:
+        invokeDoneCallback(delivery, value);
+        break;
+    case kKindEveryNSamples:
+        if (delivery.callback)
+            reinterpret_cast<tEveryNSamplesCallback>(delivery.callback)(delivery.task, value, delivery.nSamples,
+                                                                        delivery.callbackData);
+        break;
+    case kKindSignal:
+        if (delivery.callback)
+            reinterpret_cast<tSignalCallback>(delivery.callback)(delivery.task, value, delivery.callbackData);
+        break;
+    }
+}
+
+UINT messageOf(tEventKind kind) {
+    return kind == kKindDone ? kDoneMessage : kind == kKindEveryNSamples ? kEveryNSamplesMessage : kSignalMessage;
+}
+
+// One firing: at once when direct, else a message holding a reference.
+void fireOnce(tDelivery* delivery, int32 value) {
+    if (delivery->directCall) {
+        deliver(*delivery, value);
+        return;
+    }
+    delivery->refs.fetch_add(1);
+    if (!delivery->window || !PostMessageA(delivery->window, messageOf(delivery->kind),
+                                           reinterpret_cast<WPARAM>(delivery), LPARAM(value)))
+        releaseDelivery(delivery);
+}
+
+// ---- The action classes ----
+// Allocated with the platform allocator; the framework's delete frees them there.
+template <class Action>
+Action* newAction(tDelivery* delivery) {
+    void* memory = _memNewUsingCRT(sizeof(Action), 0, nullptr);
+    return memory ? new (memory) Action(delivery) : nullptr;
+}
+
+// The every-N-samples and signal actions: count firings, each dropped from
+// the first one that finds the task marked.
+template <class Base>
+class tCountedEventAction : public Base {
+public:
+    explicit tCountedEventAction(tDelivery* delivery) : delivery_(delivery) {}
+    ~tCountedEventAction() override {
+        delivery_->actionAlive.store(false);
+        releaseDelivery(delivery_);
+    }
+    void fire(uInt64& count) override {
+        for (uInt64 i = 0; i < count; ++i) {
+            if (dropped(*delivery_)) return;
+            fireOnce(delivery_, delivery_->value);
+        }
+    }
+    static void operator delete(void* memory) { _memDelete(memory); }
+
+private:
+    tDelivery* delivery_;
+};
+
+}  // namespace
+
+class CcbindEveryNSamplesEventAction : public tCountedEventAction<nVQTASKSVC100::iEveryNSamplesEventAction> {
+public:
+    using tCountedEventAction::tCountedEventAction;
+};
+
+class CcbindSignalEventAction : public tCountedEventAction<nVQTASKSVC100::iSignalEventAction> {
+public:
+    using tCountedEventAction::tCountedEventAction;
+};
+
+class CcbindDoneEventAction : public nVQTASKSVC100::iDoneEventAction {
+public:
+    explicit CcbindDoneEventAction(tDelivery* delivery) : delivery_(delivery) {}
+    ~CcbindDoneEventAction() override {
+        delivery_->actionAlive.store(false);
+        releaseDelivery(delivery_);
+    }
+    void fire() override {
+        tStatus2 status;
+        fire(status);
+    }
+    void fire(tStatus2& status) override {
+        if (!dropped(*delivery_)) fireOnce(delivery_, status.getCode());
+    }
+    static void operator delete(void* memory) { _memDelete(memory); }
+
+private:
+    tDelivery* delivery_;
+};
+
+namespace {
+
+// ---- Callback windows ----
+struct tWindowNode {
+    HWND window;
+    tWindowNode* next;
+};
+SRWLOCK gWindowsLock = SRWLOCK_INIT;
+tWindowNode* gWindows = nullptr;  // every thread's callback window, for the unload
+
+bool trackWindow(HWND window) {
+    void* memory = _memNewUsingCRT(sizeof(tWindowNode), 0, nullptr);
+    if (!memory) return false;
+    AcquireSRWLockExclusive(&gWindowsLock);
+    gWindows = new (memory) tWindowNode{window, gWindows};
+    ReleaseSRWLockExclusive(&gWindowsLock);
+    return true;
+}
+
+void untrackWindow(HWND window) {
+    AcquireSRWLockExclusive(&gWindowsLock);
+    for (tWindowNode** link = &gWindows; *link; link = &(*link)->next) {
+        if ((*link)->window == window) {
+            tWindowNode* node = *link;
+            *link = node->next;
+            _memDelete(node);
+            break;
+        }
+    }
+    ReleaseSRWLockExclusive(&gWindowsLock);
+}
+
+bool isEventMessage(UINT message) {
+    return message == kDoneMessage || message == kEveryNSamplesMessage || message == kSignalMessage;
+}
+
 LRESULT CALLBACK eventWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) return 0;
+    if (isEventMessage(message)) {
+        tDelivery* delivery = reinterpret_cast<tDelivery*>(wParam);
+        // A mark set since the firing still drops the event.
+        if (delivery->actionAlive.load() && !dropped(*delivery)) deliver(*delivery, int32(lParam));
+        releaseDelivery(delivery);
+        return 0;
+    }
     if (message == kReleaseClearedTaskMessage) {
         releaseClearedTask(reinterpret_cast<void*>(wParam));
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The calling thread's window, made when its slot is empty; NULL when it
+// cannot be made (the slot stays empty, so the next registration tries again).
+HWND ensureThreadEventWindow() {
+    if (HWND window = static_cast<HWND>(threadCallbackWindow())) return window;
+    // Message-only: it needs no display, is never shown and is found by no enumeration.
+    HWND window = CreateWindowExA(0, kEventWindowClassName, kEventWindowName, 0xCF0000, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, HWND_MESSAGE, nullptr,
+                                  static_cast<HINSTANCE>(mainProgramModule()), nullptr);
+    if (!window) return nullptr;
+    setThreadCallbackWindow(window);
+    if (threadCallbackWindow() != window || !trackWindow(window)) {
+        setThreadCallbackWindow(nullptr);
+        DestroyWindow(window);
+        return nullptr;
+    }
+    return window;
+}
+
+// ---- Registration ----
+struct tEventRequest {
+    tEventKind kind;
+    int32 value;  // every N samples: the event type; signal: the signal identifier
+    uInt32 nSamples;
+    uInt32 options;
+    void* callback;
+    void* callbackData;
+    uInt32 foreignOwnerLine;
+};
+
+// The framework's identifier of the event and the identifier of its
+// synchronous-callback record; false for an unknown every-N-samples type.
+bool eventIdentifiers(const tEventRequest& request, int32& frameworkEvent, int32& recordEvent) {
+    switch (request.kind) {
+    case kKindDone:
+        frameworkEvent = nVQTASKSVC100::kEventDone;
+        recordEvent = 12521;
+        return true;
+    case kKindSignal:
+        frameworkEvent = nVQTASKSVC100::kEventSignal;
+        recordEvent = request.value;
+        return true;
+    case kKindEveryNSamples:
+        if (request.value != 1 && request.value != 2) return false;
+        frameworkEvent = request.value == 1 ? nVQTASKSVC100::kEventEveryNSamplesAcquired
+                                            : nVQTASKSVC100::kEventEveryNSamplesTransferred;
+        recordEvent = frameworkEvent;
+        return true;
+    }
+    return false;
+}
+
+// Makes the action and hands it to the framework; a refused action is deleted.
+void registerAction(tTask* task, const tEventRequest& request, tDelivery* delivery, tStatus2& status) {
+    const uInt8 direct = delivery->directCall;
+    switch (request.kind) {
+    case kKindDone:
+        if (auto* action = newAction<CcbindDoneEventAction>(delivery)) {
+            nVQTASKSVC100::registerDoneStatusEvent(task, action, direct, status);
+            if (status.isFatal()) delete action;
+            return;
+        }
+        break;
+    case kKindEveryNSamples:
+        if (auto* action = newAction<CcbindEveryNSamplesEventAction>(delivery)) {
+            if (request.value == 1)
+                nVQTASKSVC100::registerEveryNSamplesAcqIntoBufferEvent(task, request.nSamples, action, direct, status);
+            else
+                nVQTASKSVC100::registerEveryNSamplesTransferredFromBufferEvent(task, request.nSamples, action, direct,
+                                                                               status);
+            if (status.isFatal()) delete action;
+            return;
+        }
+        break;
+    case kKindSignal:
+        if (auto* action = newAction<CcbindSignalEventAction>(delivery)) {
+            nVQTASKSVC100::registerSignalEvent(task, request.value, action, direct, status);
+            if (status.isFatal()) delete action;
+            return;
+        }
+        break;
+    }
+    releaseDelivery(delivery);  // no action was made: the framework is not called
+    raiseCode(status, kErrorOutOfMemory);
+}
+
+void registerOrUnregister(tCall& call, const tEventRequest& request) {
+    if (!call.ok()) return;
+    tTask* task = call.task();
+    tStatus2& status = call.status;
+    const bool synchronous = (request.options & 1) != 0;
+    if (synchronous && syncCallbackOwner(task) == -1) {
+        raise(status, kErrorForeignSyncCallbacks, kFile, request.foreignOwnerLine);
+        return;
+    }
+    int32 frameworkEvent = 0, recordEvent = 0;
+    if (!eventIdentifiers(request, frameworkEvent, recordEvent)) {
+        const tReportItem position = int32ReportItem(kKeyArgumentPosition, 2);
+        raiseWithReportItems(status, kErrorInvalidEventType, kFile,
+                             request.callback ? kLineEveryNInvalidType : kLineEveryNInvalidTypeUnregister, &position,
+                             1);
+        return;
+    }
+    if (!request.callback) {
+        nVQTASKSVC100::unregisterEvent(task, frameworkEvent, status);
+        removeSyncCallback(task, recordEvent);
+        return;
+    }
+    HWND window = ensureThreadEventWindow();
+    if (synchronous && !window) {
+        raise(status, kErrorNoCallbackWindow, kFile, __LINE__);
+        return;
+    }
+    tDelivery fields;
+    fields.task = task;
+    fields.kind = request.kind;
+    fields.value = request.value;
+    fields.nSamples = request.nSamples;
+    fields.callback = request.callback;
+    fields.callbackData = request.callbackData;
+    fields.directCall = synchronous ? 0 : 1;
+    fields.window = window;
+    tDelivery* delivery = newDelivery(fields);
+    if (!delivery) {
+        raiseCode(status, kErrorOutOfMemory);
+        return;
+    }
+    registerAction(task, request, delivery, status);
+    if (status.isFatal() || !synchronous) return;
+    if (!addSyncCallback(task, recordEvent, request.callback)) {
+        // Undo: an event whose owner is not recorded could be stopped from
+        // any thread while its messages wait in this thread's queue.
+        raiseCode(status, kErrorOutOfMemory);
+        tStatus2 undo;
+        nVQTASKSVC100::unregisterEvent(task, frameworkEvent, undo);
+        removeSyncCallback(task, recordEvent);
+    }
+}
+
+void captureCallback(tCapture& capture, const void* callback, const void* callbackData) {
+    capture.paramPointer("callbackFunction", callback, kTapUInt32Pointer);
+    capture.paramPointer("callbackData", callbackData, kTapValue8);
+}
+
+// The registration frame of the three exports.
+template <class Params>
+int32 eventFrame(const char* functionName, TaskHandle task, const tEventRequest& request, Params&& params) {
+    return exportFrame(
+        functionName, tFrameSpec::locked(task),
+        [&](tCapture& capture) {
+            capture.paramTask(task, "task");
+            params(capture);
+            capture.paramScalar("options", request.options, kTapUInt32Arg);
+            captureCallback(capture, request.callback, request.callbackData);
+        },
+        [&](tCall& call) { registerOrUnregister(call, request); },
+        // The caller's data has no known size: only the pointer itself is logged.
+        [&](tCapture& capture, const tCall&) { capture.returnScalar("*callbackData", request.callbackData, kTapValue8); });
 }
 
 }  // namespace
@@ -43,4 +456,79 @@ void unregisterEventWindowClass() {
     gClassRegistered = false;
 }
 
+void destroyEventWindow(void* handle) {
+    HWND window = static_cast<HWND>(handle);
+    untrackWindow(window);
+    // Messages still queued would reach no one: give their references back
+    // and release the marks their release messages were to release.
+    MSG message;
+    while (PeekMessageA(&message, window, kDoneMessage, kReleaseClearedTaskMessage, PM_REMOVE)) {
+        if (isEventMessage(message.message)) releaseDelivery(reinterpret_cast<tDelivery*>(message.wParam));
+        else if (message.message == kReleaseClearedTaskMessage) releaseClearedTask(reinterpret_cast<void*>(message.wParam));
+    }
+    DestroyWindow(window);
+}
+
+void dropEventsOfClearedTask(void* task) {
+    AcquireSRWLockExclusive(&gDeliveriesLock);
+    for (tDelivery* delivery = gDeliveries; delivery; delivery = delivery->next)
+        if (delivery->task == task) delivery->taskCleared.store(true);
+    ReleaseSRWLockExclusive(&gDeliveriesLock);
+}
+
+void detachEventWindowsAtUnload() {
+    // Windows of threads that still live keep their queues: no message of
+    // them may enter this library once it is gone.
+    AcquireSRWLockExclusive(&gWindowsLock);
+    while (tWindowNode* node = gWindows) {
+        SetWindowLongPtrA(node->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcA));
+        gWindows = node->next;
+        _memDelete(node);
+    }
+    ReleaseSRWLockExclusive(&gWindowsLock);
+    // Their queued events are dropped with them: free the records that only
+    // queued messages still hold.
+    AcquireSRWLockExclusive(&gDeliveriesLock);
+    for (tDelivery* delivery = gDeliveries; delivery;) {
+        tDelivery* next = delivery->next;
+        if (!delivery->actionAlive.load()) {
+            unlinkDelivery(delivery);
+            delivery->~tDelivery();
+            _memDelete(delivery);
+        }
+        delivery = next;
+    }
+    ReleaseSRWLockExclusive(&gDeliveriesLock);
+}
+
 }  // namespace nVQCBIND100
+
+using namespace nVQCBIND100;
+
+extern "C" {
+
+int32 OrvelRegisterEveryNSamplesEvent(TaskHandle task, int32 everyNsamplesEventType, uInt32 nSamples, uInt32 options,
+                                      OrvelEveryNSamplesEventCallbackPtr callbackFunction, void* callbackData) {
+    const tEventRequest request = {kKindEveryNSamples, everyNsamplesEventType, nSamples, options,
+                                   reinterpret_cast<void*>(callbackFunction), callbackData, kLineEveryNForeignOwner};
+    return eventFrame("OrvelRegisterEveryNSamplesEvent", task, request, [&](tCapture& capture) {
+        capture.paramNamed("everyNsamplesEventType", everyNsamplesEventType, kTapEveryNSamplesNames);
+        capture.paramScalar("nSamples", nSamples, kTapUInt32Arg);
+    });
+}
+
+int32 OrvelRegisterDoneEvent(TaskHandle task, uInt32 options, OrvelDoneEventCallbackPtr callbackFunction,
+                             void* callbackData) {
+    const tEventRequest request = {kKindDone, 0, 0, options, reinterpret_cast<void*>(callbackFunction), callbackData,
+                                   kLineDoneForeignOwner};
+    return eventFrame("OrvelRegisterDoneEvent", task, request, [](tCapture&) {});
+}
+
+int32 OrvelRegisterSignalEvent(TaskHandle task, int32 signalID, uInt32 options,
+                               OrvelSignalEventCallbackPtr callbackFunction, void* callbackData) {
+    const tEventRequest request = {kKindSignal, signalID, 0, options, reinterpret_cast<void*>(callbackFunction),
+                                   callbackData, kLineSignalForeignOwner};
+    return eventFrame("OrvelRegisterSignalEvent", task, request,
+                      [&](tCapture& capture) { capture.paramNamed("signalID", signalID, kTapSignalNames); });
+}
+}

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include "cevents.h"
 #include "cutility.h"
 #include "eventRegistries.h"
 #include "frame.h"
@@ -68,7 +69,7 @@ int32 createOrLoadTask(const char* functionName, const char* taskName, TaskHandl
             // NULL until the framework writes the new task.
             if (!presetOutput(call, taskHandle, TaskHandle(nullptr), kFile, kLineNullTaskHandlePointer)) return;
             tCaseInsensitiveBasicString name;
-            toFilteredWide(taskName, name, call.status);
+            cStringToFilteredWideString(taskName, name, call.status);
             creator(reinterpret_cast<tTask**>(taskHandle), name, call.status);
             if (call.ok()) forgetEventsOf(*taskHandle);
         },
@@ -111,6 +112,7 @@ void clearTask(tTask* task, tStatus2& status) {
     if (task) {
         if (refuseForeignOwner(task, status, kLineClearForeignOwner)) return;
         markTaskCleared(task);
+        dropEventsOfClearedTask(task);
     }
     nVQTASKSVC100::MAPIDestroyTask(task, nullptr, status);
     const bool destroyed = status.isNotFatal();
@@ -183,7 +185,7 @@ int32 OrvelAddGlobalChansToTask(TaskHandle taskHandle, const char channelNames[]
         [&](tCall& call) {
             if (!call.ok()) return;
             tCaseInsensitiveBasicString names;
-            toFilteredWide(channelNames, names, call.status);
+            cStringToFilteredWideString(channelNames, names, call.status);
             nVQTASKSVC100::MAPIAddChannelsToTask(call.task(), names, call.status);
         });
 }

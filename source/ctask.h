@@ -17,12 +17,13 @@ using nVQSTRING100::tCaseInsensitiveBasicString;
 // callbacks (an abort that makes no ownership test).
 void abortTaskUnlocked(nVQTASKSVC100::tTask* task, tStatus2& status, bool toOwnerWindow = false);
 
-// A new task may sit at the address of a destroyed one whose mark or record
-// was never released: it starts with neither, or its events would be dropped.
+// A new task may sit at the address of a destroyed one whose cleared mark or
+// callback record was never released: a new task starts with neither, or its
+// events would be dropped. NULL does nothing.
 void forgetEventsOf(void* task);
 
-// A caller's string as the framework takes it: wide (NULL and "" give the
-// empty string), white space filtered; -50352 when it cannot be allocated.
-void toFilteredWide(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status);
+// A caller's narrow string as the framework takes names: wide (NULL and ""
+// give ""), white space filtered; -50352 when it cannot be allocated.
+void toFilteredWide(const char* text, nVQSTRING100::tCaseInsensitiveBasicString& wide, tStatus2& status);
 
 }  // namespace nVQCBIND100

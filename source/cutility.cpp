@@ -1,6 +1,7 @@
 #include "cutility.h"
 
 #include "vqcasefold.h"
+#include "vqframe_strings.h"
 
 #include <windows.h>
 
@@ -95,6 +96,16 @@ void cStringToWideString(const char* text, tCaseInsensitiveBasicString& wide, tS
         return;
     }
     convertToWideString(narrow, wide, status);
+}
+
+void cStringToNewWideString(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status) {
+    if (wide.allocationFailed() && status.isNotFatal()) raiseCode(status, kErrorOutOfMemory);
+    cStringToWideString(text, wide, status);
+}
+
+void cStringToFilteredWideString(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status) {
+    cStringToNewWideString(text, wide, status);
+    nVQTASKSVC100::filterWhiteSpaceW(wide, status);
 }
 
 int32 copyWideToCallerString(const tCaseInsensitiveBasicString& wide, char* buffer, uInt32 size, bool& sizeQuery,

@@ -50,6 +50,13 @@ void raiseWithReportItems(tStatus2& status, int32 code, const char* sourceFile, 
 // NULL or "" gives the empty string without any conversion; nothing happens
 // while the status holds an error.
 void cStringToWideString(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status);
+// A caller's string into a wide string the call has just made: -50352 when
+// that string's storage could not be allocated (unless the status holds an
+// error already), then the conversion above.
+void cStringToNewWideString(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status);
+// The same, then white space filtered by the framework (filterWhiteSpaceW):
+// a caller's string as the framework takes most names and terminals.
+void cStringToFilteredWideString(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status);
 // The conversions in the ANSI code page, bridged through a C status record.
 void convertToWideString(const tNarrowString& narrow, tCaseInsensitiveBasicString& wide, tStatus2& status);
 void convertToNarrowString(const tCaseInsensitiveBasicString& wide, tNarrowString& narrow, tStatus2& status);

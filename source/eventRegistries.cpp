@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "libraryState.h"
 
 namespace nVQCBIND100 {
@@ -74,20 +76,28 @@ bool tSyncCallbackRegistry::threadHasCallbacks(uInt32 threadId) {
     return false;
 }
 
-void tSyncCallbackRegistry::add(tTaskKey task, int32 eventId, void* callback) {
+bool tSyncCallbackRegistry::add(tTaskKey task, int32 eventId, void* callback) {
     int slot = slotOf(eventId);
     tLockHolder hold(lock_);
     auto found = records_.find(task);
-    if (found == records_.end()) {
-        // A registration makes its thread's window before it adds its callback.
-        tSyncCallbackRecord record = {static_cast<uInt32>(GetCurrentThreadId()), {}, threadCallbackWindow()};
-        try {
-            found = records_.emplace(task, record).first;
-        } catch (const std::bad_alloc&) {
-            return;
+    const bool created = found == records_.end();
+    try {
+        if (created) {
+            // A registration makes its thread's window before it adds its callback.
+            tSyncCallbackRecord record = {static_cast<uInt32>(GetCurrentThreadId()), {}, threadCallbackWindow(), {}};
+            found = records_.emplace(task, std::move(record)).first;
         }
+        if (slot >= 0) {
+            found->second.callbacks[slot] = callback;
+        } else {
+            auto& others = found->second.otherEvents;
+            if (std::find(others.begin(), others.end(), eventId) == others.end()) others.push_back(eventId);
+        }
+    } catch (const std::bad_alloc&) {
+        if (created && found != records_.end()) records_.erase(found);
+        return false;
     }
-    if (slot >= 0) found->second.callbacks[slot] = callback;
+    return true;
 }
 
 void* tSyncCallbackRegistry::getCallbackWindow(tTaskKey task) {
@@ -101,10 +111,29 @@ void tSyncCallbackRegistry::removeSlot(tTaskKey task, int32 eventId) {
     tLockHolder hold(lock_);
     auto found = records_.find(task);
     if (found == records_.end()) return;
-    if (slot >= 0) found->second.callbacks[slot] = nullptr;
-    for (void* callback : found->second.callbacks)
+    tSyncCallbackRecord& record = found->second;
+    if (slot >= 0) {
+        record.callbacks[slot] = nullptr;
+    } else {
+        record.otherEvents.erase(std::remove(record.otherEvents.begin(), record.otherEvents.end(), eventId),
+                                 record.otherEvents.end());
+    }
+    if (!record.otherEvents.empty()) return;
+    for (void* callback : record.callbacks)
         if (callback) return;
     records_.erase(found);
+}
+
+bool tSyncCallbackRegistry::eraseOneOwnedBy(uInt32 threadId, tTaskKey& task) {
+    tLockHolder hold(lock_);
+    for (auto entry = records_.begin(); entry != records_.end(); ++entry) {
+        if (entry->second.ownerThread == threadId) {
+            task = entry->first;
+            records_.erase(entry);
+            return true;
+        }
+    }
+    return false;
 }
 
 void tSyncCallbackRegistry::erase(tTaskKey task) {
@@ -131,20 +160,31 @@ int32 syncCallbackOwner(void* task) {
 
 bool threadHasCallbacks(uInt32 threadId) { return syncCallbacks().threadHasCallbacks(threadId); }
 
-void addSyncCallback(void* task, int32 eventId, void* callback) { syncCallbacks().add(keyOf(task), eventId, callback); }
+bool addSyncCallback(void* task, int32 eventId, void* callback) {
+    return syncCallbacks().add(keyOf(task), eventId, callback);
+}
 
 void removeSyncCallback(void* task, int32 eventId) {
     syncCallbacks().removeSlot(keyOf(task), eventId);
     if (!threadHasCallbacks(GetCurrentThreadId())) destroyThreadCallbackWindow();
 }
 
+namespace {
+// Posts the release message to window; a task whose message cannot be posted
+// is released at once. Without a window the message would become a thread
+// message in the application's own loop, reaching no window procedure: a
+// message that cannot be posted would leave the task muted until its next start.
+bool postReleaseTo(void* task, void* window) {
+    if (window && PostMessageA(static_cast<HWND>(window), kReleaseClearedTaskMessage, reinterpret_cast<WPARAM>(task), 0))
+        return true;
+    releaseClearedTask(task);
+    return false;
+}
+}  // namespace
+
 bool postReleaseClearedTask(void* task) {
     if (!task || getCallbackThread(task) == 0) return false;
-    HWND window = static_cast<HWND>(threadCallbackWindow());
-    // Without a window the message would become a thread message in the
-    // application's own loop; it could reach no window procedure anyway.
-    if (!window) return false;
-    return PostMessageA(window, kReleaseClearedTaskMessage, reinterpret_cast<WPARAM>(task), 0) != 0;
+    return postReleaseTo(task, threadCallbackWindow());
 }
 
 void eraseSyncCallbackRecord(void* task) {
@@ -152,12 +192,17 @@ void eraseSyncCallbackRecord(void* task) {
 }
 
 bool postReleaseClearedTaskToOwner(void* task) {
-    if (!task) return false;
-    // The owner's window lives while the owner holds records; a window that is
-    // gone (the owner thread ended) takes no message and the post fails.
-    HWND window = static_cast<HWND>(syncCallbacks().getCallbackWindow(keyOf(task)));
-    if (!window) return false;
-    return PostMessageA(window, kReleaseClearedTaskMessage, reinterpret_cast<WPARAM>(task), 0) != 0;
+    if (!task || getCallbackThread(task) == 0) return false;
+    // The owner's window lives while the owner holds records (its records are
+    // erased when the owner thread ends).
+    return postReleaseTo(task, syncCallbacks().getCallbackWindow(keyOf(task)));
+}
+
+void releaseThreadSyncCallbacks() {
+    const uInt32 self = GetCurrentThreadId();
+    tTaskKey task;
+    // One record at a time, so that no mark is released under the registry lock.
+    while (syncCallbacks().eraseOneOwnedBy(self, task)) releaseClearedTask(reinterpret_cast<void*>(task));
 }
 
 }  // namespace nVQCBIND100

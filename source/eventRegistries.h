@@ -9,6 +9,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "platformAllocator.h"
 #include "vqplat.h"
@@ -50,6 +51,9 @@ struct tSyncCallbackRecord {
     uInt32 ownerThread;
     void* callbacks[kSyncCallbackSlotCount];
     void* ownerWindow;  // the owner thread's callback window when the record was made
+    // Synchronous registrations of identifiers without a slot (signals such
+    // as the start trigger), so that removing one event never ends another.
+    std::vector<int32, tPlatformAllocator<int32>> otherEvents;
 };
 
 class tSyncCallbackRegistry {
@@ -58,10 +62,13 @@ public:
     // The owner thread's callback window, NULL when the task has no record.
     void* getCallbackWindow(tTaskKey task);
     bool threadHasCallbacks(uInt32 threadId);
-    void add(tTaskKey task, int32 eventId, void* callback);
-    // Empties the event's slot and erases the record when all slots are empty.
+    // False when the record or the identifier could not be stored (nothing changed).
+    bool add(tTaskKey task, int32 eventId, void* callback);
+    // Empties the event's slot and erases the record when no event is left.
     void removeSlot(tTaskKey task, int32 eventId);
     void erase(tTaskKey task);
+    // Erases one record owned by the thread; false when it owns none.
+    bool eraseOneOwnedBy(uInt32 threadId, tTaskKey& task);
 
 private:
     typedef std::pair<const tTaskKey, tSyncCallbackRecord> tEntry;
@@ -81,15 +88,20 @@ uInt32 getCallbackThread(void* task);
 // 0: no record (or NULL task), 1: the calling thread owns it, -1: another thread does.
 int32 syncCallbackOwner(void* task);
 bool threadHasCallbacks(uInt32 threadId);
-void addSyncCallback(void* task, int32 eventId, void* callback);
+// False when the registry could not store it (out of memory).
+bool addSyncCallback(void* task, int32 eventId, void* callback);
 void removeSyncCallback(void* task, int32 eventId);
 // Posts the release message to the calling thread's callback window when the
-// task has a callback record; true when a message was posted.
+// task has a callback record; true when a message was posted. A task with a
+// record whose message cannot be posted is released at once.
 bool postReleaseClearedTask(void* task);
 void eraseSyncCallbackRecord(void* task);
 // Posts the release message to the window of the thread that owns the task's
 // synchronous callbacks, whichever thread calls; true when a message was posted.
 bool postReleaseClearedTaskToOwner(void* task);
+// At thread detach: erases the records the calling thread owns and releases
+// their tasks' marks, so those tasks can be stopped and cleared by others.
+void releaseThreadSyncCallbacks();
 
 // Window message that releases a task's mark, posted behind its queued callbacks.
 constexpr uInt32 kReleaseClearedTaskMessage = 0xB08;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "cevents.h"
 #include "eventRegistries.h"
 #include "libraryState.h"
 #include "status.h"
@@ -52,6 +53,7 @@ int32 processDetach() {
     tStatus2 status;
     if (eventWindowClassRegistered()) {
         destroyThreadCallbackWindow();
+        detachEventWindowsAtUnload();
         unregisterEventWindowClass();
     }
     gTlsManager.freeTlsSlots(status);
@@ -61,6 +63,7 @@ int32 processDetach() {
 
 int32 threadDetach() {
     tStatus2 status;
+    releaseThreadSyncCallbacks();
     destroyThreadCallbackWindow();
     gTlsManager.releaseThreadRecords(status);
     return status.getCode();
@@ -82,9 +85,9 @@ void setThreadCallbackWindow(void* window) {
 }
 
 void destroyThreadCallbackWindow() {
-    if (HWND window = static_cast<HWND>(threadCallbackWindow())) {
-        DestroyWindow(window);
+    if (void* window = threadCallbackWindow()) {
         setThreadCallbackWindow(nullptr);
+        destroyEventWindow(window);
     }
 }
 

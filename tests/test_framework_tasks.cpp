@@ -11,6 +11,7 @@
 #include "vqframe.h"
 #include "vqframe_strings.h"
 #include "journal.h"
+#include "config_store.h"
 #include "vqsim.h"
 
 using namespace nVQTASKSVC100;
@@ -97,6 +98,7 @@ protected:
         EXPECT_EQ(vqsimLiveTaskCount(), liveTasks_);
         EXPECT_EQ(vqsimLiveAllocations(), allocations_);
     }
+    tTestConfigStore store_;  // saved entries of this test only
     int32 liveTasks_ = 0;
     int64 allocations_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "vqcbind.h"
 #include "vqframe.h"
 #include "journal.h"
+#include "config_store.h"
 #include "vqsim.h"
 
 namespace {
@@ -48,6 +49,7 @@ protected:
         EXPECT_EQ(vqsimTaskSetTiming(task, timing, 10.0, 10), 0);  // finite: done after 1 s
         return task;
     }
+    tTestConfigStore store_;  // saved entries of this test only
     TaskHandle task_ = nullptr;
 };
 

@@ -21,43 +21,6 @@ using namespace nVQCBIND100;
 
 namespace {
 
-struct tExpected {
-    int32 kind;
-    uInt32 index;
-    std::string name;
-    int32 code;
-    uInt32 elementSize;
-    uInt64 totalSize;
-    std::vector<uInt8> bytes;
-    int32 success;
-};
-
-void expectRecords(const tTapCallCopy& call, const std::vector<tExpected>& expected) {
-    ASSERT_EQ(call.records.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const vqsimTapRecord& r = call.records[i].fields;
-        const tExpected& e = expected[i];
-        SCOPED_TRACE("record " + std::to_string(i) + " " + e.name);
-        EXPECT_EQ(r.kind, e.kind);
-        EXPECT_EQ(r.index, e.index);
-        EXPECT_STREQ(r.name, e.name.c_str());
-        EXPECT_EQ(r.typeCode, e.code);
-        EXPECT_EQ(r.elementSize, e.elementSize);
-        EXPECT_EQ(r.totalSize, e.totalSize);
-        EXPECT_EQ(r.bytesKept, 1);
-        EXPECT_EQ(call.records[i].bytes, e.bytes);
-        EXPECT_EQ(r.successFlag, e.success);
-    }
-}
-
-const std::vector<uInt8> kNull8(8, 0);
-
-std::vector<uInt8> pair(uInt32 attribute, int32 value) {
-    std::vector<uInt8> bytes = tapBytes(attribute);
-    std::vector<uInt8> second = tapBytes(value);
-    bytes.insert(bytes.end(), second.begin(), second.end());
-    return bytes;
-}
 
 bool environmentCapture() { return GetEnvironmentVariableA(VQTAP_LOG_VARIABLE, nullptr, 0) > 1; }
 
@@ -103,24 +66,24 @@ TEST_F(CaptureHelper, ParameterRecordsOfEachKind) {
 
     const int32 P = VQSIM_TAP_PARAM;
     std::vector<uInt8> coeffBytes(reinterpret_cast<uInt8*>(coeffs), reinterpret_cast<uInt8*>(coeffs) + sizeof coeffs);
-    expectRecords(call, {
+    expectTapRecords(call, {
         {P, 0, "taskHandle", 93, 8, 8, tapBytes(task), 0},
         {P, 1, "physicalChannel", 79, 1, 8, tapText("Dev1/ai0"), 0},
         {P, 2, "nameToAssignToChannel", 79, 1, 0, {}, 0},
-        {P, 3, "customScaleName", 93, 8, 8, kNull8, 0},
+        {P, 3, "customScaleName", 93, 8, 8, kTapNull8, 0},
         {P, 4, "terminalConfig", 79, 1, 21, tapText("Orvel_Val_Cfg_Default"), 0},
-        {P, 5, "terminalConfig", 103, 4, 8, pair(0x1097, 10106), 0},
+        {P, 5, "terminalConfig", 103, 4, 8, tapEnumPair(0x1097, 10106), 0},
         {P, 6, "minVal", 81, 8, 8, tapBytes(-10.0), 0},
         {P, 7, "bufferSize", 71, 4, 4, tapBytes(uInt32(1000)), 0},
-        {P, 8, "units", 103, 4, 8, pair(0x1094, -1), 0},
+        {P, 8, "units", 103, 4, 8, tapEnumPair(0x1094, -1), 0},
         {P, 9, "data", 91, 8, 8, tapBytes(&out), 0},
-        {P, 10, "reserved", 22, 8, 8, kNull8, 0},
+        {P, 10, "reserved", 22, 8, 8, kTapNull8, 0},
         {P, 11, "buffer", 89, 8, 8, tapBytes(static_cast<char*>(buffer)), 0},
-        {P, 12, "errorString", 93, 8, 8, kNull8, 0},
+        {P, 12, "errorString", 93, 8, 8, kTapNull8, 0},
         {P, 13, "forwardCoeffs", 20, 8, 8, tapBytes(static_cast<float64*>(coeffs)), 0},
         {P, 14, "forwardCoeffs", 20, 8, 24, coeffBytes, 0},
-        {P, 15, "reverseCoeffs", 20, 8, 8, kNull8, 0},
-        {P, 16, "reverseCoeffs", 93, 8, 8, kNull8, 0},
+        {P, 15, "reverseCoeffs", 20, 8, 8, kTapNull8, 0},
+        {P, 16, "reverseCoeffs", 93, 8, 8, kTapNull8, 0},
         {P, 17, "electricalValues", 20, 8, 8, tapBytes(static_cast<float64*>(coeffs)), 0},
         {P, 18, "electricalValues", 20, 8, 0, {}, 0},  // a negative count is no elements, never a huge size
         {P, 19, "fillMode", 79, 1, 27, tapText("Orvel_Val_GroupByScanNumber"), 0},
@@ -167,22 +130,22 @@ TEST_F(CaptureHelper, ReturnRecordsOfEachKind) {
     EXPECT_EQ(call.fields.endReturnsCount, 15);
 
     const int32 R = VQSIM_TAP_RETURN;
-    expectRecords(call, {
-        {VQSIM_TAP_PARAM, 0, "task", 93, 8, 8, kNull8, 0},
+    expectTapRecords(call, {
+        {VQSIM_TAP_PARAM, 0, "task", 93, 8, 8, kTapNull8, 0},
         {R, 0, "*data", 19, 8, 8, tapBytes(1.5), 0},
-        {R, 1, "*isTaskDone", 93, 8, 8, kNull8, 0},
-        {R, 2, "*data", 103, 4, 8, pair(0x1360, 10150), 0},
+        {R, 1, "*isTaskDone", 93, 8, 8, kTapNull8, 0},
+        {R, 2, "*data", 103, 4, 8, tapEnumPair(0x1360, 10150), 0},
         {R, 3, "*callbackData", 93, 8, 8, tapBytes(callbackData), 0},
         {R, 4, "errorString", 79, 1, 4, tapText("text"), 0},
-        {R, 5, "errorString", 93, 8, 8, kNull8, 0},
+        {R, 5, "errorString", 93, 8, 8, kTapNull8, 0},
         {R, 6, "buffer", 79, 1, 3, tapText("abc"), 0},
         {R, 7, "buffer", 79, 1, 4, tapText("wxyz"), 0},
         {R, 8, "buffer", 89, 8, 8, tapBytes(static_cast<char*>(written)), 0},
         {R, 9, "buffer", 89, 8, 8, tapBytes(static_cast<char*>(written)), 0},
         {R, 10, "buffer", 89, 8, 8, tapBytes(static_cast<char*>(written)), 0},
-        {R, 11, "buffer", 93, 8, 8, kNull8, 0},
+        {R, 11, "buffer", 93, 8, 8, kTapNull8, 0},
         {R, 12, "readArray", 8, 2, 4, tapBytes(samples), 0},
-        {R, 13, "readArray", 93, 8, 8, kNull8, 0},
+        {R, 13, "readArray", 93, 8, 8, kTapNull8, 0},
         {VQSIM_TAP_FUNC_RETURN, 14, "retval", 75, 4, 4, tapBytes(int32(-200088)), 0},
     });
 }
@@ -214,7 +177,7 @@ TEST_F(CaptureHelper, FunctionReturnSuccessFlag) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.result));
         EXPECT_EQ(call.fields.endParamsCount, 0);
         EXPECT_EQ(call.fields.endReturnsCount, 1);
-        expectRecords(call, {{VQSIM_TAP_FUNC_RETURN, 0, c.name, 75, 4, 4, tapBytes(c.result), c.flag}});
+        expectTapRecords(call, {{VQSIM_TAP_FUNC_RETURN, 0, c.name, 75, 4, 4, tapBytes(c.result), c.flag}});
     }
 }
 

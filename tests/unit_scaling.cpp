@@ -2,6 +2,8 @@
 // array in both layouts, and the packing after a short non-interleaved read.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <vector>
 
 #include "scalingStrategies.h"
@@ -135,4 +137,73 @@ TEST(ScalingStrategy, DigitalLinesTakeTheirWidthFromTheFramework) {
     EXPECT_EQ(array[0], 0);        // channel 0, scan 0 at byte 0
     EXPECT_EQ(array[8], 1000 & 0xFF);  // channel 1, scan 0 at byte 8
     EXPECT_EQ(array[16], 1);       // channel 0, scan 1 at byte 16
+}
+
+// ---- Every element type and every strategy template, from one type list ----
+namespace {
+
+// Records where each channel's run begins and the distance it was given.
+class tAddressScaler : public iScaler {
+public:
+    void scale(void* destination, uInt32 distance, uInt64, uInt64, uInt32, uInt64, tScaledDataFormat,
+               tStatus2&) override {
+        destinations.push_back(static_cast<uInt8*>(destination));
+        distances.push_back(distance);
+    }
+    std::vector<uInt8*> destinations;
+    std::vector<uInt32> distances;
+};
+
+template <class T>
+class AllElementTypes : public ::testing::Test {
+protected:
+    // Three channels, a block of 10 samples per channel, a run of 4 samples
+    // from sample 2, then a read that ended after 4 samples.
+    template <class Strategy>
+    void check(bool interleaved, bool packs) {
+        constexpr uInt64 kWidth = sizeof(T);
+        std::vector<uInt8> bytes(30 * kWidth);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uInt8(i);
+        const std::vector<uInt8> before = bytes;
+        Strategy strategy(kScaledFloat64, reinterpret_cast<T*>(bytes.data()));
+        tAddressScaler scalers[3];
+        tChannelIDVector ids;
+        tScalerVector vector;
+        for (uInt32 k = 0; k < 3; ++k) {
+            ids.push_back(k);
+            vector.push_back(tScaler{&scalers[k]});
+        }
+        tStatus2 status;
+        strategy.setChannelIDVtr(ids, status);
+        strategy.setScalerVtr(vector, status);
+        uInt64 a = 0, b = 0;
+        strategy.scale(10, 2, 4, a, b, status);
+        for (uInt64 k = 0; k < 3; ++k) {
+            ASSERT_EQ(scalers[k].destinations.size(), 1u);
+            const uInt64 offset = interleaved ? kWidth * 3 * 2 + kWidth * k : kWidth * 2 + kWidth * 10 * k;
+            EXPECT_EQ(scalers[k].destinations[0], bytes.data() + offset) << k;
+            EXPECT_EQ(scalers[k].distances[0], interleaved ? 3 * kWidth : kWidth) << k;
+        }
+        strategy.endScaling(10, 4, status);
+        std::vector<uInt8> expected = before;
+        if (packs)
+            for (uInt64 k = 1; k < 3; ++k)
+                memmove(expected.data() + kWidth * 4 * k, before.data() + kWidth * 10 * k, kWidth * 4);
+        EXPECT_EQ(bytes, expected);
+        EXPECT_EQ(status.getCode(), 0);
+    }
+};
+
+using tElementTypes =
+    ::testing::Types<float64, int16, uInt16, int32, uInt32, uInt8, tCounterDutyCycleAndFrequencyF64,
+                     tCounterHighAndLowTimesF64, tCounterHighAndLowTicks<uInt32>>;
+TYPED_TEST_SUITE(AllElementTypes, tElementTypes);
+
+}  // namespace
+
+TYPED_TEST(AllElementTypes, AddressByTheirWidthAndOnlyTheNoninterleavedInputPacks) {
+    this->template check<tInterleavedInputScalingStrategy<TypeParam>>(true, false);
+    this->template check<tNoninterleavedInputScalingStrategy<TypeParam>>(false, true);
+    this->template check<tInterleavedOutputScalingStrategy<TypeParam>>(true, false);
+    this->template check<tNoninterleavedOutputScalingStrategy<TypeParam>>(false, false);
 }

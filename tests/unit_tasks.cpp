@@ -104,7 +104,7 @@ TEST_F(Tasks, SynchronousCallbacksBelongToTheThreadThatRegisteredThem) {
     EXPECT_FALSE(threadHasCallbacks(registering));
 }
 
-TEST_F(Tasks, RecordEndsWithItsLastSlotAndAnIdentifierOutsideTheSlotsMakesAnEmptyOne) {
+TEST_F(Tasks, RecordEndsWithItsLastEventAlsoForIdentifiersOutsideTheSlots) {
     void* t = key(0x3000);
     addSyncCallback(t, 12521, kCallback);
     addSyncCallback(t, 12494, kCallback);
@@ -115,12 +115,15 @@ TEST_F(Tasks, RecordEndsWithItsLastSlotAndAnIdentifierOutsideTheSlotsMakesAnEmpt
     removeSyncCallback(t, 12494);
     EXPECT_EQ(syncCallbackOwner(t), 0);
 
-    // A start-trigger signal has no slot: the record is made, all slots empty,
-    // and owns the task until the next removal of any identifier erases it.
+    // A start-trigger signal has no slot: it is tracked all the same, so the
+    // removal of another event keeps the record; its own removal ends it.
     addSyncCallback(t, 12491, kCallback);
     EXPECT_EQ(syncCallbackOwner(t), 1);
     EXPECT_EQ(getCallbackThread(t), GetCurrentThreadId());
+    addSyncCallback(t, 12580, kCallback);
     removeSyncCallback(t, 12580);
+    EXPECT_EQ(syncCallbackOwner(t), 1);
+    removeSyncCallback(t, 12491);
     EXPECT_EQ(syncCallbackOwner(t), 0);
 }
 
@@ -165,8 +168,11 @@ TEST_F(Tasks, ReleaseMessageGoesOnlyToTheCallingThreadsWindowForATaskWithARecord
     void* t = key(0x5000);
     EXPECT_FALSE(postReleaseClearedTask(t));  // no record, no window
     addSyncCallback(t, 12521, kCallback);
-    // No window: nothing is posted (a NULL window would make it a thread message).
+    // No window: nothing is posted (a NULL window would make it a thread
+    // message), and the mark is released at once instead.
+    markTaskCleared(t);
     EXPECT_FALSE(postReleaseClearedTask(t));
+    EXPECT_FALSE(isTaskCleared(t));
     MSG stray;
     EXPECT_FALSE(PeekMessageA(&stray, reinterpret_cast<HWND>(-1), 0, 0, PM_NOREMOVE));
 

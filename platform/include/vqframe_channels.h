@@ -5,6 +5,7 @@
 #include "vqframe.h"
 #include "vqframe_create.h"
 #include "vqframe_strings.h"
+#include "vqframe_read.h"
 
 namespace nVQTASKSVC100 {
 
@@ -24,6 +25,23 @@ public:
     // The names of the reader's channels in task order (which: 0, every channel).
     virtual void getChannelNames(uInt32 which, nVQSTRING100::tWideStringVector& names,
                                  nVQSTATUS100::tStatus2& status) = 0;
+
+    // ---- Reading (vqframe_read.h) ----
+    // The reader's attribute of that identifier (the read timeout 0x1224), or
+    // NULL when it has none. Cast it by class identity.
+    virtual nVQOBJRT100::tObject* getAttributePtr(uInt32 attributeID, nVQSTATUS100::tStatus2& status) = 0;
+    // Reads up to count samples per channel of the kind into the strategy:
+    // waits up to the read timeout for them on the task's clock, scales them
+    // through each channel's scaler in runs, ends the scaling with the number
+    // read and stores that number in samplesRead. Reports each channel's start
+    // time and sample interval through streamAttributes when it is not NULL.
+    // A short read keeps what it read and raises the reason (timeout, stop,
+    // abort, clear, end of a finite acquisition). A one-value read (count 1
+    // into a strategy whose count field is 1) of a task with more than one
+    // channel of the kind is refused before anything is written.
+    virtual void read(uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesRead,
+                      nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
+                      nVQSTATUS100::tStatus2& status) = 0;
 
 protected:
     ~iReader() = default;

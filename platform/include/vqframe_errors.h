@@ -13,7 +13,7 @@
     X(UnknownDevice, -200473, "The device name names no device.")                                            \
     X(UnknownTerminal, -200474, "The terminal name names no terminal.")                                      \
     X(NameInUse, -200475, "The name is already in use.")                                                      \
-    X(SavedItemNotFound, -200476, "No saved task or global channel has this name.")                           \
+    X(SavedItemNotFound, -200476, "No saved task, global channel or scale has this name.")                   \
     X(InvalidControlAction, -200477, "The task control action is not one of the known actions.")              \
     X(InvalidTimeout, -200478, "The timeout is neither -1 (wait without limit) nor a value of 0 or more.")    \
     X(TaskAborted, -200479, "The task was aborted while the operation waited on it.")                        \
@@ -26,12 +26,42 @@
     X(NoTEDSData, -200486, "No TEDS data is stored for the physical channel.")                               \
     X(InvalidListString, -200487, "The list string is malformed or names too many entries.")                \
     X(ChannelNotInTask, -200488, "The channel name names no channel of the task.")                     \
-    X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.")                         \
+    X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.") \
     X(NoSampleClock, -200490, "The task has no sample clock: its timing is on demand or its rate is not set.") \
-    X(NotWatchdogTask, -200491, "The task is not a watchdog timer task.")                                    \
+    X(NotWatchdogTask, -200491, "The task is not a watchdog timer task.") \
     X(WatchdogExpired, -200492, "The watchdog timer has expired; clear the expiration before resetting it.") \
-    X(LoggingFileRequired, -200493, "Logging needs a file path.")                                            \
-    X(LoggingOff, -200494, "Logging is off for the task, so no new logging file can start.")
+    X(LoggingFileRequired, -200493, "Logging needs a file path.") \
+    X(LoggingOff, -200494, "Logging is off for the task, so no new logging file can start.") \
+    X(InvalidScaleName, -200640, "The scale name is empty or holds a comma.") \
+    X(InvalidPreScaledUnits, -200641, "The pre-scaled units are not one of the known units.") \
+    X(ScaleValueNotFinite, -200642, "A value of the scale is not a finite number.") \
+    X(LinScaleSlopeZero, -200643, "The slope of a linear scale is 0.") \
+    X(MapScaleRangeEmpty, -200644, "The minimum and the maximum of a range of a map scale are equal.") \
+    X(PolyScaleNoCoeffs, -200645, "A polynomial scale needs at least one forward and one reverse coefficient.") \
+    X(TableScaleSizes, -200646, "A table scale needs at least two pre-scaled values and as many scaled values.") \
+    X(TableScaleNotMonotonic, -200647, "The pre-scaled values of a table scale are neither strictly increasing nor strictly decreasing.") \
+    X(ReversePolyOrder, -200648, "The reverse polynomial order is below 0 or above 30.") \
+    X(ReversePolyRange, -200649, "The forward coefficients are missing or not finite, or the minimum x value is not below the maximum.") \
+    X(ReversePolySingular, -200650, "The forward polynomial takes too few distinct values over the range to fit the reverse polynomial.") \
+    X(ReversePolyPoints, -200651, "The number of points to compute is below 2 or not above the reverse polynomial order.") \
+    X(NoEventAction, -200520, "An event registration was given no action.") \
+    X(InvalidEventSampleCount, -200521, "The number of samples of an every-N-samples event is 0.") \
+    X(UnknownSignal, -200522, "The signal identifier names no signal that raises events.") \
+    X(UnknownEvent, -200523, "The event identifier names no event that can be unregistered.") \
+    X(InvalidRate, -200540, "The rate is not a number above 0.") \
+    X(InvalidTriggerValue, -200541, "A trigger level or window limit is not finite, or the window's top lies below its bottom.") \
+    X(TriggerSourceCount, -200542, "The number of trigger slopes or levels differs from the number of trigger sources.") \
+    X(InvalidPattern, -200543, "The digital pattern is not one character 0, 1 or X for each line of the trigger source.") \
+    X(ReadTimeout, -200495, "The read timed out before all the samples asked for were acquired.") \
+    X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.") \
+    X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
+    X(ScalarReadManyChannels, -200498, "A one-value read needs a task with one channel of the kind read.") \
+    X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.") \
+    X(ConfigStoreAccess, -200760, "The configuration store file cannot be read or written.") \
+    X(InvalidConfigText, -200761, "The text is not a valid saved configuration.") \
+    X(UnsupportedFileFormat, -200762, "The file format is not one the framework reads or writes.") \
+    X(TEDSFileAccess, -200763, "The TEDS file cannot be read.") \
+    X(InvalidTEDSData, -200764, "The TEDS data is not a valid data sheet, or both or neither of a file and an image were given.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

@@ -50,7 +50,7 @@ VQFRAME_API int32 vqsimClearedTasksHeld(void);
 /* The state of a task (VQSIM_TASK_...), or the framework's invalid-task code. */
 VQFRAME_API int32 vqsimTaskState(void* task);
 /* Threads waiting in the framework's waits on a task (until done, for the next
-   sample clock, for a valid timestamp), or the invalid-task code. */
+   sample clock, for a valid timestamp) or in a read of a task, or the invalid-task code. */
 VQFRAME_API int32 vqsimTaskWaiters(void* task);
 /* Sets a task's sample timing (not while it runs); returns 0 or a framework code. */
 VQFRAME_API int32 vqsimTaskSetTiming(void* task, int32 mode, float64 rate, uInt64 sampsPerChan);
@@ -84,9 +84,11 @@ VQFRAME_API int32 vqsimTaskAddChannel(void* task, const char* channelName);
 typedef void (*vqsimControlHook)(const char* operation, void* task, int32 action, void* context);
 VQFRAME_API void vqsimSetControlHook(vqsimControlHook hook, void* context);
 
-/* Saved configurations for loading: a task with its channel string and
-   timing, and global channels (names in the ANSI code page). A name stored
-   again replaces the earlier entry. Return 0 or a framework code. */
+/* Saved configurations for loading, written into the configuration store: a
+   task with its channel string and timing, and global channels (names in the
+   ANSI code page). A name stored again replaces the earlier entry. Return 0
+   or a framework code. vqsimClearSavedConfigurations empties the store, as
+   vqsimConfigStoreReset does. */
 VQFRAME_API int32 vqsimStoreSavedTask(const char* name, const char* channels, int32 timingMode, float64 rate,
                                       uInt64 sampsPerChan);
 VQFRAME_API int32 vqsimStoreGlobalChannel(const char* name);
@@ -123,8 +125,10 @@ typedef struct vqsimChannelArg {
     float64 f64;         /* VQSIM_ARG_F64 */
     int64 i64;           /* VQSIM_ARG_U32, _I32, _ENUM */
     char text[256];      /* VQSIM_ARG_STRING, _TERMINAL */
-    int32 count;         /* VQSIM_ARG_F64_VECTOR, _I32_VECTOR: elements, the first 16 in values */
+    int32 count;         /* VQSIM_ARG_F64_VECTOR, _I32_VECTOR: elements, the first 16 in values;
+                            VQSIM_ARG_STRING_VECTOR: entries, joined with "," in text */
     float64 values[16];
+    uInt64 u64;          /* VQSIM_ARG_U64; VQSIM_ARG_TIME: the fraction (i64: the seconds) */
 } vqsimChannelArg;
 #define VQSIM_ARG_F64 1
 #define VQSIM_ARG_U32 2
@@ -134,6 +138,9 @@ typedef struct vqsimChannelArg {
 #define VQSIM_ARG_F64_VECTOR 6
 #define VQSIM_ARG_I32_VECTOR 7
 #define VQSIM_ARG_TERMINAL 8
+#define VQSIM_ARG_U64 9
+#define VQSIM_ARG_TIME 10
+#define VQSIM_ARG_STRING_VECTOR 11
 
 /* The number of channels of a task, or the invalid-task code. */
 VQFRAME_API int32 vqsimTaskChannelCount(void* task);
@@ -146,10 +153,43 @@ VQFRAME_API int32 vqsimTaskChannelArg(void* task, int32 index, const char* argNa
 /* The channels of one kind (1 analog, 2 digital, 3 counter) that the task's
    reader (writer 0) or writer (writer 1) counts; -1 when the task has none. */
 VQFRAME_API int32 vqsimTaskSideChannels(void* task, int32 writer, int32 channelKind);
+/* ---- vqframeu.dll: timing and triggers ----
+   A task's sample timing, start trigger and reference trigger, each as the
+   last configuration function stored it. */
+#define VQSIM_GROUP_SAMPLE_TIMING 0
+#define VQSIM_GROUP_START_TRIGGER 1
+#define VQSIM_GROUP_REF_TRIGGER 2
+typedef struct vqsimTimingInfo {
+    char function[64];   /* the framework function that configured the group; "" before any */
+    int32 type;          /* the timing or trigger type (Orvel_Val_SampClk, Orvel_Val_DigEdge, ...); before any
+                            configuration Orvel_Val_OnDemand (sample timing) or Orvel_Val_None (triggers) */
+    int32 argCount;      /* the stored arguments, read with vqsimTaskTimingArg */
+    int32 mode;          /* the task's acquisition timing: VQSIM_TIMING_... */
+    float64 rate;
+    uInt64 sampsPerChan;
+} vqsimTimingInfo;
+/* 0, the invalid-task code, or -1 for an unknown group. */
+VQFRAME_API int32 vqsimTaskTimingInfo(void* task, int32 group, vqsimTimingInfo* out);
+/* A stored argument of a group by its name; 0, the invalid-task code, or -1. */
+VQFRAME_API int32 vqsimTaskTimingArg(void* task, int32 group, const char* argName, vqsimChannelArg* out);
+
 /* Stores TEDS data (a sensor description) for a TEDS-capable physical
-   channel, which the TEDS creators need; 0, or a framework code. */
+   channel, which the TEDS creators need, as configuring it from a TEDS file
+   would; 0, or a framework code. vqsimClearTEDS clears every channel's. */
 VQFRAME_API int32 vqsimStoreTEDS(const char* physicalChannel, const char* sensor);
 VQFRAME_API void vqsimClearTEDS(void);
+}
+
+extern "C" {
+/* ---- vqframeu.dll: configuration store ----
+   Points the store at a directory (ANSI code page; created on the first
+   save); NULL or "" goes back to the environment's: VQFRAME_CONFIG_DIR, else
+   %APPDATA%\VqFrame. Returns 0 or a framework code. */
+VQFRAME_API int32 vqsimConfigStoreSetDirectory(const char* directory);
+/* Copies the path of the store's file (cut to size - 1); 0, or a framework code. */
+VQFRAME_API int32 vqsimConfigStorePath(char* buffer, uInt32 size);
+/* Empties the store: deletes its file. */
+VQFRAME_API void vqsimConfigStoreReset(void);
 }
 
 extern "C" {
@@ -260,4 +300,141 @@ typedef struct vqsimWatchdogEntry {
 /* 0, or a framework code (also for a task that is not a watchdog task). */
 VQFRAME_API int32 vqsimWatchdogGetInfo(void* task, vqsimWatchdogInfo* out);
 VQFRAME_API int32 vqsimWatchdogGetEntry(void* task, int32 index, vqsimWatchdogEntry* out);
+}
+
+/* ---- vqframeu.dll: custom scales ---- */
+extern "C" {
+/* One scale of the framework's scale store, as test control reads it back. */
+typedef struct vqsimScale {
+    int32 type;            /* the scale type: Orvel_Val_Linear, _MapRanges, _Polynomial or _Table */
+    char name[256];        /* as stored, in the ANSI code page, cut to 255 characters */
+    char scaledUnits[256]; /* likewise */
+    int32 preScaledUnits;
+    float64 values[4];     /* linear: slope, yIntercept; map: prescaledMin, prescaledMax, scaledMin, scaledMax */
+    uInt32 firstCount;     /* polynomial: forward coefficients; table: pre-scaled values */
+    uInt32 secondCount;    /* polynomial: reverse coefficients; table: scaled values */
+} vqsimScale;
+
+/* Number of scales in the store. */
+VQFRAME_API int32 vqsimScaleCount(void);
+/* Fills *out for the scale of that name (compared case-insensitively) and
+   copies up to firstSize and secondSize of its arrays (either may be NULL);
+   returns 0, or -1 when no scale has that name. */
+VQFRAME_API int32 vqsimGetScale(const char* name, vqsimScale* out, float64* first, uInt32 firstSize, float64* second,
+                                uInt32 secondSize);
+/* Empties the store. */
+VQFRAME_API void vqsimClearScales(void);
+}
+
+/* ---- vqframeu.dll: events ---- */
+extern "C" {
+/* Fires the task's registered signal event count times, from the framework's
+   firing thread. Returns 0, the invalid-task code, or the unknown-event code
+   when the task has no signal event. */
+VQFRAME_API int32 vqsimFireSignalEvent(void* task, uInt64 count);
+/* The next done event of the task carries code (an error or a warning). */
+VQFRAME_API int32 vqsimInjectDoneStatus(void* task, int32 code);
+/* Waits until the firing thread has fired everything queued so far (a clock
+   step, a start or a fire hook queues its events before it returns). Returns
+   0, or an error when called on the firing thread or after a minute. */
+VQFRAME_API int32 vqsimEventsFlush(void);
+/* Event registrations the framework holds, over all tasks. */
+VQFRAME_API int32 vqsimEventRegistrationCount(void);
+}
+
+/* ---- vqframeu.dll: acquisition ----
+   A running task has acquired floor((clock - start) x rate) samples per
+   channel (a finite task at most its samples per channel; a task without a
+   sample clock has every sample at once); reads take them in order, and each
+   start begins again at sample 0. Sample j of the reader's channel c (in task
+   order, counted per kind) is the raw code below, scaled over the channel's
+   range (minVal to maxVal of its creation, -10 to 10 without one). Waveform
+   start times: manual clock reading 0 is 2000-01-01 00:00:00 UTC, that is
+   VQSIM_MANUAL_CLOCK_EPOCH seconds after 1904-01-01 00:00:00 UTC. */
+#define VQSIM_MANUAL_CLOCK_EPOCH 3029529600LL
+inline int16 vqsimRawCode(uInt32 channel, uInt64 sample) {
+    return int16(uInt16(4096u * (channel + 1u) + 7u * sample));
+}
+inline float64 vqsimAnalogSample(float64 minVal, float64 maxVal, uInt32 channel, uInt64 sample) {
+    const float64 gain = (maxVal - minVal) / 65535.0;
+    return minVal + gain * float64(int32(vqsimRawCode(channel, sample)) + 32768);
+}
+
+/* ---- vqframeu.dll: channel attributes ----
+   A channel's attributes are addressed by the channel's index in task order
+   and the attribute identifier. Each function returns 0, or a framework code
+   (invalid task, channel not in the task, attribute not supported). */
+extern "C" {
+/* One value of an attribute: numbers (also a time: integer = seconds,
+   unsignedInteger = fraction), text (strings; a string list joined by ","),
+   or count elements (vectors, the first 16 in values; a string list's count). */
+typedef struct vqsimAttributeValue {
+    float64 number;
+    int64 integer;
+    uInt64 unsignedInteger;
+    char text[256];
+    int32 count;
+    float64 values[16];
+} vqsimAttributeValue;
+/* Attribute kinds of vqsimAttributeInfo.kind; VQSIM_ATTR_OBSERVABLE is added
+   for an observable class, 0 means the attribute object was removed. */
+#define VQSIM_ATTR_U32 1
+#define VQSIM_ATTR_I32 2
+#define VQSIM_ATTR_I64 3
+#define VQSIM_ATTR_U64 4
+#define VQSIM_ATTR_F64 5
+#define VQSIM_ATTR_STRING 6
+#define VQSIM_ATTR_SCALE_NAME 7
+#define VQSIM_ATTR_CHANNEL_NAME 8
+#define VQSIM_ATTR_STRING_LIST 9
+#define VQSIM_ATTR_F64_VECTOR 10
+#define VQSIM_ATTR_I32_VECTOR 11
+#define VQSIM_ATTR_TIME 12
+#define VQSIM_ATTR_OBSERVABLE 0x100
+typedef struct vqsimAttributeInfo {
+    int32 kind;
+    int32 state;          /* 0 default, 1 set, 3 new */
+    int32 auxiliaryFlag;
+    int32 locked;         /* the channel (the attribute's owner) is locked */
+    vqsimAttributeValue defaultValue;
+    vqsimAttributeValue requestedValue;
+    vqsimAttributeValue coercedValue;
+    int32 coercerCalls;   /* calls of the strategies test control gave it */
+    int32 commitCalls;
+    int32 retrievalCalls;
+    int32 observerCalls;
+} vqsimAttributeInfo;
+VQFRAME_API int32 vqsimChannelAttributeInfo(void* task, int32 channel, uInt32 id, vqsimAttributeInfo* out);
+/* Committal strategy (on = 0 removes it): each commit raises code when it is
+   not 0 and returns result (0 after an error). */
+VQFRAME_API int32 vqsimChannelAttributeSetCommittalStrategy(void* task, int32 channel, uInt32 id, int32 on,
+                                                           uInt32 result, int32 code);
+/* Retrieval strategy (on = 0 removes it): each retrieval raises code when not 0. */
+VQFRAME_API int32 vqsimChannelAttributeSetRetrievalStrategy(void* task, int32 channel, uInt32 id, int32 on,
+                                                           int32 code);
+/* Coercer (on = 0 removes it): a number above limit becomes limit; with code
+   not 0 it refuses every value with code instead. */
+VQFRAME_API int32 vqsimChannelAttributeSetCoercer(void* task, int32 channel, uInt32 id, int32 on, float64 limit,
+                                                 int32 code);
+/* Observer of an observable attribute (on = 0 removes it): refuses every
+   change with code when not 0. Not supported for a plain attribute. */
+VQFRAME_API int32 vqsimChannelAttributeSetObserver(void* task, int32 channel, uInt32 id, int32 on, int32 code);
+/* Sets the state and auxiliary flag. */
+VQFRAME_API int32 vqsimChannelAttributeSetFlags(void* task, int32 channel, uInt32 id, uInt32 state,
+                                               uInt32 auxiliaryFlag);
+/* Replaces the attribute with one of the wrong class (uInt32 for an int32
+   attribute, int32 for any other), or removes the object (the channel's
+   entry in attribute lists is then NULL). */
+VQFRAME_API int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt32 id);
+VQFRAME_API int32 vqsimChannelAttributeRemove(void* task, int32 channel, uInt32 id);
+/* Locks (locked != 0) or unlocks a channel: the owner of its attributes. */
+VQFRAME_API int32 vqsimChannelLock(void* task, int32 channel, int32 locked);
+/* The next channel attribute list comes back empty without an error. */
+VQFRAME_API void vqsimAttributeListEmptyOnce(void);
+/* Attribute transactions begun and not yet ended, over every task. */
+VQFRAME_API int32 vqsimOpenAttributeTransactions(void);
+/* 1 when the task's attributes were verified since they were last marked not
+   verified, else 0; the number of those marks. */
+VQFRAME_API int32 vqsimTaskAttributesVerified(void* task);
+VQFRAME_API int32 vqsimTaskNotVerifiedMarks(void* task);
 }

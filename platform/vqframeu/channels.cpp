@@ -8,17 +8,10 @@
 
 #include <string.h>
 
+#include <memory>
 #include <new>
 
 namespace nVQTASKSVC100 {
-
-struct tStoredArg {
-    const tArgSpec* spec;
-    float64 f64;
-    int64 i64;
-    std::wstring text;
-    std::vector<float64> values;
-};
 
 struct tChannel {
     std::wstring name;
@@ -27,6 +20,7 @@ struct tChannel {
     bool failedCreation;
     std::wstring tedsSensor;
     std::vector<tStoredArg> args;
+    std::unique_ptr<tChannelAttributes, tChannelAttributesDeleter> attributes;  // the channel's attribute objects
 };
 
 namespace {
@@ -60,10 +54,32 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The reader adds the read operations of acquisition.cpp to its counts.
+class tReaderSide final : public tSide<iReader, true> {
+public:
+    tReaderSide(tTaskChannels& owner, tTaskRecord& record) : tSide(owner), channels_(owner), state_(record) {}
+    nVQOBJRT100::tObject* getAttributePtr(uInt32 attributeID, nVQSTATUS100::tStatus2& status) override {
+        return readerAttribute(state_, attributeID, status);
+    }
+    void read(uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesRead,
+              nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
+              nVQSTATUS100::tStatus2& status) override {
+        readSamples(channels_, state_, channelKind, count, strategy, samplesRead, streamAttributes, status);
+    }
+
+private:
+    tTaskChannels& channels_;
+    tReaderState state_;
+};
+
+}  // namespace
+
 struct tTaskChannels {
-    tTaskChannels() : reader(*this), writer(*this) {}
+    explicit tTaskChannels(tTaskRecord& owner) : reader(*this, owner), writer(*this) {}
     std::vector<tChannel> channels;
-    tSide<iReader, true> reader;
+    tReaderSide reader;
     tSide<iWriter, false> writer;
 };
 
@@ -111,25 +127,6 @@ void updateSides(tTaskRecord& r) {
 
 bool sameW(const std::wstring& a, const wchar_t* b, size_t nb) { return sameNameW(a.c_str(), a.size(), b, nb); }
 
-bool validEnum(const tEnumSpec& e, int64 value) {
-    for (size_t i = 0; i < e.count; ++i)
-        if (e.values[i] == value) return true;
-    return false;
-}
-
-int32 checkArguments(const tCreatorSpec& spec, const tArgValue* values) {
-    for (size_t i = 0; i < spec.argCount; ++i) {
-        const tArgSpec& a = spec.args[i];
-        if (a.type == kArgEnum && a.enumSpec && !validEnum(*a.enumSpec, values[i].i64)) return kVQFrameErrorInvalidEnumValue;
-        if (a.type == kArgI32Vector && a.enumSpec)
-            for (size_t k = 0; k < values[i].count; ++k)
-                if (!validEnum(*a.enumSpec, values[i].i32s[k])) return kVQFrameErrorInvalidEnumValue;
-        if (a.type == kArgTerminal && values[i].text && !values[i].text->empty() && !terminalExists(*values[i].text))
-            return kVQFrameErrorUnknownTerminal;
-    }
-    return 0;
-}
-
 bool physicalKindFits(const tCreatorSpec& spec, const tPhysicalChannel& p) {
     switch (spec.ioKind) {
     case kIoAI:
@@ -158,19 +155,6 @@ int32 checkChannel(const tTaskChannels& have, const std::vector<tChannel>& made,
         for (const tChannel& other : *list)
             if (sameW(other.name, c.name.c_str(), c.name.size())) return kVQFrameErrorNameInUse;
     return 0;
-}
-
-void storeArguments(const tCreatorSpec& spec, const tArgValue* values, tChannel& c) {
-    c.args.resize(spec.argCount);
-    for (size_t i = 0; i < spec.argCount; ++i) {
-        tStoredArg& s = c.args[i];
-        s.spec = &spec.args[i];
-        s.f64 = values[i].f64;
-        s.i64 = values[i].i64;
-        if (values[i].text) s.text.assign(values[i].text->c_str(), values[i].text->size());
-        for (size_t k = 0; k < values[i].count; ++k)
-            s.values.push_back(values[i].f64s ? values[i].f64s[k] : float64(values[i].i32s[k]));
-    }
 }
 
 std::wstring filtered(const nVQSTRING100::tCaseInsensitiveBasicString& text) {
@@ -225,7 +209,9 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
         if (spec.flags & kCreateTEDS)
             for (const tPhysicalChannel& p : c.physical)
                 if (!findTEDS(p.name, c.tedsSensor)) return kVQFrameErrorNoTEDSData;
-        storeArguments(spec, values, c);
+        storeArguments(spec.args, spec.argCount, values, c.args);
+        c.attributes.reset(makeChannelAttributes(spec, values));
+        if (!c.attributes) return kVQFrameErrorOutOfMemory;
         made.push_back(std::move(c));
         ++index;
         return 0;
@@ -248,8 +234,69 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
 
 }  // namespace
 
+bool validEnum(const tEnumSpec& e, int64 value) {
+    for (size_t i = 0; i < e.count; ++i)
+        if (e.values[i] == value) return true;
+    return false;
+}
+
+int32 checkArguments(const tArgSpec* specs, size_t count, const tArgValue* values) {
+    for (size_t i = 0; i < count; ++i) {
+        const tArgSpec& a = specs[i];
+        if (a.type == kArgEnum && a.enumSpec && !validEnum(*a.enumSpec, values[i].i64)) return kVQFrameErrorInvalidEnumValue;
+        if (a.type == kArgI32Vector && a.enumSpec)
+            for (size_t k = 0; k < values[i].count; ++k)
+                if (!validEnum(*a.enumSpec, values[i].i32s[k])) return kVQFrameErrorInvalidEnumValue;
+        if (a.type == kArgTerminal && values[i].text && !values[i].text->empty() && !terminalExists(*values[i].text))
+            return kVQFrameErrorUnknownTerminal;
+    }
+    return 0;
+}
+
+void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values, std::vector<tStoredArg>& out) {
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        tStoredArg& s = out[i];
+        s.spec = &specs[i];
+        s.f64 = values[i].f64;
+        s.i64 = values[i].i64;
+        s.u64 = values[i].u64;
+        s.count = int32(values[i].count);
+        if (values[i].text) s.text.assign(values[i].text->c_str(), values[i].text->size());
+        if (values[i].texts) {
+            for (const auto& entry : *values[i].texts) {
+                if (!s.text.empty()) s.text += L',';
+                s.text.append(entry.c_str(), entry.size());
+            }
+        } else {
+            for (size_t k = 0; k < values[i].count; ++k)
+                s.values.push_back(values[i].f64s ? values[i].f64s[k] : float64(values[i].i32s[k]));
+        }
+    }
+}
+
+void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
+    for (const tChannel& c : channels.channels) {
+        if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
+        tInputChannelScale scale{-10.0, 10.0};
+        for (const tStoredArg& a : c.args) {
+            if (strcmp(a.spec->name, "minVal") == 0) scale.minVal = a.f64;
+            if (strcmp(a.spec->name, "maxVal") == 0) scale.maxVal = a.f64;
+        }
+        out.push_back(scale);
+    }
+}
+
 uInt32 taskChannelCount(const tTaskRecord& record) {
     return record.channels ? uInt32(record.channels->channels.size()) : 0;
+}
+
+const std::wstring& taskChannelName(const tTaskRecord& record, size_t index) {
+    return record.channels->channels[index].name;
+}
+
+tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t index) {
+    return record.channels->channels[index].attributes.get();
 }
 
 void destroyTaskChannels(tTaskRecord& record) {
@@ -273,11 +320,11 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
-    if (int32 code = checkArguments(spec, values)) {
+    if (int32 code = checkArguments(spec.args, spec.argCount, values)) {
         VQFRAME_RAISE(status, code);
         return;
     }
-    if (!r->channels) r->channels = new (std::nothrow) tTaskChannels();
+    if (!r->channels) r->channels = new (std::nothrow) tTaskChannels(*r);
     if (!r->channels) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
@@ -358,22 +405,12 @@ void MAPIRollbackFailedChannelCreations(tTask* task, const nVQSTRING100::tCaseIn
 }  // namespace nVQTASKSVC100
 
 // ---- Test control ----
-using namespace nVQTASKSVC100;
-
-namespace {
+namespace nVQTASKSVC100 {
 
 void copyNarrow(const std::wstring& text, char* out, size_t size) {
-    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), out, int(size - 1), nullptr, nullptr);
+    if (!size) return;
+    int n = text.empty() ? 0 : WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), out, int(size - 1), nullptr, nullptr);
     out[n > 0 ? n : 0] = 0;
-}
-
-template <class Body>
-int32 onChannel(void* task, int32 index, Body body) {
-    tStateLock lock;
-    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
-    if (!r) return kVQFrameErrorInvalidTask;
-    if (!r->channels || index < 0 || size_t(index) >= r->channels->channels.size()) return kVQFrameErrorChannelNotInTask;
-    return body(r->channels->channels[size_t(index)]);
 }
 
 void fillArg(const tStoredArg& a, vqsimChannelArg* out) {
@@ -383,10 +420,26 @@ void fillArg(const tStoredArg& a, vqsimChannelArg* out) {
     out->attributeID = a.spec->attributeID;
     out->f64 = a.f64;
     out->i64 = a.i64;
+    out->u64 = a.u64;
     copyNarrow(a.text, out->text, sizeof(out->text));
-    out->count = int32(a.values.size());
+    out->count = a.spec->type == kArgStringVector ? a.count : int32(a.values.size());
     for (size_t k = 0; k < a.values.size() && k < sizeof(out->values) / sizeof(out->values[0]); ++k)
         out->values[k] = a.values[k];
+}
+
+}  // namespace nVQTASKSVC100
+
+using namespace nVQTASKSVC100;
+
+namespace {
+
+template <class Body>
+int32 onChannel(void* task, int32 index, Body body) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    if (!r->channels || index < 0 || size_t(index) >= r->channels->channels.size()) return kVQFrameErrorChannelNotInTask;
+    return body(r->channels->channels[size_t(index)]);
 }
 
 }  // namespace

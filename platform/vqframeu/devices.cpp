@@ -1,7 +1,5 @@
-// The built-in device catalogue: physical channels, terminals and the TEDS
-// data stored for TEDS-capable channels.
+// The built-in device catalogue: physical channels and terminals.
 #include "vqframe_channels_internal.h"
-#include "vqsim.h"
 
 #include <wctype.h>
 
@@ -69,23 +67,6 @@ void addLines(const tDeviceDef& d, uInt32 port, uInt32 first, uInt32 last, std::
         c.kind = kPhysLine;
         out.push_back(c);
     }
-}
-
-struct tTEDSEntry {
-    std::wstring physicalChannel;
-    std::wstring sensor;
-};
-std::vector<tTEDSEntry>* gTEDS = nullptr;  // test-control data in CRT memory
-
-bool toWide(const char* text, std::wstring& out) {
-    out.clear();
-    if (!text || !*text) return true;
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (n <= 0) return false;
-    out.resize(size_t(n));
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], n);
-    out.resize(size_t(n - 1));
-    return true;
 }
 
 }  // namespace
@@ -160,49 +141,4 @@ bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstr
     return false;
 }
 
-bool findTEDS(const std::wstring& physicalChannel, std::wstring& sensor) {
-    if (!gTEDS) return false;
-    for (const tTEDSEntry& e : *gTEDS) {
-        if (sameNameW(e.physicalChannel.c_str(), e.physicalChannel.size(), physicalChannel.c_str(),
-                      physicalChannel.size())) {
-            sensor = e.sensor;
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace nVQTASKSVC100
-
-using namespace nVQTASKSVC100;
-
-extern "C" {
-
-int32 vqsimStoreTEDS(const char* physicalChannel, const char* sensor) {
-    std::wstring name, text;
-    if (!toWide(physicalChannel, name) || !toWide(sensor, text)) return kVQFrameErrorInvalidListString;
-    std::vector<tPhysicalChannel> found;
-    nVQSTRING100::tCaseInsensitiveBasicString wide(name.c_str(), name.size());
-    try {
-        if (!resolvePhysicalChannel(wide, false, found) || found.size() != 1) return kVQFrameErrorUnknownPhysicalChannel;
-        if (!found[0].tedsCapable) return kVQFrameErrorPhysicalChannelWrongKind;
-        tStateLock lock;
-        if (!gTEDS) gTEDS = new std::vector<tTEDSEntry>();
-        for (tTEDSEntry& e : *gTEDS) {
-            if (e.physicalChannel == found[0].name) {
-                e.sensor = text;
-                return 0;
-            }
-        }
-        gTEDS->push_back(tTEDSEntry{found[0].name, text});
-    } catch (...) {
-        return kVQFrameErrorOutOfMemory;
-    }
-    return 0;
-}
-
-void vqsimClearTEDS(void) {
-    tStateLock lock;
-    if (gTEDS) gTEDS->clear();
-}
-}

@@ -63,8 +63,8 @@ bool refuseWhileRunning(const tTaskRecord& r, nVQSTATUS100::tStatus2& status) {
     return true;
 }
 
-bool refuseNonMember(const char* typeName, int64 value, nVQSTATUS100::tStatus2& status) {
-    if (isEnumMember(typeName, value)) return false;
+bool refuseNonMember(const tEnumSpec& e, int64 value, nVQSTATUS100::tStatus2& status) {
+    if (validEnum(e, value)) return false;
     VQFRAME_RAISE(status, kVQFrameErrorInvalidEnumValue);
     return true;
 }
@@ -255,14 +255,6 @@ int32 resolveChannelsOf(const std::wstring& device, const nVQSTRING100::tCaseIns
     return 0;
 }
 
-void copyNarrow(const std::wstring& text, char* buffer, size_t size) {
-    if (!size) return;
-    int n = text.empty() ? 0
-                         : WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), buffer, int(size - 1),
-                                               nullptr, nullptr);
-    buffer[n > 0 ? n : 0] = '\0';
-}
-
 // ---- The framework's task ----
 void tTask::initializeWaitForNextSampleClockExperttInterface(nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("tTask::initializeWaitForNextSampleClockExperttInterface", status)) return;
@@ -278,7 +270,7 @@ void MAPIExportHWSignalMostSignals(tTask* task, int32 signalID,
                                    const nVQSTRING100::tCaseInsensitiveBasicString& outputTerminal,
                                    nVQSTATUS100::tStatus2& status) {
     withOperations("MAPIExportHWSignalMostSignals", task, status, [&](tTaskRecord& r, tTaskOperations& ops) {
-        if (refuseNonMember("tSignal", signalID, status) || refuseWhileRunning(r, status)) return;
+        if (refuseNonMember(kEnum_tSignal, signalID, status) || refuseWhileRunning(r, status)) return;
         if (!outputTerminal.empty() && !terminalExists(outputTerminal)) {
             VQFRAME_RAISE(status, kVQFrameErrorUnknownTerminal);
             return;
@@ -315,7 +307,7 @@ void MAPIDeviceSelfTest(const nVQSTRING100::tCaseInsensitiveBasicString& deviceN
 void MAPIWaitForValidTimestamp(tTask* task, nVQATTRDEF100::tTimestampEvent timestampEvent, float64 timeout,
                                tMKTimeAbsolute& timestamp, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIWaitForValidTimestamp", status)) return;
-    if (refuseNonMember("tTimestampEvent", timestampEvent, status)) return;
+    if (refuseNonMember(kEnum_tTimestampEvent, timestampEvent, status)) return;
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
@@ -336,8 +328,8 @@ void MAPIConfigureLogging(tTask* task, const nVQSTRING100::tCaseInsensitiveBasic
                           const nVQSTRING100::tCaseInsensitiveBasicString& groupName,
                           nVQATTRDEF100::tLoggingOperation operation, nVQSTATUS100::tStatus2& status) {
     withOperations("MAPIConfigureLogging", task, status, [&](tTaskRecord& r, tTaskOperations& ops) {
-        if (refuseNonMember("tLoggingMode", loggingMode, status) ||
-            refuseNonMember("tLoggingOperation", operation, status) || refuseWhileRunning(r, status))
+        if (refuseNonMember(kEnum_tLoggingMode, loggingMode, status) ||
+            refuseNonMember(kEnum_tLoggingOperation, operation, status) || refuseWhileRunning(r, status))
             return;
         if (int32(loggingMode) != 10231 && filePath.empty()) {
             VQFRAME_RAISE(status, kVQFrameErrorLoggingFileRequired);

@@ -2,6 +2,7 @@
 // shared by devops.cpp and watchdog.cpp.
 #pragma once
 #include "vqframe_channels_internal.h"
+#include "vqframe_enums_internal.h"
 #include "vqframe_devops.h"
 
 #include <string>
@@ -74,7 +75,5 @@ bool createSpecialTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveB
 int32 resolveChannelsOf(const std::wstring& device, const nVQSTRING100::tCaseInsensitiveBasicString& list,
                         int32 kind, std::vector<std::wstring>& out);
 
-// A wide string as ANSI text into a fixed buffer (cut to fit).
-void copyNarrow(const std::wstring& text, char* buffer, size_t size);
 
 }  // namespace nVQTASKSVC100

@@ -24,6 +24,7 @@ const tStatusText kStatusTexts[] = {
     {-50253, L"The newest accepted version is older than the oldest compatible version."},
     {-89000, L"The attribute is not of the requested type."},
     {-200092, L"The task lacks the object that the operation needs."},
+    {-200096, L"The number of samples to read is below -1."},
     {-200098, L"More than one terminal was given where one is required."},
     {-200197, L"The attribute is not supported."},
     {-200228, L"The buffer is too small for the string."},

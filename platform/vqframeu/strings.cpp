@@ -110,8 +110,9 @@ void filterWhiteSpaceW(nVQSTRING100::tCaseInsensitiveBasicString& text, nVQSTATU
 }
 
 namespace {
-void splitExpanded(const char* operation, const nVQSTRING100::tCaseInsensitiveBasicString& text,
-                   nVQSTRING100::tWideStringVector& entries, nVQSTATUS100::tStatus2& status) {
+
+void splitList(const char* operation, const nVQSTRING100::tCaseInsensitiveBasicString& text,
+               nVQSTRING100::tWideStringVector& entries, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(operation, status)) return;
     entries.clear();
     int32 code = text.allocationFailed() ? int32(kVQFrameErrorOutOfMemory) : expandListW(text.c_str(), text.size(), entries);
@@ -120,16 +121,17 @@ void splitExpanded(const char* operation, const nVQSTRING100::tCaseInsensitiveBa
         VQFRAME_RAISE(status, code);
     }
 }
+
 }  // namespace
 
 void cpStringWcToVector(const nVQSTRING100::tCaseInsensitiveBasicString& text, nVQSTRING100::tWideStringVector& entries,
                         nVQSTATUS100::tStatus2& status) {
-    splitExpanded("cpStringWcToVector", text, entries, status);
+    splitList("cpStringWcToVector", text, entries, status);
 }
 
 void parseColonSyntaxStringToVectorW(const nVQSTRING100::tCaseInsensitiveBasicString& text,
                                      nVQSTRING100::tWideStringVector& entries, nVQSTATUS100::tStatus2& status) {
-    splitExpanded("parseColonSyntaxStringToVectorW", text, entries, status);
+    splitList("parseColonSyntaxStringToVectorW", text, entries, status);
 }
 
 void cpListToStringW(const nVQSTRING100::tWideStringList& list, nVQSTRING100::tCaseInsensitiveBasicString& text,

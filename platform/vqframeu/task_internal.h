@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace nVQTASKSVC100 {
 
 // ---- Entry of every framework operation ----
@@ -48,6 +50,7 @@ struct tTaskTiming {
 
 struct tTaskChannels;  // the task's channels, reader and writer (channels.cpp)
 struct tTaskOperations;  // logging, sample-clock wait, watchdog and scan list state (devops.cpp)
+struct tTaskTimingSettings;  // the task's timing and trigger configuration (timing.cpp)
 
 struct tTaskRecord {
     tTask task;
@@ -61,12 +64,17 @@ struct tTaskRecord {
     float64 manualNow = 0.0;  // seconds on the manual clock
     float64 startTime = 0.0;  // clock reading at the last start
     uInt32 abortCount = 0;    // raised by every abort, so waits can tell
-    int32 waiters = 0;        // threads inside MAPIWaitUntilDone
+    uInt32 runCount = 0;      // raised by every start, so event counts can tell
+    int32 waiters = 0;        // threads waiting inside MAPIWaitUntilDone or a read
     CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // state, clock or life changed
     uInt64 inputBufferSize = 0;
     uInt64 outputBufferSize = 0;
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
     tTaskOperations* operations = nullptr;  // devops.cpp: NULL until a task or device operation needs it
+    tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
+    uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
+    bool attributesVerified = false;    // verifyAttributes since the last setAttributeStateNotVerified
+    uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };
@@ -154,11 +162,36 @@ void destroyTaskOperations(tTaskRecord& record);
 // Whether the task starts without channels (a watchdog or switch scan list task).
 bool startsWithoutChannels(const tTaskRecord& record);
 
-// ---- Saved configurations (fed by test control) ----
-// With the state lock held. findSavedTask fills channels and timing.
-bool findSavedTask(const nVQSTRING100::tCaseInsensitiveBasicString& name,
-                   nVQSTRING100::tCaseInsensitiveBasicString& storedName,
-                   nVQSTRING100::tCaseInsensitiveBasicString& channels, tTaskTiming& timing);
-bool savedGlobalChannelExists(const nVQSTRING100::tCaseInsensitiveBasicString& name);
+// ---- Events (events.cpp), called without the state lock ----
+// Queues the events that the task clocks have made due (after a start, a
+// clock step or a clock switch).
+void countTaskEvents();
+// Drops (and deletes the actions of) every event registration of a destroyed task.
+void dropTaskEvents(tTask* task);
+
+// ---- Timing and triggers (timing.cpp) ----
+// Frees the task's timing and trigger configuration; called when the record is freed.
+void destroyTaskTimingSettings(tTaskRecord& record);
+
+// ---- Saved configurations (configstore.cpp) ----
+struct tSavedTaskConfig {
+    nVQSTRING100::tCaseInsensitiveBasicString name;
+    nVQSTRING100::tCaseInsensitiveBasicString channels;  // the task's channel string
+    tTaskTiming timing;
+};
+// Reads the saved task of that name from the configuration store; false with
+// the failure raised (kVQFrameErrorSavedItemNotFound, a store error) otherwise.
+bool findSavedTask(const nVQSTRING100::tCaseInsensitiveBasicString& name, tSavedTaskConfig& saved,
+                   nVQSTATUS100::tStatus2& status);
+// Whether the store holds a global channel of that name; false also on a
+// store error, which is raised.
+bool savedGlobalChannelExists(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status);
+// With the state lock held (tasks.cpp): a new live task made from a saved
+// configuration, or NULL with the failure raised.
+tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::tStatus2& status);
+// Narrow text in the ANSI code page (NULL and "" give "") and UTF-8 bytes as
+// wide text; false when the text cannot be converted.
+bool ansiToWide(const char* text, std::wstring& out);
+bool utf8ToWide(const char* bytes, size_t size, std::wstring& out);
 
 }  // namespace nVQTASKSVC100

@@ -27,6 +27,7 @@ const float64 kForever = HUGE_VAL;
 void freeRecord(tTaskRecord* record) {
     destroyTaskChannels(*record);
     destroyTaskOperations(*record);
+    destroyTaskTimingSettings(*record);
     syncClose(record->wrapper.waitObject.handle);
     record->~tTaskRecord();
     _memDelete(record);
@@ -156,6 +157,8 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         r->stateBeforeStart = r->state;
         r->state = kTaskRunning;
         r->startTime = taskClockNow(*r);
+        ++r->runCount;
+        r->samplesRead = 0;
         wakeTask(r);
         return;
     case kTaskControlStop:
@@ -332,29 +335,28 @@ void MAPILoadTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicS
         return;
     }
     *taskHandle = nullptr;
-    nVQSTRING100::tCaseInsensitiveBasicString storedName, channels;
-    tTaskTiming timing;
+    tSavedTaskConfig saved;
+    if (!findSavedTask(name, saved, status)) return;
     tStateLock lock;
-    if (!findSavedTask(name, storedName, channels, timing)) {
-        VQFRAME_RAISE(status, storedName.allocationFailed() || channels.allocationFailed()
-                                  ? int32(kVQFrameErrorOutOfMemory)
-                                  : int32(kVQFrameErrorSavedItemNotFound));
-        return;
-    }
-    if (storedName.allocationFailed() || channels.allocationFailed()) {
+    if (tTaskRecord* r = createTaskFromConfig(saved, status)) *taskHandle = &r->task;
+}
+
+tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::tStatus2& status) {
+    if (saved.name.allocationFailed() || saved.channels.allocationFailed()) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-        return;
+        return nullptr;
     }
-    tTaskRecord* r = createRecord(storedName, status);
-    if (!r) return;
-    r->timing = timing;
-    r->task.channelListCache.initializeChannelString(channels, status);
+    if (gCleared) sweepClearedTasks();
+    tTaskRecord* r = createRecord(saved.name, status);
+    if (!r) return nullptr;
+    r->timing = saved.timing;
+    r->task.channelListCache.initializeChannelString(saved.channels, status);
     if (status.isFatal()) {  // undo: the caller gets no half-loaded task
         gLive = r->next;
         freeRecord(r);
-        return;
+        return nullptr;
     }
-    *taskHandle = &r->task;
+    return r;
 }
 
 void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& channelNames,
@@ -371,8 +373,8 @@ void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasi
         }
         const nVQSTRING100::tWideStringList& have = r.task.channelListCache.getChannelListForInitialization();
         for (size_t i = 0; i < added.size(); ++i) {
-            if (!savedGlobalChannelExists(added[i])) {
-                VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
+            if (!savedGlobalChannelExists(added[i], status)) {
+                if (status.isNotFatal()) VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
                 return;
             }
             bool duplicate = false;
@@ -390,26 +392,32 @@ void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasi
 void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIDestroyTask", status)) return;
     runControlHook("MAPIDestroyTask", task, -1);
-    tStateLock lock;
-    tTaskRecord* r = requireLiveTask(task, status);
-    if (!r) return;
-    tTaskRecord** link = &gLive;
-    while (*link != r) link = &(*link)->next;
-    *link = r->next;
-    r->dead = true;
-    r->state = kTaskUnverified;
-    wakeTask(r);
-    r->next = gCleared;
-    gCleared = r;
-    sweepClearedTasks();
+    {
+        tStateLock lock;
+        tTaskRecord* r = requireLiveTask(task, status);
+        if (!r) return;
+        tTaskRecord** link = &gLive;
+        while (*link != r) link = &(*link)->next;
+        *link = r->next;
+        r->dead = true;
+        r->state = kTaskUnverified;
+        wakeTask(r);
+        r->next = gCleared;
+        gCleared = r;
+        sweepClearedTasks();
+    }
+    dropTaskEvents(task);  // deletes the actions without the lock
 }
 
 // ---- Control ----
 void MAPIControl130(tTask* task, int32 action, uInt32&, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIControl130", status)) return;
     runControlHook("MAPIControl130", task, action);
-    tStateLock lock;
-    if (tTaskRecord* r = requireLiveTask(task, status)) control(r, action, status);
+    {
+        tStateLock lock;
+        if (tTaskRecord* r = requireLiveTask(task, status)) control(r, action, status);
+    }
+    if (action == kTaskControlStart) countTaskEvents();
 }
 
 void MAPIAbort(tTask* task, nVQSTATUS100::tStatus2& status) {
@@ -464,6 +472,12 @@ int32 simOnTask(void* handle, Body body) {
     tTaskRecord* r = findLiveTask(static_cast<tTask*>(handle));
     if (!r) return kVQFrameErrorInvalidTask;
     return body(*r);
+}
+
+// After a clock moved (the state lock given back): the events it made due.
+int32 withEventCount(int32 code) {
+    if (code == 0) countTaskEvents();
+    return code;
 }
 
 }  // namespace
@@ -543,7 +557,7 @@ void vqsimSetControlHook(vqsimControlHook hook, void* context) {
 }
 
 int32 vqsimTaskManualClock(void* task, int32 on) {
-    return simOnTask(task, [on](tTaskRecord& r) {
+    return withEventCount(simOnTask(task, [on](tTaskRecord& r) {
         bool manual = on != 0;
         if (manual != r.manualClock) {
             float64 elapsed = taskClockNow(r) - r.startTime;
@@ -553,16 +567,16 @@ int32 vqsimTaskManualClock(void* task, int32 on) {
             wakeTask(&r);
         }
         return 0;
-    });
+    }));
 }
 
 int32 vqsimTaskStepClock(void* task, float64 seconds) {
-    return simOnTask(task, [seconds](tTaskRecord& r) {
+    return withEventCount(simOnTask(task, [seconds](tTaskRecord& r) {
         if (!r.manualClock) return int32(kVQFrameErrorIllegalStateChange);
         if (!(seconds >= 0.0)) return int32(kVQFrameErrorInvalidTimeout);
         r.manualNow += seconds;
         wakeTask(&r);
         return 0;
-    });
+    }));
 }
 }

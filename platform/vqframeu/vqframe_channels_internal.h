@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct vqsimChannelArg;  // vqsim.h
+
 namespace nVQTASKSVC100 {
 
 // A range in a list string expands to at most this many entries.
@@ -46,7 +48,20 @@ enum tCreatorFlags : uInt32 {
     kCreateBuiltInSensor = 2,  // the physical channels are built-in temperature sensors
     kCreatePort = 4,           // one channel for all the lines given
 };
-enum tArgType : int32 { kArgF64 = 1, kArgU32, kArgI32, kArgEnum, kArgString, kArgF64Vector, kArgI32Vector, kArgTerminal };
+// The argument types (the VQSIM_ARG_ codes of the test control).
+enum tArgType : int32 {
+    kArgF64 = 1,
+    kArgU32,
+    kArgI32,
+    kArgEnum,
+    kArgString,
+    kArgF64Vector,
+    kArgI32Vector,
+    kArgTerminal,      // an existing terminal, or ""
+    kArgU64,
+    kArgTime,          // an absolute time: seconds in i64, fraction in u64
+    kArgStringVector,  // entries joined with "," in the stored text, their number in count
+};
 
 struct tEnumSpec {
     const char* typeName;
@@ -71,7 +86,9 @@ struct tCreatorSpec {
 struct tArgValue {
     float64 f64 = 0.0;
     int64 i64 = 0;
+    uInt64 u64 = 0;
     const nVQSTRING100::tCaseInsensitiveBasicString* text = nullptr;
+    const nVQSTRING100::tWideStringVector* texts = nullptr;
     const float64* f64s = nullptr;
     const int32* i32s = nullptr;
     size_t count = 0;
@@ -81,6 +98,28 @@ inline tArgValue argInt(int64 v) { tArgValue a; a.i64 = v; return a; }
 inline tArgValue argText(const nVQSTRING100::tCaseInsensitiveBasicString& v) { tArgValue a; a.text = &v; return a; }
 inline tArgValue argF64s(const nVQSTRING100::tVector<float64>& v) { tArgValue a; a.f64s = v.data(); a.count = v.size(); return a; }
 inline tArgValue argI32s(const nVQSTRING100::tVector<int32>& v) { tArgValue a; a.i32s = v.data(); a.count = v.size(); return a; }
+inline tArgValue argU64(uInt64 v) { tArgValue a; a.u64 = v; return a; }
+inline tArgValue argTexts(const nVQSTRING100::tWideStringVector& v) { tArgValue a; a.texts = &v; a.count = v.size(); return a; }
+
+// An argument as the framework stored it, for the test control.
+struct tStoredArg {
+    const tArgSpec* spec;
+    float64 f64;
+    int64 i64;
+    uInt64 u64;
+    std::wstring text;
+    std::vector<float64> values;
+    int32 count;
+};
+// The first failure of the checks every argument type carries (enumeration
+// members, existing terminals), or 0.
+int32 checkArguments(const tArgSpec* specs, size_t count, const tArgValue* values);
+// Copies the arguments into stored form (CRT memory: may throw bad_alloc).
+void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values, std::vector<tStoredArg>& out);
+// Test control: a stored argument as the test reads it back, and a wide text
+// in the ANSI code page cut to size - 1 characters.
+void fillArg(const tStoredArg& a, vqsimChannelArg* out);
+void copyNarrow(const std::wstring& text, char* out, size_t size);
 
 // Creates the channels of one creation function: validates the arguments,
 // then makes one channel per physical channel (one for all lines of a port
@@ -90,9 +129,59 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status);
 
+// ---- Reading (acquisition.cpp) ----
+// The reader's read timeout: a new value is checked (0 or more, or -1) and
+// then used by the following reads.
+class tReadTimeoutAttribute final : public tReaderAttributeF64 {
+public:
+    bool isOwnerLocked() const override { return false; }
+    bool hasCommittalStrategy() const override { return true; }
+    uInt32 _invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) override;
+    float64 committed = 10.0;  // what reads use
+};
+// How a reader channel turns raw codes into values: minVal for the lowest
+// code, maxVal for the highest (the creation's range; -10 to 10 without one).
+struct tInputChannelScale {
+    float64 minVal;
+    float64 maxVal;
+};
+// With the state lock held: the scale of each of the reader's channels of the
+// kind, in task order.
+void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out);
+// What the reader of a task keeps between reads.
+struct tReaderState {
+    explicit tReaderState(tTaskRecord& owner) : record(owner) {}
+    tTaskRecord& record;
+    tReadTimeoutAttribute readTimeout;
+    std::vector<int16> rawRun;  // the raw codes of the run being scaled, channel after channel
+};
+// The reader's operations of vqframe_channels.h.
+nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, nVQSTATUS100::tStatus2& status);
+void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy,
+                 uInt64& samplesRead, nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
+                 nVQSTATUS100::tStatus2& status);
+
+// ---- Channel attributes (attributes.cpp) ----
+// The attribute objects of one channel, their owner (with its lock) and the
+// transaction that covers them.
+struct tChannelAttributes;
+struct tChannelAttributesDeleter {
+    void operator()(tChannelAttributes* attributes) const;
+};
+// A channel's attributes: one per catalogue row of the creator's channel kind,
+// each given the creation argument of its identifier (or named by the row),
+// plus one for every other argument that sets an attribute. NULL when an
+// allocation failed.
+tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values);
+
+// With the state lock held (channels.cpp): a channel of the task by index in
+// task order, its name and its attributes.
+const std::wstring& taskChannelName(const tTaskRecord& record, size_t index);
+tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t index);
+
 // ---- Enumerations and devices of the task and device operations ----
-// Whether value is a member of the framework enumeration typeName ("tLevel").
-bool isEnumMember(const char* typeName, int64 value);
+// Whether value is a member of the enumeration (kEnum_tLevel of vqframe_enums_internal.h).
+bool validEnum(const tEnumSpec& e, int64 value);
 // The canonical name of the catalogue device a name (case-insensitive) names; false when it names none.
 bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical);
 

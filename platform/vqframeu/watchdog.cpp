@@ -73,7 +73,7 @@ void configure(const char* operation, tTask* task, const nVQSTRING100::tWideStri
         VQFRAME_RAISE(status, code);
 }
 
-int32 memberOr(const char* typeName, int64 value) { return isEnumMember(typeName, value) ? 0 : kVQFrameErrorInvalidEnumValue; }
+int32 memberOr(const tEnumSpec& e, int64 value) { return validEnum(e, value) ? 0 : kVQFrameErrorInvalidEnumValue; }
 
 }  // namespace
 
@@ -118,7 +118,7 @@ void CreateWatchdogTimerTask1620(tTask** taskHandle, const nVQSTRING100::tCaseIn
             build.device, lines, kPhysLine, kIoDO,
             [&](size_t i, tWatchdogEntry& entry) {
                 entry.state = float64(states[i]);
-                return memberOr("tLevel", states[i]);
+                return memberOr(kEnum_tLevel, states[i]);
             },
             build.entries);
     });
@@ -144,7 +144,7 @@ void CfgWatchdogAOExpirStates(tTask* task, const nVQSTRING100::tWideStringVector
               [&](size_t i, tWatchdogEntry& entry) {
                   entry.state = expirStates[i];
                   entry.outputType = outputTypes[i];
-                  return memberOr("tWatchdogAOExpirState", outputTypes[i]);
+                  return memberOr(kEnum_tWatchdogAOExpirState, outputTypes[i]);
               },
               status);
 }
@@ -155,7 +155,7 @@ void CfgWatchdogCOExpirStates(tTask* task, const nVQSTRING100::tWideStringVector
     configure("CfgWatchdogCOExpirStates", task, channelNames, expirStates.size(), kPhysCounter, kIoCO,
               [&](size_t i, tWatchdogEntry& entry) {
                   entry.state = float64(expirStates[i]);
-                  return memberOr("tWatchdogCOExpirState", expirStates[i]);
+                  return memberOr(kEnum_tWatchdogCOExpirState, expirStates[i]);
               },
               status);
 }
@@ -166,7 +166,7 @@ void CfgWatchdogDOExpirStates(tTask* task, const nVQSTRING100::tWideStringVector
     configure("CfgWatchdogDOExpirStates", task, channelNames, expirStates.size(), kPhysLine, kIoDO,
               [&](size_t i, tWatchdogEntry& entry) {
                   entry.state = float64(expirStates[i]);
-                  return memberOr("tLevel", expirStates[i]);
+                  return memberOr(kEnum_tLevel, expirStates[i]);
               },
               status);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include "tap_records.h"
 
+#include <functional>
 #include <vector>
 
 struct tExpectRecord {
@@ -12,6 +13,7 @@ struct tExpectRecord {
     int32 code;
     std::vector<uInt8> bytes;
     int32 success;
+    bool anyBytes = false;  // the bytes are not compared
 };
 
 struct tExpectCall {
@@ -55,8 +57,37 @@ inline void expectCapturedCalls(const std::vector<tExpectCall>& expected) {
             EXPECT_EQ(got.index, want.kind == VQSIM_TAP_PARAM ? paramIndex++ : returnIndex++);
             EXPECT_STREQ(got.name, want.name);
             EXPECT_EQ(got.typeCode, want.code);
-            EXPECT_EQ(call.records[i].bytes, want.bytes);
+            if (!want.anyBytes) {
+                EXPECT_EQ(call.records[i].bytes, want.bytes);
+            }
             EXPECT_EQ(got.successFlag, want.success);
         }
     }
+}
+
+// A parameter of a call that records parameters and its status only; empty
+// bytes are not compared.
+struct tExpectedParam {
+    const char* name;
+    int32 code;
+    std::vector<uInt8> bytes;
+};
+
+// Runs call with capture on and checks the one call it made under function:
+// the parameter records in order, then the function-return record.
+inline void expectParamsAndRetval(const char* function, const std::function<int32()>& call,
+                                  const std::vector<tExpectedParam>& params) {
+    SCOPED_TRACE(function);
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    const int32 result = call();
+    vqsimTapSetCapture(0);
+    tExpectCall expected{function, uInt32(params.size()), {}};
+    for (const tExpectedParam& p : params) {
+        expected.records.push_back(expectParam(p.name, p.code, p.bytes));
+        expected.records.back().anyBytes = p.bytes.empty();
+    }
+    expected.records.push_back(expectRetval(result));
+    expectCapturedCalls({expected});
+    vqsimTapClear();
 }

@@ -1,0 +1,267 @@
+// The reader's acquisition: samples computed from the task's clock, read in
+// runs of raw codes that each channel's scaler turns into values through the
+// caller's strategy, the waits of a read, the Auto count and the reader's
+// read-timeout attribute.
+//
+// A running task has acquired floor((now - start) × rate) samples per
+// channel (a finite task at most its samples per channel; a task without a
+// sample clock has every sample at once). Sample j of the reader's channel c
+// (counted from the start, channels in task order) is the raw code
+// int16(uInt16(4096 × (c + 1) + 7 × j)), scaled to
+// minVal + (maxVal - minVal) / 65535 × (code + 32768) (vqsim.h names the same
+// waveform for tests). Reads take the samples in order; a start begins again
+// at sample 0.
+#include <math.h>
+#include <string.h>
+
+#include "vqframe_channels_internal.h"
+
+namespace nVQTASKSVC100 {
+namespace {
+
+constexpr uInt64 kRunLength = 4096;             // samples per channel scaled in one run
+constexpr uInt64 kEverySample = ~uInt64(0);     // acquired by a task without a sample clock
+constexpr int64 kManualClockEpoch = 3029529600;  // manual clock 0: 2000-01-01 00:00:00 UTC, in seconds since 1904
+constexpr int64 kSecondsFrom1601To1904 = 9435484800;
+const float64 kForever = HUGE_VAL;
+
+nVQOBJRT100::tClassImplementation gReaderAttributeF64Class("nVQTASKSVC100::tReaderAttributeF64", nullptr, nullptr);
+
+// One reader channel's scaler: raw codes of the run (argA: the run's codes,
+// argB: the codes per channel in the run) into float64 values.
+class tChannelScaler final : public nVQSCALE100::iScaler {
+public:
+    tChannelScaler(uInt32 index, const tInputChannelScale& scale)
+        : index_(index), minVal_(scale.minVal), gain_((scale.maxVal - scale.minVal) / 65535.0) {}
+    void scale(void* destination, uInt32 distance, uInt64 argA, uInt64 argB, uInt32, uInt64 count,
+               nVQSCALE100::tScaledDataFormat format, nVQSTATUS100::tStatus2& status) override {
+        if (status.isFatal()) return;
+        if (format != nVQSCALE100::kScaledFloat64) {
+            VQFRAME_RAISE(status, kVQFrameErrorInvalidEnumValue);
+            return;
+        }
+        const int16* raw = reinterpret_cast<const int16*>(uintptr_t(argA)) + size_t(index_) * size_t(argB);
+        uInt8* out = static_cast<uInt8*>(destination);
+        for (uInt64 j = 0; j < count; ++j, out += distance) {
+            float64 value = minVal_ + gain_ * float64(int32(raw[j]) + 32768);
+            memcpy(out, &value, sizeof value);
+        }
+    }
+
+private:
+    uInt32 index_;
+    float64 minVal_;
+    float64 gain_;
+};
+
+// With the state lock held: the samples per channel acquired by clock reading now.
+uInt64 acquiredAt(const tTaskRecord& r, float64 now) {
+    if (r.timing.mode == kTimingOnDemand) return kEverySample;
+    if (!(r.timing.rate > 0.0)) return 0;
+    float64 x = (now - r.startTime) * r.timing.rate;
+    if (!(x > 0.0)) return 0;
+    x = floor(x + 1e-9 * (x > 1.0 ? x : 1.0));  // a relative tolerance keeps N/R steps exact
+    uInt64 n = x >= 1.8e19 ? kEverySample : uInt64(x);
+    if (r.timing.mode == kTimingFinite && n > r.timing.sampsPerChan) n = r.timing.sampsPerChan;
+    return n;
+}
+
+bool acquisitionEnded(const tTaskRecord& r, uInt64 acquired) {
+    return r.timing.mode == kTimingFinite && acquired >= r.timing.sampsPerChan;
+}
+
+// seconds + offset as a 64.64 time.
+tMKTimeAbsolute toAbsolute(int64 seconds, long double offset) {
+    long double whole = floorl(offset);
+    long double fraction = (offset - whole) * 18446744073709551616.0L;
+    tMKTimeAbsolute t;
+    t.seconds = seconds + int64(whole);
+    t.fraction = fraction >= 18446744073709551615.0L ? ~uInt64(0) : uInt64(fraction);
+    return t;
+}
+
+// The absolute time of task clock reading 0, in whole seconds since 1904 and
+// the rest in seconds.
+void clockEpoch(const tTaskRecord& r, int64& seconds, long double& rest) {
+    if (r.manualClock) {
+        seconds = kManualClockEpoch;
+        rest = 0.0L;
+        return;
+    }
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    uInt64 ticks = (uInt64(now.dwHighDateTime) << 32) | now.dwLowDateTime;  // 100 ns since 1601
+    seconds = int64(ticks / 10000000) - kSecondsFrom1601To1904;
+    rest = (long double)(ticks % 10000000) / 1e7L - (long double)taskClockNow(r);
+}
+
+void reportTiming(const tTaskRecord& r, uInt64 firstSample, size_t channelCount,
+                  nVQSTREAM200::iMultiChannelStreamAttributes2& attributes, nVQSTATUS100::tStatus2& status) {
+    int64 epoch;
+    long double rest;
+    clockEpoch(r, epoch, rest);
+    const bool clocked = r.timing.mode != kTimingOnDemand && r.timing.rate > 0.0;
+    long double offset = rest + (long double)r.startTime;
+    if (clocked) offset += (long double)firstSample / (long double)r.timing.rate;
+    if (!clocked) offset = rest + (long double)taskClockNow(r);
+    tMKTimeAbsolute t0 = toAbsolute(epoch, offset);
+    tMKTimeAbsolute dt = clocked ? toAbsolute(0, 1.0L / (long double)r.timing.rate) : tMKTimeAbsolute{0, 0};
+    for (size_t i = 0; i < channelCount; ++i) {
+        attributes.setT0(uInt32(i), t0, status);
+        attributes.setDt(uInt32(i), dt, status);
+    }
+}
+
+// Writes samples [position, position + count) of every channel into the
+// strategy at firstSample, in runs. The state lock is not held.
+void scaleSamples(tReaderState& reader, size_t channelCount, uInt64 position, uInt64 count, uInt64 samplesPerChan,
+                  uInt64 firstSample, nVQSCALE100::tScalingStrategy& strategy, nVQSTATUS100::tStatus2& status) {
+    int16* raw = reader.rawRun.data();
+    for (uInt64 done = 0; done < count && status.isNotFatal();) {
+        uInt64 run = count - done < kRunLength ? count - done : kRunLength;
+        for (size_t c = 0; c < channelCount; ++c) {
+            const uInt16 base = uInt16(4096 * (c + 1));
+            int16* codes = raw + c * kRunLength;
+            uInt16 code = uInt16(base + 7 * (position + done));
+            for (uInt64 j = 0; j < run; ++j, code = uInt16(code + 7)) codes[j] = int16(code);
+        }
+        uInt64 argA = uInt64(uintptr_t(raw)), argB = kRunLength;
+        strategy.scale(samplesPerChan, firstSample + done, run, argA, argB, status);
+        done += run;
+    }
+}
+
+// With the state lock held: why a read cannot go on, or 0.
+int32 readStopReason(const tTaskRecord& r, uInt32 aborts) {
+    if (r.dead) return kVQFrameErrorInvalidTask;
+    if (r.abortCount != aborts) return kVQFrameErrorTaskAborted;
+    if (r.state != kTaskRunning) return kVQFrameErrorTaskNotRunning;
+    return 0;
+}
+
+}  // namespace
+
+const nVQOBJRT100::tClass* _readerAttributeF64Class() { return &gReaderAttributeF64Class; }
+
+uInt32 tReadTimeoutAttribute::_invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) {
+    if (status.isFatal()) return 0;
+    if (!(value >= 0.0 || value == -1.0)) {  // NaN and negative values other than -1
+        VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
+        return 0;
+    }
+    coercedValue = value;
+    const bool changed = committed != value;
+    committed = value;
+    return changed ? 1 : 0;
+}
+
+nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("iReader::getAttributePtr", status)) return nullptr;
+    return attributeID == kAttributeReadTimeout ? &reader.readTimeout : nullptr;
+}
+
+void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 channelKind, uInt64 count,
+                 nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesRead,
+                 nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("iReader::read", status)) return;
+    samplesRead = 0;
+    tTaskRecord& r = reader.record;
+    std::vector<tInputChannelScale> scales;
+    std::vector<tChannelScaler> scalers;
+    nVQSCALE100::tChannelIDVector ids;
+    nVQSCALE100::tScalerVector scalerVector;
+    uInt64 first = 0, done = 0;
+    int32 code = 0;
+    {
+        tStateLock lock;
+        try {
+            readerChannelScales(channels, channelKind, scales);
+            scalers.reserve(scales.size());
+            for (size_t i = 0; i < scales.size(); ++i) scalers.emplace_back(uInt32(i), scales[i]);
+            reader.rawRun.resize(size_t(kRunLength) * (scales.empty() ? 1 : scales.size()));
+        } catch (...) {
+            code = kVQFrameErrorOutOfMemory;
+        }
+        for (size_t i = 0; i < scalers.size() && !code; ++i) {
+            if (!ids.push_back(uInt32(i)) || !scalerVector.push_back(nVQSCALE100::tScaler{&scalers[i]}))
+                code = kVQFrameErrorOutOfMemory;
+        }
+        if (!code) code = readStopReason(r, r.abortCount);
+        // A one-value read has room for one value only.
+        if (!code && count == 1 && strategy.count == 1 && scales.size() > 1) code = kVQFrameErrorScalarReadManyChannels;
+        if (code) {
+            VQFRAME_RAISE(status, code);
+            return;
+        }
+        first = r.samplesRead;
+    }
+    strategy.setChannelIDVtr(ids, status);
+    strategy.setScalerVtr(scalerVector, status);
+
+    AcquireSRWLockExclusive(stateLock());
+    r.wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
+    const uInt32 aborts = r.abortCount;
+    const float64 timeout = reader.readTimeout.committed;
+    const float64 deadline = timeout < 0.0 ? kForever : taskClockNow(r) + timeout;
+    while (status.isNotFatal() && !scales.empty()) {
+        if ((code = readStopReason(r, aborts)) != 0) break;
+        const float64 now = taskClockNow(r);
+        const uInt64 acquired = acquiredAt(r, now);
+        const uInt64 available = acquired - r.samplesRead;
+        const uInt64 take = count - done < available ? count - done : available;
+        if (take) {
+            const uInt64 position = r.samplesRead;
+            r.samplesRead += take;
+            ReleaseSRWLockExclusive(stateLock());
+            scaleSamples(reader, scales.size(), position, take, count, done, strategy, status);
+            AcquireSRWLockExclusive(stateLock());
+            done += take;
+            continue;
+        }
+        if (done == count) break;
+        if (acquisitionEnded(r, acquired)) {
+            code = kVQFrameErrorAcquisitionEnded;
+            break;
+        }
+        if (now >= deadline) {
+            code = kVQFrameErrorReadTimeout;
+            break;
+        }
+        DWORD ms = INFINITE;
+        if (!r.manualClock) {
+            float64 ready = r.startTime + float64(r.samplesRead + (count - done)) / r.timing.rate;
+            float64 until = (ready < deadline ? ready : deadline) - now;
+            if (until < 1e6) ms = DWORD(ceil(until * 1000.0)) + 1;
+        }
+        ++r.waiters;
+        SleepConditionVariableSRW(&r.changed, stateLock(), ms, 0);
+        --r.waiters;
+    }
+    r.wrapper.useCount.fetch_sub(1);
+    ReleaseSRWLockExclusive(stateLock());
+
+    strategy.endScaling(count, done, status);
+    samplesRead = done;
+    if (code) VQFRAME_RAISE(status, code);
+    if (streamAttributes && status.isNotFatal()) {
+        tStateLock lock;
+        reportTiming(r, first, scales.size(), *streamAttributes, status);
+    }
+}
+
+int64 MAPICalculateNumberOfSamplesToRead(tTask* task, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("MAPICalculateNumberOfSamplesToRead", status)) return 0;
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r || r->state != kTaskRunning) return 0;
+    switch (r->timing.mode) {
+    case kTimingOnDemand:
+        return 1;
+    case kTimingFinite:
+        return int64(r->timing.sampsPerChan - r->samplesRead);
+    default:
+        return int64(acquiredAt(*r, taskClockNow(*r)) - r->samplesRead);
+    }
+}
+
+}  // namespace nVQTASKSVC100

@@ -1,0 +1,754 @@
+// Attributes: the class identities of the attribute classes, the framework's
+// attribute operations (strategies, descriptions), the attribute objects of
+// every channel made from the catalogue, the channel attribute lists,
+// transactions, error contexts and verification marks, and test control.
+#include "attribute_catalogue.h"
+#include "vqframe_channels_internal.h"
+#include "vqsim.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <atomic>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+using namespace nVQATTR200;
+using nVQOBJRT100::classCast;
+using nVQSTATUS100::tStatus2;
+using nVQSTRING100::tVector;
+using nVQSTRING100::tWideStringVector;
+
+// ---- Class identities ----
+namespace {
+
+struct tAttributeClassNames {
+    int32 kind;
+    const char* plain;
+    const char* observable;
+};
+constexpr tAttributeClassNames kClassNames[] = {
+    {kAttributeU32, "nVQATTR200::tAttribute<uInt32>", "nVQATTR200::tAttributeObservable<uInt32>"},
+    {kAttributeI32, "nVQATTR200::tAttribute<int32>", "nVQATTR200::tAttributeObservable<int32>"},
+    {kAttributeI64, "nVQATTR200::tAttribute<int64>", "nVQATTR200::tAttributeObservable<int64>"},
+    {kAttributeU64, "nVQATTR200::tAttribute<uInt64>", "nVQATTR200::tAttributeObservable<uInt64>"},
+    {kAttributeF64, "nVQATTR200::tAttribute<float64>", "nVQATTR200::tAttributeObservable<float64>"},
+    {kAttributeString, "nVQATTR200::tAttribute<string>", "nVQATTR200::tAttributeObservable<string>"},
+    {kAttributeScaleName, "nVQATTR200::tAttribute<string,scale name>",
+     "nVQATTR200::tAttributeObservable<string,scale name>"},
+    {kAttributeChannelName, "nVQATTR200::tAttribute<string,channel name>",
+     "nVQATTR200::tAttributeObservable<string,channel name>"},
+    {kAttributeStringList, "nVQATTR200::tAttribute<string list>", "nVQATTR200::tAttributeObservable<string list>"},
+    {kAttributeF64Vector, "nVQATTR200::tAttribute<float64 vector>",
+     "nVQATTR200::tAttributeObservable<float64 vector>"},
+    {kAttributeI32Vector, "nVQATTR200::tAttribute<int32 vector>", "nVQATTR200::tAttributeObservable<int32 vector>"},
+    {kAttributeTime, "nVQATTR200::tAttribute<absolute time>", "nVQATTR200::tAttributeObservable<absolute time>"},
+};
+static_assert(sizeof(kClassNames) / sizeof(kClassNames[0]) == kAttributeKindEnd - 1, "one row per kind");
+
+struct tAttributeClasses {
+    tAttributeClasses() : base("nVQATTR200::tAttributeBase", nullptr, nullptr) {
+        for (const tAttributeClassNames& row : kClassNames) {
+            plain[row.kind] = new nVQOBJRT100::tClassImplementation(row.plain, nullptr, nullptr);
+            observable[row.kind] = new nVQOBJRT100::tClassImplementation(row.observable, nullptr, nullptr);
+        }
+    }
+    nVQOBJRT100::tClassImplementation base;
+    nVQOBJRT100::tClassImplementation* plain[kAttributeKindEnd] = {};
+    nVQOBJRT100::tClassImplementation* observable[kAttributeKindEnd] = {};
+};
+
+const tAttributeClasses& attributeClasses() {
+    static const tAttributeClasses* classes = new tAttributeClasses();  // lives as long as the process
+    return *classes;
+}
+
+}  // namespace
+
+namespace nVQATTR200 {
+
+const nVQOBJRT100::tClass* _attributeClass(int32 kind) {
+    const tAttributeClasses& classes = attributeClasses();
+    if (kind == kAttributeBaseClass) return &classes.base;
+    bool observable = (kind & kAttributeObservable) != 0;
+    kind &= ~kAttributeObservable;
+    if (kind <= 0 || kind >= kAttributeKindEnd) return nullptr;
+    return observable ? classes.observable[kind] : classes.plain[kind];
+}
+
+uInt32 _invokeCommittalStrategyOf(tAttributeBase& attribute, tStatus2& status) {
+    if (!nVQTASKSVC100::frameEnter("_invokeCommittalStrategy", status)) return 0;
+    return attribute.committalStrategy ? attribute.committalStrategy->commit(attribute, status) : 0;
+}
+
+void _invokeRetrievalStrategyOf(tAttributeBase& attribute, tStatus2& status) {
+    if (!nVQTASKSVC100::frameEnter("_invokeRetrievalStrategy", status)) return;
+    if (attribute.retrievalStrategy) attribute.retrievalStrategy->retrieve(attribute, status);
+}
+
+// Raises code by the merge rule with a description holding the identifier (item 43).
+void raiseNamingAttribute(tAttributeID id, int32 code, tStatus2& status) {
+    if (!status.admits(code)) return;
+    tStatus2 own;
+    nVQSTATUS100::tStatus2Description description(own);
+    nVQSTATUS100::tPropertyIDReportable identifier(id, own);
+    description.addReportItem(43, identifier, own);
+    if (own.isFatal()) {
+        status._assign(own);
+        return;
+    }
+    status._allocateImplementationObject(code, "vqframeu", "vqattr/tAttributeBase", 0, &description);
+}
+
+void _setStatusAndDescriptionOf(const tAttributeBase& attribute, int32 code, tStatus2& status) {
+    raiseNamingAttribute(attribute.attributeID, code, status);
+}
+
+}  // namespace nVQATTR200
+
+namespace nVQTASKSVC100 {
+namespace {
+
+// Test-control strategies, owned by the channel's attribute set.
+struct tOwnedStrategy {
+    virtual ~tOwnedStrategy() = default;
+    uInt32 attributeID = 0;
+    int32 calls = 0;
+};
+
+struct tTestCommittalStrategy : tOwnedStrategy, iCommittalStrategy {
+    uInt32 result = 1;
+    int32 code = 0;
+    uInt32 commit(tAttributeBase& attribute, tStatus2& status) override {
+        ++calls;
+        if (code) raiseNamingAttribute(attribute.attributeID, code, status);
+        return code < 0 ? 0 : result;
+    }
+};
+
+struct tTestRetrievalStrategy : tOwnedStrategy, iRetrievalStrategy {
+    int32 code = 0;
+    void retrieve(tAttributeBase& attribute, tStatus2& status) override {
+        ++calls;
+        if (code) raiseNamingAttribute(attribute.attributeID, code, status);
+    }
+};
+
+// Numbers above the limit become the limit; a refusing coercer raises its code instead.
+template <class T>
+struct tTestCoercer : tOwnedStrategy, iCoercer<T> {
+    float64 limit = 0.0;
+    int32 code = 0;
+    void coerce(T& candidate, tAttributeID id, void*, tStatus2& status) override {
+        ++calls;
+        if (code) {
+            raiseNamingAttribute(id, code, status);
+            return;
+        }
+        if constexpr (std::is_arithmetic<T>::value) {
+            if (float64(candidate) > limit) candidate = T(limit);
+        }
+    }
+};
+
+template <class T, class S>
+struct tTestObserver : tOwnedStrategy, iObserver<T, S> {
+    int32 code = 0;
+    void notify(const tAttributeObservable<T, S>&, tAttributeObservable<T, S>& attribute, tStatus2& status) override {
+        ++calls;
+        if (code) raiseNamingAttribute(attribute.attributeID, code, status);
+    }
+};
+
+std::atomic<int32> gOpenTransactions{0};
+
+}  // namespace
+}  // namespace nVQTASKSVC100
+
+namespace nVQATTR200 {
+class iAttributeTransaction {
+public:
+    int32 open = 0;
+};
+}  // namespace nVQATTR200
+
+namespace nVQTASKSVC100 {
+
+struct tChannelAttributes final : iAttributeOwner {
+    ~tChannelAttributes() {
+        for (tAttributeBase* a : attributes) delete a;
+    }
+    uInt32 isLocked(tStatus2&) const override { return locked ? 1 : 0; }
+
+    bool locked = false;
+    std::vector<tAttributeBase*> attributes;  // owned; NULL where test control removed one
+    std::vector<uInt32> ids;                  // the identifier of each slot
+    std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
+    iAttributeTransaction transaction;
+
+    // The slot of an identifier, or -1.
+    int32 slotOf(uInt32 id) const {
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == id) return int32(i);
+        return -1;
+    }
+};
+
+void tChannelAttributesDeleter::operator()(tChannelAttributes* attributes) const { delete attributes; }
+
+namespace {
+
+// ---- Typed access by class ----
+// Calls f(attribute, observable) with the attribute as its own class;
+// observable is the observable form or NULL. False for no known class.
+template <class T, class S, class F>
+bool visitAs(tAttributeBase* a, F& f) {
+    if (auto* o = classCast<tAttributeObservable<T, S>>(a)) {
+        f(*static_cast<tAttribute<T, S>*>(o), o);
+        return true;
+    }
+    if (auto* p = classCast<tAttribute<T, S>>(a)) {
+        f(*p, static_cast<tAttributeObservable<T, S>*>(nullptr));
+        return true;
+    }
+    return false;
+}
+template <class F>
+bool visitAttribute(tAttributeBase* a, F f) {
+    typedef tAttributeSerializationStrategy P;
+    return a && (visitAs<uInt32, P>(a, f) || visitAs<int32, P>(a, f) || visitAs<int64, P>(a, f) ||
+                 visitAs<uInt64, P>(a, f) || visitAs<float64, P>(a, f) || visitAs<tWideString, P>(a, f) ||
+                 visitAs<tWideString, tScaleNameAttributeSerializationStrategy>(a, f) ||
+                 visitAs<tWideString, tChannelNameAttributeSerializationStrategy>(a, f) ||
+                 visitAs<tWideStringVector, P>(a, f) || visitAs<tVector<float64>, P>(a, f) ||
+                 visitAs<tVector<int32>, P>(a, f) || visitAs<tMKTimeAbsolute, P>(a, f));
+}
+
+template <class T, class S>
+tAttributeBase* newTyped(bool observable, tAttributeID id) {
+    if (observable) return new tAttributeObservable<T, S>(id);
+    return new tAttribute<T, S>(id);
+}
+
+tAttributeBase* newAttribute(int32 kind, bool observable, tAttributeID id) {
+    typedef tAttributeSerializationStrategy P;
+    switch (kind) {
+    case kAttributeU32: return newTyped<uInt32, P>(observable, id);
+    case kAttributeI32: return newTyped<int32, P>(observable, id);
+    case kAttributeI64: return newTyped<int64, P>(observable, id);
+    case kAttributeU64: return newTyped<uInt64, P>(observable, id);
+    case kAttributeF64: return newTyped<float64, P>(observable, id);
+    case kAttributeString: return newTyped<tWideString, P>(observable, id);
+    case kAttributeScaleName: return newTyped<tWideString, tScaleNameAttributeSerializationStrategy>(observable, id);
+    case kAttributeChannelName:
+        return newTyped<tWideString, tChannelNameAttributeSerializationStrategy>(observable, id);
+    case kAttributeStringList: return newTyped<tWideStringVector, P>(observable, id);
+    case kAttributeF64Vector: return newTyped<tVector<float64>, P>(observable, id);
+    case kAttributeI32Vector: return newTyped<tVector<int32>, P>(observable, id);
+    case kAttributeTime: return newTyped<tMKTimeAbsolute, P>(observable, id);
+    default: return nullptr;
+    }
+}
+
+// ---- Values from the catalogue and the creation arguments ----
+// A value source: a number, a text or a list of numbers.
+struct tValueSource {
+    float64 number = 0.0;
+    int64 integer = 0;
+    bool isInteger = false;
+    const wchar_t* text = nullptr;
+    size_t textLength = 0;
+    const float64* f64s = nullptr;
+    const int32* i32s = nullptr;
+    size_t count = 0;
+};
+
+template <class T>
+bool assignFrom(T& value, const tValueSource& s) {
+    if constexpr (std::is_arithmetic<T>::value) {
+        value = s.isInteger ? T(s.integer) : T(s.number);
+    } else if constexpr (std::is_same<T, tMKTimeAbsolute>::value) {
+        value.seconds = int64(s.number);
+        value.fraction = 0;
+    } else if constexpr (std::is_same<T, tWideString>::value) {
+        return value.assign(s.text ? s.text : L"", s.text ? s.textLength : 0);
+    } else if constexpr (std::is_same<T, tWideStringVector>::value) {
+        value.clear();
+        size_t begin = 0;
+        for (size_t i = 0; s.text && i <= s.textLength; ++i) {
+            if (i < s.textLength && s.text[i] != L',') continue;
+            if (i > begin && !value.push_back(tWideString(s.text + begin, i - begin))) return false;
+            begin = i + 1;
+        }
+        for (const tWideString& e : value)
+            if (e.allocationFailed()) return false;
+    } else {
+        typedef typename std::remove_reference<decltype(value[0])>::type tElement;
+        value.clear();
+        for (size_t i = 0; i < s.count; ++i)
+            if (!value.push_back(s.f64s ? tElement(s.f64s[i]) : tElement(s.i32s ? s.i32s[i] : 0))) return false;
+    }
+    return true;
+}
+
+bool assignAll(tAttributeBase* a, const tValueSource& s, bool asDefault) {
+    bool ok = false;
+    visitAttribute(a, [&](auto& typed, auto*) {
+        ok = assignFrom(typed.requestedValue, s) && assignFrom(typed.coercedValue, s);
+        if (asDefault) ok = ok && assignFrom(typed.defaultValue, s);
+        typed.state = asDefault ? uInt32(kAttributeStateNew) : uInt32(kAttributeStateSet);
+    });
+    return ok;
+}
+
+int32 kindOfArgument(int32 type) {
+    switch (type) {
+    case kArgF64: return kAttributeF64;
+    case kArgU32: return kAttributeU32;
+    case kArgI32:
+    case kArgEnum: return kAttributeI32;
+    case kArgString:
+    case kArgTerminal: return kAttributeString;
+    case kArgF64Vector: return kAttributeF64Vector;
+    case kArgI32Vector: return kAttributeI32Vector;
+    default: return 0;
+    }
+}
+
+tValueSource sourceOfArgument(const tArgSpec& spec, const tArgValue& v) {
+    tValueSource s;
+    s.number = v.f64;
+    s.integer = v.i64;
+    s.isInteger = spec.type != kArgF64;
+    if (v.text) {
+        s.text = v.text->c_str();
+        s.textLength = v.text->size();
+    }
+    s.f64s = v.f64s;
+    s.i32s = v.i32s;
+    s.count = v.count;
+    return s;
+}
+
+const char* channelKindName(int32 ioKind) {
+    switch (ioKind) {
+    case kIoAI: return "ai";
+    case kIoAO: return "ao";
+    case kIoDI: return "di";
+    case kIoDO: return "do";
+    case kIoCI: return "ci";
+    default: return "co";
+    }
+}
+
+bool rowApplies(const tAttributeCatalogueRow& row, int32 ioKind) {
+    if (strcmp(row.channelKinds, "*") == 0) return true;
+    const char* kind = channelKindName(ioKind);
+    for (const char* p = row.channelKinds; *p; p += (p[2] ? 3 : 2))
+        if (strncmp(p, kind, 2) == 0) return true;
+    return false;
+}
+
+bool addAttribute(tChannelAttributes& set, tAttributeBase* a) {
+    if (!a) return false;
+    a->owner = &set;
+    set.attributes.push_back(a);
+    set.ids.push_back(a->attributeID);
+    return true;
+}
+
+// ---- Channels named by a list ----
+bool channelOf(const tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicString& entry, size_t& index) {
+    for (size_t i = 0; i < taskChannelCount(r); ++i) {
+        const std::wstring& name = taskChannelName(r, i);
+        if (sameNameW(name.c_str(), name.size(), entry.c_str(), entry.size())) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The channels that the names address, in the order of the names (every
+// channel in task order for no name); 0 or a framework code.
+int32 resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out) {
+    if (names.allocationFailed()) return kVQFrameErrorOutOfMemory;
+    if (names.empty()) {
+        for (size_t i = 0; i < taskChannelCount(r); ++i) out.push_back(i);
+        return 0;
+    }
+    for (const nVQSTRING100::tCaseInsensitiveBasicString& name : names) {
+        nVQSTRING100::tWideStringVector entries;
+        if (int32 code = expandListW(name.c_str(), name.size(), entries)) return code;
+        for (const nVQSTRING100::tCaseInsensitiveBasicString& entry : entries) {
+            size_t index = 0;
+            if (!channelOf(r, entry, index)) return kVQFrameErrorChannelNotInTask;
+            out.push_back(index);
+        }
+    }
+    return 0;
+}
+
+void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names, tAttributeList& list,
+                    tAttributeTransactionList* transactions, tStatus2& status) {
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    if (list.allocationFailed() || (transactions && transactions->allocationFailed())) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    std::vector<size_t> channels;
+    if (int32 code = resolveChannels(*r, names, channels)) {
+        VQFRAME_RAISE(status, code);
+        return;
+    }
+    for (size_t index : channels) {
+        tChannelAttributes* set = taskChannelAttributes(*r, index);
+        int32 slot = set ? set->slotOf(id) : -1;
+        if (slot < 0) {
+            VQFRAME_RAISE(status, kVQFrameErrorAttributeNotSupported);
+            return;
+        }
+        if (!list.push_back(set->attributes[size_t(slot)]) ||
+            (transactions && !transactions->push_back(&set->transaction))) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+    }
+}
+
+std::atomic<bool> gEmptyListOnce{false};  // test control: the next list comes back empty without error
+
+}  // namespace
+
+tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values) {
+    std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
+    if (!set) return nullptr;
+    try {
+        for (const tAttributeCatalogueRow& row : kAttributeCatalogue) {
+            if (!rowApplies(row, spec.ioKind)) continue;
+            tAttributeBase* a = newAttribute(row.kind, row.observable, row.id);
+            if (!addAttribute(*set, a)) return nullptr;
+            tValueSource s;
+            s.number = row.number;
+            s.text = row.text;
+            s.textLength = row.text ? wcslen(row.text) : 0;
+            if (!assignAll(a, s, true)) return nullptr;
+        }
+        for (size_t i = 0; i < spec.argCount; ++i) {
+            const tArgSpec& arg = spec.args[i];
+            int32 slot = arg.attributeID ? set->slotOf(arg.attributeID) : -1;
+            for (const tAttributeCatalogueRow& row : kAttributeCatalogue)
+                if (slot < 0 && row.argument && strcmp(row.argument, arg.name) == 0 && rowApplies(row, spec.ioKind))
+                    slot = set->slotOf(row.id);
+            if (slot < 0 && arg.attributeID) {
+                tAttributeBase* a = newAttribute(kindOfArgument(arg.type), false, arg.attributeID);
+                if (!addAttribute(*set, a)) return nullptr;
+                if (!assignAll(a, sourceOfArgument(arg, values[i]), true)) return nullptr;
+                continue;
+            }
+            if (slot >= 0 && !assignAll(set->attributes[size_t(slot)], sourceOfArgument(arg, values[i]), false))
+                return nullptr;
+        }
+    } catch (...) {
+        return nullptr;
+    }
+    return set.release();
+}
+
+void verifyAttributes(tTask* task, tStatus2& status) {
+    if (!frameEnter("verifyAttributes", status)) return;
+    tStateLock lock;
+    if (tTaskRecord* r = requireLiveTask(task, status)) r->attributesVerified = true;
+}
+
+void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
+                             tAttributeList& attributes, tStatus2& status) {
+    if (!frameEnter("getChannelAttributeList", status)) return;
+    if (gEmptyListOnce.exchange(false)) return;
+    listAttributes(task, id, channelNames, attributes, nullptr, status);
+}
+
+void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
+                             tAttributeList& attributes, tAttributeTransactionList& transactions, tStatus2& status) {
+    if (!frameEnter("getChannelAttributeList", status)) return;
+    if (gEmptyListOnce.exchange(false)) return;
+    listAttributes(task, id, channelNames, attributes, &transactions, status);
+}
+
+void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
+    if (!frameEnter("beginAttributeTransaction", status)) return;
+    tStateLock lock;
+    for (iAttributeTransaction* t : transactions) {
+        ++t->open;
+        ++gOpenTransactions;
+    }
+}
+
+void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
+    if (!frameEnter("endAttributeTransaction", status)) return;
+    tStateLock lock;
+    for (iAttributeTransaction* t : transactions) {
+        if (t->open <= 0) continue;
+        --t->open;
+        --gOpenTransactions;
+    }
+}
+
+void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
+                                     uInt32 index, nVQSTRING100::tCaseInsensitiveBasicString& context,
+                                     tStatus2& status) {
+    if (!frameEnter("getChannelAttributeErrorContext", status)) return;
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    std::vector<size_t> channels;
+    if (int32 code = resolveChannels(*r, channelNames, channels)) {
+        VQFRAME_RAISE(status, code);
+        return;
+    }
+    if (index >= channels.size()) return;  // nothing to name
+    const std::wstring& name = taskChannelName(*r, channels[index]);
+    wchar_t property[32];
+    swprintf(property, sizeof property / sizeof property[0], L"\nProperty: 0x%X", id);
+    context.clear();
+    if (!context.append(L"Channel Name: ") || !context.append(name.c_str(), name.size()) || !context.append(property))
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+}
+
+void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
+    if (!frameEnter("setAttributeStateNotVerified", status)) return;
+    tStateLock lock;
+    if (tTaskRecord* r = requireLiveTask(task, status)) {
+        r->attributesVerified = false;
+        ++r->notVerifiedMarks;
+        // A changed setting takes the task back to unverified (not while it runs).
+        if (r->state != kTaskRunning) r->state = kTaskUnverified;
+    }
+}
+
+}  // namespace nVQTASKSVC100
+
+// ---- Test control ----
+using namespace nVQTASKSVC100;
+
+namespace {
+
+// Runs body(set, slot) on a channel's attribute; a framework code when the
+// task, channel or attribute is not there.
+template <class Body>
+int32 onAttribute(void* task, int32 channel, uInt32 id, Body body) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    if (channel < 0 || uInt32(channel) >= taskChannelCount(*r)) return kVQFrameErrorChannelNotInTask;
+    tChannelAttributes* set = taskChannelAttributes(*r, size_t(channel));
+    int32 slot = set ? set->slotOf(id) : -1;
+    if (slot < 0) return kVQFrameErrorAttributeNotSupported;
+    try {
+        return body(*set, size_t(slot));
+    } catch (...) {
+        return kVQFrameErrorOutOfMemory;
+    }
+}
+
+template <class Strategy>
+Strategy* ownStrategy(tChannelAttributes& set, uInt32 id) {
+    set.strategies.push_back(std::unique_ptr<tOwnedStrategy>(new Strategy()));
+    set.strategies.back()->attributeID = id;
+    return static_cast<Strategy*>(set.strategies.back().get());
+}
+
+void copyNarrow(const wchar_t* text, size_t n, char* out, size_t size) {
+    int written = WideCharToMultiByte(CP_ACP, 0, text, int(n), out, int(size - 1), nullptr, nullptr);
+    out[written > 0 ? written : 0] = 0;
+}
+
+template <class T>
+void describeValue(const T& v, vqsimAttributeValue& out) {
+    if constexpr (std::is_arithmetic<T>::value) {
+        out.number = float64(v);
+        out.integer = int64(v);
+        out.unsignedInteger = uInt64(v);
+    } else if constexpr (std::is_same<T, tMKTimeAbsolute>::value) {
+        out.integer = v.seconds;
+        out.unsignedInteger = v.fraction;
+        out.number = float64(v.seconds);
+    } else if constexpr (std::is_same<T, tWideString>::value) {
+        copyNarrow(v.c_str(), v.size(), out.text, sizeof out.text);
+    } else if constexpr (std::is_same<T, tWideStringVector>::value) {
+        std::wstring joined;
+        for (size_t i = 0; i < v.size(); ++i) joined += (i ? L"," : L"") + std::wstring(v[i].c_str(), v[i].size());
+        copyNarrow(joined.c_str(), joined.size(), out.text, sizeof out.text);
+        out.count = int32(v.size());
+    } else {
+        out.count = int32(v.size());
+        for (size_t i = 0; i < v.size() && i < sizeof out.values / sizeof out.values[0]; ++i)
+            out.values[i] = float64(v[i]);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+int32 vqsimChannelAttributeInfo(void* task, int32 channel, uInt32 id, vqsimAttributeInfo* out) {
+    if (!out) return kVQFrameErrorNullOutputPointer;
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        memset(out, 0, sizeof *out);
+        tAttributeBase* a = set.attributes[slot];
+        if (!a) {
+            out->kind = 0;  // removed
+            return 0;
+        }
+        visitAttribute(a, [&](auto& typed, auto* observable) {
+            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+            out->kind = tTyped::kKind + (observable ? int32(kAttributeObservable) : 0);
+            out->state = int32(typed.state);
+            out->auxiliaryFlag = int32(typed.auxiliaryFlag);
+            out->locked = set.locked ? 1 : 0;
+            describeValue(typed.defaultValue, out->defaultValue);
+            describeValue(typed.requestedValue, out->requestedValue);
+            describeValue(typed.coercedValue, out->coercedValue);
+            for (const auto& s : set.strategies) {
+                if (s->attributeID != id) continue;
+                if (dynamic_cast<tTestCommittalStrategy*>(s.get())) out->commitCalls = s->calls;
+                else if (dynamic_cast<tTestRetrievalStrategy*>(s.get())) out->retrievalCalls = s->calls;
+                else if (dynamic_cast<iCoercer<typename tTyped::tValue>*>(s.get())) out->coercerCalls = s->calls;
+                else out->observerCalls = s->calls;
+            }
+        });
+        return 0;
+    });
+}
+
+int32 vqsimChannelAttributeSetCommittalStrategy(void* task, int32 channel, uInt32 id, int32 on, uInt32 result,
+                                               int32 code) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        tAttributeBase* a = set.attributes[slot];
+        if (!a) return int32(kVQFrameErrorAttributeNotSupported);
+        if (!on) {
+            a->committalStrategy = nullptr;
+            return 0;
+        }
+        tTestCommittalStrategy* s = ownStrategy<tTestCommittalStrategy>(set, id);
+        s->result = result;
+        s->code = code;
+        a->committalStrategy = s;
+        return 0;
+    });
+}
+
+int32 vqsimChannelAttributeSetRetrievalStrategy(void* task, int32 channel, uInt32 id, int32 on, int32 code) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        tAttributeBase* a = set.attributes[slot];
+        if (!a) return int32(kVQFrameErrorAttributeNotSupported);
+        if (!on) {
+            a->retrievalStrategy = nullptr;
+            return 0;
+        }
+        tTestRetrievalStrategy* s = ownStrategy<tTestRetrievalStrategy>(set, id);
+        s->code = code;
+        a->retrievalStrategy = s;
+        return 0;
+    });
+}
+
+int32 vqsimChannelAttributeSetCoercer(void* task, int32 channel, uInt32 id, int32 on, float64 limit, int32 code) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        int32 result = kVQFrameErrorAttributeNotSupported;
+        visitAttribute(set.attributes[slot], [&](auto& typed, auto*) {
+            typedef typename std::remove_reference<decltype(typed)>::type::tValue tValue;
+            result = 0;
+            if (!on) {
+                typed.coercer = nullptr;
+                return;
+            }
+            tTestCoercer<tValue>* s = ownStrategy<tTestCoercer<tValue>>(set, id);
+            s->limit = limit;
+            s->code = code;
+            typed.coercer = s;
+        });
+        return result;
+    });
+}
+
+int32 vqsimChannelAttributeSetObserver(void* task, int32 channel, uInt32 id, int32 on, int32 code) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        int32 result = kVQFrameErrorAttributeNotSupported;
+        visitAttribute(set.attributes[slot], [&](auto& typed, auto* observable) {
+            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+            if (!observable) return;
+            result = 0;
+            if (!on) {
+                observable->observer = nullptr;
+                return;
+            }
+            auto* s = ownStrategy<tTestObserver<typename tTyped::tValue, typename tTyped::tSerialization>>(set, id);
+            s->code = code;
+            observable->observer = s;
+        });
+        return result;
+    });
+}
+
+int32 vqsimChannelAttributeSetFlags(void* task, int32 channel, uInt32 id, uInt32 state, uInt32 auxiliaryFlag) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        tAttributeBase* a = set.attributes[slot];
+        if (!a) return int32(kVQFrameErrorAttributeNotSupported);
+        a->state = state;
+        a->auxiliaryFlag = auxiliaryFlag;
+        return 0;
+    });
+}
+
+int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt32 id) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        tAttributeBase*& a = set.attributes[slot];
+        bool isInt32 = classCast<tAttribute<int32>>(a) != nullptr;
+        tAttributeBase* replacement = newAttribute(isInt32 ? kAttributeU32 : kAttributeI32, false, id);
+        if (!replacement) return int32(kVQFrameErrorOutOfMemory);
+        replacement->owner = &set;
+        replacement->state = kAttributeStateSet;
+        delete a;
+        a = replacement;
+        return 0;
+    });
+}
+
+int32 vqsimChannelAttributeRemove(void* task, int32 channel, uInt32 id) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        delete set.attributes[slot];
+        set.attributes[slot] = nullptr;
+        return 0;
+    });
+}
+
+int32 vqsimChannelLock(void* task, int32 channel, int32 locked) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    if (channel < 0 || uInt32(channel) >= taskChannelCount(*r)) return kVQFrameErrorChannelNotInTask;
+    if (tChannelAttributes* set = taskChannelAttributes(*r, size_t(channel))) set->locked = locked != 0;
+    return 0;
+}
+
+void vqsimAttributeListEmptyOnce(void) { gEmptyListOnce = true; }
+
+int32 vqsimOpenAttributeTransactions(void) { return gOpenTransactions.load(); }
+
+int32 vqsimTaskAttributesVerified(void* task) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    return r ? (r->attributesVerified ? 1 : 0) : kVQFrameErrorInvalidTask;
+}
+
+int32 vqsimTaskNotVerifiedMarks(void* task) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    return r ? int32(r->notVerifiedMarks) : kVQFrameErrorInvalidTask;
+}
+}

@@ -1,0 +1,495 @@
+// Timing and trigger configuration: one table entry per configuration
+// function (its group, the timing or trigger type it sets, its arguments and
+// the checks beyond their types), one generic configuration, and test control.
+//
+// Each task holds three groups: its sample timing, its start trigger and its
+// reference trigger. A configuration replaces the group's earlier one; the
+// sample timing also goes to the task's acquisition timing (setTaskTiming).
+// Stored arguments live in CRT memory and change only under the state lock.
+#include "vqframe_enums_internal.h"
+#include "vqframe_timing.h"
+#include "vqsim.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <new>
+
+namespace nVQTASKSVC100 {
+
+enum tTimingGroup : int32 {
+    kGroupSampleTiming = VQSIM_GROUP_SAMPLE_TIMING,
+    kGroupStartTrigger = VQSIM_GROUP_START_TRIGGER,
+    kGroupRefTrigger = VQSIM_GROUP_REF_TRIGGER,
+    kGroupCount = 3,
+};
+
+// The checks of one function beyond its argument types; 0 or a framework code.
+typedef int32 (*tConfigCheck)(tTaskRecord& record, const tArgValue* values);
+
+struct tTimingConfig {
+    const char* function;
+    int32 group;
+    int32 type;  // the sample timing type or trigger type it sets
+    const tArgSpec* args;
+    size_t argCount;
+    tConfigCheck check;  // or NULL
+    // Sample timing only: the positions of the sample mode, the samples per
+    // channel and the rate (-1: none, the task has no clock of its own).
+    int32 modeArg, sampsArg, rateArg;
+};
+
+struct tGroupSettings {
+    const tTimingConfig* config = nullptr;  // NULL: never configured
+    std::vector<tStoredArg> args;
+};
+
+struct tTaskTimingSettings {
+    tGroupSettings groups[kGroupCount];
+};
+
+namespace {
+
+const int32 kDefaultType[kGroupCount] = {kVal_OnDemand, kVal_None, kVal_None};
+
+bool isFinite(float64 v) { return isfinite(v) != 0; }
+
+bool sameAsTaskChannel(tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicString& name) {
+    for (const auto& channel : r.task.channelListCache.getChannelListForInitialization())
+        if (sameNameW(channel, name)) return true;
+    return false;
+}
+
+// An analog trigger source: a terminal, an analog-input physical channel or a channel of the task.
+int32 checkAnalogSource(tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicString& source) {
+    if (source.empty()) return kVQFrameErrorUnknownTerminal;
+    if (terminalExists(source) || sameAsTaskChannel(r, source)) return 0;
+    std::vector<tPhysicalChannel> found;
+    if (resolvePhysicalChannel(source, false, found) && found.size() == 1 && found[0].kind == kPhysAI) return 0;
+    return kVQFrameErrorUnknownTerminal;
+}
+
+// Digital lines (ports give their lines); none is an error. Adds their number to lines.
+int32 checkLines(const nVQSTRING100::tWideStringVector& entries, size_t& lines, bool allowNone) {
+    if (entries.empty() && !allowNone) return kVQFrameErrorUnknownPhysicalChannel;
+    for (const auto& entry : entries) {
+        std::vector<tPhysicalChannel> found;
+        if (!resolvePhysicalChannel(entry, true, found) || found.empty()) return kVQFrameErrorUnknownPhysicalChannel;
+        for (const tPhysicalChannel& p : found)
+            if (p.kind != kPhysLine) return kVQFrameErrorPhysicalChannelWrongKind;
+        lines += found.size();
+    }
+    return 0;
+}
+
+int32 checkDigitalEdge(tTaskRecord&, const tArgValue* v) {
+    return v[0].text->empty() ? int32(kVQFrameErrorUnknownTerminal) : 0;  // the type check saw that it exists
+}
+
+int32 checkAnalogEdge(tTaskRecord& r, const tArgValue* v) {
+    if (int32 code = checkAnalogSource(r, *v[0].text)) return code;
+    return isFinite(v[2].f64) ? 0 : int32(kVQFrameErrorInvalidTriggerValue);
+}
+
+int32 checkAnalogWindow(tTaskRecord& r, const tArgValue* v) {
+    if (int32 code = checkAnalogSource(r, *v[0].text)) return code;
+    const float64 top = v[2].f64, bottom = v[3].f64;
+    return isFinite(top) && isFinite(bottom) && top >= bottom ? 0 : int32(kVQFrameErrorInvalidTriggerValue);
+}
+
+int32 checkAnalogMultiEdge(tTaskRecord& r, const tArgValue* v) {
+    nVQSTRING100::tWideStringVector sources;
+    if (int32 code = expandListW(v[0].text->c_str(), v[0].text->size(), sources)) return code;
+    if (sources.empty()) return kVQFrameErrorUnknownTerminal;
+    for (const auto& source : sources)
+        if (int32 code = checkAnalogSource(r, source)) return code;
+    if (v[1].count != sources.size() || v[2].count != sources.size()) return kVQFrameErrorTriggerSourceCount;
+    for (size_t i = 0; i < v[2].count; ++i)
+        if (!isFinite(v[2].f64s[i])) return kVQFrameErrorInvalidTriggerValue;
+    return 0;
+}
+
+int32 checkChangeDetection(tTaskRecord&, const tArgValue* v) {
+    size_t lines = 0;
+    if (int32 code = checkLines(*v[0].texts, lines, true)) return code;
+    return checkLines(*v[1].texts, lines, true);
+}
+
+int32 checkTerminalList(tTaskRecord&, const tArgValue* v) {
+    for (const auto& terminal : *v[3].texts)
+        if (!terminalExists(terminal)) return kVQFrameErrorUnknownTerminal;
+    return 0;
+}
+
+int32 checkDigitalPattern(tTaskRecord&, const tArgValue* v) {
+    size_t lines = 0;
+    if (int32 code = checkLines(*v[0].texts, lines, false)) return code;
+    const nVQSTRING100::tCaseInsensitiveBasicString& pattern = *v[1].text;
+    if (pattern.size() != lines) return kVQFrameErrorInvalidPattern;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const wchar_t c = pattern.c_str()[i];
+        if (c != L'0' && c != L'1' && c != L'X' && c != L'x') return kVQFrameErrorInvalidPattern;
+    }
+    return 0;
+}
+
+// ---- The configuration functions ----
+#define VQ_ENUM_ARG(name, id, type) {name, kArgEnum, id, &kEnum_##type}
+#define VQ_ARG(name, type) {name, type, 0, nullptr}
+#define VQ_SAMPLE_MODE_ARGS VQ_ENUM_ARG("sampleMode", 0x1300, tAcquisitionType), VQ_ARG("sampsPerChan", kArgU64)
+
+const tArgSpec kSampClkArgs[] = {VQ_ARG("source", kArgTerminal), VQ_ARG("rate", kArgF64),
+                                 VQ_ENUM_ARG("activeEdge", 0x1301, tEdge), VQ_SAMPLE_MODE_ARGS};
+const tArgSpec kSampleModeArgs[] = {VQ_SAMPLE_MODE_ARGS};
+const tArgSpec kChangeDetectionArgs[] = {VQ_ARG("risingEdgeChan", kArgStringVector),
+                                         VQ_ARG("fallingEdgeChan", kArgStringVector), VQ_SAMPLE_MODE_ARGS};
+const tArgSpec kBurstImportArgs[] = {VQ_SAMPLE_MODE_ARGS,
+                                     VQ_ARG("sampleClkRate", kArgF64),
+                                     VQ_ARG("sampleClkSrc", kArgTerminal),
+                                     VQ_ENUM_ARG("sampleClkActiveEdge", 0x1301, tEdge),
+                                     VQ_ENUM_ARG("pauseWhen", 0x1380, tLevel),
+                                     VQ_ENUM_ARG("readyEventActiveLevel", 0x22B9, tPolarity)};
+const tArgSpec kBurstExportArgs[] = {VQ_SAMPLE_MODE_ARGS,
+                                     VQ_ARG("sampleClkRate", kArgF64),
+                                     VQ_ARG("sampleClkOutpTerm", kArgStringVector),
+                                     VQ_ENUM_ARG("sampleClkPulsePolarity", 0x22BD, tPolarity),
+                                     VQ_ENUM_ARG("pauseWhen", 0x1380, tLevel),
+                                     VQ_ENUM_ARG("readyEventActiveLevel", 0x22B9, tPolarity)};
+const tArgSpec kDigEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1404, tEdge)};
+const tArgSpec kAnlgEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgString),
+                                       VQ_ENUM_ARG("triggerSlope", 0x1397, tSlope), VQ_ARG("triggerLevel", kArgF64)};
+const tArgSpec kAnlgMultiEdgeStartArgs[] = {VQ_ARG("triggerSources", kArgString),
+                                            {"triggerSlopeArray", kArgI32Vector, 0x1397, &kEnum_tSlope},
+                                            VQ_ARG("triggerLevelArray", kArgF64Vector)};
+const tArgSpec kAnlgWindowStartArgs[] = {VQ_ARG("triggerSource", kArgString),
+                                         VQ_ENUM_ARG("triggerWhen", 0x1401, tWindowTriggerCondition1),
+                                         VQ_ARG("windowTop", kArgF64), VQ_ARG("windowBottom", kArgF64)};
+const tArgSpec kTimeStartArgs[] = {VQ_ARG("timestamp", kArgTime), VQ_ENUM_ARG("timescale", 0x3036, tTimescale)};
+const tArgSpec kDigPatternStartArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
+                                         VQ_ENUM_ARG("triggerWhen", 0x1411, tDigitalPatternCondition1)};
+const tArgSpec kDigEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1430, tEdge),
+                                    VQ_ARG("pretriggerSamples", kArgU32)};
+const tArgSpec kAnlgEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgString), VQ_ENUM_ARG("triggerSlope", 0x1423, tSlope),
+                                     VQ_ARG("triggerLevel", kArgF64), VQ_ARG("pretriggerSamples", kArgU32)};
+const tArgSpec kAnlgWindowRefArgs[] = {VQ_ARG("triggerSource", kArgString),
+                                       VQ_ENUM_ARG("triggerWhen", 0x1427, tWindowTriggerCondition1),
+                                       VQ_ARG("windowTop", kArgF64), VQ_ARG("windowBottom", kArgF64),
+                                       VQ_ARG("pretriggerSamples", kArgU32)};
+const tArgSpec kAnlgMultiEdgeRefArgs[] = {VQ_ARG("triggerSources", kArgString),
+                                          {"triggerSlopeArray", kArgI32Vector, 0x1423, &kEnum_tSlope},
+                                          VQ_ARG("triggerLevelArray", kArgF64Vector),
+                                          VQ_ARG("pretriggerSamples", kArgU32)};
+const tArgSpec kDigPatternRefArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
+                                       VQ_ENUM_ARG("triggerWhen", 0x1438, tDigitalPatternCondition1),
+                                       VQ_ARG("pretriggerSamples", kArgU32)};
+#undef VQ_SAMPLE_MODE_ARGS
+#undef VQ_ARG
+#undef VQ_ENUM_ARG
+
+#define VQ_ARGS(table) table, sizeof(table) / sizeof(table[0])
+const tTimingConfig kSampClk = {"MAPICfgSampClkTiming", kGroupSampleTiming, kVal_SampClk, VQ_ARGS(kSampClkArgs),
+                                nullptr, 3, 4, 1};
+const tTimingConfig kPipelinedSampClk = {"MAPICfgPipelinedSampClkTiming", kGroupSampleTiming, kVal_PipelinedSampClk,
+                                         VQ_ARGS(kSampClkArgs), nullptr, 3, 4, 1};
+const tTimingConfig kHandshaking = {"MAPICfgHandshakingTiming", kGroupSampleTiming, kVal_Handshake,
+                                    VQ_ARGS(kSampleModeArgs), nullptr, 0, 1, -1};
+const tTimingConfig kImplicit = {"MAPICfgImplicitTiming", kGroupSampleTiming, kVal_Implicit, VQ_ARGS(kSampleModeArgs),
+                                 nullptr, 0, 1, -1};
+const tTimingConfig kChangeDetection = {"MAPICfgChangeDetectionTiming", kGroupSampleTiming, kVal_ChangeDetection,
+                                        VQ_ARGS(kChangeDetectionArgs), checkChangeDetection, 2, 3, -1};
+const tTimingConfig kBurstImport = {"MAPICfgBurstHandshakingTimingImportClock", kGroupSampleTiming,
+                                    kVal_BurstHandshake, VQ_ARGS(kBurstImportArgs), nullptr, 0, 1, 2};
+const tTimingConfig kBurstExport = {"MAPICfgBurstHandshakingTimingExportClock", kGroupSampleTiming,
+                                    kVal_BurstHandshake, VQ_ARGS(kBurstExportArgs), checkTerminalList, 0, 1, 2};
+const tTimingConfig kDisableStart = {"MAPIDisableStartTrig", kGroupStartTrigger, kVal_None, nullptr, 0, nullptr, -1, -1, -1};
+const tTimingConfig kDigEdgeStart = {"MAPICfgDigEdgeStartTrig", kGroupStartTrigger, kVal_DigEdge,
+                                     VQ_ARGS(kDigEdgeStartArgs), checkDigitalEdge, -1, -1, -1};
+const tTimingConfig kAnlgEdgeStart = {"MAPICfgAnlgEdgeStartTrig", kGroupStartTrigger, kVal_AnlgEdge,
+                                      VQ_ARGS(kAnlgEdgeStartArgs), checkAnalogEdge, -1, -1, -1};
+const tTimingConfig kAnlgMultiEdgeStart = {"MAPICfgAnlgMultiEdgeStartTrig", kGroupStartTrigger, kVal_AnlgMultiEdge,
+                                           VQ_ARGS(kAnlgMultiEdgeStartArgs), checkAnalogMultiEdge, -1, -1, -1};
+const tTimingConfig kAnlgWindowStart = {"MAPICfgAnlgWindowStartTrig", kGroupStartTrigger, kVal_AnlgWin,
+                                        VQ_ARGS(kAnlgWindowStartArgs), checkAnalogWindow, -1, -1, -1};
+const tTimingConfig kTimeStart = {"MAPICfgTimeStartTrig", kGroupStartTrigger, kVal_Time, VQ_ARGS(kTimeStartArgs),
+                                  nullptr, -1, -1, -1};
+const tTimingConfig kDigPatternStart = {"MAPICfgDigPatternStartTrig", kGroupStartTrigger, kVal_DigPattern,
+                                        VQ_ARGS(kDigPatternStartArgs), checkDigitalPattern, -1, -1, -1};
+const tTimingConfig kDisableRef = {"MAPIDisableRefTrig", kGroupRefTrigger, kVal_None, nullptr, 0, nullptr, -1, -1, -1};
+const tTimingConfig kDigEdgeRef = {"MAPICfgDigEdgeRefTrig", kGroupRefTrigger, kVal_DigEdge, VQ_ARGS(kDigEdgeRefArgs),
+                                   checkDigitalEdge, -1, -1, -1};
+const tTimingConfig kAnlgEdgeRef = {"MAPICfgAnlgEdgeRefTrig", kGroupRefTrigger, kVal_AnlgEdge,
+                                    VQ_ARGS(kAnlgEdgeRefArgs), checkAnalogEdge, -1, -1, -1};
+const tTimingConfig kAnlgWindowRef = {"MAPICfgAnlgWindowRefTrig", kGroupRefTrigger, kVal_AnlgWin,
+                                      VQ_ARGS(kAnlgWindowRefArgs), checkAnalogWindow, -1, -1, -1};
+const tTimingConfig kAnlgMultiEdgeRef = {"MAPICfgAnlgMultiEdgeRefTrig", kGroupRefTrigger, kVal_AnlgMultiEdge,
+                                         VQ_ARGS(kAnlgMultiEdgeRefArgs), checkAnalogMultiEdge, -1, -1, -1};
+const tTimingConfig kDigPatternRef = {"MAPICfgDigPatternRefTrig", kGroupRefTrigger, kVal_DigPattern,
+                                      VQ_ARGS(kDigPatternRefArgs), checkDigitalPattern, -1, -1, -1};
+#undef VQ_ARGS
+
+bool anyAllocationFailed(const tTimingConfig& config, const tArgValue* values) {
+    for (size_t i = 0; i < config.argCount; ++i) {
+        if (values[i].text && values[i].text->allocationFailed()) return true;
+        if (values[i].texts) {
+            if (values[i].texts->allocationFailed()) return true;
+            for (const auto& entry : *values[i].texts)
+                if (entry.allocationFailed()) return true;
+        }
+    }
+    return false;
+}
+
+// The acquisition timing of a sample-timing configuration.
+tTaskTiming acquisitionTiming(const tTimingConfig& config, const tArgValue* values) {
+    tTaskTiming timing;
+    timing.mode = values[config.modeArg].i64 == kVal_FiniteSamps ? kTimingFinite : kTimingContinuous;
+    timing.sampsPerChan = values[config.sampsArg].u64;
+    timing.rate = config.rateArg >= 0 ? values[config.rateArg].f64 : 0.0;
+    return timing;
+}
+
+// Checks, then stores one configuration; the caller has entered the operation.
+void configure(const tTimingConfig& config, tTask* task, const tArgValue* values, nVQSTATUS100::tStatus2& status) {
+    if (anyAllocationFailed(config, values)) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    int32 code = checkArguments(config.args, config.argCount, values);
+    if (!code && config.rateArg >= 0 && !(values[config.rateArg].f64 > 0.0 && isFinite(values[config.rateArg].f64)))
+        code = kVQFrameErrorInvalidRate;
+    {
+        tStateLock lock;
+        tTaskRecord* r = requireLiveTask(task, status);
+        if (!r) return;
+        if (r->state == kTaskRunning) code = kVQFrameErrorIllegalStateChange;
+        if (!code && config.check) {
+            try {
+                code = config.check(*r, values);
+            } catch (...) {
+                code = kVQFrameErrorOutOfMemory;
+            }
+        }
+    }
+    if (code) {
+        VQFRAME_RAISE(status, code);
+        return;
+    }
+    if (config.group == kGroupSampleTiming) {
+        setTaskTiming(task, acquisitionTiming(config, values), status);
+        if (status.isFatal()) return;
+    }
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    try {
+        std::vector<tStoredArg> args;
+        storeArguments(config.args, config.argCount, values, args);
+        if (!r->timingSettings) r->timingSettings = new tTaskTimingSettings();
+        tGroupSettings& group = r->timingSettings->groups[config.group];
+        group.config = &config;
+        group.args.swap(args);
+    } catch (...) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    r->state = kTaskUnverified;
+}
+
+tArgValue argEnum(int32 value) { return argInt(value); }
+tArgValue argTime(const tMKTimeAbsolute& when) {
+    tArgValue a;
+    a.i64 = when.seconds;
+    a.u64 = when.fraction;
+    return a;
+}
+
+}  // namespace
+
+void destroyTaskTimingSettings(tTaskRecord& record) {
+    delete record.timingSettings;
+    record.timingSettings = nullptr;
+}
+
+// Each function: enter, then the generic configuration with its arguments in table order.
+#define VQ_CONFIGURE(config, ...)                                  \
+    if (!frameEnter(config.function, status)) return;              \
+    const tArgValue values[] = {__VA_ARGS__};                      \
+    configure(config, task, values, status)
+
+void MAPICfgSampClkTiming(tTask* task, const tTimingText& source, float64 rate, nVQATTRDEF100::tEdge activeEdge,
+                          nVQATTRDEF100::tAcquisitionType sampleMode, uInt64 sampsPerChan,
+                          nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kSampClk, argText(source), argF64(rate), argEnum(activeEdge), argEnum(sampleMode), argU64(sampsPerChan));
+}
+
+void MAPICfgPipelinedSampClkTiming(tTask* task, const tTimingText& source, float64 rate,
+                                   nVQATTRDEF100::tEdge activeEdge, nVQATTRDEF100::tAcquisitionType sampleMode,
+                                   uInt64 sampsPerChan, nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kPipelinedSampClk, argText(source), argF64(rate), argEnum(activeEdge), argEnum(sampleMode),
+                 argU64(sampsPerChan));
+}
+
+void MAPICfgHandshakingTiming(tTask* task, nVQATTRDEF100::tAcquisitionType sampleMode, uInt64 sampsPerChan,
+                              nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kHandshaking, argEnum(sampleMode), argU64(sampsPerChan));
+}
+
+void MAPICfgImplicitTiming(tTask* task, nVQATTRDEF100::tAcquisitionType sampleMode, uInt64 sampsPerChan,
+                           nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kImplicit, argEnum(sampleMode), argU64(sampsPerChan));
+}
+
+void MAPICfgChangeDetectionTiming(tTask* task, const nVQSTRING100::tWideStringVector& risingEdgeChan,
+                                  const nVQSTRING100::tWideStringVector& fallingEdgeChan,
+                                  nVQATTRDEF100::tAcquisitionType sampleMode, uInt64 sampsPerChan,
+                                  nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kChangeDetection, argTexts(risingEdgeChan), argTexts(fallingEdgeChan), argEnum(sampleMode),
+                 argU64(sampsPerChan));
+}
+
+void MAPICfgBurstHandshakingTimingImportClock(tTask* task, nVQATTRDEF100::tAcquisitionType sampleMode,
+                                              uInt64 sampsPerChan, float64 sampleClkRate,
+                                              const tTimingText& sampleClkSrc, nVQATTRDEF100::tEdge sampleClkActiveEdge,
+                                              nVQATTRDEF100::tLevel pauseWhen,
+                                              nVQATTRDEF100::tPolarity readyEventActiveLevel,
+                                              nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kBurstImport, argEnum(sampleMode), argU64(sampsPerChan), argF64(sampleClkRate), argText(sampleClkSrc),
+                 argEnum(sampleClkActiveEdge), argEnum(pauseWhen), argEnum(readyEventActiveLevel));
+}
+
+void MAPICfgBurstHandshakingTimingExportClock(tTask* task, nVQATTRDEF100::tAcquisitionType sampleMode,
+                                              uInt64 sampsPerChan, float64 sampleClkRate,
+                                              const nVQSTRING100::tWideStringVector& sampleClkOutpTerm,
+                                              nVQATTRDEF100::tPolarity sampleClkPulsePolarity,
+                                              nVQATTRDEF100::tLevel pauseWhen,
+                                              nVQATTRDEF100::tPolarity readyEventActiveLevel,
+                                              nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kBurstExport, argEnum(sampleMode), argU64(sampsPerChan), argF64(sampleClkRate),
+                 argTexts(sampleClkOutpTerm), argEnum(sampleClkPulsePolarity), argEnum(pauseWhen),
+                 argEnum(readyEventActiveLevel));
+}
+
+void MAPIDisableStartTrig(tTask* task, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter(kDisableStart.function, status)) return;
+    configure(kDisableStart, task, nullptr, status);
+}
+
+void MAPICfgDigEdgeStartTrig(tTask* task, const tTimingText& triggerSource, nVQATTRDEF100::tEdge triggerEdge,
+                             nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kDigEdgeStart, argText(triggerSource), argEnum(triggerEdge));
+}
+
+void MAPICfgAnlgEdgeStartTrig(tTask* task, const tTimingText& triggerSource, nVQATTRDEF100::tSlope triggerSlope,
+                              float64 triggerLevel, nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kAnlgEdgeStart, argText(triggerSource), argEnum(triggerSlope), argF64(triggerLevel));
+}
+
+void MAPICfgAnlgMultiEdgeStartTrig(tTask* task, const tTimingText& triggerSources,
+                                   const nVQSTRING100::tVector<int32>& triggerSlopes,
+                                   const nVQSTRING100::tVector<float64>& triggerLevels,
+                                   nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kAnlgMultiEdgeStart, argText(triggerSources), argI32s(triggerSlopes), argF64s(triggerLevels));
+}
+
+void MAPICfgAnlgWindowStartTrig(tTask* task, const tTimingText& triggerSource,
+                                nVQATTRDEF100::tWindowTriggerCondition1 triggerWhen, float64 windowTop,
+                                float64 windowBottom, nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kAnlgWindowStart, argText(triggerSource), argEnum(triggerWhen), argF64(windowTop),
+                 argF64(windowBottom));
+}
+
+void MAPICfgTimeStartTrig(tTask* task, tMKTimeAbsolute when, nVQATTRDEF100::tTimescale timescale,
+                          nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kTimeStart, argTime(when), argEnum(timescale));
+}
+
+void MAPICfgDigPatternStartTrig(tTask* task, const nVQSTRING100::tWideStringVector& triggerSource,
+                                const tTimingText& triggerPattern, int32 triggerWhen, nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kDigPatternStart, argTexts(triggerSource), argText(triggerPattern), argEnum(triggerWhen));
+}
+
+void MAPIDisableRefTrig(tTask* task, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter(kDisableRef.function, status)) return;
+    configure(kDisableRef, task, nullptr, status);
+}
+
+void MAPICfgDigEdgeRefTrig(tTask* task, const tTimingText& triggerSource, nVQATTRDEF100::tEdge triggerEdge,
+                           uInt32 pretriggerSamples, nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kDigEdgeRef, argText(triggerSource), argEnum(triggerEdge), argInt(pretriggerSamples));
+}
+
+void MAPICfgAnlgEdgeRefTrig(tTask* task, const tTimingText& triggerSource, nVQATTRDEF100::tSlope triggerSlope,
+                            float64 triggerLevel, uInt32 pretriggerSamples, nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kAnlgEdgeRef, argText(triggerSource), argEnum(triggerSlope), argF64(triggerLevel),
+                 argInt(pretriggerSamples));
+}
+
+void MAPICfgAnlgWindowRefTrig(tTask* task, const tTimingText& triggerSource,
+                              nVQATTRDEF100::tWindowTriggerCondition1 triggerWhen, float64 windowTop,
+                              float64 windowBottom, uInt32 pretriggerSamples, nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kAnlgWindowRef, argText(triggerSource), argEnum(triggerWhen), argF64(windowTop), argF64(windowBottom),
+                 argInt(pretriggerSamples));
+}
+
+void MAPICfgAnlgMultiEdgeRefTrig(tTask* task, const tTimingText& triggerSources,
+                                 const nVQSTRING100::tVector<int32>& triggerSlopes,
+                                 const nVQSTRING100::tVector<float64>& triggerLevels, uInt32 pretriggerSamples,
+                                 nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kAnlgMultiEdgeRef, argText(triggerSources), argI32s(triggerSlopes), argF64s(triggerLevels),
+                 argInt(pretriggerSamples));
+}
+
+void MAPICfgDigPatternRefTrig(tTask* task, const nVQSTRING100::tWideStringVector& triggerSource,
+                              const tTimingText& triggerPattern, int32 triggerWhen, uInt32 pretriggerSamples,
+                              nVQSTATUS100::tStatus2& status) {
+    VQ_CONFIGURE(kDigPatternRef, argTexts(triggerSource), argText(triggerPattern), argEnum(triggerWhen),
+                 argInt(pretriggerSamples));
+}
+#undef VQ_CONFIGURE
+
+}  // namespace nVQTASKSVC100
+
+// ---- Test control ----
+using namespace nVQTASKSVC100;
+
+namespace {
+
+template <class Body>
+int32 onGroup(void* task, int32 group, Body body) {
+    if (group < 0 || group >= kGroupCount) return -1;
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    static const tGroupSettings kNeverConfigured;
+    return body(*r, r->timingSettings ? r->timingSettings->groups[group] : kNeverConfigured);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32 vqsimTaskTimingInfo(void* task, int32 group, vqsimTimingInfo* out) {
+    return onGroup(task, group, [&](const tTaskRecord& r, const tGroupSettings& g) {
+        memset(out, 0, sizeof(*out));
+        if (g.config) strncpy(out->function, g.config->function, sizeof(out->function) - 1);
+        out->type = g.config ? g.config->type : kDefaultType[group];
+        out->argCount = int32(g.args.size());
+        out->mode = r.timing.mode;
+        out->rate = r.timing.rate;
+        out->sampsPerChan = r.timing.sampsPerChan;
+        return 0;
+    });
+}
+
+int32 vqsimTaskTimingArg(void* task, int32 group, const char* argName, vqsimChannelArg* out) {
+    return onGroup(task, group, [&](const tTaskRecord&, const tGroupSettings& g) {
+        for (const tStoredArg& a : g.args) {
+            if (argName && strcmp(a.spec->name, argName) == 0) {
+                fillArg(a, out);
+                return 0;
+            }
+        }
+        return -1;
+    });
+}
+}

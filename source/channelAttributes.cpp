@@ -1,0 +1,244 @@
+// The typed channel attribute helpers: one get, set and reset over the value
+// type, and the named helpers that instantiate them.
+#include "channelAttributes.h"
+
+namespace nVQCBIND100 {
+
+using nVQATTR200::iAttribute;
+using nVQATTR200::tAttributeList;
+using nVQATTR200::tAttributeTransactionList;
+using nVQOBJRT100::classCast;
+
+namespace {
+
+constexpr int32 kErrorNullPointer = -200604;  // a required value pointer is NULL
+
+// An empty attribute list whose first node could be allocated; -50352 at line otherwise.
+void prepareList(tAttributeList& list, uInt32 line, tStatus2& status) {
+    if (!list.reserve(1) && status.isNotFatal()) raise(status, kErrorOutOfMemory, kGenericAttributesSource, line);
+}
+
+// The attribute as the plain class; NULL and -89000 (code alone) for a NULL
+// entry or another class.
+template <class T, class S>
+tAttribute<T, S>* castPlain(iAttribute* attribute, tStatus2& status) {
+    tAttribute<T, S>* typed = classCast<tAttribute<T, S>>(attribute);
+    if (!typed) raiseCode(status, kErrorWrongAttributeType);
+    return typed;
+}
+
+// The set's pre-check: an attribute already set to the value, without
+// committal strategy, is left alone.
+template <class T, class S>
+bool alreadyHolds(const tAttribute<T, S>& attribute, const T& value) {
+    return attribute.state == nVQATTR200::kAttributeStateSet && !attribute.committalStrategy &&
+           tValueRules<T>::equal(attribute.requestedValue, value);
+}
+
+// The transaction status starts as the call's status right after the
+// transaction began (when that is not zero); it ends the transaction and
+// joins the call's status by the merge rule.
+class tTransaction {
+public:
+    tTransaction(tTask* task, const tWideStringList& names, tAttributeID id, tAttributeList& list, uInt32 listLine,
+                 tStatus2& status)
+        : id_(id), status_(status) {
+        prepareList(list, listLine, status);
+        nVQTASKSVC100::getChannelAttributeList(task, id, names, list, transactions_, status);
+        nVQTASKSVC100::beginAttributeTransaction(transactions_, id, status);
+        if (status.getCode() != 0) own_._assign(status);
+    }
+    ~tTransaction() {
+        nVQTASKSVC100::endAttributeTransaction(transactions_, id_, own_);
+        if (status_.admits(own_.getCode())) status_._assign(own_);
+    }
+    tTransaction(const tTransaction&) = delete;
+    tTransaction& operator=(const tTransaction&) = delete;
+
+private:
+    tAttributeID id_;
+    tStatus2& status_;
+    tStatus2 own_;
+    tAttributeTransactionList transactions_;
+};
+
+// Attaches the error context of the attribute at index to the call's failure.
+void offerErrorContext(tTask* task, const tWideStringList& names, tAttributeID id, uInt32 index, uInt32 line,
+                       tStatus2& status) {
+    tStatus2 own;
+    tCaseInsensitiveBasicString context;
+    if (context.allocationFailed()) raise(own, kErrorOutOfMemory, kGenericAttributesSource, line);
+    nVQTASKSVC100::getChannelAttributeErrorContext(task, id, names, index, context, own);
+    nVQSTATUS100::iStatus2Description* description = status.impl ? status.impl->getDescription() : nullptr;
+    if (description && own.isNotFatal()) raiseWithUsageText(description, context);
+}
+
+// Marks the task's attributes not verified when anything changed.
+void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
+    if (changed) nVQTASKSVC100::setAttributeStateNotVerified(task, status);
+}
+
+}  // namespace
+
+template <class T, class S, bool kObservable>
+void tChannelHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& names, tAttributeID id, T& value,
+                                            tStatus2& status) {
+    nVQTASKSVC100::verifyAttributes(task, status);
+    tAttributeList list;
+    prepareList(list, lines.getList, status);
+    nVQTASKSVC100::getChannelAttributeList(task, id, names, list, status);
+    if (status.isFatal()) return;
+    if (list.empty()) {
+        raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.getEmpty,
+                            status);
+        return;
+    }
+    // An observable attribute is also of the plain class.
+    tPlain* first = castPlain<T, S>(list[0], status);
+    if (!first) return;
+    T candidate(readAttributeValue(*first, status));
+    if (!copyMade<T, S>(candidate, status)) return;
+    bool differ = false;
+    for (size_t i = 1; i < list.size() && !differ && status.isNotFatal(); ++i) {
+        tPlain* next = castPlain<T, S>(list[i], status);
+        if (!next) break;
+        differ = !tValueRules<T>::equal(readAttributeValue(*next, status), candidate);
+    }
+    if (differ) {
+        const size_t count = names.size();
+        const int32 code = count == 0   ? kErrorValuesDifferNoName
+                           : count == 1 ? kErrorValuesDifferOneName
+                                        : kErrorValuesDifferSeveralNames;
+        const uInt32 line = count == 0 ? lines.differNoName : count == 1 ? lines.differOneName : lines.differSeveralNames;
+        raiseWithPropertyId(id, code, kComponentName, kGenericAttributesSource, line, status);
+    }
+    if (status.isNotFatal()) value = std::move(candidate);
+}
+
+template <class T, class S, bool kObservable>
+void tChannelHelper<T, S, kObservable>::set(tTask* task, const tWideStringList& names, tAttributeID id,
+                                            const T& value, tStatus2& status) {
+    tAttributeList list;
+    tTransaction transaction(task, names, id, list, lines.setList, status);
+    if (status.isFatal()) return;
+    uInt32 changed = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!kObservable && status.isFatal()) break;
+        tObservable* observable = kObservable ? classCast<tObservable>(list[i]) : nullptr;
+        if (observable) {
+            changed += setObservableAttributeValue(*observable, value, status);
+        } else if (status.isNotFatal()) {
+            tPlain* attribute = castPlain<T, S>(list[i], status);
+            if (!attribute) {
+                if (kObservable) offerErrorContext(task, names, id, uInt32(i), lines.setContext, status);
+                continue;
+            }
+            if (alreadyHolds(*attribute, value)) continue;
+            changed += commitAttributeValue(*attribute, value, status);
+        }
+        if (status.isFatal()) offerErrorContext(task, names, id, uInt32(i), lines.setContext, status);
+    }
+    markChanged(task, changed, status);
+}
+
+template <class T, class S, bool kObservable>
+void tChannelHelper<T, S, kObservable>::reset(tTask* task, const tWideStringList& names, tAttributeID id,
+                                              tStatus2& status) {
+    tAttributeList list;
+    tTransaction transaction(task, names, id, list, lines.resetList, status);
+    if (status.isFatal()) return;
+    uInt32 changed = 0;
+    for (size_t i = 0; i < list.size() && status.isNotFatal(); ++i) {
+        tObservable* observable = kObservable ? classCast<tObservable>(list[i]) : nullptr;
+        if (observable) {
+            changed += resetObservableAttributeValue(*observable, status);
+            continue;
+        }
+        tPlain* attribute = castPlain<T, S>(list[i], status);
+        if (!attribute) break;
+        changed += commitAfterReset(*attribute, resetAttributeValue(*attribute, status), status);
+    }
+    markChanged(task, changed, status);
+}
+
+namespace {
+
+typedef tAttributeSerializationStrategy tPlainS;
+typedef tCaseInsensitiveBasicString tString;
+
+// The numeric helpers take pointers; a NULL one is refused before anything is read.
+template <class T, bool kObservable = false>
+void getNumber(tTask* task, const tWideStringList& names, tAttributeID id, T* value, tStatus2& status) {
+    if (!value) return raise(status, kErrorNullPointer, kGenericAttributesSource, 0);
+    tChannelHelper<T, tPlainS, kObservable>::get(task, names, id, *value, status);
+}
+template <class T, bool kObservable = false>
+void setNumber(tTask* task, const tWideStringList& names, tAttributeID id, const T* value, tStatus2& status) {
+    if (!value) return raise(status, kErrorNullPointer, kGenericAttributesSource, 0);
+    tChannelHelper<T, tPlainS, kObservable>::set(task, names, id, *value, status);
+}
+
+}  // namespace
+
+#define VQ_NUMBER_HELPERS(suffix, T)                                                                           \
+    void getChannelAttribute##suffix(tTask* t, const tWideStringList& n, tAttributeID id, T* v, tStatus2& s) { \
+        getNumber<T>(t, n, id, v, s);                                                                          \
+    }                                                                                                          \
+    void setChannelAttribute##suffix(tTask* t, const tWideStringList& n, tAttributeID id, const T* v,          \
+                                     tStatus2& s) {                                                            \
+        setNumber<T>(t, n, id, v, s);                                                                          \
+    }                                                                                                          \
+    void resetChannelAttribute##suffix(tTask* t, const tWideStringList& n, tAttributeID id, tStatus2& s) {     \
+        tChannelHelper<T, tPlainS, false>::reset(t, n, id, s);                                                 \
+    }
+VQ_NUMBER_HELPERS(U32, uInt32)
+VQ_NUMBER_HELPERS(I32, int32)
+VQ_NUMBER_HELPERS(I64, int64)
+VQ_NUMBER_HELPERS(U64, uInt64)
+VQ_NUMBER_HELPERS(F64, float64)
+#undef VQ_NUMBER_HELPERS
+
+#define VQ_VALUE_HELPERS(suffix, T, S)                                                                         \
+    void getChannelAttribute##suffix(tTask* t, const tWideStringList& n, tAttributeID id, T& v, tStatus2& s) { \
+        tChannelHelper<T, S, false>::get(t, n, id, v, s);                                                      \
+    }                                                                                                          \
+    void setChannelAttribute##suffix(tTask* t, const tWideStringList& n, tAttributeID id, const T& v,          \
+                                     tStatus2& s) {                                                            \
+        tChannelHelper<T, S, false>::set(t, n, id, v, s);                                                      \
+    }                                                                                                          \
+    void resetChannelAttribute##suffix(tTask* t, const tWideStringList& n, tAttributeID id, tStatus2& s) {     \
+        tChannelHelper<T, S, false>::reset(t, n, id, s);                                                       \
+    }
+VQ_VALUE_HELPERS(String, tString, tPlainS)
+VQ_VALUE_HELPERS(ScaleName, tString, tScaleNameAttributeSerializationStrategy)
+VQ_VALUE_HELPERS(F64Vector, tVector<float64>, tPlainS)
+#undef VQ_VALUE_HELPERS
+
+void getChannelAttributeStringList(tTask* t, const tWideStringList& n, tAttributeID id, tWideStringVector& v,
+                                   tStatus2& s) {
+    tChannelHelper<tWideStringVector, tPlainS, false>::get(t, n, id, v, s);
+}
+
+void getChannelAttributeObservableI32(tTask* t, const tWideStringList& n, tAttributeID id, int32* v, tStatus2& s) {
+    getNumber<int32, true>(t, n, id, v, s);
+}
+void setChannelAttributeObservableI32(tTask* t, const tWideStringList& n, tAttributeID id, const int32* v,
+                                      tStatus2& s) {
+    setNumber<int32, true>(t, n, id, v, s);
+}
+void resetChannelAttributeObservableI32(tTask* t, const tWideStringList& n, tAttributeID id, tStatus2& s) {
+    tChannelHelper<int32, tPlainS, true>::reset(t, n, id, s);
+}
+void getChannelAttributeChannelName(tTask* t, const tWideStringList& n, tAttributeID id, tString& v, tStatus2& s) {
+    tChannelHelper<tString, tChannelNameAttributeSerializationStrategy, true>::get(t, n, id, v, s);
+}
+
+void getChannelTimeAttribute(tTask* t, const tWideStringList& n, tAttributeID id, tMKTimeAbsolute& v, tStatus2& s) {
+    tChannelHelper<tMKTimeAbsolute, tPlainS, false>::get(t, n, id, v, s);
+}
+void setChannelTimeAttribute(tTask* t, const tWideStringList& n, tAttributeID id, const tMKTimeAbsolute& v,
+                             tStatus2& s) {
+    tChannelHelper<tMKTimeAbsolute, tPlainS, false>::set(t, n, id, v, s);
+}
+
+}  // namespace nVQCBIND100

@@ -1,0 +1,37 @@
+// The read frame: the float64 read workers, the sample-count resolution and
+// the read timeout, shared by the read functions of every family.
+#pragma once
+#include "status.h"
+#include "vqframe_channels.h"
+
+namespace nVQCBIND100 {
+
+using nVQTASKSVC100::tTask;
+
+// The array read of float64 samples (channelKind 1 analog, 3 counter): lock,
+// checks, Auto count and its cap, size check, timeout, strategy by the layout
+// rule, the reader's read; *sampsPerChanRead (when given) holds the samples
+// per channel read whenever the task could be locked. t0Array, dtArray and
+// waveformArraySize receive each channel's timing when all three are given.
+// Unlocks and records a failure before it returns the status code.
+int32 readFloat64Samples(tTask* task, int32 numSampsPerChan, float64 timeout, bool32 fillMode, int64* t0Array,
+                         int64* dtArray, uInt32 waveformArraySize, float64* readArray, uInt32 arraySizeInSamps,
+                         int32* sampsPerChanRead, uInt32 channelKind, bool32* reserved);
+// The one-value read of float64 samples.
+int32 readFloat64Scalar(tTask* task, float64 timeout, float64* value, uInt32 channelKind, bool32* reserved);
+
+// -1 becomes the framework's Auto count; counts below -1 fail with -200096.
+void resolveNumSampsPerChan(tTask* task, int64& numSampsPerChan, tStatus2& status);
+// Stores timeout in the reader's read-timeout attribute when it differs from
+// the task's cached read timeout, and caches it once stored.
+void applyReadTimeout(float64 timeout, tTask* task, nVQTASKSVC100::iReader* reader,
+                      nVQTASKSVC100::tCachedReadSettings& cached, tStatus2& status);
+
+// Stores value in a float64 attribute (set state 1), through its committal
+// strategy when it has one (the old value is put back when committing fails);
+// returns 1 when the attribute changed. An owner that is locked refuses an
+// attribute without a committal strategy (-200557).
+uInt32 setAttributeValueF64(nVQTASKSVC100::tReaderAttributeF64& attribute, uInt32 state, const float64* value,
+                            tStatus2& status);
+
+}  // namespace nVQCBIND100
