@@ -9,6 +9,7 @@
 #ifndef VQCBIND_H
 #define VQCBIND_H
 
+#include <stdarg.h>
 #include <stddef.h>
 
 #ifndef ORVEL_SCALAR_TYPES_DEFINED
@@ -176,18 +177,8 @@ ORVEL_API int32 OrvelCalculateReversePolyCoeff(const float64 forwardCoeffs[], uI
 /* options bit: deliver on the registering thread, through its message loop
    (GetMessage/DispatchMessage); clear: on the driver's own thread. */
 #define Orvel_Val_SynchronousEventCallbacks (1 << 0)
-/* Signal identifiers of OrvelRegisterSignalEvent. */
-#define Orvel_Val_AIConvertClock 12484
-#define Orvel_Val_10MHzRefClock 12536
-#define Orvel_Val_20MHzTimebaseClock 12486
-#define Orvel_Val_SampleClock 12487
-#define Orvel_Val_ReferenceTrigger 12488
-#define Orvel_Val_StartTrigger 12491
-#define Orvel_Val_AIHoldCmpltEvent 12492
-#define Orvel_Val_CounterOutputEvent 12494
-#define Orvel_Val_ChangeDetectionEvent 12511
-#define Orvel_Val_WDTExpiredEvent 12512
-#define Orvel_Val_SampleCompleteEvent 12530
+/* Signal identifiers of OrvelRegisterSignalEvent (Orvel_Val_SampleClock,
+   Orvel_Val_StartTrigger, ...): the tSignal members of vqcbind_channels.h. */
 
 /* Callback functions; their result is ignored. status of a done event is the
    error or warning the task ended with, or 0. */
@@ -305,6 +296,63 @@ ORVEL_API int32 OrvelInternalReadAnalogWaveform(TaskHandle taskHandle, int32 num
                                                 bool32 fillMode, int64 t0Array[], int64 dtArray[],
                                                 uInt32 waveformArraySize, float64 readArray[],
                                                 uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved);
+
+/* ---- Task and device operations ---- */
+/* Timestamps are OrvelAbsoluteTime (timing section above). */
+/* The signals (Orvel_Val_SampleClock, Orvel_Val_StartTrigger, ...), timestamp
+   events (Orvel_Val_RefTrigger, Orvel_Val_StartTrigger, Orvel_Val_ArmStartTrigger,
+   Orvel_Val_FirstSample), logging modes (Orvel_Val_Off, Orvel_Val_Log,
+   Orvel_Val_LogAndRead) and logging operations (Orvel_Val_Open, ...) are in
+   vqcbind_channels.h. */
+
+/* Routes the task's signal to a terminal (NULL or "": its default terminal). */
+ORVEL_API int32 OrvelExportSignal(TaskHandle taskHandle, int32 signalID, const char outputTerminal[]);
+/* triggerID: Orvel_Val_StartTrigger or Orvel_Val_ReferenceTrigger. */
+ORVEL_API int32 OrvelSendSoftwareTrigger(TaskHandle taskHandle, int32 triggerID);
+ORVEL_API int32 OrvelResetDevice(const char deviceName[]);
+ORVEL_API int32 OrvelSelfTestDevice(const char deviceName[]);
+/* Waits for the task's next sample clock; *isLate (may be NULL) becomes 1
+   when the caller missed a sample clock since its previous wait. */
+ORVEL_API int32 OrvelWaitForNextSampleClock(TaskHandle taskHandle, float64 timeout, bool32* isLate);
+ORVEL_API int32 OrvelWaitForValidTimestamp(TaskHandle taskHandle, int32 timestampEvent, float64 timeout,
+                                           OrvelAbsoluteTime* timestamp);
+ORVEL_API int32 OrvelConfigureLogging(TaskHandle taskHandle, const char filePath[], int32 loggingMode,
+                                      const char groupName[], int32 operation);
+ORVEL_API int32 OrvelStartNewFile(TaskHandle taskHandle, const char filePath[]);
+/* Creates a task that runs a switch scan list ("Switch1/ch0->com0; Switch1/ch1->com0"). */
+ORVEL_API int32 OrvelSwitchCreateScanList(const char scanList[], TaskHandle* taskHandle);
+/* The task's input and output buffer sizes, in samples per channel. */
+ORVEL_API int32 OrvelCfgInputBuffer(TaskHandle taskHandle, uInt32 numSampsPerChan);
+ORVEL_API int32 OrvelCfgOutputBuffer(TaskHandle taskHandle, uInt32 numSampsPerChan);
+
+/* ---- Watchdog timer tasks ---- */
+/* Actions of OrvelControlWatchdogTask (and Orvel_Val_Task_Abort). */
+#define Orvel_Val_ResetTimer 0
+#define Orvel_Val_ClearExpiration 1
+/* Creates a watchdog task that expires after timeout seconds (-1: never)
+   without a reset and then drives the lines to their states (Orvel_Val_High,
+   Orvel_Val_Low, Orvel_Val_Tristate, Orvel_Val_NoChange): the pair lines,
+   expState, then further pairs (const char* lines, int32 state) ended by a
+   NULL lines pointer. */
+ORVEL_API int32 OrvelCreateWatchdogTimerTask(const char deviceName[], const char taskName[], TaskHandle* taskHandle,
+                                             float64 timeout, const char lines[], int32 expState, ...);
+/* The same with the further pairs behind a pointer to the variable arguments. */
+ORVEL_API int32 __OrvelCreateWatchdogTimerTaskFromParmInfo(const char deviceName[], const char taskName[],
+                                                           TaskHandle* taskHandle, float64 timeout,
+                                                           const char lines[], int32 expState, va_list* args);
+/* A watchdog task without expiration states yet. */
+ORVEL_API int32 OrvelCreateWatchdogTimerTaskEx(const char deviceName[], const char taskName[], TaskHandle* taskHandle,
+                                               float64 timeout);
+/* One state per channel of channelNames (ranges expanded); arraySize is that number. */
+ORVEL_API int32 OrvelCfgWatchdogAOExpirStates(TaskHandle taskHandle, const char channelNames[],
+                                              const float64 expirStateArray[], const int32 outputTypeArray[],
+                                              uInt32 arraySize);
+ORVEL_API int32 OrvelCfgWatchdogCOExpirStates(TaskHandle taskHandle, const char channelNames[],
+                                              const int32 expirStateArray[], uInt32 arraySize);
+ORVEL_API int32 OrvelCfgWatchdogDOExpirStates(TaskHandle taskHandle, const char channelNames[],
+                                              const int32 expirStateArray[], uInt32 arraySize);
+/* action: Orvel_Val_ResetTimer, Orvel_Val_ClearExpiration or Orvel_Val_Task_Abort. */
+ORVEL_API int32 OrvelControlWatchdogTask(TaskHandle taskHandle, int32 action);
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 // records the call, converts the strings and arrays, and hands them to the
 // framework's scale store. No task is named, so no lock is taken and a
 // failure is recorded with an empty task name.
+#include "ctask.h"
 #include "cutility.h"
 #include "frame.h"
 #include "vqcbind.h"
@@ -16,14 +17,6 @@ namespace {
 const char kFile[] = "ccreatescale";
 constexpr uInt32 kLineNullReversePolyArray = 337;
 constexpr uInt32 kPreScaledUnitsID = 0x18F7;  // the ScalePreScaledUnits property
-
-// A caller's string as the framework takes it: wide, white space filtered
-// (at both ends and around commas, never inside).
-void toFilteredWide(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status) {
-    cStringToWideString(text, wide, status);
-    if (wide.allocationFailed() && status.isNotFatal()) raiseCode(status, kErrorOutOfMemory);
-    nVQTASKSVC100::filterWhiteSpaceW(wide, status);
-}
 
 // The empty name that a create function hands the framework to fill, and
 // then drops; a string whose storage failed is -50352.

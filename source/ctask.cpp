@@ -140,7 +140,7 @@ void toFilteredWide(const char* text, tCaseInsensitiveBasicString& wide, tStatus
     nVQTASKSVC100::filterWhiteSpaceW(wide, status);
 }
 
-void abortTaskUnlocked(tTask* task, tStatus2& status) {
+void abortTaskUnlocked(tTask* task, tStatus2& status, bool toOwnerWindow) {
     if (status.isFatal()) return;
     tTaskSyncManager& manager = tTaskSyncManager::getInstance();
     // One use keeps the task alive through the abort; the lock is not taken,
@@ -157,7 +157,10 @@ void abortTaskUnlocked(tTask* task, tStatus2& status) {
     markTaskCleared(task);
     nVQTASKSVC100::MAPIAbort(task, status);
     manager.releaseTaskMutex(wrapper);
-    postReleaseClearedTask(task);
+    if (toOwnerWindow)
+        postReleaseClearedTaskToOwner(task);
+    else
+        postReleaseClearedTask(task);
 }
 
 }  // namespace nVQCBIND100

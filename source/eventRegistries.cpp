@@ -83,7 +83,8 @@ bool tSyncCallbackRegistry::add(tTaskKey task, int32 eventId, void* callback) {
     const bool created = found == records_.end();
     try {
         if (created) {
-            tSyncCallbackRecord record = {static_cast<uInt32>(GetCurrentThreadId()), {}, {}};
+            // A registration makes its thread's window before it adds its callback.
+            tSyncCallbackRecord record = {static_cast<uInt32>(GetCurrentThreadId()), {}, threadCallbackWindow(), {}};
             found = records_.emplace(task, std::move(record)).first;
         }
         if (slot >= 0) {
@@ -97,6 +98,12 @@ bool tSyncCallbackRegistry::add(tTaskKey task, int32 eventId, void* callback) {
         return false;
     }
     return true;
+}
+
+void* tSyncCallbackRegistry::getCallbackWindow(tTaskKey task) {
+    tLockHolder hold(lock_);
+    auto found = records_.find(task);
+    return found == records_.end() ? nullptr : found->second.ownerWindow;
 }
 
 void tSyncCallbackRegistry::removeSlot(tTaskKey task, int32 eventId) {
@@ -162,19 +169,33 @@ void removeSyncCallback(void* task, int32 eventId) {
     if (!threadHasCallbacks(GetCurrentThreadId())) destroyThreadCallbackWindow();
 }
 
-bool postReleaseClearedTask(void* task) {
-    if (!task || getCallbackThread(task) == 0) return false;
-    HWND window = static_cast<HWND>(threadCallbackWindow());
-    // Without a window the message would become a thread message in the
-    // application's own loop, reaching no window procedure: a message that
-    // cannot be posted would leave the task muted until its next start.
-    if (window && PostMessageA(window, kReleaseClearedTaskMessage, reinterpret_cast<WPARAM>(task), 0)) return true;
+namespace {
+// Posts the release message to window; a task whose message cannot be posted
+// is released at once. Without a window the message would become a thread
+// message in the application's own loop, reaching no window procedure: a
+// message that cannot be posted would leave the task muted until its next start.
+bool postReleaseTo(void* task, void* window) {
+    if (window && PostMessageA(static_cast<HWND>(window), kReleaseClearedTaskMessage, reinterpret_cast<WPARAM>(task), 0))
+        return true;
     releaseClearedTask(task);
     return false;
+}
+}  // namespace
+
+bool postReleaseClearedTask(void* task) {
+    if (!task || getCallbackThread(task) == 0) return false;
+    return postReleaseTo(task, threadCallbackWindow());
 }
 
 void eraseSyncCallbackRecord(void* task) {
     if (task) syncCallbacks().erase(keyOf(task));
+}
+
+bool postReleaseClearedTaskToOwner(void* task) {
+    if (!task || getCallbackThread(task) == 0) return false;
+    // The owner's window lives while the owner holds records (its records are
+    // erased when the owner thread ends).
+    return postReleaseTo(task, syncCallbacks().getCallbackWindow(keyOf(task)));
 }
 
 void releaseThreadSyncCallbacks() {

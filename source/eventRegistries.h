@@ -50,6 +50,7 @@ extern const int32 kSyncCallbackEvents[kSyncCallbackSlotCount];
 struct tSyncCallbackRecord {
     uInt32 ownerThread;
     void* callbacks[kSyncCallbackSlotCount];
+    void* ownerWindow;  // the owner thread's callback window when the record was made
     // Synchronous registrations of identifiers without a slot (signals such
     // as the start trigger), so that removing one event never ends another.
     std::vector<int32, tPlatformAllocator<int32>> otherEvents;
@@ -58,6 +59,8 @@ struct tSyncCallbackRecord {
 class tSyncCallbackRegistry {
 public:
     uInt32 getCallbackThread(tTaskKey task);
+    // The owner thread's callback window, NULL when the task has no record.
+    void* getCallbackWindow(tTaskKey task);
     bool threadHasCallbacks(uInt32 threadId);
     // False when the record or the identifier could not be stored (nothing changed).
     bool add(tTaskKey task, int32 eventId, void* callback);
@@ -93,6 +96,9 @@ void removeSyncCallback(void* task, int32 eventId);
 // record whose message cannot be posted is released at once.
 bool postReleaseClearedTask(void* task);
 void eraseSyncCallbackRecord(void* task);
+// Posts the release message to the window of the thread that owns the task's
+// synchronous callbacks, whichever thread calls; true when a message was posted.
+bool postReleaseClearedTaskToOwner(void* task);
 // At thread detach: erases the records the calling thread owns and releases
 // their tasks' marks, so those tasks can be stopped and cleared by others.
 void releaseThreadSyncCallbacks();

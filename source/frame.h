@@ -139,11 +139,16 @@ int32 exportFrame(const char* functionName, const tFrameSpec& spec, Params&& par
     return result;
 }
 
+struct tNoForwardedReturns {
+    void operator()(tCapture&) const {}
+};
+
 // An export that only forwards to another export: its own capture record
 // around the call, and no status, recorder or lock of its own; it returns
-// (and records as "retval") the code of the export it calls.
-template <class Params, class Forward>
-int32 forwardingFrame(const char* functionName, Params&& params, Forward&& forward) {
+// (and records as "retval") the code of the export it calls. A fourth
+// argument records outputs before "retval": [&](tCapture& capture) { ... }.
+template <class Params, class Forward, class Returns = tNoForwardedReturns>
+int32 forwardingFrame(const char* functionName, Params&& params, Forward&& forward, Returns&& returns = Returns()) {
     tCapture capture;
     if (capture.start(functionName)) {
         params(capture);
@@ -151,6 +156,7 @@ int32 forwardingFrame(const char* functionName, Params&& params, Forward&& forwa
     }
     int32 result = forward();
     if (capture.active()) {
+        returns(capture);
         capture.functionReturn("retval", result);
         capture.endReturns();
     }

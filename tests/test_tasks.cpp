@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tap_records.h"
+#include "tap_expect.h"
 #include "vqcbind.h"
 #include "vqframe.h"
 #include "journal.h"
@@ -53,52 +53,6 @@ protected:
     TaskHandle task_ = nullptr;
 };
 
-struct tRecord {
-    int32 kind;
-    const char* name;
-    int32 code;
-    std::vector<uInt8> bytes;
-    int32 success;
-};
-
-struct tCall {
-    const char* function;
-    uInt32 params;  // the count that ended the parameters
-    std::vector<tRecord> records;
-};
-
-tRecord param(const char* name, int32 code, std::vector<uInt8> bytes) {
-    return {VQSIM_TAP_PARAM, name, code, std::move(bytes), 0};
-}
-tRecord output(const char* name, int32 code, std::vector<uInt8> bytes) {
-    return {VQSIM_TAP_RETURN, name, code, std::move(bytes), 0};
-}
-tRecord retval(int32 result) { return {VQSIM_TAP_FUNC_RETURN, "retval", 75, tapBytes(result), result >= 0}; }
-
-void expectCaptured(const std::vector<tCall>& expected) {
-    ASSERT_EQ(vqsimTapCallCount(), int32(expected.size()));
-    for (size_t c = 0; c < expected.size(); ++c) {
-        SCOPED_TRACE(expected[c].function);
-        tTapCallCopy call = tapCall(int32(c));
-        EXPECT_STREQ(call.fields.functionName, expected[c].function);
-        EXPECT_EQ(call.fields.endParamsCount, int32(expected[c].params));
-        EXPECT_EQ(call.fields.endReturnsCount, int32(expected[c].records.size() - expected[c].params));
-        ASSERT_EQ(call.records.size(), expected[c].records.size());
-        uInt32 paramIndex = 0, returnIndex = 0;
-        for (size_t i = 0; i < call.records.size(); ++i) {
-            const tRecord& want = expected[c].records[i];
-            const vqsimTapRecord& got = call.records[i].fields;
-            SCOPED_TRACE(want.name);
-            EXPECT_EQ(got.kind, want.kind);
-            EXPECT_EQ(got.index, want.kind == VQSIM_TAP_PARAM ? paramIndex++ : returnIndex++);
-            EXPECT_STREQ(got.name, want.name);
-            EXPECT_EQ(got.typeCode, want.code);
-            EXPECT_EQ(call.records[i].bytes, want.bytes);
-            EXPECT_EQ(got.successFlag, want.success);
-        }
-    }
-}
-
 }  // namespace
 
 TEST_F(TaskFunctions, EachFunctionCapturesItsParametersOutputsAndResult) {
@@ -108,7 +62,7 @@ TEST_F(TaskFunctions, EachFunctionCapturesItsParametersOutputsAndResult) {
     struct tCase {
         const char* what;
         std::function<void()> run;
-        std::function<std::vector<tCall>()> expected;  // made after the run
+        std::function<std::vector<tExpectCall>()> expected;  // made after the run
     };
     const char* const actionNames[] = {"Orvel_Val_Task_Start",   "Orvel_Val_Task_Stop",      "Orvel_Val_Task_Verify",
                                        "Orvel_Val_Task_Commit",  "Orvel_Val_Task_Reserve", "Orvel_Val_Task_Unreserve",
@@ -116,86 +70,86 @@ TEST_F(TaskFunctions, EachFunctionCapturesItsParametersOutputsAndResult) {
     std::vector<tCase> cases = {
         {"create", [&] { OrvelCreateTask("captured", &created); },
          [&] {
-             return std::vector<tCall>{{"OrvelCreateTask", 2,
-                                        {param("taskName", 79, tapText("captured")),
-                                         param("taskHandle", 93, tapBytes(&created)),
-                                         output("*taskHandle", 51, tapBytes(created)), retval(0)}}};
+             return std::vector<tExpectCall>{{"OrvelCreateTask", 2,
+                                        {expectParam("taskName", 79, tapText("captured")),
+                                         expectParam("taskHandle", 93, tapBytes(&created)),
+                                         expectOutput("*taskHandle", 51, tapBytes(created)), expectRetval(0)}}};
          }},
         {"create with NULL name and handle pointer", [&] { OrvelCreateTask(nullptr, nullptr); },
          [&] {
-             return std::vector<tCall>{{"OrvelCreateTask", 2,
-                                        {param("taskName", 93, kNull8), param("taskHandle", 93, kNull8),
-                                         output("*taskHandle", 93, kNull8), retval(-200604)}}};
+             return std::vector<tExpectCall>{{"OrvelCreateTask", 2,
+                                        {expectParam("taskName", 93, kNull8), expectParam("taskHandle", 93, kNull8),
+                                         expectOutput("*taskHandle", 93, kNull8), expectRetval(-200604)}}};
          }},
         {"load of no saved task", [&] { OrvelLoadTask("", &loaded); },
          [&] {
-             return std::vector<tCall>{{"OrvelLoadTask", 2,
-                                        {param("taskName", 79, {}), param("taskHandle", 93, tapBytes(&loaded)),
-                                         output("*taskHandle", 51, kNull8),
-                                         retval(kVQFrameErrorSavedItemNotFound)}}};
+             return std::vector<tExpectCall>{{"OrvelLoadTask", 2,
+                                        {expectParam("taskName", 79, {}), expectParam("taskHandle", 93, tapBytes(&loaded)),
+                                         expectOutput("*taskHandle", 51, kNull8),
+                                         expectRetval(kVQFrameErrorSavedItemNotFound)}}};
          }},
         {"add no channels", [&] { OrvelAddGlobalChansToTask(task_, nullptr); },
          [&] {
-             return std::vector<tCall>{{"OrvelAddGlobalChansToTask", 2,
-                                        {param("taskHandle", 93, task), param("channelNames", 93, kNull8),
-                                         retval(0)}}};
+             return std::vector<tExpectCall>{{"OrvelAddGlobalChansToTask", 2,
+                                        {expectParam("taskHandle", 93, task), expectParam("channelNames", 93, kNull8),
+                                         expectRetval(0)}}};
          }},
         {"start: its own record around the control's", [&] { OrvelStartTask(task_); },
          [&] {
-             return std::vector<tCall>{
-                 {"OrvelStartTask", 1, {param("taskHandle", 93, task), retval(0)}},
+             return std::vector<tExpectCall>{
+                 {"OrvelStartTask", 1, {expectParam("taskHandle", 93, task), expectRetval(0)}},
                  {"OrvelTaskControl", 2,
-                  {param("taskHandle", 93, task), param("action", 79, tapText("Orvel_Val_Task_Start")), retval(0)}}};
+                  {expectParam("taskHandle", 93, task), expectParam("action", 79, tapText("Orvel_Val_Task_Start")), expectRetval(0)}}};
          }},
         {"stop", [&] { OrvelStopTask(task_); },
          [&] {
-             return std::vector<tCall>{
-                 {"OrvelStopTask", 1, {param("taskHandle", 93, task), retval(0)}},
+             return std::vector<tExpectCall>{
+                 {"OrvelStopTask", 1, {expectParam("taskHandle", 93, task), expectRetval(0)}},
                  {"OrvelTaskControl", 2,
-                  {param("taskHandle", 93, task), param("action", 79, tapText("Orvel_Val_Task_Stop")), retval(0)}}};
+                  {expectParam("taskHandle", 93, task), expectParam("action", 79, tapText("Orvel_Val_Task_Stop")), expectRetval(0)}}};
          }},
         {"unknown action: by number", [&] { OrvelTaskControl(task_, 7); },
          [&] {
-             return std::vector<tCall>{{"OrvelTaskControl", 2,
-                                        {param("taskHandle", 93, task), param("action", 75, tapBytes(int32(7))),
-                                         retval(kVQFrameErrorInvalidControlAction)}}};
+             return std::vector<tExpectCall>{{"OrvelTaskControl", 2,
+                                        {expectParam("taskHandle", 93, task), expectParam("action", 75, tapBytes(int32(7))),
+                                         expectRetval(kVQFrameErrorInvalidControlAction)}}};
          }},
         {"wait without limit: by name", [&] { OrvelWaitUntilTaskDone(task_, Orvel_Val_WaitInfinitely); },
          [&] {
-             return std::vector<tCall>{{"OrvelWaitUntilTaskDone", 2,
-                                        {param("taskHandle", 93, task),
-                                         param("timeout", 79, tapText("Orvel_Val_WaitInfinitely")), retval(0)}}};
+             return std::vector<tExpectCall>{{"OrvelWaitUntilTaskDone", 2,
+                                        {expectParam("taskHandle", 93, task),
+                                         expectParam("timeout", 79, tapText("Orvel_Val_WaitInfinitely")), expectRetval(0)}}};
          }},
         {"wait of -2: by value", [&] { OrvelWaitUntilTaskDone(task_, -2.0); },
          [&] {
-             return std::vector<tCall>{{"OrvelWaitUntilTaskDone", 2,
-                                        {param("taskHandle", 93, task), param("timeout", 81, tapBytes(-2.0)),
-                                         retval(kVQFrameErrorInvalidTimeout)}}};
+             return std::vector<tExpectCall>{{"OrvelWaitUntilTaskDone", 2,
+                                        {expectParam("taskHandle", 93, task), expectParam("timeout", 81, tapBytes(-2.0)),
+                                         expectRetval(kVQFrameErrorInvalidTimeout)}}};
          }},
         {"is done", [&] { OrvelIsTaskDone(task_, &done); },
          [&] {
-             return std::vector<tCall>{{"OrvelIsTaskDone", 2,
-                                        {param("taskHandle", 93, task), param("isTaskDone", 22, tapBytes(&done)),
-                                         output("*isTaskDone", 21, tapBytes(uInt32(1))), retval(0)}}};
+             return std::vector<tExpectCall>{{"OrvelIsTaskDone", 2,
+                                        {expectParam("taskHandle", 93, task), expectParam("isTaskDone", 22, tapBytes(&done)),
+                                         expectOutput("*isTaskDone", 21, tapBytes(uInt32(1))), expectRetval(0)}}};
          }},
         {"is done with NULL: no output record", [&] { OrvelIsTaskDone(task_, nullptr); },
          [&] {
-             return std::vector<tCall>{{"OrvelIsTaskDone", 2,
-                                        {param("taskHandle", 93, task), param("isTaskDone", 22, kNull8),
-                                         retval(-200604)}}};
+             return std::vector<tExpectCall>{{"OrvelIsTaskDone", 2,
+                                        {expectParam("taskHandle", 93, task), expectParam("isTaskDone", 22, kNull8),
+                                         expectRetval(-200604)}}};
          }},
         {"clear", [&] { OrvelClearTask(created); },
          [&] {
-             return std::vector<tCall>{
-                 {"OrvelClearTask", 1, {param("taskHandle", 93, tapBytes(created)), retval(0)}}};
+             return std::vector<tExpectCall>{
+                 {"OrvelClearTask", 1, {expectParam("taskHandle", 93, tapBytes(created)), expectRetval(0)}}};
          }},
     };
     for (int32 action = Orvel_Val_Task_Verify; action <= Orvel_Val_Task_Abort; ++action) {
         const char* name = actionNames[action];
         cases.push_back({name, [this, action] { OrvelTaskControl(task_, action); }, [task, name] {
-                             return std::vector<tCall>{
+                             return std::vector<tExpectCall>{
                                  {"OrvelTaskControl", 2,
-                                  {param("taskHandle", 93, task), param("action", 79, tapText(name)), retval(0)}}};
+                                  {expectParam("taskHandle", 93, task), expectParam("action", 79, tapText(name)), expectRetval(0)}}};
                          }});
     }
     for (const tCase& c : cases) {
@@ -204,7 +158,7 @@ TEST_F(TaskFunctions, EachFunctionCapturesItsParametersOutputsAndResult) {
         vqsimTapSetCapture(1);
         c.run();
         vqsimTapSetCapture(0);
-        expectCaptured(c.expected());
+        expectCapturedCalls(c.expected());
     }
 }
 

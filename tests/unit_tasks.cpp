@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "callback_window.h"
 #include "eventRegistries.h"
 #include "frame.h"
 #include "last_error.h"
@@ -26,34 +27,6 @@ namespace {
 void* key(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 void* const kCallback = key(0xCA11);
-
-// A callback window for the calling thread, as the event registration makes it.
-HWND makeCallbackWindow() {
-    HWND window = CreateWindowExA(0, "ORVELCAPIWNDCLASS", "ORVELCAPILIBRARY", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
-    EXPECT_NE(window, nullptr);
-    setThreadCallbackWindow(window);
-    return window;
-}
-
-struct tQueued {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-// Takes the messages queued for window, in order, dispatching each; before
-// each dispatch notes whether task was marked.
-std::vector<tQueued> pump(HWND window, void* task = nullptr, std::vector<bool>* markedBefore = nullptr) {
-    std::vector<tQueued> seen;
-    MSG message;
-    while (PeekMessageA(&message, window, 0, 0, PM_REMOVE)) {
-        seen.push_back({message.message, message.wParam, message.lParam});
-        if (markedBefore) markedBefore->push_back(isTaskCleared(task));
-        DispatchMessageA(&message);
-    }
-    return seen;
-}
 
 class Tasks : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@ namespace nVQTASKSVC100 {
 class iReader;         // the task's reading side; NULL for a task that acquires nothing
 class iWriter;         // the task's generating side; NULL for a task that generates nothing
 class iTaskRegistrar;  // callers pass NULL ("no task registrar")
+class iWaitForNextSampleClockExpert;  // vqframe_devops.h
 
 // Constant containers shared by every caller.
 class VQFRAME_API tConstCache {
@@ -98,6 +99,11 @@ public:
     tChannelListCache channelListCache;
     tCachedReadSettings cachedReadSettings{__builtin_nan(""), 0};
     tCachedWriteSettings cachedWriteSettings{__builtin_nan("")};
+    // The task's interface for waiting on its next sample clock: NULL until
+    // the framework makes it (initializeWaitForNextSampleClockExperttInterface);
+    // the task owns it.
+    iWaitForNextSampleClockExpert* waitForNextSampleClockInterface = nullptr;
+    VQFRAME_API void initializeWaitForNextSampleClockExperttInterface(nVQSTATUS100::tStatus2& status);
 
     // Fixed for the task's life.
     const nVQSTRING100::tCaseInsensitiveBasicString& getName() const { return name_; }

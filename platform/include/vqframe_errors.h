@@ -27,6 +27,11 @@
     X(InvalidListString, -200487, "The list string is malformed or names too many entries.")                \
     X(ChannelNotInTask, -200488, "The channel name names no channel of the task.")                     \
     X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.") \
+    X(NoSampleClock, -200490, "The task has no sample clock: its timing is on demand or its rate is not set.") \
+    X(NotWatchdogTask, -200491, "The task is not a watchdog timer task.") \
+    X(WatchdogExpired, -200492, "The watchdog timer has expired; clear the expiration before resetting it.") \
+    X(LoggingFileRequired, -200493, "Logging needs a file path.") \
+    X(LoggingOff, -200494, "Logging is off for the task, so no new logging file can start.") \
     X(InvalidScaleName, -200640, "The scale name is empty or holds a comma.") \
     X(InvalidPreScaledUnits, -200641, "The pre-scaled units are not one of the known units.") \
     X(ScaleValueNotFinite, -200642, "A value of the scale is not a finite number.") \
@@ -39,16 +44,16 @@
     X(ReversePolyRange, -200649, "The forward coefficients are missing or not finite, or the minimum x value is not below the maximum.") \
     X(ReversePolySingular, -200650, "The forward polynomial takes too few distinct values over the range to fit the reverse polynomial.") \
     X(ReversePolyPoints, -200651, "The number of points to compute is below 2 or not above the reverse polynomial order.") \
-    X(NoEventAction, -200520, "An event registration was given no action.")                                  \
-    X(InvalidEventSampleCount, -200521, "The number of samples of an every-N-samples event is 0.")            \
-    X(UnknownSignal, -200522, "The signal identifier names no signal that raises events.")                    \
+    X(NoEventAction, -200520, "An event registration was given no action.") \
+    X(InvalidEventSampleCount, -200521, "The number of samples of an every-N-samples event is 0.") \
+    X(UnknownSignal, -200522, "The signal identifier names no signal that raises events.") \
     X(UnknownEvent, -200523, "The event identifier names no event that can be unregistered.") \
-    X(InvalidRate, -200540, "The rate is not a number above 0.")                                              \
+    X(InvalidRate, -200540, "The rate is not a number above 0.") \
     X(InvalidTriggerValue, -200541, "A trigger level or window limit is not finite, or the window's top lies below its bottom.") \
     X(TriggerSourceCount, -200542, "The number of trigger slopes or levels differs from the number of trigger sources.") \
     X(InvalidPattern, -200543, "The digital pattern is not one character 0, 1 or X for each line of the trigger source.") \
-    X(ReadTimeout, -200495, "The read timed out before all the samples asked for were acquired.")            \
-    X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.")                   \
+    X(ReadTimeout, -200495, "The read timed out before all the samples asked for were acquired.") \
+    X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.") \
     X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
     X(ScalarReadManyChannels, -200498, "A one-value read needs a task with one channel of the kind read.") \
     X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.") \

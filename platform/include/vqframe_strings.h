@@ -19,8 +19,9 @@ VQFRAME_API void filterWhiteSpaceW(nVQSTRING100::tCaseInsensitiveBasicString& te
 VQFRAME_API void cpStringWcToVector(const nVQSTRING100::tCaseInsensitiveBasicString& text,
                                     nVQSTRING100::tWideStringVector& entries, nVQSTATUS100::tStatus2& status);
 
-// The list split of the timing and trigger functions: the same entries as
-// cpStringWcToVector (ranges expanded, "" gives no entries).
+// The list split of the timing and trigger functions and of the watchdog
+// configuration's channel names: the same entries as cpStringWcToVector
+// (ranges expanded, "" gives no entries).
 VQFRAME_API void parseColonSyntaxStringToVectorW(const nVQSTRING100::tCaseInsensitiveBasicString& text,
                                                  nVQSTRING100::tWideStringVector& entries,
                                                  nVQSTATUS100::tStatus2& status);

@@ -49,7 +49,8 @@ VQFRAME_API int32 vqsimLiveTaskCount(void);
 VQFRAME_API int32 vqsimClearedTasksHeld(void);
 /* The state of a task (VQSIM_TASK_...), or the framework's invalid-task code. */
 VQFRAME_API int32 vqsimTaskState(void* task);
-/* Threads waiting in the framework's wait-until-done or in a read of a task, or the invalid-task code. */
+/* Threads waiting in the framework's waits on a task (until done, for the next
+   sample clock, for a valid timestamp) or in a read of a task, or the invalid-task code. */
 VQFRAME_API int32 vqsimTaskWaiters(void* task);
 /* Sets a task's sample timing (not while it runs); returns 0 or a framework code. */
 VQFRAME_API int32 vqsimTaskSetTiming(void* task, int32 mode, float64 rate, uInt64 sampsPerChan);
@@ -251,6 +252,54 @@ VQTAPLOG_API int32 vqsimTapGetCall(int32 call, vqsimTapCall* out);
 /* Fills *out for a record of a call and copies up to bytesSize of its bytes to
    bytes (may be NULL); returns 0, or -1 for a bad index. */
 VQTAPLOG_API int32 vqsimTapGetRecord(int32 call, int32 record, vqsimTapRecord* out, void* bytes, uInt64 bytesSize);
+}
+
+/* ---- vqframeu.dll: task and device operations, watchdog tasks ----
+   Switch1: a switch device with channels ch0:7 and the common com0, for scan
+   lists ("Switch1/ch0->com0; Switch1/ch1->com0"). The time of a task's clock
+   reading 0 is 2020-01-01 00:00:00 UTC for the timestamps. */
+extern "C" {
+/* What the operations stored for a task. */
+typedef struct vqsimTaskOperations {
+    int32 exportedSignal;        /* the last signal exported, 0 when none */
+    char exportedTerminal[256];
+    int32 exportCount;
+    int32 softwareTriggerCount;
+    int32 lastSoftwareTrigger;
+    int32 loggingMode;           /* Orvel_Val_Off until logging is configured */
+    int32 loggingOperation;
+    char loggingFilePath[512];   /* the current logging file */
+    char loggingGroupName[256];
+    int32 newFileCount;          /* files started with MAPIStartNewFile */
+    int32 hasWaitInterface;      /* 1 once the sample-clock wait interface is made */
+    int32 scanListConnections;   /* a switch scan list task: its connections, else -1 */
+    int32 isWatchdog;
+} vqsimTaskOperations;
+/* 0, or a framework code (the invalid-task code for a handle that names no task). */
+VQFRAME_API int32 vqsimTaskOperationsGet(void* task, vqsimTaskOperations* out);
+/* Resets (selfTest 0) or self-tests (1) of a device since the process started,
+   or the unknown-device code. */
+VQFRAME_API int32 vqsimDeviceOperationCount(const char* device, int32 selfTest);
+
+/* A watchdog task as the framework holds it. expired is worked out from the
+   task's clock when read: it latches once the running task went timeout
+   seconds without a reset, until the expiration is cleared. */
+typedef struct vqsimWatchdogInfo {
+    char device[64];
+    float64 timeout;
+    int32 expired;
+    int32 entryCount;
+} vqsimWatchdogInfo;
+/* One expiration state, in the order the channels were first given. */
+typedef struct vqsimWatchdogEntry {
+    char channel[256];   /* canonical physical channel, "Dev1/port0/line0" */
+    int32 ioKind;        /* VQSIM_IO_DO, VQSIM_IO_AO or VQSIM_IO_CO */
+    float64 state;       /* the level, analog value or counter state */
+    int32 outputType;    /* analog outputs: the output type, else 0 */
+} vqsimWatchdogEntry;
+/* 0, or a framework code (also for a task that is not a watchdog task). */
+VQFRAME_API int32 vqsimWatchdogGetInfo(void* task, vqsimWatchdogInfo* out);
+VQFRAME_API int32 vqsimWatchdogGetEntry(void* task, int32 index, vqsimWatchdogEntry* out);
 }
 
 /* ---- vqframeu.dll: custom scales ---- */

@@ -127,12 +127,6 @@ void updateSides(tTaskRecord& r) {
 
 bool sameW(const std::wstring& a, const wchar_t* b, size_t nb) { return sameNameW(a.c_str(), a.size(), b, nb); }
 
-bool validEnum(const tEnumSpec& e, int64 value) {
-    for (size_t i = 0; i < e.count; ++i)
-        if (e.values[i] == value) return true;
-    return false;
-}
-
 bool physicalKindFits(const tCreatorSpec& spec, const tPhysicalChannel& p) {
     switch (spec.ioKind) {
     case kIoAI:
@@ -239,6 +233,12 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
 }
 
 }  // namespace
+
+bool validEnum(const tEnumSpec& e, int64 value) {
+    for (size_t i = 0; i < e.count; ++i)
+        if (e.values[i] == value) return true;
+    return false;
+}
 
 int32 checkArguments(const tArgSpec* specs, size_t count, const tArgValue* values) {
     for (size_t i = 0; i < count; ++i) {
@@ -408,7 +408,8 @@ void MAPIRollbackFailedChannelCreations(tTask* task, const nVQSTRING100::tCaseIn
 namespace nVQTASKSVC100 {
 
 void copyNarrow(const std::wstring& text, char* out, size_t size) {
-    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), out, int(size - 1), nullptr, nullptr);
+    if (!size) return;
+    int n = text.empty() ? 0 : WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), out, int(size - 1), nullptr, nullptr);
     out[n > 0 ? n : 0] = 0;
 }
 

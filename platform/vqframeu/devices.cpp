@@ -130,4 +130,15 @@ bool terminalExists(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
     return false;
 }
 
+bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical) {
+    for (const tDeviceDef& d : kDevices) {
+        const wchar_t* p = name.c_str();
+        if (startsWithNoCase(p, name.c_str() + name.size(), d.name) && p == name.c_str() + name.size()) {
+            canonical = d.name;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace nVQTASKSVC100

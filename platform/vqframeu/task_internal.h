@@ -49,6 +49,7 @@ struct tTaskTiming {
 };
 
 struct tTaskChannels;  // the task's channels, reader and writer (channels.cpp)
+struct tTaskOperations;  // logging, sample-clock wait, watchdog and scan list state (devops.cpp)
 struct tTaskTimingSettings;  // the task's timing and trigger configuration (timing.cpp)
 
 struct tTaskRecord {
@@ -69,6 +70,7 @@ struct tTaskRecord {
     uInt64 inputBufferSize = 0;
     uInt64 outputBufferSize = 0;
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
+    tTaskOperations* operations = nullptr;  // devops.cpp: NULL until a task or device operation needs it
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
     uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
     bool attributesVerified = false;    // verifyAttributes since the last setAttributeStateNotVerified
@@ -94,6 +96,52 @@ tTaskRecord* findLiveTask(const tTask* task);
 tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status);
 // The task's clock reading in seconds (the manual clock or the process's monotonic clock).
 float64 taskClockNow(const tTaskRecord& record);
+
+// With the state lock held: waits on the task's clock until ready(now, when)
+// gives 1, or a negative code, which is raised; ready sets when to the clock
+// reading at which it will be ready, when it knows it. timeout in seconds of
+// the task's clock, -1 without limit, 0 only looks (kVQFrameErrorTimeout). A
+// clear (kVQFrameErrorInvalidTask) or an abort (kVQFrameErrorTaskAborted) ends
+// the wait. The state lock is let go while the wait sleeps; the record stays.
+template <class Ready>
+void waitOnTaskClock(tTaskRecord* r, float64 timeout, nVQSTATUS100::tStatus2& status, Ready ready) {
+    if (!(timeout >= 0.0 || timeout == -1.0)) {  // NaN and negative values other than -1
+        VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
+        return;
+    }
+    const float64 forever = __builtin_huge_val();
+    r->wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
+    ++r->waiters;
+    const uInt32 aborts = r->abortCount;
+    const float64 deadline = timeout == -1.0 ? forever : taskClockNow(*r) + timeout;
+    for (;;) {
+        if (r->dead) {
+            VQFRAME_RAISE(status, kVQFrameErrorInvalidTask);
+            break;
+        }
+        if (r->abortCount != aborts) {
+            VQFRAME_RAISE(status, kVQFrameErrorTaskAborted);
+            break;
+        }
+        const float64 now = taskClockNow(*r);
+        float64 when = forever;
+        const int32 code = ready(now, deadline, when);
+        if (code < 0) VQFRAME_RAISE(status, code);
+        if (code != 0) break;
+        if (now >= deadline) {
+            VQFRAME_RAISE(status, kVQFrameErrorTimeout);
+            break;
+        }
+        DWORD ms = INFINITE;
+        if (!r->manualClock) {
+            const float64 until = (when < deadline ? when : deadline) - now;
+            if (until < 1e6) ms = DWORD(until * 1000.0) + 2;
+        }
+        SleepConditionVariableSRW(&r->changed, stateLock(), ms, 0);
+    }
+    --r->waiters;
+    r->wrapper.useCount.fetch_sub(1);
+}
 // Sets the task's sample timing (not while it runs).
 void setTaskTiming(tTask* task, const tTaskTiming& timing, nVQSTATUS100::tStatus2& status);
 
@@ -107,6 +155,12 @@ bool taskChannelNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& 
 bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names);
 // Frees the task's channels, reader and writer; called when the record is freed.
 void destroyTaskChannels(tTaskRecord& record);
+
+// ---- Task and device operations (devops.cpp) ----
+// Frees the task's operation state and wait interface; called when the record is freed.
+void destroyTaskOperations(tTaskRecord& record);
+// Whether the task starts without channels (a watchdog or switch scan list task).
+bool startsWithoutChannels(const tTaskRecord& record);
 
 // ---- Events (events.cpp), called without the state lock ----
 // Queues the events that the task clocks have made due (after a start, a

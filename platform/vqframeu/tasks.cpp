@@ -26,6 +26,7 @@ const float64 kForever = HUGE_VAL;
 
 void freeRecord(tTaskRecord* record) {
     destroyTaskChannels(*record);
+    destroyTaskOperations(*record);
     destroyTaskTimingSettings(*record);
     syncClose(record->wrapper.waitObject.handle);
     record->~tTaskRecord();
@@ -149,7 +150,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
             VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
             return;
         }
-        if (r->task.channelListCache.getChannelListForInitialization().empty()) {
+        if (r->task.channelListCache.getChannelListForInitialization().empty() && !startsWithoutChannels(*r)) {
             VQFRAME_RAISE(status, kVQFrameErrorTaskHasNoChannels);
             return;
         }
@@ -432,45 +433,13 @@ void MAPIIsTaskDone(tTask* task, uInt32, uInt32& done, nVQSTATUS100::tStatus2& s
 
 void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIWaitUntilDone", status)) return;
-    if (!(timeout >= 0.0 || timeout == -1.0)) {  // NaN and negative values other than -1
-        VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
-        return;
-    }
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
-    r->wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
-    ++r->waiters;
-    const uInt32 aborts = r->abortCount;
-    const float64 deadline = timeout == -1.0 ? kForever : taskClockNow(*r) + timeout;
-    for (;;) {
-        if (r->dead) {
-            VQFRAME_RAISE(status, kVQFrameErrorInvalidTask);
-            break;
-        }
-        if (r->abortCount != aborts) {
-            VQFRAME_RAISE(status, kVQFrameErrorTaskAborted);
-            break;
-        }
-        const float64 now = taskClockNow(*r);
-        float64 when;
-        if (doneAt(*r, now, &when)) {
-            if (when > deadline) VQFRAME_RAISE(status, kVQFrameErrorTimeout);
-            break;
-        }
-        if (now >= deadline) {
-            VQFRAME_RAISE(status, kVQFrameErrorTimeout);
-            break;
-        }
-        DWORD ms = INFINITE;
-        if (!r->manualClock) {
-            float64 until = (when < deadline ? when : deadline) - now;
-            if (until < 1e6) ms = DWORD(ceil(until * 1000.0)) + 1;
-        }
-        SleepConditionVariableSRW(&r->changed, &gStateLock, ms, 0);
-    }
-    --r->waiters;
-    r->wrapper.useCount.fetch_sub(1);
+    waitOnTaskClock(r, timeout, status, [r](float64 now, float64 deadline, float64& when) -> int32 {
+        if (!doneAt(*r, now, &when)) return 0;
+        return when > deadline ? int32(kVQFrameErrorTimeout) : 1;
+    });
     if (r->dead) sweepClearedTasks();
 }
 

@@ -179,4 +179,10 @@ tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgVa
 const std::wstring& taskChannelName(const tTaskRecord& record, size_t index);
 tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t index);
 
+// ---- Enumerations and devices of the task and device operations ----
+// Whether value is a member of the enumeration (kEnum_tLevel of vqframe_enums_internal.h).
+bool validEnum(const tEnumSpec& e, int64 value);
+// The canonical name of the catalogue device a name (case-insensitive) names; false when it names none.
+bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical);
+
 }  // namespace nVQTASKSVC100

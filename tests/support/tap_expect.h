@@ -1,19 +1,80 @@
-// Checks one captured call of a function that records parameters and its
-// status ("retval") only: the parameter records in order, then the
-// function-return record.
+// Expected capture records of whole calls, compared with what the capture
+// library kept: function name, the count that ended the parameters, and each
+// record's kind, index, name, type code, bytes and success flag.
 #pragma once
+#include "tap_records.h"
+
 #include <functional>
 #include <vector>
 
-#include "tap_records.h"
+struct tExpectRecord {
+    int32 kind;
+    const char* name;
+    int32 code;
+    std::vector<uInt8> bytes;
+    int32 success;
+    bool anyBytes = false;  // the bytes are not compared
+};
 
+struct tExpectCall {
+    const char* function;
+    uInt32 params;  // the count that ended the parameters
+    std::vector<tExpectRecord> records;
+};
+
+inline tExpectRecord expectParam(const char* name, int32 code, std::vector<uInt8> bytes) {
+    return {VQSIM_TAP_PARAM, name, code, std::move(bytes), 0};
+}
+inline tExpectRecord expectOutput(const char* name, int32 code, std::vector<uInt8> bytes) {
+    return {VQSIM_TAP_RETURN, name, code, std::move(bytes), 0};
+}
+inline tExpectRecord expectRetval(int32 result) {
+    return {VQSIM_TAP_FUNC_RETURN, "retval", 75, tapBytes(result), result >= 0};
+}
+// The enum pair {attribute, value} of code 103.
+inline std::vector<uInt8> tapPair(uInt32 attribute, int32 value) {
+    std::vector<uInt8> bytes = tapBytes(attribute);
+    std::vector<uInt8> second = tapBytes(value);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    return bytes;
+}
+
+inline void expectCapturedCalls(const std::vector<tExpectCall>& expected) {
+    ASSERT_EQ(vqsimTapCallCount(), int32(expected.size()));
+    for (size_t c = 0; c < expected.size(); ++c) {
+        SCOPED_TRACE(expected[c].function);
+        tTapCallCopy call = tapCall(int32(c));
+        EXPECT_STREQ(call.fields.functionName, expected[c].function);
+        EXPECT_EQ(call.fields.endParamsCount, int32(expected[c].params));
+        EXPECT_EQ(call.fields.endReturnsCount, int32(expected[c].records.size() - expected[c].params));
+        ASSERT_EQ(call.records.size(), expected[c].records.size());
+        uInt32 paramIndex = 0, returnIndex = 0;
+        for (size_t i = 0; i < call.records.size(); ++i) {
+            const tExpectRecord& want = expected[c].records[i];
+            const vqsimTapRecord& got = call.records[i].fields;
+            SCOPED_TRACE(want.name);
+            EXPECT_EQ(got.kind, want.kind);
+            EXPECT_EQ(got.index, want.kind == VQSIM_TAP_PARAM ? paramIndex++ : returnIndex++);
+            EXPECT_STREQ(got.name, want.name);
+            EXPECT_EQ(got.typeCode, want.code);
+            if (!want.anyBytes) {
+                EXPECT_EQ(call.records[i].bytes, want.bytes);
+            }
+            EXPECT_EQ(got.successFlag, want.success);
+        }
+    }
+}
+
+// A parameter of a call that records parameters and its status only; empty
+// bytes are not compared.
 struct tExpectedParam {
     const char* name;
     int32 code;
-    std::vector<uInt8> bytes;  // empty: not compared
+    std::vector<uInt8> bytes;
 };
 
-// Runs call with capture on and checks the one call it made under function.
+// Runs call with capture on and checks the one call it made under function:
+// the parameter records in order, then the function-return record.
 inline void expectParamsAndRetval(const char* function, const std::function<int32()>& call,
                                   const std::vector<tExpectedParam>& params) {
     SCOPED_TRACE(function);
@@ -21,25 +82,12 @@ inline void expectParamsAndRetval(const char* function, const std::function<int3
     vqsimTapSetCapture(1);
     const int32 result = call();
     vqsimTapSetCapture(0);
-    ASSERT_EQ(vqsimTapCallCount(), 1);
-    tTapCallCopy captured = tapCall(0);
-    EXPECT_STREQ(captured.fields.functionName, function);
-    EXPECT_EQ(captured.fields.endParamsCount, int32(params.size()));
-    ASSERT_EQ(captured.records.size(), params.size() + 1);
-    for (size_t i = 0; i < params.size(); ++i) {
-        EXPECT_EQ(captured.records[i].fields.kind, VQSIM_TAP_PARAM) << i;
-        EXPECT_STREQ(captured.records[i].fields.name, params[i].name) << i;
-        EXPECT_EQ(captured.records[i].fields.typeCode, params[i].code) << params[i].name;
-        if (!params[i].bytes.empty()) {
-            EXPECT_EQ(captured.records[i].bytes, params[i].bytes) << params[i].name;
-        }
+    tExpectCall expected{function, uInt32(params.size()), {}};
+    for (const tExpectedParam& p : params) {
+        expected.records.push_back(expectParam(p.name, p.code, p.bytes));
+        expected.records.back().anyBytes = p.bytes.empty();
     }
-    const tTapRecordCopy& retval = captured.records.back();
-    EXPECT_EQ(retval.fields.kind, VQSIM_TAP_FUNC_RETURN);
-    EXPECT_STREQ(retval.fields.name, "retval");
-    EXPECT_EQ(retval.fields.typeCode, 75);
-    EXPECT_EQ(retval.bytes, tapBytes(result));
-    EXPECT_EQ(retval.fields.successFlag, result >= 0 ? 1 : 0);
-    EXPECT_EQ(captured.fields.endReturnsCount, 1);
+    expected.records.push_back(expectRetval(result));
+    expectCapturedCalls({expected});
     vqsimTapClear();
 }

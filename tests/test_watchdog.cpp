@@ -1,0 +1,317 @@
+// Watchdog timer tasks through the library: creation through the variadic
+// export and its twin with 0, 1 and many expiration-state pairs, the
+// expiration states of the outputs, control, and expiration on the task's
+// manual clock.
+#include <gtest/gtest.h>
+
+#include <stdarg.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "journal.h"
+#include "tap_expect.h"
+#include "vqcbind.h"
+#include "vqsim.h"
+
+namespace {
+
+const std::vector<uInt8> kNull8(8, 0);
+
+struct tEntry {
+    std::string channel;
+    int32 ioKind;
+    float64 state;
+    int32 outputType;
+};
+
+std::vector<tEntry> entriesOf(TaskHandle task) {
+    vqsimWatchdogInfo info{};
+    EXPECT_EQ(vqsimWatchdogGetInfo(task, &info), 0);
+    std::vector<tEntry> entries;
+    for (int32 i = 0; i < info.entryCount; ++i) {
+        vqsimWatchdogEntry e{};
+        EXPECT_EQ(vqsimWatchdogGetEntry(task, i, &e), 0);
+        entries.push_back({e.channel, e.ioKind, e.state, e.outputType});
+    }
+    return entries;
+}
+
+void expectEntries(TaskHandle task, const std::vector<tEntry>& expected) {
+    std::vector<tEntry> got = entriesOf(task);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(expected[i].channel);
+        EXPECT_EQ(got[i].channel, expected[i].channel);
+        EXPECT_EQ(got[i].ioKind, expected[i].ioKind);
+        EXPECT_EQ(got[i].state, expected[i].state);
+        EXPECT_EQ(got[i].outputType, expected[i].outputType);
+    }
+}
+
+bool expired(TaskHandle task) {
+    vqsimWatchdogInfo info{};
+    EXPECT_EQ(vqsimWatchdogGetInfo(task, &info), 0);
+    return info.expired != 0;
+}
+
+// The twin, given the further pairs as this function's own variable arguments.
+int32 createThroughTwin(const char* device, const char* name, TaskHandle* task, float64 timeout, const char* lines,
+                        int32 state, ...) {
+    va_list args;
+    va_start(args, state);
+    int32 result = __OrvelCreateWatchdogTimerTaskFromParmInfo(device, name, task, timeout, lines, state, &args);
+    va_end(args);
+    return result;
+}
+
+typedef std::function<int32(TaskHandle*)> tCreate;
+
+class Watchdog : public ::testing::Test {
+protected:
+    void TearDown() override {
+        vqsimTapSetCapture(0);
+        vqsimTapClear();
+        vqsimJournalEnable(0);
+        vqsimJournalClear();
+        for (TaskHandle t : made_)
+            if (vqsimTaskState(t) >= 0) {
+                EXPECT_EQ(OrvelClearTask(t), 0);
+            }
+    }
+    TaskHandle make(const tCreate& create) {
+        TaskHandle task = nullptr;
+        EXPECT_EQ(create(&task), 0);
+        made_.push_back(task);
+        return task;
+    }
+    std::vector<TaskHandle> made_;
+};
+
+}  // namespace
+
+TEST_F(Watchdog, CreationHandsTheFrameworkEveryPairInOrderThroughBothEntries) {
+    const std::vector<tEntry> one = {{"Dev1/port0/line0", VQSIM_IO_DO, Orvel_Val_High, 0}};
+    const std::vector<tEntry> many = {{"Dev1/port0/line0", VQSIM_IO_DO, Orvel_Val_High, 0},
+                                      {"Dev1/port0/line1", VQSIM_IO_DO, Orvel_Val_High, 0},
+                                      {"Dev1/port1/line3", VQSIM_IO_DO, Orvel_Val_Low, 0},
+                                      {"Dev1/port2/line7", VQSIM_IO_DO, Orvel_Val_Tristate, 0}};
+    struct tCase {
+        const char* what;
+        tCreate create;
+        std::vector<tEntry> entries;
+    };
+    const std::vector<tCase> cases = {
+        {"variadic, no pair (NULL lines)",
+         [](TaskHandle* t) { return OrvelCreateWatchdogTimerTask("Dev1", "", t, 1.0, nullptr, Orvel_Val_High, nullptr); },
+         {}},
+        {"twin, no pair",
+         [](TaskHandle* t) { return createThroughTwin("Dev1", "", t, 1.0, nullptr, Orvel_Val_High, nullptr); }, {}},
+        {"twin without variable arguments",
+         [](TaskHandle* t) {
+             return __OrvelCreateWatchdogTimerTaskFromParmInfo("Dev1", "", t, 1.0, "", Orvel_Val_Low, nullptr);
+         },
+         {}},
+        {"extended, no states", [](TaskHandle* t) { return OrvelCreateWatchdogTimerTaskEx("Dev1", "", t, 1.0); }, {}},
+        {"variadic, one pair",
+         [](TaskHandle* t) {
+             return OrvelCreateWatchdogTimerTask("Dev1", "", t, 1.0, " Dev1/port0/line0 ", Orvel_Val_High, nullptr);
+         },
+         one},
+        {"twin, one pair",
+         [](TaskHandle* t) {
+             return createThroughTwin("Dev1", "", t, 1.0, "Dev1/port0/line0", Orvel_Val_High, nullptr);
+         },
+         one},
+        {"variadic, many pairs",
+         [](TaskHandle* t) {
+             return OrvelCreateWatchdogTimerTask("Dev1", "", t, 1.0, "Dev1/port0/line0:1", Orvel_Val_High,
+                                                 "Dev1/port1/line3", Orvel_Val_Low, "", Orvel_Val_Low,
+                                                 "Dev1/port2/line7", Orvel_Val_Tristate, nullptr);
+         },
+         many},
+        {"twin, many pairs",
+         [](TaskHandle* t) {
+             return createThroughTwin("Dev1", "", t, 1.0, "Dev1/port0/line0:1", Orvel_Val_High, "Dev1/port1/line3",
+                                      Orvel_Val_Low, "", Orvel_Val_Low, "Dev1/port2/line7", Orvel_Val_Tristate,
+                                      nullptr);
+         },
+         many},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaskHandle task = make(c.create);
+        expectEntries(task, c.entries);
+        vqsimWatchdogInfo info{};
+        ASSERT_EQ(vqsimWatchdogGetInfo(task, &info), 0);
+        EXPECT_STREQ(info.device, "Dev1");
+        EXPECT_EQ(info.timeout, 1.0);
+    }
+}
+
+TEST_F(Watchdog, CreationCapturesOnlyTheFirstPairAndTheTwinCapturesNothing) {
+    TaskHandle task = nullptr;
+    const float64 timeout = 0.5;
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    ASSERT_EQ(OrvelCreateWatchdogTimerTask("Dev1", "dog", &task, timeout, "Dev1/port0/line0", Orvel_Val_Low,
+                                           "Dev1/port0/line1", Orvel_Val_High, nullptr),
+              0);
+    made_.push_back(task);
+    TaskHandle none = nullptr;
+    EXPECT_EQ(createThroughTwin("Dev1", "dog", &none, timeout, nullptr, Orvel_Val_Low, nullptr), -200475);  // the name is in use
+    EXPECT_EQ(OrvelCreateWatchdogTimerTaskEx(nullptr, "other", nullptr, timeout), -200604);
+    vqsimTapSetCapture(0);
+    expectCapturedCalls({
+        {"OrvelCreateWatchdogTimerTask", 6,
+         {expectParam("deviceName", 79, tapText("Dev1")), expectParam("taskName", 79, tapText("dog")),
+          expectParam("taskHandle", 93, tapBytes(&task)), expectParam("timeout", 81, tapBytes(timeout)),
+          expectParam("lines", 79, tapText("Dev1/port0/line0")),
+          expectParam("expState", 103, tapPair(0x21a7, Orvel_Val_Low)), expectOutput("*taskHandle", 51, tapBytes(task)),
+          expectRetval(0)}},
+        {"OrvelCreateWatchdogTimerTaskEx", 4,
+         {expectParam("deviceName", 93, kNull8), expectParam("taskName", 79, tapText("other")),
+          expectParam("taskHandle", 93, kNull8), expectParam("timeout", 81, tapBytes(timeout)),
+          expectOutput("*taskHandle", 93, kNull8), expectRetval(-200604)}},
+    });
+}
+
+TEST_F(Watchdog, CreationFailuresAreTheFrameworksAndRecordTheTaskName) {
+    TaskHandle task = reinterpret_cast<TaskHandle>(1);
+    struct tCase {
+        const char* what;
+        std::function<int32()> run;
+        int32 code;
+    };
+    const std::vector<tCase> cases = {
+        {"unknown device", [&] { return OrvelCreateWatchdogTimerTaskEx("Dev9", "wd fail", &task, 1.0); }, -200473},
+        {"a negative timeout", [&] { return OrvelCreateWatchdogTimerTaskEx("Dev1", "wd fail", &task, -2.0); }, -200478},
+        {"a line of another device",
+         [&] { return OrvelCreateWatchdogTimerTask("Dev1", "wd fail", &task, 1.0, "Dev2/port0/line0", Orvel_Val_High, nullptr); },
+         -200480},
+        {"a channel that is no line",
+         [&] { return OrvelCreateWatchdogTimerTask("Dev1", "wd fail", &task, 1.0, "Dev1/ao0", Orvel_Val_High, nullptr); },
+         -200481},
+        {"a state that is no level",
+         [&] {
+             return OrvelCreateWatchdogTimerTask("Dev1", "wd fail", &task, 1.0, "Dev1/port0/line0", Orvel_Val_High,
+                                                 "Dev1/port0/line1", 1, nullptr);
+         },
+         -200485},
+    };
+    const int32 live = vqsimLiveTaskCount();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.run(), c.code);
+        EXPECT_EQ(task, nullptr);
+        char text[512];
+        ASSERT_EQ(OrvelGetExtendedErrorInfo(text, sizeof text), 0);
+        EXPECT_NE(std::string(text).find("Task Name: wd fail"), std::string::npos) << text;
+    }
+    EXPECT_EQ(vqsimLiveTaskCount(), live);  // nothing half made stays behind
+}
+
+TEST_F(Watchdog, ExpirationStatesNeedOneEntryPerExpandedChannel) {
+    TaskHandle task = make([](TaskHandle* t) { return OrvelCreateWatchdogTimerTaskEx("Dev1", "", t, 1.0); });
+    const int32 levels[] = {Orvel_Val_High, Orvel_Val_Low, Orvel_Val_Tristate, Orvel_Val_NoChange};
+    vqsimJournalClear();
+    vqsimJournalEnable(1);
+    EXPECT_EQ(OrvelCfgWatchdogDOExpirStates(task, "Dev1/port0/line0:2, Dev1/port0/line3", levels, 3), -200672);
+    EXPECT_FALSE(frameworkJournalHas("CfgWatchdogDOExpirStates"));
+    EXPECT_EQ(OrvelCfgWatchdogDOExpirStates(task, "Dev1/port0/line0:2, Dev1/port0/line3", levels, 4), 0);
+    EXPECT_TRUE(frameworkJournalHas("parseColonSyntaxStringToVectorW"));
+
+    const float64 values[] = {2.5, 0.004};
+    const int32 types[] = {Orvel_Val_Voltage, Orvel_Val_Current};
+    EXPECT_EQ(OrvelCfgWatchdogAOExpirStates(task, "Dev1/ao0:1", values, types, 2), 0);
+    const int32 counters[] = {Orvel_Val_Low};
+    EXPECT_EQ(OrvelCfgWatchdogCOExpirStates(task, "Dev1/ctr2", counters, 1), 0);
+    // A later state for a line replaces the earlier one.
+    const int32 high[] = {Orvel_Val_High};
+    EXPECT_EQ(OrvelCfgWatchdogDOExpirStates(task, "Dev1/port0/line3", high, 1), 0);
+    expectEntries(task, {{"Dev1/port0/line0", VQSIM_IO_DO, Orvel_Val_High, 0},
+                         {"Dev1/port0/line1", VQSIM_IO_DO, Orvel_Val_Low, 0},
+                         {"Dev1/port0/line2", VQSIM_IO_DO, Orvel_Val_Tristate, 0},
+                         {"Dev1/port0/line3", VQSIM_IO_DO, Orvel_Val_High, 0},
+                         {"Dev1/ao0", VQSIM_IO_AO, 2.5, Orvel_Val_Voltage},
+                         {"Dev1/ao1", VQSIM_IO_AO, 0.004, Orvel_Val_Current},
+                         {"Dev1/ctr2", VQSIM_IO_CO, Orvel_Val_Low, 0}});
+
+    // The framework's refusals: wrong kinds, members and tasks.
+    EXPECT_EQ(OrvelCfgWatchdogCOExpirStates(task, "Dev1/ao0", counters, 1), -200481);
+    EXPECT_EQ(OrvelCfgWatchdogCOExpirStates(task, "Dev1/ctr0", levels + 2, 1), -200485);  // tristate is no counter state
+    TaskHandle plain = nullptr;
+    ASSERT_EQ(OrvelCreateTask("not a watchdog", &plain), 0);
+    made_.push_back(plain);
+    EXPECT_EQ(OrvelCfgWatchdogDOExpirStates(plain, "Dev1/port0/line0", high, 1), -200491);
+    EXPECT_EQ(OrvelControlWatchdogTask(plain, Orvel_Val_ResetTimer), -200491);
+    EXPECT_EQ(entriesOf(task).size(), 7u);  // nothing of the refused calls was kept
+}
+
+TEST_F(Watchdog, ConfigurationAndControlCaptureTheirCalls) {
+    TaskHandle task = make([](TaskHandle* t) { return OrvelCreateWatchdogTimerTaskEx("Dev1", "", t, 1.0); });
+    const std::vector<uInt8> handle = tapBytes(task);
+    const float64 values[] = {1.0};
+    const int32 types[] = {Orvel_Val_Voltage};
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    EXPECT_EQ(OrvelCfgWatchdogAOExpirStates(task, "Dev1/ao0", values, types, 1), 0);
+    EXPECT_EQ(OrvelCfgWatchdogCOExpirStates(task, nullptr, nullptr, 2), -200230);
+    EXPECT_EQ(OrvelCfgWatchdogDOExpirStates(task, "Dev1/port0/line0", types, 2), -200672);
+    EXPECT_EQ(OrvelControlWatchdogTask(task, 9), -200477);
+    vqsimTapSetCapture(0);
+    expectCapturedCalls({
+        {"OrvelCfgWatchdogAOExpirStates", 5,
+         {expectParam("taskHandle", 93, handle), expectParam("channelNames", 79, tapText("Dev1/ao0")),
+          expectParam("expirStateArray", 20, tapBytes(&values[0])),
+          expectParam("outputTypeArray", 4, tapBytes(&types[0])), expectParam("arraySize", 58, tapBytes(uInt32(1))),
+          expectRetval(0)}},
+        {"OrvelCfgWatchdogCOExpirStates", 4,
+         {expectParam("taskHandle", 93, handle), expectParam("channelNames", 93, kNull8),
+          expectParam("expirStateArray", 4, kNull8), expectParam("arraySize", 58, tapBytes(uInt32(2))),
+          expectRetval(-200230)}},
+        {"OrvelCfgWatchdogDOExpirStates", 4,
+         {expectParam("taskHandle", 93, handle), expectParam("channelNames", 79, tapText("Dev1/port0/line0")),
+          expectParam("expirStateArray", 4, tapBytes(&types[0])), expectParam("arraySize", 58, tapBytes(uInt32(2))),
+          expectRetval(-200672)}},
+        {"OrvelControlWatchdogTask", 2,
+         {expectParam("taskHandle", 93, handle), expectParam("action", 75, tapBytes(int32(9))), expectRetval(-200477)}},
+    });
+}
+
+TEST_F(Watchdog, ItExpiresOnTheTaskClockUntilItsExpirationIsCleared) {
+    TaskHandle task = make([](TaskHandle* t) {
+        return OrvelCreateWatchdogTimerTask("Dev1", "", t, 0.5, "Dev1/port0/line0", Orvel_Val_Low, nullptr);
+    });
+    ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+    EXPECT_EQ(OrvelControlWatchdogTask(task, Orvel_Val_ResetTimer), -200471);  // not running yet
+    ASSERT_EQ(OrvelStartTask(task), 0);  // a watchdog task has no channels and still starts
+    ASSERT_EQ(vqsimTaskStepClock(task, 0.4), 0);
+    EXPECT_FALSE(expired(task));
+    EXPECT_EQ(OrvelControlWatchdogTask(task, Orvel_Val_ResetTimer), 0);  // the countdown starts again at 0.4
+    ASSERT_EQ(vqsimTaskStepClock(task, 0.4), 0);
+    EXPECT_FALSE(expired(task));
+    ASSERT_EQ(vqsimTaskStepClock(task, 0.1), 0);
+    EXPECT_TRUE(expired(task));
+    EXPECT_EQ(OrvelControlWatchdogTask(task, Orvel_Val_ResetTimer), -200492);
+    EXPECT_TRUE(expired(task));
+    EXPECT_EQ(OrvelControlWatchdogTask(task, Orvel_Val_ClearExpiration), 0);
+    EXPECT_FALSE(expired(task));
+    ASSERT_EQ(vqsimTaskStepClock(task, 0.5), 0);
+    EXPECT_TRUE(expired(task));
+    // The abort stops it; the expiration stays until it is cleared.
+    EXPECT_EQ(OrvelControlWatchdogTask(task, Orvel_Val_Task_Abort), 0);
+    EXPECT_EQ(vqsimTaskState(task), VQSIM_TASK_VERIFIED);
+    EXPECT_TRUE(expired(task));
+    EXPECT_EQ(OrvelControlWatchdogTask(task, Orvel_Val_ClearExpiration), 0);
+    EXPECT_FALSE(expired(task));
+    EXPECT_EQ(OrvelControlWatchdogTask(reinterpret_cast<TaskHandle>(8), Orvel_Val_Task_Abort), -200470);
+
+    // A timeout of -1 never expires.
+    TaskHandle forever = make([](TaskHandle* t) { return OrvelCreateWatchdogTimerTaskEx("Dev1", "", t, -1.0); });
+    ASSERT_EQ(vqsimTaskManualClock(forever, 1), 0);
+    ASSERT_EQ(OrvelStartTask(forever), 0);
+    ASSERT_EQ(vqsimTaskStepClock(forever, 1e6), 0);
+    EXPECT_FALSE(expired(forever));
+}
