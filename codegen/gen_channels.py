@@ -18,6 +18,9 @@ usage: gen_channels.py creators.tsv enums.tsv outdir
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from genutil import write_if_changed  # noqa: E402
+
 KIND_C = {
     "s": "const char {n}[]", "f64": "float64 {n}", "u32": "uInt32 {n}", "cnt": "uInt32 {n}",
     "i32": "int32 {n}", "i32u": "int32 {n}", "b32": "bool32 {n}", "e": "int32 {n}", "cfg": "int32 {n}",
@@ -474,14 +477,7 @@ def test_table(creators, enums):
 
 
 def write(path, text):
-    try:
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+    write_if_changed(path, text)
 
 
 def main(argv):

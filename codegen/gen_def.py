@@ -3,7 +3,11 @@
 every function declared on a line with ORVEL_API is exported by name. Inputs
 ending in .exports list further names (decorated C++ names), one a line."""
 import re
+import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from genutil import write_if_changed  # noqa: E402
 
 DECL = re.compile(r"\bORVEL_API\b[^(]*?\b((?:__)?Orvel\w+)\s*\(")
 
@@ -26,14 +30,7 @@ def main(argv):
                     seen.add(name)
                     names.append(name)
     text = "LIBRARY vqcbindu.dll\nEXPORTS\n" + "".join(f"    {n}\n" for n in names)
-    try:
-        with open(out, encoding="utf-8") as f:
-            if f.read() == text:
-                return 0
-    except OSError:
-        pass
-    with open(out, "w", encoding="utf-8") as f:
-        f.write(text)
+    write_if_changed(out, text)
     return 0
 
 

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes the version header (vqversion.h) from codegen/version.tsv: packed
 values for the code, and numbers and text for the version resource."""
+import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from genutil import write_if_changed  # noqa: E402
 
 FIELDS = (("major", 8), ("minor", 4), ("update", 4), ("phase", 4), ("build", 12))
 # Text letter of each release phase, as tMKVersion::toString writes it.
@@ -57,14 +61,7 @@ def main(argv):
         "",
     ]
     content = "\n".join(lines)
-    try:
-        with open(out, encoding="utf-8") as f:
-            if f.read() == content:
-                return 0
-    except OSError:
-        pass
-    with open(out, "w", encoding="utf-8") as f:
-        f.write(content)
+    write_if_changed(out, content)
     return 0
 
 
