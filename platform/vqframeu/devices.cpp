@@ -2,6 +2,8 @@
 // data stored for TEDS-capable channels.
 #include "vqframe_channels_internal.h"
 #include "vqsim.h"
+#include "task_internal.h"
+#include "vqframe_property_store.h"
 
 #include <wctype.h>
 
@@ -195,3 +197,11 @@ void vqsimClearTEDS(void) {
     if (gTEDS) gTEDS->clear();
 }
 }
+
+namespace nVQTASKSVC100 {
+bool deviceExists(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
+    for (const tDeviceDef& d : kDevices)
+        if (sameNameW(d.name, wcslen(d.name), name.c_str(), name.size())) return true;
+    return false;
+}
+}  // namespace nVQTASKSVC100

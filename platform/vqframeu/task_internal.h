@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 namespace nVQTASKSVC100 {
 
 // ---- Entry of every framework operation ----
@@ -66,6 +69,7 @@ struct tTaskRecord {
     CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // state, clock or life changed
     uInt64 inputBufferSize = 0;
     uInt64 outputBufferSize = 0;
+    std::vector<std::pair<uInt32, uInt64>> properties;  // the other task properties held as uInt64
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
     uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
