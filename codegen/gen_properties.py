@@ -19,6 +19,9 @@ usage: gen_properties.py enums.tsv table.tsv... outdir
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_channels import write  # noqa: E402  (rewrites a file only when its text changed)
+
 TYPES = {"f64", "i32", "b32", "u32", "u64", "str", "strlist", "f64a"}
 PATTERNS = {"helper", "observable", "int64Retry", "channelName", "scaleName", "stringList", "f64Vector", "fw", "fw64"}
 C_SCALAR = {"f64": "float64", "i32": "int32", "b32": "bool32", "u32": "uInt32", "u64": "uInt64"}
@@ -221,17 +224,6 @@ def fw_decls(r):
     return out
 
 
-def write(path, text):
-    try:
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
 def c_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -283,15 +275,12 @@ def main(argv):
                 default = "L" + default
             readonly = "true" if "S" not in r.ops else "false"
             spec = f'{{"{fn}", 0x{r.hex()}, {default}, {readonly}}}'
-            action = {"G": "kPropertyGet", "S": "kPropertySet", "R": "kPropertyReset"}[op]
-            value = "value" if call else "nullptr" if t != WIDE else "nullptr"
             if op == "R":
                 fc.append(f"{sig} {{ propertyReset({arg}, {spec}, status); }}\n")
             elif op == "G":
                 fc.append(f"{sig} {{ propertyGet({arg}, {spec}, value, status); }}\n")
             else:
                 fc.append(f"{sig} {{ propertySet({arg}, {spec}, value, status); }}\n")
-            del action, value
     fh.append("\n}  // namespace nVQTASKSVC100\n")
     fc.append("\n}  // namespace nVQTASKSVC100\n")
     write(os.path.join(out, "vqframe_properties.h"), "".join(fh))
