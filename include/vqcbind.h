@@ -69,11 +69,6 @@ ORVEL_API int32 OrvelGetNthTaskChannel(TaskHandle taskHandle, uInt32 index, char
 ORVEL_API int32 OrvelGetNthTaskReadChannel(TaskHandle taskHandle, uInt32 index, char buffer[], int32 bufferSize);
 ORVEL_API int32 OrvelGetNthTaskDevice(TaskHandle taskHandle, uInt32 index, char buffer[], int32 bufferSize);
 
-/* ---- Buffer properties ---- */
-/* Input and output buffer sizes of a task, in samples per channel. */
-ORVEL_API int32 OrvelSetBufInputBufSize(TaskHandle taskHandle, uInt32 data);
-ORVEL_API int32 OrvelSetBufOutputBufSize(TaskHandle taskHandle, uInt32 data);
-
 /* ---- Task lifecycle and control ---- */
 /* Actions of OrvelTaskControl. */
 #define Orvel_Val_Task_Start 0
@@ -145,6 +140,9 @@ ORVEL_API int32 OrvelWriteToTEDSFromFile(const char physicalChannel[], const cha
 ORVEL_API int32 OrvelInternalDisableChannel(TaskHandle taskHandle, const char channelNames[]);
 /* The creators and the values of their enumerated arguments (generated). */
 #include "vqcbind_channels.h"
+/* The property accessors: OrvelGet, OrvelSet and OrvelReset followed by a
+   property name, generated from the property tables. */
+#include "vqcbind_properties.h"
 /* ---- Custom scales ---- */
 /* Units of the values before scaling (preScaledUnits) and the kinds of scale
    are Orvel_Val_ constants of the channel section. */

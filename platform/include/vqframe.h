@@ -173,13 +173,10 @@ VQFRAME_API void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::t
 // done = 1 when the task is not running or its finite acquisition has ended.
 VQFRAME_API void MAPIIsTaskDone(tTask* task, uInt32 reserved, uInt32& done, nVQSTATUS100::tStatus2& status);
 
-// Input (0x186C) and output (0x186D) buffer sizes in samples per channel;
-// 0 (the default) lets the framework choose. Refused while the task runs.
-VQFRAME_API void get186C(tTask* task, uInt64& value, nVQSTATUS100::tStatus2& status);
-VQFRAME_API void set186C(tTask* task, uInt64 value, nVQSTATUS100::tStatus2& status);
-VQFRAME_API void reset186C(tTask* task, nVQSTATUS100::tStatus2& status);
-VQFRAME_API void get186D(tTask* task, uInt64& value, nVQSTATUS100::tStatus2& status);
-VQFRAME_API void set186D(tTask* task, uInt64 value, nVQSTATUS100::tStatus2& status);
-VQFRAME_API void reset186D(tTask* task, nVQSTATUS100::tStatus2& status);
 
 }  // namespace nVQTASKSVC100
+
+// The per-property functions get<ID>, set<ID> and reset<ID> (the input and
+// output buffer sizes 0x186C and 0x186D among them), generated from the
+// property tables.
+#include "vqframe_properties.h"

@@ -5,6 +5,7 @@
 // attribute identifier makes an attribute of the argument's type.
 #pragma once
 #include "vqframe_attr.h"
+#include "vqframe_property_catalogue.h"  // the rows of the property tables
 
 namespace nVQTASKSVC100 {
 
@@ -22,20 +23,14 @@ using namespace nVQATTR200;
 
 constexpr tAttributeCatalogueRow kAttributeCatalogue[] = {
     // id     kinds  kind                  obs.   number   text  argument
+    VQ_PROPERTY_CATALOGUE_ROWS
+    // Attributes of properties whose accessors are not generated yet.
     {0x1926, "*", kAttributeString, false, 0.0, L"", nullptr},                    // channel description
-    {0x17DD, "ai", kAttributeF64, false, 10.0, nullptr, "maxVal"},                // AI maximum
-    {0x17DE, "ai", kAttributeF64, false, -10.0, nullptr, "minVal"},               // AI minimum
     {0x1815, "ai", kAttributeF64, false, 10.0, nullptr, nullptr},                 // AI range high
-    {0x17E0, "ai", kAttributeScaleName, false, 0.0, L"", "customScaleName"},      // AI custom scale name
-    {0x1036, "ai", kAttributeF64, false, 25.0, nullptr, "cjcVal"},                // CJC value
-    {0x1034, "ai", kAttributeChannelName, true, 0.0, L"", "cjcChannel"},          // CJC channel
-    {0x1035, "ai", kAttributeI32, true, 10200.0, nullptr, nullptr},               // CJC source
     {0x1760, "ai", kAttributeI32, true, 10230.0, nullptr, nullptr},               // auto-zero mode
     {0x2983, "ai", kAttributeU32, false, 0.0, nullptr, nullptr},                  // is TEDS (bool32)
     {0x17F1, "ai", kAttributeI64, false, 0.0, nullptr, nullptr},                  // bridge coarse potentiometer
     {0x2A8E, "ai", kAttributeU64, false, 0.0, nullptr, nullptr},                  // data transfer request size
-    {0x2F8E, "ai", kAttributeF64Vector, false, 0.0, nullptr, nullptr},            // bridge table electrical values
-    {0x2FFB, "ai", kAttributeStringList, false, 0.0, L"", nullptr},               // rosette strain channels
     {0x229A, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration date
     {0x229B, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration expiration date
     {0x1186, "ao", kAttributeF64, false, 10.0, nullptr, "maxVal"},                // AO maximum

@@ -1,5 +1,8 @@
 // The built-in device catalogue: physical channels and terminals.
 #include "vqframe_channels_internal.h"
+#include "vqsim.h"
+#include "task_internal.h"
+#include "vqframe_property_store.h"
 
 #include <wctype.h>
 
@@ -139,6 +142,11 @@ bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstr
         }
     }
     return false;
+}
+
+bool deviceExists(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
+    std::wstring canonical;
+    return findDevice(name, canonical);
 }
 
 }  // namespace nVQTASKSVC100

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace nVQTASKSVC100 {
 
@@ -69,6 +71,7 @@ struct tTaskRecord {
     CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // state, clock or life changed
     uInt64 inputBufferSize = 0;
     uInt64 outputBufferSize = 0;
+    std::vector<std::pair<uInt32, uInt64>> properties;  // the other task properties held as uInt64
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
     tTaskOperations* operations = nullptr;  // devops.cpp: NULL until a task or device operation needs it
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration

@@ -8,6 +8,7 @@
 // 0; a dead task gains no new uses, so that count only falls. Sweeps run in
 // every create, clear, getTaskMutex and releaseTaskMutex, under the state lock.
 #include "task_internal.h"
+#include "vqframe_property_store.h"
 #include "vqsim.h"
 
 #include <math.h>
@@ -202,16 +203,6 @@ void withLiveTask(const char* operation, tTask* task, nVQSTATUS100::tStatus2& st
     if (!frameEnter(operation, status)) return;
     tStateLock lock;
     if (tTaskRecord* r = requireLiveTask(task, status)) body(*r);
-}
-
-void setBufferSize(const char* operation, tTask* task, uInt64 tTaskRecord::*field, uInt64 value,
-                   nVQSTATUS100::tStatus2& status) {
-    withLiveTask(operation, task, status, [&](tTaskRecord& r) {
-        if (r.state == kTaskRunning)
-            VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
-        else
-            r.*field = value;
-    });
 }
 
 int32 codeOf(const nVQSTATUS100::tStatus2& status) { return status.getCode(); }
@@ -443,20 +434,45 @@ void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::tStatus2& sta
     if (r->dead) sweepClearedTasks();
 }
 
-// ---- Buffer sizes: get, set and reset of one uInt64 field per property ----
-#define VQFRAME_BUFFER_SIZE_PROPERTY(ID, field)                                                             \
-    void get##ID(tTask* task, uInt64& value, nVQSTATUS100::tStatus2& status) {                              \
-        withLiveTask("get" #ID, task, status, [&](tTaskRecord& r) { value = r.field; });                    \
-    }                                                                                                        \
-    void set##ID(tTask* task, uInt64 value, nVQSTATUS100::tStatus2& status) {                               \
-        setBufferSize("set" #ID, task, &tTaskRecord::field, value, status);                                 \
-    }                                                                                                        \
-    void reset##ID(tTask* task, nVQSTATUS100::tStatus2& status) {                                           \
-        setBufferSize("reset" #ID, task, &tTaskRecord::field, 0, status);                                   \
+// ---- Task properties held as uInt64 (the buffer sizes) ----
+// The input and output buffer sizes have fields of their own, which the
+// acquisition uses; any other lives in the record's property list.
+namespace {
+uInt64* taskProperty(tTaskRecord& r, const tPropertySpec& spec, nVQSTATUS100::tStatus2& status) {
+    if (spec.id == 0x186C) return &r.inputBufferSize;
+    if (spec.id == 0x186D) return &r.outputBufferSize;
+    for (auto& p : r.properties)
+        if (p.first == spec.id) return &p.second;
+    try {
+        r.properties.emplace_back(spec.id, uInt64(spec.number));
+    } catch (...) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return nullptr;
     }
-VQFRAME_BUFFER_SIZE_PROPERTY(186C, inputBufferSize)
-VQFRAME_BUFFER_SIZE_PROPERTY(186D, outputBufferSize)
-#undef VQFRAME_BUFFER_SIZE_PROPERTY
+    return &r.properties.back().second;
+}
+void storeTaskProperty(tTask* task, const tPropertySpec& spec, const uInt64* value, nVQSTATUS100::tStatus2& status) {
+    withLiveTask(spec.operation, task, status, [&](tTaskRecord& r) {
+        if (r.state == kTaskRunning) {
+            VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
+            return;
+        }
+        if (uInt64* field = taskProperty(r, spec, status)) *field = value ? *value : uInt64(spec.number);
+    });
+}
+}  // namespace
+
+void propertyGet(tTask* task, const tPropertySpec& spec, uInt64& value, nVQSTATUS100::tStatus2& status) {
+    withLiveTask(spec.operation, task, status, [&](tTaskRecord& r) {
+        if (uInt64* field = taskProperty(r, spec, status)) value = *field;
+    });
+}
+void propertySet(tTask* task, const tPropertySpec& spec, uInt64 value, nVQSTATUS100::tStatus2& status) {
+    storeTaskProperty(task, spec, &value, status);
+}
+void propertyReset(tTask* task, const tPropertySpec& spec, nVQSTATUS100::tStatus2& status) {
+    storeTaskProperty(task, spec, nullptr, status);
+}
 
 }  // namespace nVQTASKSVC100
 

@@ -1,0 +1,85 @@
+// Device properties of the stand-in: one value per device and identifier,
+// the table's default until a set changes it.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "task_internal.h"
+#include "vqframe_property_store.h"
+
+namespace nVQTASKSVC100 {
+namespace {
+
+struct tStored {
+    float64 number = 0.0;
+    std::wstring text;
+};
+
+SRWLOCK gDevicePropertiesLock = SRWLOCK_INIT;
+std::map<std::pair<std::wstring, uInt32>, tStored>* gDeviceProperties = nullptr;
+
+std::wstring keyOf(const nVQSTRING100::tCaseInsensitiveBasicString& device) {
+    std::wstring key(device.c_str(), device.size());
+    for (wchar_t& c : key) c = wchar_t(towupper(c));
+    return key;
+}
+
+// Runs body on the stored value (made from the default on first use) of a known device.
+template <class Body>
+void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device, const char* operation, uInt32 id,
+                        float64 number, const wchar_t* text, nVQSTATUS100::tStatus2& status, Body body) {
+    if (!frameEnter(operation, status)) return;
+    if (!deviceExists(device)) {
+        VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+        return;
+    }
+    AcquireSRWLockExclusive(&gDevicePropertiesLock);
+    try {
+        if (!gDeviceProperties) gDeviceProperties = new std::map<std::pair<std::wstring, uInt32>, tStored>();
+        auto key = std::make_pair(keyOf(device), id);
+        auto it = gDeviceProperties->find(key);
+        if (it == gDeviceProperties->end()) {
+            tStored fresh;
+            fresh.number = number;
+            if (text) fresh.text = text;
+            it = gDeviceProperties->emplace(key, fresh).first;
+        }
+        body(it->second);
+    } catch (...) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    }
+    ReleaseSRWLockExclusive(&gDevicePropertiesLock);
+}
+
+}  // namespace
+
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32& value,
+                 nVQSTATUS100::tStatus2& status) {
+    withDeviceProperty(device, spec.operation, spec.id, spec.number, nullptr, status,
+                       [&](tStored& s) { value = uInt32(s.number); });
+}
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, float64& value,
+                 nVQSTATUS100::tStatus2& status) {
+    withDeviceProperty(device, spec.operation, spec.id, spec.number, nullptr, status,
+                       [&](tStored& s) { value = s.number; });
+}
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32 value,
+                 nVQSTATUS100::tStatus2& status) {
+    withDeviceProperty(device, spec.operation, spec.id, spec.number, nullptr, status,
+                       [&](tStored& s) { s.number = value; });
+}
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+                 nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
+    withDeviceProperty(device, spec.operation, spec.id, 0.0, spec.text, status, [&](tStored& s) {
+        if (!value.assign(s.text.c_str(), s.text.size())) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    });
+}
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+                 const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
+    withDeviceProperty(device, spec.operation, spec.id, 0.0, spec.text, status,
+                       [&](tStored& s) { s.text.assign(value.c_str(), value.size()); });
+}
+
+}  // namespace nVQTASKSVC100

@@ -1,0 +1,44 @@
+// The stand-in's per-property functions (generated from the property tables,
+// build/generated/vqframe_properties.cpp) all land here: task properties held
+// as uInt64 per task, device properties held per device name. Each spec names
+// the operation (for the journal and injected statuses), the identifier and
+// the default.
+#pragma once
+#include "vqframe.h"
+
+namespace nVQTASKSVC100 {
+
+struct tPropertySpec {
+    const char* operation;
+    uInt32 id;
+    float64 number;  // default
+    bool readOnly;
+};
+struct tTextPropertySpec {
+    const char* operation;
+    uInt32 id;
+    const wchar_t* text;  // default
+    bool readOnly;
+};
+
+// Task properties (tasks.cpp): a live task; a set is refused while the task runs.
+void propertyGet(tTask* task, const tPropertySpec& spec, uInt64& value, nVQSTATUS100::tStatus2& status);
+void propertySet(tTask* task, const tPropertySpec& spec, uInt64 value, nVQSTATUS100::tStatus2& status);
+void propertyReset(tTask* task, const tPropertySpec& spec, nVQSTATUS100::tStatus2& status);
+
+// Device properties (properties.cpp): the name must name a device.
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32& value,
+                 nVQSTATUS100::tStatus2& status);
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, float64& value,
+                 nVQSTATUS100::tStatus2& status);
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32 value,
+                 nVQSTATUS100::tStatus2& status);
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+                 nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+                 const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
+
+// Whether name names a device (devices.cpp).
+bool deviceExists(const nVQSTRING100::tCaseInsensitiveBasicString& name);
+
+}  // namespace nVQTASKSVC100

@@ -1,0 +1,489 @@
+// The property accessor frame: every generated property accessor
+// (build/generated/propertyAccessors.cpp) is one call of a template below,
+// with its export name, attribute identifier and raise line as immediates:
+//
+//     int32 OrvelGetAIMax(TaskHandle taskHandle, const char channel[], float64* data) {
+//         return scalarGet<tF64, tChanF64>({"OrvelGetAIMax", 0x17DD, 41}, tChannelAddress{taskHandle, channel}, data);
+//     }
+//
+// An accessor is three independent choices:
+//   the value kind (tF64, tI32, tB32, tU32, tU64): C type, preset, capture codes;
+//   the address (channel, task, name): frame spec, leading capture records, and
+//     the target handed to the lookup (task and channel list, task, or name);
+//   the family: how the value is got, set or reset on that target.
+// The frame steps themselves (capture, lock, NULL check and preset, names,
+// call, returns, unlock, last error) are exportFrame's and the shapes' below.
+#pragma once
+#include "channelAttributes.h"
+#include "cutility.h"
+#include "frame.h"
+#include "vqframe.h"
+#include "vqframe_strings.h"
+#include "vqcbind.h"
+
+namespace nVQCBIND100 {
+namespace nAccessor {
+
+constexpr const char* kAccessorSource = "APIImplementation";
+constexpr int32 kErrorNullOutput = -200604;
+constexpr int32 kErrorValueOutOfRange = -50175;
+
+// What every accessor fixes: its export name, attribute and raise line.
+struct tSite {
+    const char* name;
+    tAttributeID id;
+    uInt32 line;
+};
+
+// ---- Value kinds ----
+struct tF64 {
+    typedef float64 C;
+    static constexpr C kPreset = 0.0;
+    static void paramGet(tCapture& c, const C* d, uInt32) { c.paramPointer("data", d, kTapFloat64PropertyPointer); }
+    static void paramSet(tCapture& c, C v, uInt32) { c.paramScalar("data", v, kTapFloat64Value); }
+    static void returnGet(tCapture& c, const C* d, uInt32) { c.returnValue("*data", d, kTapFloat64Value); }
+};
+struct tI32 {
+    typedef int32 C;
+    static constexpr C kPreset = -1;
+    static void paramGet(tCapture& c, const C* d, uInt32) { c.paramPointer("data", d, kTapInt32Pointer); }
+    static void paramSet(tCapture& c, C v, uInt32 id) { c.paramEnum("data", id, v); }
+    static void returnGet(tCapture& c, const C* d, uInt32 id) { c.returnEnum("*data", id, d); }
+};
+struct tB32 {
+    typedef bool32 C;
+    static void paramGet(tCapture& c, const C* d, uInt32) { c.paramPointer("data", d, kTapBool32Pointer); }
+    static void paramSet(tCapture& c, C v, uInt32) { c.paramScalar("data", v, kTapBool32Value); }
+    static void returnGet(tCapture& c, const C* d, uInt32) { c.returnValue("*data", d, kTapBool32Value); }
+};
+struct tU32 {
+    typedef uInt32 C;
+    static constexpr C kPreset = 0;
+    static void paramGet(tCapture& c, const C* d, uInt32) { c.paramPointer("data", d, kTapUInt32Pointer); }
+    static void paramSet(tCapture& c, C v, uInt32) { c.paramScalar("data", v, kTapUInt32Value); }
+    static void returnGet(tCapture& c, const C* d, uInt32) { c.returnValue("*data", d, kTapUInt32Value); }
+};
+struct tU64 {
+    typedef uInt64 C;
+    static constexpr C kPreset = 0;
+    static void paramGet(tCapture& c, const C* d, uInt32) { c.paramPointer("data", d, kTapUInt64Pointer); }
+    static void paramSet(tCapture& c, C v, uInt32) { c.paramScalar("data", v, kTapUInt64Value); }
+    static void returnGet(tCapture& c, const C* d, uInt32) { c.returnValue("*data", d, kTapUInt64Value); }
+};
+
+// How a scalar get treats the caller's variable before the lookup.
+enum class tPreset { kind, none, zero };  // the kind's preset; nothing; 0 (int64 fallbacks)
+
+// ---- Addresses ----
+// A task and a channel string: the task's scratch string and channel-list cache.
+struct tChannelAddress {
+    TaskHandle task;
+    const char* channel;
+    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    void capture(tCapture& c) const {
+        c.paramTask(task);
+        c.paramString("channel", channel);
+    }
+    template <class F>
+    void call(tCall& call, F&& f) const {
+        tTask* t = call.task();
+        tCaseInsensitiveBasicString& scratch = t->scratchChannelString;
+        if (!channel || !*channel) {
+            scratch.clear();  // NULL and "" address the same list
+        } else {
+            cStringToWideString(channel, scratch, call.status);
+        }
+        // Asked also after a failed conversion: the cache returns at once then.
+        const tWideStringList& list = t->channelListCache.getChannelList(scratch, call.status);
+        f(t, list);
+    }
+};
+
+// A task alone.
+struct tTaskAddress {
+    TaskHandle task;
+    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    void capture(tCapture& c) const { c.paramTask(task); }
+    template <class F>
+    void call(tCall& call, F&& f) const {
+        f(call.task());
+    }
+};
+
+// One white-space-filtered name; no task, no lock.
+struct tNameAddress {
+    const char* parameter;  // "deviceName", "physicalChannel", ...
+    const char* name;
+    tFrameSpec spec() const { return tFrameSpec::none(); }
+    void capture(tCapture& c) const { c.paramString(parameter, name); }
+    template <class F>
+    void call(tCall& call, F&& f) const {
+        tCaseInsensitiveBasicString wide;
+        cStringToFilteredWideString(name, wide, call.status);
+        f(static_cast<const tCaseInsensitiveBasicString&>(wide));
+    }
+};
+
+// ---- Value treatments shared by the families ----
+// bool32: read into a local that starts at 0; the caller gets exactly 0 or 1,
+// also after a failed lookup.
+template <class Lookup>
+void getBool(bool32* data, Lookup&& lookup) {
+    uInt32 local = 0;
+    lookup(local);
+    *data = local != 0 ? 1 : 0;
+}
+inline uInt32 boolValue(bool32 value) { return value != 0 ? 1 : 0; }
+
+// A uInt64 value for a uInt32 property: -50175 (code only) above 0xFFFFFFFF;
+// the low 32 bits are stored in every case.
+template <class Lookup>
+void getNarrowedU64(uInt32* data, tStatus2& status, Lookup&& lookup) {
+    uInt64 local = 0;
+    lookup(local);
+    if (local > 0xFFFFFFFFull && status.isNotFatal()) raiseCode(status, kErrorValueOutOfRange);
+    *data = uInt32(local);
+}
+
+// The retry of a typed lookup that found an attribute of another class: only
+// on exactly -89000, with the status cleared first.
+template <class Second>
+void retryOnWrongClass(tStatus2& status, Second&& second) {
+    if (status.getCode() != kErrorWrongAttributeType) return;
+    status.clear();
+    second();
+}
+
+// ---- Channel families: target (task, channel list) ----
+#define VQ_CHANNEL_SCALAR_FAMILY(Family, C, Helper)                                                           \
+    struct Family {                                                                                            \
+        static void get(tTask* t, const tWideStringList& n, const tSite& s, C* d, tStatus2& st) {              \
+            getChannelAttribute##Helper(t, n, s.id, d, st);                                                    \
+        }                                                                                                      \
+        static void set(tTask* t, const tWideStringList& n, const tSite& s, C v, tStatus2& st) {               \
+            setChannelAttribute##Helper(t, n, s.id, &v, st);                                                   \
+        }                                                                                                      \
+        static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {                  \
+            resetChannelAttribute##Helper(t, n, s.id, st);                                                     \
+        }                                                                                                      \
+    };
+VQ_CHANNEL_SCALAR_FAMILY(tChanF64, float64, F64)
+VQ_CHANNEL_SCALAR_FAMILY(tChanI32, int32, I32)
+VQ_CHANNEL_SCALAR_FAMILY(tChanObservableI32, int32, ObservableI32)
+#undef VQ_CHANNEL_SCALAR_FAMILY
+
+// bool32 through the uInt32 helpers, without retry.
+struct tChanB32 {
+    static void get(tTask* t, const tWideStringList& n, const tSite& s, bool32* d, tStatus2& st) {
+        getBool(d, [&](uInt32& local) { getChannelAttributeU32(t, n, s.id, &local, st); });
+    }
+    static void set(tTask* t, const tWideStringList& n, const tSite& s, bool32 v, tStatus2& st) {
+        uInt32 value = boolValue(v);
+        setChannelAttributeU32(t, n, s.id, &value, st);
+    }
+    static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {
+        resetChannelAttributeU32(t, n, s.id, st);
+    }
+};
+
+// uInt32 with the uInt64 retry.
+struct tChanU32 {
+    static void get(tTask* t, const tWideStringList& n, const tSite& s, uInt32* d, tStatus2& st) {
+        getChannelAttributeU32(t, n, s.id, d, st);
+        retryOnWrongClass(st, [&] {
+            getNarrowedU64(d, st, [&](uInt64& local) { getChannelAttributeU64(t, n, s.id, &local, st); });
+        });
+    }
+    static void set(tTask* t, const tWideStringList& n, const tSite& s, uInt32 v, tStatus2& st) {
+        setChannelAttributeU32(t, n, s.id, &v, st);
+        retryOnWrongClass(st, [&] {
+            uInt64 wide = v;
+            setChannelAttributeU64(t, n, s.id, &wide, st);
+        });
+    }
+    static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {
+        resetChannelAttributeU32(t, n, s.id, st);
+        retryOnWrongClass(st, [&] { resetChannelAttributeU64(t, n, s.id, st); });
+    }
+};
+
+// int32 with the int64 retry: outside -2147483647..2147483647 raises -50175
+// (-2147483648 included); the low 32 bits are stored in every case.
+struct tChanI32I64 {
+    static void get(tTask* t, const tWideStringList& n, const tSite& s, int32* d, tStatus2& st) {
+        getChannelAttributeI32(t, n, s.id, d, st);
+        retryOnWrongClass(st, [&] {
+            int64 local = 0;
+            getChannelAttributeI64(t, n, s.id, &local, st);
+            if ((local > 2147483647LL || local < -2147483647LL) && st.isNotFatal())
+                raise(st, kErrorValueOutOfRange, kAccessorSource, s.line);
+            *d = int32(uInt32(uInt64(local)));
+        });
+    }
+    static void set(tTask* t, const tWideStringList& n, const tSite& s, int32 v, tStatus2& st) {
+        setChannelAttributeI32(t, n, s.id, &v, st);
+        retryOnWrongClass(st, [&] {
+            int64 wide = v;
+            setChannelAttributeI64(t, n, s.id, &wide, st);
+        });
+    }
+    static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {
+        resetChannelAttributeI32(t, n, s.id, st);
+        retryOnWrongClass(st, [&] { resetChannelAttributeI64(t, n, s.id, st); });
+    }
+};
+
+// Strings: plain, scale name and channel name differ only in the helper.
+#define VQ_CHANNEL_STRING_FAMILY(Family, Helper)                                                              \
+    struct Family {                                                                                            \
+        static void get(tTask* t, const tWideStringList& n, const tSite& s, tCaseInsensitiveBasicString& v,    \
+                        tStatus2& st) {                                                                        \
+            getChannelAttribute##Helper(t, n, s.id, v, st);                                                    \
+        }                                                                                                      \
+        static void set(tTask* t, const tWideStringList& n, const tSite& s, const tCaseInsensitiveBasicString& v, \
+                        tStatus2& st) {                                                                        \
+            setChannelAttribute##Helper(t, n, s.id, v, st);                                                    \
+        }                                                                                                      \
+        static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {                  \
+            resetChannelAttribute##Helper(t, n, s.id, st);                                                     \
+        }                                                                                                      \
+    };
+VQ_CHANNEL_STRING_FAMILY(tChanString, String)
+VQ_CHANNEL_STRING_FAMILY(tChanScaleName, ScaleName)
+#undef VQ_CHANNEL_STRING_FAMILY
+
+struct tChanChannelName {  // get only
+    static void get(tTask* t, const tWideStringList& n, const tSite& s, tCaseInsensitiveBasicString& v,
+                    tStatus2& st) {
+        getChannelAttributeChannelName(t, n, s.id, v, st);
+    }
+};
+struct tChanStringList {  // get only
+    static void get(tTask* t, const tWideStringList& n, const tSite& s, tWideStringVector& v, tStatus2& st) {
+        getChannelAttributeStringList(t, n, s.id, v, st);
+    }
+};
+struct tChanF64Vector {
+    static void get(tTask* t, const tWideStringList& n, const tSite& s, tVector<float64>& v, tStatus2& st) {
+        getChannelAttributeF64Vector(t, n, s.id, v, st);
+    }
+    static void set(tTask* t, const tWideStringList& n, const tSite& s, const tVector<float64>& v, tStatus2& st) {
+        setChannelAttributeF64Vector(t, n, s.id, v, st);
+    }
+    static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {
+        resetChannelAttributeF64Vector(t, n, s.id, st);
+    }
+};
+
+// ---- Framework per-property functions: get<ID>, set<ID>, reset<ID> ----
+// Target a task or a name; the framework's value type T. A missing operation
+// is nullptr and never instantiated.
+template <auto Get, auto Set = nullptr, auto Reset = nullptr>
+struct tFramework {
+    template <class Target, class C>
+    static void get(const Target& t, const tSite&, C* d, tStatus2& st) {
+        Get(t, *d, st);
+    }
+    template <class Target>
+    static void get(const Target& t, const tSite&, tCaseInsensitiveBasicString& v, tStatus2& st) {
+        Get(t, v, st);
+    }
+    template <class Target, class C>
+    static void set(const Target& t, const tSite&, C v, tStatus2& st) {
+        Set(t, v, st);
+    }
+    template <class Target>
+    static void set(const Target& t, const tSite&, const tCaseInsensitiveBasicString& v, tStatus2& st) {
+        Set(t, v, st);
+    }
+    template <class Target>
+    static void reset(const Target& t, const tSite&, tStatus2& st) {
+        Reset(t, st);
+    }
+};
+
+// bool32 through the framework's unsigned long: exactly 0 or 1 each way.
+template <auto Get, auto Set = nullptr, auto Reset = nullptr>
+struct tFrameworkBool : tFramework<Get, Set, Reset> {
+    template <class Target>
+    static void get(const Target& t, const tSite&, bool32* d, tStatus2& st) {
+        getBool(d, [&](uInt32& local) { Get(t, local, st); });
+    }
+    template <class Target>
+    static void set(const Target& t, const tSite&, bool32 v, tStatus2& st) {
+        Set(t, boolValue(v), st);
+    }
+};
+
+// The framework holds a uInt32 property as uInt64: narrowed gets, widened sets.
+template <auto Get, auto Set = nullptr, auto Reset = nullptr>
+struct tFramework64 : tFramework<Get, Set, Reset> {
+    template <class Target>
+    static void get(const Target& t, const tSite&, uInt32* d, tStatus2& st) {
+        getNarrowedU64(d, st, [&](uInt64& local) { Get(t, local, st); });
+    }
+    template <class Target>
+    static void set(const Target& t, const tSite&, uInt32 v, tStatus2& st) {
+        Set(t, uInt64(v), st);
+    }
+};
+
+// ---- Shapes ----
+// Scalar get: the NULL check and preset follow the lock whatever its status;
+// the lookup runs only without an error.
+template <class K, class Family, tPreset kPreset = tPreset::kind, class Address>
+int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
+    return exportFrame(
+        s.name, a.spec(),
+        [&](tCapture& c) {
+            a.capture(c);
+            K::paramGet(c, data, s.id);
+        },
+        [&](tCall& call) {
+            if (!data) {
+                if (call.ok()) raise(call.status, kErrorNullOutput, kAccessorSource, s.line);
+                return;
+            }
+            if constexpr (!std::is_same<K, tB32>::value) {
+                if (kPreset == tPreset::kind) *data = K::kPreset;
+                if (kPreset == tPreset::zero) *data = 0;
+            }
+            if (!call.ok()) return;
+            a.call(call, [&](const auto&... target) { Family::get(target..., s, data, call.status); });
+        },
+        [&](tCapture& c, tCall&) { K::returnGet(c, data, s.id); });
+}
+
+template <class K, class Family, class Address>
+int32 scalarSet(const tSite& s, const Address& a, typename K::C data) {
+    return exportFrame(
+        s.name, a.spec(),
+        [&](tCapture& c) {
+            a.capture(c);
+            K::paramSet(c, data, s.id);
+        },
+        [&](tCall& call) {
+            if (!call.ok()) return;
+            a.call(call, [&](const auto&... target) { Family::set(target..., s, data, call.status); });
+        });
+}
+
+template <class Family, class Address>
+int32 resetAccessor(const tSite& s, const Address& a) {
+    return exportFrame(
+        s.name, a.spec(), [&](tCapture& c) { a.capture(c); },
+        [&](tCall& call) {
+            if (!call.ok()) return;
+            a.call(call, [&](const auto&... target) { Family::reset(target..., s, call.status); });
+        });
+}
+
+// A size query that succeeded answers with "size" instead of a status.
+inline void answerSize(tCall& call, bool sizeQuery, int32 size) {
+    if (call.ok() && sizeQuery) {
+        call.answerSize(size);
+        call.resultName = "size";
+        call.resultSuccessOverride = 1;
+    }
+}
+
+// String get (Value: a wide string) and string-list get (a vector of wide
+// strings, joined with ", "): NULL buffer or size 0 is a size query.
+template <class Family, class Value, class Address>
+int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
+    return exportFrame(
+        s.name, a.spec(),
+        [&](tCapture& c) {
+            a.capture(c);
+            c.paramBuffer("data", data);
+            c.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
+        },
+        [&](tCall& call) {
+            if (!call.ok()) return;
+            Value value;
+            a.call(call, [&](const auto&... target) { Family::get(target..., s, value, call.status); });
+            bool sizeQuery = false;
+            int32 size;
+            if constexpr (std::is_same<Value, tCaseInsensitiveBasicString>::value)
+                size = copyWideToCallerString(value, data, bufferSize, sizeQuery, call.status);
+            else
+                size = copyStringListToCallerString(value, data, bufferSize, sizeQuery, call.status);
+            answerSize(call, sizeQuery, size);
+        },
+        [&](tCapture& c, tCall& call) {
+            if (!call.answeredSize()) c.returnBuffer("data", data, bufferSize, true);
+        });
+}
+template <class Family, class Address>
+int32 stringGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
+    return textGet<Family, tCaseInsensitiveBasicString>(s, a, data, bufferSize);
+}
+template <class Family, class Address>
+int32 stringListGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
+    return textGet<Family, tWideStringVector>(s, a, data, bufferSize);
+}
+
+// String set: the text converted (NULL = "") and white space filtered.
+template <class Family, class Address>
+int32 stringSet(const tSite& s, const Address& a, const char* data) {
+    return exportFrame(
+        s.name, a.spec(),
+        [&](tCapture& c) {
+            a.capture(c);
+            c.paramString("data", data);
+        },
+        [&](tCall& call) {
+            if (!call.ok()) return;
+            a.call(call, [&](const auto&... target) {
+                tCaseInsensitiveBasicString value;
+                cStringToFilteredWideString(data, value, call.status);
+                Family::set(target..., s, value, call.status);
+            });
+        });
+}
+
+// float64 array get: no NULL check, no preset; a NULL array or a size of 0
+// asks for the element count.
+template <class Family, class Address>
+int32 f64ArrayGet(const tSite& s, const Address& a, float64* data, uInt32 arraySizeInElements) {
+    return exportFrame(
+        s.name, a.spec(),
+        [&](tCapture& c) {
+            a.capture(c);
+            c.paramPointer("data", data, kTapFloat64Array);
+            c.paramScalar("arraySizeInElements", arraySizeInElements, kTapUInt32Arg);
+        },
+        [&](tCall& call) {
+            if (!call.ok()) return;
+            tVector<float64> value;
+            a.call(call, [&](const auto&... target) { Family::get(target..., s, value, call.status); });
+            if (!call.ok()) return;
+            uInt32 count = copyF64VectorToCallerArray(value, data, arraySizeInElements, call.status);
+            answerSize(call, count != 0, int32(count));
+        },
+        [&](tCapture& c, tCall& call) {
+            if (!call.answeredSize()) c.returnArray("data", data, arraySizeInElements, sizeof(float64), kTapFloat64Array);
+        });
+}
+
+template <class Family, class Address>
+int32 f64ArraySet(const tSite& s, const Address& a, const float64* data, uInt32 arraySizeInElements) {
+    return exportFrame(
+        s.name, a.spec(),
+        [&](tCapture& c) {
+            a.capture(c);
+            c.paramArray("data", data, arraySizeInElements, sizeof(float64), kTapFloat64Array);
+            c.paramScalar("arraySizeInElements", arraySizeInElements, kTapUInt32Arg);
+        },
+        [&](tCall& call) {
+            if (!call.ok()) return;
+            a.call(call, [&](const auto&... target) {
+                tVector<float64> value;
+                if (call.ok()) callerF64ArrayToVector(data, arraySizeInElements, value, call.status);
+                Family::set(target..., s, value, call.status);
+            });
+        });
+}
+
+}  // namespace nAccessor
+}  // namespace nVQCBIND100

@@ -1,0 +1,259 @@
+// The generated property accessors: every row of the property tables
+// round-trips through the stand-in (get, set, reset, presets on a rejected
+// handle), then each family's behaviour once.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "tap_records.h"
+#include "vqcbind.h"
+#include "vqcbind_properties_tests.h"
+#include "vqframe.h"
+#include "vqsim.h"
+
+using namespace nVQPROPTEST;
+
+namespace {
+
+typedef int32 (*tGetF64)(TaskHandle, const char*, float64*);
+typedef int32 (*tSetF64)(TaskHandle, const char*, float64);
+typedef int32 (*tGetI32)(TaskHandle, const char*, int32*);
+typedef int32 (*tSetI32)(TaskHandle, const char*, int32);
+typedef int32 (*tReset)(TaskHandle, const char*);
+typedef int32 (*tGetText)(TaskHandle, const char*, char*, uInt32);
+typedef int32 (*tSetText)(TaskHandle, const char*, const char*);
+typedef int32 (*tGetArray)(TaskHandle, const char*, float64*, uInt32);
+typedef int32 (*tSetArray)(TaskHandle, const char*, const float64*, uInt32);
+typedef int32 (*tTaskGetU32)(TaskHandle, uInt32*);
+typedef int32 (*tTaskSetU32)(TaskHandle, uInt32);
+typedef int32 (*tTaskReset)(TaskHandle);
+typedef int32 (*tNameGetF64)(const char*, float64*);
+typedef int32 (*tNameGetU32)(const char*, uInt32*);
+typedef int32 (*tNameSetU32)(const char*, uInt32);
+
+template <class F>
+F fn(void* p) {
+    return reinterpret_cast<F>(p);
+}
+
+const TaskHandle kBadTask = reinterpret_cast<TaskHandle>(0x1234);
+
+class Properties : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(OrvelCreateTask("properties", &task), 0);
+        ASSERT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0:1", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                           nullptr),
+                  0);
+    }
+    void TearDown() override {
+        vqsimTapSetCapture(0);
+        vqsimClearInjections();
+        OrvelClearTask(task);
+    }
+    TaskHandle task = nullptr;
+};
+
+// Each row: set a value other than the default, read it back, reset, read the default back;
+// a get on a rejected handle leaves the row's preset (or nothing).
+TEST_F(Properties, EveryRowRoundTripsThroughTheStandIn) {
+    for (const tPropertyRow& row : kPropertyRows) {
+        SCOPED_TRACE(row.name);
+        std::string type = row.type, shape = row.shape;
+        if (shape == "chan" && (type == "f64" || type == "i32" || type == "b32")) {
+            bool isF64 = type == "f64";
+            float64 wanted = isF64 ? row.defaultValue + 1.5 : type == "b32" ? 5 : row.otherMember;
+            float64 expected = type == "b32" ? 1 : wanted;
+            auto get = [&](const char* channel, float64& out) {
+                if (isF64) return fn<tGetF64>(row.get)(task, channel, &out);
+                int32 v = 0;
+                int32 code = fn<tGetI32>(row.get)(task, channel, &v);
+                out = v;
+                return code;
+            };
+            float64 value = -99;
+            if (row.set) {
+                EXPECT_EQ(isF64 ? fn<tSetF64>(row.set)(task, "", wanted) : fn<tSetI32>(row.set)(task, "", int32(wanted)),
+                          0);
+                EXPECT_EQ(get(nullptr, value), 0);
+                EXPECT_EQ(value, expected);
+            }
+            if (row.reset) {
+                EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai0"), 0);
+                EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai1"), 0);
+                if (row.id != 0x17DD && row.id != 0x17DE) {  // the creation's minVal and maxVal stay defaults apart
+                    EXPECT_EQ(get("", value), 0);
+                    EXPECT_EQ(value, row.defaultValue);
+                }
+            }
+            // Presets on a handle the lock step rejects.
+            if (isF64) {
+                float64 v = 7;
+                EXPECT_LT(fn<tGetF64>(row.get)(kBadTask, "", &v), 0);
+                EXPECT_EQ(v, 0.0);
+            } else {
+                int32 v = 7;
+                EXPECT_LT(fn<tGetI32>(row.get)(kBadTask, "", &v), 0);
+                EXPECT_EQ(v, type == "b32" || row.noPreset ? 7 : -1);
+                EXPECT_EQ(fn<tGetI32>(row.get)(task, "", nullptr), -200604);
+            }
+        } else if (shape == "chan" && type == "f64a") {
+            const float64 values[] = {1.0, 2.5, -3.0};
+            EXPECT_EQ(fn<tSetArray>(row.set)(task, "", values, 3), 0);
+            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 3);
+            float64 out[4] = {9, 9, 9, 9};
+            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", out, 4), 0);
+            EXPECT_EQ(std::vector<float64>(out, out + 4), (std::vector<float64>{1.0, 2.5, -3.0, 9}));
+            EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
+            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 0);
+        } else if (shape == "task") {
+            uInt32 v = 7;
+            EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+            EXPECT_EQ(v, uInt32(row.defaultValue));
+            if (row.set) {
+                EXPECT_EQ(fn<tTaskSetU32>(row.set)(task, 4321), 0);
+                EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+                EXPECT_EQ(v, 4321u);
+                EXPECT_EQ(fn<tTaskReset>(row.reset)(task), 0);
+                EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+                EXPECT_EQ(v, uInt32(row.defaultValue));
+            }
+            v = 7;
+            EXPECT_LT(fn<tTaskGetU32>(row.get)(kBadTask, &v), 0);
+            EXPECT_EQ(v, 0u);
+        } else if (shape == "name" && (type == "f64" || type == "u32" || type == "b32")) {
+            float64 got;
+            if (type == "f64") {
+                EXPECT_EQ(fn<tNameGetF64>(row.get)(" Dev1 ", &got), 0);
+            } else {
+                uInt32 v = 7;
+                EXPECT_EQ(fn<tNameGetU32>(row.get)("Dev1", &v), 0);
+                got = v;
+                if (row.set) {
+                    EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", 12), 0);
+                    EXPECT_EQ(fn<tNameGetU32>(row.get)("dev1", &v), 0);
+                    EXPECT_EQ(v, 12u);
+                    EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", uInt32(row.defaultValue)), 0);
+                }
+                v = 7;
+                EXPECT_EQ(fn<tNameGetU32>(row.get)("NoSuchDevice", &v), -200473);
+                EXPECT_EQ(v, type == "b32" ? 0u : 0u);  // the preset, or a bool32 failure's 0
+            }
+            EXPECT_EQ(got, row.defaultValue);
+        }
+    }
+}
+
+TEST_F(Properties, TablesAgreeWithThemselves) {
+    size_t exports = 0;
+    for (const tPropertyRow& a : kPropertyRows) {
+        exports += (a.get != nullptr) + (a.set != nullptr) + (a.reset != nullptr);
+        for (const tPropertyRow& b : kPropertyRows) {
+            if (&a == &b) continue;
+            EXPECT_STRNE(a.name, b.name);
+            if (a.id == b.id) {
+                EXPECT_STREQ(a.type, b.type) << a.name << " " << b.name;
+            }
+            EXPECT_NE(a.id, b.id) << a.name << " " << b.name;
+        }
+    }
+    EXPECT_EQ(exports, 254u);
+}
+
+// The failure presets: a wrong attribute class (-89000) leaves -1, or nothing for a row marked no preset.
+TEST_F(Properties, WrongClassLeavesThePresetOrNothing) {
+    ASSERT_EQ(vqsimChannelAttributeReplaceWithWrongClass(task, 0, 0x1094), 0);
+    ASSERT_EQ(vqsimChannelAttributeReplaceWithWrongClass(task, 0, 0x17E2), 0);
+    int32 units = 77, rms = 77;
+    EXPECT_EQ(OrvelGetAIVoltageUnits(task, "Dev1/ai0", &units), -89000);
+    EXPECT_EQ(units, 77);
+    EXPECT_EQ(OrvelGetAIVoltageACRMSUnits(task, "Dev1/ai0", &rms), -89000);
+    EXPECT_EQ(rms, -1);
+}
+
+TEST_F(Properties, DifferingValuesByTheNumberOfNames) {
+    ASSERT_EQ(OrvelSetAIMax(task, "Dev1/ai0", 4.0), 0);
+    ASSERT_EQ(OrvelSetAIMax(task, "Dev1/ai1", 3.0), 0);
+    float64 v = 9;
+    EXPECT_EQ(OrvelGetAIMax(task, "", &v), -200658);
+    EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(OrvelGetAIMax(task, "Dev1/ai0, Dev1/ai1", &v), -200657);
+    EXPECT_EQ(OrvelGetAIMax(task, "Dev1/ai1", &v), 0);
+    EXPECT_EQ(v, 3.0);
+    ASSERT_EQ(OrvelSetAIStrainGageForceReadFromChan(task, "Dev1/ai0", 1), 0);
+    bool32 flag = 7;
+    EXPECT_EQ(OrvelGetAIStrainGageForceReadFromChan(task, nullptr, &flag), -200658);
+    EXPECT_EQ(flag, 0u);
+}
+
+TEST_F(Properties, StringGetsAnswerSizeQueriesAndRefuseSmallBuffers) {
+    ASSERT_EQ(OrvelSetAICustomScaleName(task, "", nullptr), 0);
+    EXPECT_EQ(OrvelGetAICustomScaleName(task, "", nullptr, 0), 0);  // empty value: 0
+    EXPECT_EQ(OrvelSetCalUserDefinedInfo(" Dev1 ", "  my lab  notes "), 0);
+    EXPECT_EQ(OrvelGetCalUserDefinedInfo("Dev1", nullptr, 0), 14);
+    char small[13];
+    memset(small, 'x', sizeof small);
+    EXPECT_EQ(OrvelGetCalUserDefinedInfo("Dev1", small, sizeof small), -200228);
+    EXPECT_EQ(small[0], 'x');
+    char buffer[14];
+    EXPECT_EQ(OrvelGetCalUserDefinedInfo("Dev1", buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "my lab  notes");  // inner blanks kept
+    EXPECT_EQ(OrvelSetCalUserDefinedInfo("Dev1", nullptr), 0);
+    EXPECT_EQ(OrvelGetCalUserDefinedInfo("Dev1", nullptr, 0), 0);
+}
+
+TEST_F(Properties, Float64VectorsRefuseSmallArraysAndNullSets) {
+    const float64 values[] = {1, 2, 3};
+    ASSERT_EQ(OrvelSetAIBridgePolyForwardCoeff(task, "", values, 3), 0);
+    float64 out[2] = {9, 9};
+    EXPECT_EQ(OrvelGetAIBridgePolyForwardCoeff(task, "", out, 2), -200234);
+    EXPECT_EQ(out[0], 9.0);
+    EXPECT_EQ(OrvelSetAIBridgePolyForwardCoeff(task, "", nullptr, 0), -200230);
+    EXPECT_EQ(OrvelGetAIBridgePolyForwardCoeff(task, "", nullptr, 5), 3);
+}
+
+// The framework holds buffer sizes as uInt64: a size above 32 bits is narrowed with -50175.
+TEST_F(Properties, BufferSizesAreNarrowedAndWidenedWithoutSign) {
+    nVQSTATUS100::tStatus2 status;
+    nVQTASKSVC100::set186C(static_cast<nVQTASKSVC100::tTask*>(task), 0xFFFFFFFFull + 17, status);
+    ASSERT_EQ(status.getCode(), 0);
+    uInt32 v = 0;
+    EXPECT_EQ(OrvelGetBufInputBufSize(task, &v), -50175);
+    EXPECT_EQ(v, 16u);
+    EXPECT_EQ(OrvelSetBufInputBufSize(task, 4294967295u), 0);
+    uInt64 held = 0;
+    nVQTASKSVC100::get186C(static_cast<nVQTASKSVC100::tTask*>(task), held, status);
+    EXPECT_EQ(held, 4294967295ull);
+    EXPECT_EQ(OrvelGetBufInputBufSize(task, nullptr), -200604);
+}
+
+TEST_F(Properties, CaptureRecordsOfAScalarGetAndAnEnumerationSet) {
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    float64 v = 0;
+    ASSERT_EQ(OrvelGetAIMax(task, "Dev1/ai0", &v), 0);
+    ASSERT_EQ(OrvelSetAITempUnits(task, "Dev1/ai0", Orvel_Val_DegF), 0);
+    vqsimTapSetCapture(0);
+    ASSERT_EQ(vqsimTapCallCount(), 2);
+    tTapCallCopy get = tapCall(0);
+    EXPECT_STREQ(get.fields.functionName, "OrvelGetAIMax");
+    ASSERT_EQ(get.records.size(), 5u);
+    EXPECT_EQ(get.fields.endParamsCount, 3);
+    EXPECT_EQ(get.records[0].fields.typeCode, 93);
+    EXPECT_EQ(get.records[1].text(), "Dev1/ai0");
+    EXPECT_EQ(get.records[2].fields.typeCode, 91);
+    EXPECT_STREQ(get.records[3].fields.name, "*data");
+    EXPECT_EQ(get.records[3].fields.typeCode, 19);
+    EXPECT_STREQ(get.records[4].fields.name, "retval");
+    tTapCallCopy set = tapCall(1);
+    ASSERT_EQ(set.records.size(), 4u);
+    EXPECT_EQ(set.records[2].fields.typeCode, 103);
+    int32 pair[2] = {0x1033, Orvel_Val_DegF};
+    EXPECT_EQ(set.records[2].bytes, std::vector<uInt8>(reinterpret_cast<uInt8*>(pair), reinterpret_cast<uInt8*>(pair) + 8));
+}
+
+}  // namespace
