@@ -27,6 +27,7 @@ const float64 kForever = HUGE_VAL;
 void freeRecord(tTaskRecord* record) {
     destroyTaskChannels(*record);
     destroyTaskTimingSettings(*record);
+    destroyTaskAttributeObjects(*record);
     syncClose(record->wrapper.waitObject.handle);
     record->~tTaskRecord();
     _memDelete(record);
