@@ -268,6 +268,16 @@ ORVEL_API int32 OrvelInternalReadAnalogWaveform(TaskHandle taskHandle, int32 num
                                                 uInt32 waveformArraySize, float64 readArray[],
                                                 uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved);
 
+/* ---- Advance trigger, and the task's read and write channels ---- */
+ORVEL_API int32 OrvelSetAdvTrigType(TaskHandle taskHandle, int32 data);
+ORVEL_API int32 OrvelSetDigEdgeAdvTrigSrc(TaskHandle taskHandle, const char data[]);
+ORVEL_API int32 OrvelSetDigEdgeAdvTrigEdge(TaskHandle taskHandle, int32 data);
+ORVEL_API int32 OrvelDisableAdvTrig(TaskHandle taskHandle);
+ORVEL_API int32 OrvelCfgDigEdgeAdvTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerEdge);
+ORVEL_API int32 OrvelResetReadReadAllAvailSamp(TaskHandle taskHandle);
+ORVEL_API int32 OrvelGetReadNumChans(TaskHandle taskHandle, uInt32* data);
+ORVEL_API int32 OrvelGetWriteNumChans(TaskHandle taskHandle, uInt32* data);
+
 #ifdef __cplusplus
 }
 #endif

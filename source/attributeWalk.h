@@ -97,6 +97,20 @@ struct tAttributeStep {
     }
 };
 
+// Attaches the error context of a failed set to the call's failure: fetch
+// (context text, own status) writes a text naming the failing object; an
+// allocation failure of the text goes to the own status (line), which is
+// then discarded with the text.
+template <class Fetch>
+void attachErrorContext(uInt32 line, Fetch&& fetch, tStatus2& status) {
+    tStatus2 own;
+    tCaseInsensitiveBasicString context;
+    if (context.allocationFailed()) raise(own, kErrorOutOfMemory, kGenericAttributesSource, line);
+    fetch(context, own);
+    nVQSTATUS100::iStatus2Description* description = status.impl ? status.impl->getDescription() : nullptr;
+    if (description && own.isNotFatal()) raiseWithUsageText(description, context);
+}
+
 // The numeric helpers take pointers; a NULL one is refused before anything
 // is read. Helper: a family's implementation with get and set over T&.
 template <class Helper, class Task, class Names, class T>

@@ -47,12 +47,12 @@ private:
 // Attaches the error context of the attribute at index to the call's failure.
 void offerErrorContext(tTask* task, const tWideStringList& names, tAttributeID id, uInt32 index, uInt32 line,
                        tStatus2& status) {
-    tStatus2 own;
-    tCaseInsensitiveBasicString context;
-    if (context.allocationFailed()) raise(own, kErrorOutOfMemory, kGenericAttributesSource, line);
-    nVQTASKSVC100::getChannelAttributeErrorContext(task, id, names, index, context, own);
-    nVQSTATUS100::iStatus2Description* description = status.impl ? status.impl->getDescription() : nullptr;
-    if (description && own.isNotFatal()) raiseWithUsageText(description, context);
+    attachErrorContext(
+        line,
+        [&](tCaseInsensitiveBasicString& context, tStatus2& own) {
+            nVQTASKSVC100::getChannelAttributeErrorContext(task, id, names, index, context, own);
+        },
+        status);
 }
 
 // Marks the task's attributes not verified when anything changed.

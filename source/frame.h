@@ -141,9 +141,10 @@ int32 exportFrame(const char* functionName, const tFrameSpec& spec, Params&& par
 
 // An export that only forwards to another export: its own capture record
 // around the call, and no status, recorder or lock of its own; it returns
-// (and records as "retval") the code of the export it calls.
+// (and records as resultName) the code of the export it calls.
 template <class Params, class Forward>
-int32 forwardingFrame(const char* functionName, Params&& params, Forward&& forward) {
+int32 forwardingFrame(const char* functionName, Params&& params, Forward&& forward,
+                      const char* resultName = "retval") {
     tCapture capture;
     if (capture.start(functionName)) {
         params(capture);
@@ -151,7 +152,7 @@ int32 forwardingFrame(const char* functionName, Params&& params, Forward&& forwa
     }
     int32 result = forward();
     if (capture.active()) {
-        capture.functionReturn("retval", result);
+        capture.functionReturn(resultName, result);
         capture.endReturns();
     }
     return result;
