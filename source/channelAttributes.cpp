@@ -11,28 +11,10 @@ using nVQOBJRT100::classCast;
 
 namespace {
 
-constexpr int32 kErrorNullPointer = -200604;  // a required value pointer is NULL
 
 // An empty attribute list whose first node could be allocated; -50352 at line otherwise.
 void prepareList(tAttributeList& list, uInt32 line, tStatus2& status) {
     if (!list.reserve(1) && status.isNotFatal()) raise(status, kErrorOutOfMemory, kGenericAttributesSource, line);
-}
-
-// The attribute as the plain class; NULL and -89000 (code alone) for a NULL
-// entry or another class.
-template <class T, class S>
-tAttribute<T, S>* castPlain(iAttribute* attribute, tStatus2& status) {
-    tAttribute<T, S>* typed = classCast<tAttribute<T, S>>(attribute);
-    if (!typed) raiseCode(status, kErrorWrongAttributeType);
-    return typed;
-}
-
-// The set's pre-check: an attribute already set to the value, without
-// committal strategy, is left alone.
-template <class T, class S>
-bool alreadyHolds(const tAttribute<T, S>& attribute, const T& value) {
-    return attribute.state == nVQATTR200::kAttributeStateSet && !attribute.committalStrategy &&
-           tValueRules<T>::equal(attribute.requestedValue, value);
 }
 
 // The transaction status starts as the call's status right after the
@@ -65,12 +47,12 @@ private:
 // Attaches the error context of the attribute at index to the call's failure.
 void offerErrorContext(tTask* task, const tWideStringList& names, tAttributeID id, uInt32 index, uInt32 line,
                        tStatus2& status) {
-    tStatus2 own;
-    tCaseInsensitiveBasicString context;
-    if (context.allocationFailed()) raise(own, kErrorOutOfMemory, kGenericAttributesSource, line);
-    nVQTASKSVC100::getChannelAttributeErrorContext(task, id, names, index, context, own);
-    nVQSTATUS100::iStatus2Description* description = status.impl ? status.impl->getDescription() : nullptr;
-    if (description && own.isNotFatal()) raiseWithUsageText(description, context);
+    attachErrorContext(
+        line,
+        [&](tCaseInsensitiveBasicString& context, tStatus2& own) {
+            nVQTASKSVC100::getChannelAttributeErrorContext(task, id, names, index, context, own);
+        },
+        status);
 }
 
 // Marks the task's attributes not verified when anything changed.
@@ -94,16 +76,11 @@ void tChannelHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& 
         return;
     }
     // An observable attribute is also of the plain class.
-    tPlain* first = castPlain<T, S>(list[0], status);
+    typename tStep::tPlain* first = tStep::castForRead(list[0], status);
     if (!first) return;
     T candidate(readAttributeValue(*first, status));
     if (!copyMade<T, S>(candidate, status)) return;
-    bool differ = false;
-    for (size_t i = 1; i < list.size() && !differ && status.isNotFatal(); ++i) {
-        tPlain* next = castPlain<T, S>(list[i], status);
-        if (!next) break;
-        differ = !tValueRules<T>::equal(readAttributeValue(*next, status), candidate);
-    }
+    const bool differ = tStep::anyDiffers(list, 1, candidate, status);
     if (differ) {
         const size_t count = names.size();
         const int32 code = count == 0   ? kErrorValuesDifferNoName
@@ -124,18 +101,9 @@ void tChannelHelper<T, S, kObservable>::set(tTask* task, const tWideStringList& 
     uInt32 changed = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         if (!kObservable && status.isFatal()) break;
-        tObservable* observable = kObservable ? classCast<tObservable>(list[i]) : nullptr;
-        if (observable) {
-            changed += setObservableAttributeValue(*observable, value, status);
-        } else if (status.isNotFatal()) {
-            tPlain* attribute = castPlain<T, S>(list[i], status);
-            if (!attribute) {
-                if (kObservable) offerErrorContext(task, names, id, uInt32(i), lines.setContext, status);
-                continue;
-            }
-            if (alreadyHolds(*attribute, value)) continue;
-            changed += commitAttributeValue(*attribute, value, status);
-        }
+        bool castFailed = false;
+        changed += tStep::set(list[i], value, castFailed, status);
+        if (castFailed && !kObservable) continue;  // no error context for a plain attribute of another class
         if (status.isFatal()) offerErrorContext(task, names, id, uInt32(i), lines.setContext, status);
     }
     markChanged(task, changed, status);
@@ -149,14 +117,9 @@ void tChannelHelper<T, S, kObservable>::reset(tTask* task, const tWideStringList
     if (status.isFatal()) return;
     uInt32 changed = 0;
     for (size_t i = 0; i < list.size() && status.isNotFatal(); ++i) {
-        tObservable* observable = kObservable ? classCast<tObservable>(list[i]) : nullptr;
-        if (observable) {
-            changed += resetObservableAttributeValue(*observable, status);
-            continue;
-        }
-        tPlain* attribute = castPlain<T, S>(list[i], status);
-        if (!attribute) break;
-        changed += commitAfterReset(*attribute, resetAttributeValue(*attribute, status), status);
+        bool castFailed = false;
+        changed += tStep::reset(list[i], castFailed, status);
+        if (castFailed) break;
     }
     markChanged(task, changed, status);
 }
@@ -166,27 +129,18 @@ namespace {
 typedef tAttributeSerializationStrategy tPlainS;
 typedef tCaseInsensitiveBasicString tString;
 
-// The numeric helpers take pointers; a NULL one is refused before anything is read.
 template <class T, bool kObservable = false>
-void getNumber(tTask* task, const tWideStringList& names, tAttributeID id, T* value, tStatus2& status) {
-    if (!value) return raise(status, kErrorNullPointer, kGenericAttributesSource, 0);
-    tChannelHelper<T, tPlainS, kObservable>::get(task, names, id, *value, status);
-}
-template <class T, bool kObservable = false>
-void setNumber(tTask* task, const tWideStringList& names, tAttributeID id, const T* value, tStatus2& status) {
-    if (!value) return raise(status, kErrorNullPointer, kGenericAttributesSource, 0);
-    tChannelHelper<T, tPlainS, kObservable>::set(task, names, id, *value, status);
-}
+using tNumberHelper = tChannelHelper<T, tPlainS, kObservable>;
 
 }  // namespace
 
 #define VQ_NUMBER_HELPERS(suffix, T)                                                                           \
     void getChannelAttribute##suffix(tTask* t, const tWideStringList& n, tAttributeID id, T* v, tStatus2& s) { \
-        getNumber<T>(t, n, id, v, s);                                                                          \
+        getThroughPointer<tNumberHelper<T>>(t, n, id, v, s);                                                                          \
     }                                                                                                          \
     void setChannelAttribute##suffix(tTask* t, const tWideStringList& n, tAttributeID id, const T* v,          \
                                      tStatus2& s) {                                                            \
-        setNumber<T>(t, n, id, v, s);                                                                          \
+        setThroughPointer<tNumberHelper<T>>(t, n, id, v, s);                                                                          \
     }                                                                                                          \
     void resetChannelAttribute##suffix(tTask* t, const tWideStringList& n, tAttributeID id, tStatus2& s) {     \
         tChannelHelper<T, tPlainS, false>::reset(t, n, id, s);                                                 \
@@ -220,11 +174,11 @@ void getChannelAttributeStringList(tTask* t, const tWideStringList& n, tAttribut
 }
 
 void getChannelAttributeObservableI32(tTask* t, const tWideStringList& n, tAttributeID id, int32* v, tStatus2& s) {
-    getNumber<int32, true>(t, n, id, v, s);
+    getThroughPointer<tNumberHelper<int32, true>>(t, n, id, v, s);
 }
 void setChannelAttributeObservableI32(tTask* t, const tWideStringList& n, tAttributeID id, const int32* v,
                                       tStatus2& s) {
-    setNumber<int32, true>(t, n, id, v, s);
+    setThroughPointer<tNumberHelper<int32, true>>(t, n, id, v, s);
 }
 void resetChannelAttributeObservableI32(tTask* t, const tWideStringList& n, tAttributeID id, tStatus2& s) {
     tChannelHelper<int32, tPlainS, true>::reset(t, n, id, s);

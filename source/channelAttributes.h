@@ -18,19 +18,16 @@
 // may have changed. An attribute list that comes back empty without an error
 // is refused by a get (-200452, item 43) and nothing is written.
 #pragma once
-#include "attributeValues.h"
+#include "attributeWalk.h"
 
 namespace nVQCBIND100 {
 
 using nVQATTRDEF100::tAttributeID;
 using nVQTASKSVC100::tTask;
 
-constexpr const char* kGenericAttributesSource = "vqtasksvc/genericAttributes";
-constexpr int32 kErrorAttributeNotFound = -200452;        // the framework found no attribute to read
 constexpr int32 kErrorValuesDifferSeveralNames = -200657; // the channels disagree; two or more names passed
 constexpr int32 kErrorValuesDifferNoName = -200658;       // the channels disagree; no name passed
 constexpr int32 kErrorValuesDifferOneName = -200659;      // the channels disagree; one name passed
-constexpr int32 kErrorWrongAttributeType = -89000;        // an attribute is not of the helper's class
 
 // Source lines of a helper family: the get's list allocation, empty list and
 // the three disagreement codes (no name, one name, several names); the set's
@@ -108,8 +105,7 @@ void setChannelTimeAttribute(tTask* task, const tWideStringList& names, tAttribu
 // (set and reset then use the observable operations), else as tAttribute<T, S>.
 template <class T, class S, bool kObservable>
 struct tChannelHelper {
-    typedef tAttribute<T, S> tPlain;
-    typedef tAttributeObservable<T, S> tObservable;
+    typedef tAttributeStep<T, S, kObservable ? kCastObservableOrPlain : kCastPlain> tStep;
     static constexpr const tHelperLines& lines = kObservable ? kObservableHelperLines : kPlainHelperLines;
 
     static void get(tTask* task, const tWideStringList& names, tAttributeID id, T& value, tStatus2& status);

@@ -145,10 +145,11 @@ struct tNoForwardedReturns {
 
 // An export that only forwards to another export: its own capture record
 // around the call, and no status, recorder or lock of its own; it returns
-// (and records as "retval") the code of the export it calls. A fourth
-// argument records outputs before "retval": [&](tCapture& capture) { ... }.
+// (and records as resultName) the code of the export it calls. A fourth
+// argument records outputs before the result: [&](tCapture& capture) { ... }.
 template <class Params, class Forward, class Returns = tNoForwardedReturns>
-int32 forwardingFrame(const char* functionName, Params&& params, Forward&& forward, Returns&& returns = Returns()) {
+int32 forwardingFrame(const char* functionName, Params&& params, Forward&& forward, Returns&& returns = Returns(),
+                      const char* resultName = "retval") {
     tCapture capture;
     if (capture.start(functionName)) {
         params(capture);
@@ -157,7 +158,7 @@ int32 forwardingFrame(const char* functionName, Params&& params, Forward&& forwa
     int32 result = forward();
     if (capture.active()) {
         returns(capture);
-        capture.functionReturn("retval", result);
+        capture.functionReturn(resultName, result);
         capture.endReturns();
     }
     return result;

@@ -437,4 +437,26 @@ VQFRAME_API int32 vqsimOpenAttributeTransactions(void);
    verified, else 0; the number of those marks. */
 VQFRAME_API int32 vqsimTaskAttributesVerified(void* task);
 VQFRAME_API int32 vqsimTaskNotVerifiedMarks(void* task);
+
+/* ---- Attribute objects beyond channels ----
+   The channel argument of the vqsimChannelAttribute... and vqsimChannelLock
+   functions ("where") may also name a task's timing object n (one per device
+   of the task, in order of first use), its task-level attribute set of
+   device n, the attribute set of the n-th line asked for by a line
+   attribute list, or its reader's attributes. */
+#define VQSIM_TIMING_OBJECT(n) (0x10000 + (n))
+#define VQSIM_DEVICE_OBJECT(n) (0x20000 + (n))
+#define VQSIM_LINE_OBJECT(n) (0x30000 + (n))
+#define VQSIM_READER_OBJECT 0x40000
+/* The number of the task's timing objects; sets whether timing object index
+   is a trigger master and a clock master (the first is both, the others
+   clock masters only). */
+VQFRAME_API int32 vqsimTaskTimingObjectCount(void* task);
+VQFRAME_API int32 vqsimTaskTimingObjectMasters(void* task, int32 index, int32 triggerMaster, int32 clockMaster);
+/* Stores number (numbers, a one-element vector) or text (strings; a string
+   list separated by ",") as the requested and coerced value, state set. */
+VQFRAME_API int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, float64 number, const char* text);
+/* Adds an attribute of a VQSIM_ATTR_ kind (VQSIM_ATTR_OBSERVABLE added for
+   the observable class) holding the kind's empty value. */
+VQFRAME_API int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind);
 }

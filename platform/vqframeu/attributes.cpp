@@ -459,6 +459,34 @@ tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgVa
     return set.release();
 }
 
+bool consumeEmptyListOnce() { return gEmptyListOnce.exchange(false); }
+
+tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t count) {
+    std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
+    if (!set) return nullptr;
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            tAttributeBase* a = newAttribute(rows[i].kind, rows[i].observable, rows[i].id);
+            if (!addAttribute(*set, a)) return nullptr;
+            tValueSource s;
+            s.number = rows[i].number;
+            s.text = rows[i].text;
+            s.textLength = rows[i].text ? wcslen(rows[i].text) : 0;
+            if (!assignAll(a, s, true)) return nullptr;
+        }
+    } catch (...) {
+        return nullptr;
+    }
+    return set.release();
+}
+
+bool attributeSetHas(const tChannelAttributes* set, uInt32 id) { return set && set->slotOf(id) >= 0; }
+
+iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id) {
+    const int32 slot = set ? set->slotOf(id) : -1;
+    return slot < 0 ? nullptr : set->attributes[size_t(slot)];
+}
+
 void verifyAttributes(tTask* task, tStatus2& status) {
     if (!frameEnter("verifyAttributes", status)) return;
     tStateLock lock;
@@ -537,6 +565,17 @@ using namespace nVQTASKSVC100;
 
 namespace {
 
+// The attribute set of a "where" address: a channel index, or an object of vqsim.h.
+int32 attributeSetAt(tTaskRecord& r, int32 where, tChannelAttributes*& set) {
+    if (where >= VQSIM_TIMING_OBJECT(0)) {
+        set = taskObjectAttributes(r, where);
+        return set ? 0 : int32(kVQFrameErrorAttributeNotSupported);
+    }
+    if (where < 0 || uInt32(where) >= taskChannelCount(r)) return kVQFrameErrorChannelNotInTask;
+    set = taskChannelAttributes(r, size_t(where));
+    return 0;
+}
+
 // Runs body(set, slot) on a channel's attribute; a framework code when the
 // task, channel or attribute is not there.
 template <class Body>
@@ -544,8 +583,8 @@ int32 onAttribute(void* task, int32 channel, uInt32 id, Body body) {
     tStateLock lock;
     tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
     if (!r) return kVQFrameErrorInvalidTask;
-    if (channel < 0 || uInt32(channel) >= taskChannelCount(*r)) return kVQFrameErrorChannelNotInTask;
-    tChannelAttributes* set = taskChannelAttributes(*r, size_t(channel));
+    tChannelAttributes* set = nullptr;
+    if (int32 code = attributeSetAt(*r, channel, set)) return code;
     int32 slot = set ? set->slotOf(id) : -1;
     if (slot < 0) return kVQFrameErrorAttributeNotSupported;
     try {
@@ -731,8 +770,9 @@ int32 vqsimChannelLock(void* task, int32 channel, int32 locked) {
     tStateLock lock;
     tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
     if (!r) return kVQFrameErrorInvalidTask;
-    if (channel < 0 || uInt32(channel) >= taskChannelCount(*r)) return kVQFrameErrorChannelNotInTask;
-    if (tChannelAttributes* set = taskChannelAttributes(*r, size_t(channel))) set->locked = locked != 0;
+    tChannelAttributes* set = nullptr;
+    if (int32 code = attributeSetAt(*r, channel, set)) return code;
+    if (set) set->locked = locked != 0;
     return 0;
 }
 
@@ -750,5 +790,37 @@ int32 vqsimTaskNotVerifiedMarks(void* task) {
     tStateLock lock;
     tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
     return r ? int32(r->notVerifiedMarks) : kVQFrameErrorInvalidTask;
+}
+
+int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, float64 number, const char* text) {
+    return onAttribute(task, where, id, [&](tChannelAttributes& set, size_t slot) {
+        std::wstring wide;
+        for (const char* c = text; c && *c; ++c) wide += wchar_t(static_cast<unsigned char>(*c));
+        tValueSource s;
+        s.number = number;
+        s.text = wide.c_str();
+        s.textLength = wide.size();
+        s.f64s = &number;
+        s.count = 1;
+        return assignAll(set.attributes[slot], s, false) ? 0 : int32(kVQFrameErrorOutOfMemory);
+    });
+}
+
+int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    tChannelAttributes* set = nullptr;
+    if (int32 code = attributeSetAt(*r, where, set)) return code;
+    if (!set || set->slotOf(id) >= 0) return kVQFrameErrorAttributeNotSupported;
+    try {
+        tAttributeBase* a = newAttribute(kind & 0xFF, (kind & kAttributeObservable) != 0, id);
+        if (!a) return kVQFrameErrorAttributeNotSupported;
+        addAttribute(*set, a);
+        a->state = kAttributeStateDefault;
+    } catch (...) {
+        return kVQFrameErrorOutOfMemory;
+    }
+    return 0;
 }
 }

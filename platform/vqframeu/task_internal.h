@@ -53,6 +53,7 @@ struct tTaskTiming {
 struct tTaskChannels;  // the task's channels, reader and writer (channels.cpp)
 struct tTaskOperations;  // logging, sample-clock wait, watchdog and scan list state (devops.cpp)
 struct tTaskTimingSettings;  // the task's timing and trigger configuration (timing.cpp)
+struct tTaskAttributeObjects;  // timing, device, line and reader attribute objects (timingobjects.cpp)
 
 struct tTaskRecord {
     tTask task;
@@ -78,6 +79,7 @@ struct tTaskRecord {
     uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
     bool attributesVerified = false;    // verifyAttributes since the last setAttributeStateNotVerified
     uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
+    tTaskAttributeObjects* attributeObjects = nullptr;  // NULL until first asked for
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };
@@ -175,6 +177,8 @@ void dropTaskEvents(tTask* task);
 // ---- Timing and triggers (timing.cpp) ----
 // Frees the task's timing and trigger configuration; called when the record is freed.
 void destroyTaskTimingSettings(tTaskRecord& record);
+// Frees the task's timing, device, line and reader attribute objects (timingobjects.cpp).
+void destroyTaskAttributeObjects(tTaskRecord& record);
 
 // ---- Saved configurations (configstore.cpp) ----
 struct tSavedTaskConfig {

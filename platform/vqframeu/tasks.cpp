@@ -29,6 +29,7 @@ void freeRecord(tTaskRecord* record) {
     destroyTaskChannels(*record);
     destroyTaskOperations(*record);
     destroyTaskTimingSettings(*record);
+    destroyTaskAttributeObjects(*record);
     syncClose(record->wrapper.waitObject.handle);
     record->~tTaskRecord();
     _memDelete(record);

@@ -2,6 +2,7 @@
 // sources and the generated creation functions (never by the library).
 #pragma once
 #include "task_internal.h"
+#include "vqframe_attr.h"
 #include "vqframe_channels.h"
 
 #include <string>
@@ -173,6 +174,19 @@ struct tChannelAttributesDeleter {
 // plus one for every other argument that sets an attribute. NULL when an
 // allocation failed.
 tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values);
+
+// An attribute set of the rows' attributes with their defaults (objects
+// beyond channels); NULL when an allocation failed. Whether it holds id, and
+// its attribute of id (NULL when absent or removed).
+struct tAttributeCatalogueRow;
+// Test control: true once after vqsimAttributeListEmptyOnce (the next list comes back empty).
+bool consumeEmptyListOnce();
+tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t count);
+bool attributeSetHas(const tChannelAttributes* set, uInt32 id);
+nVQATTR200::iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id);
+// With the state lock held (timingobjects.cpp): the attribute set of a
+// vqsim.h object address (timing, device, line or reader object), or NULL.
+tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
 
 // With the state lock held (channels.cpp): a channel of the task by index in
 // task order, its name and its attributes.

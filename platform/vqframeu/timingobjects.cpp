@@ -1,0 +1,322 @@
+// The attribute objects of a task beyond its channels: one timing object per
+// device of the task (the first device's is the trigger master, every one is
+// a clock master), one task-level attribute set per device, the reader's
+// attributes and the attributes of physical lines (watchdog expiration
+// states). Each is an attribute set made from its catalogue below, created
+// when first asked for and kept in step with the task's devices; they live
+// with the task record. Test control reaches them through the "where"
+// addresses of vqsim.h.
+#include "attribute_catalogue.h"
+#include "task_internal.h"
+#include "vqframe_channels_internal.h"
+#include "vqframe_taskattrs.h"
+#include "vqsim.h"
+
+#include <wchar.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nVQTASKSVC100 {
+
+namespace {
+
+// The devices column is unused here: every row applies to every object.
+constexpr tAttributeCatalogueRow kTimingObjectCatalogue[] = {
+    // id     kinds kind                  obs.   number   text  argument
+    {0x1300, "*", kAttributeI32, false, 12134.0, nullptr, nullptr},  // sample mode (finite)
+    {0x1301, "*", kAttributeI32, false, 12109.0, nullptr, nullptr},  // sample clock active edge (rising)
+    {0x1310, "*", kAttributeU64, false, 1000.0, nullptr, nullptr},   // samples per channel
+    {0x1344, "*", kAttributeF64, false, 1000.0, nullptr, nullptr},   // sample clock rate
+    {0x1347, "*", kAttributeI32, false, 12155.0, nullptr, nullptr},  // sample timing type (on demand)
+    {0x1852, "*", kAttributeString, false, 0.0, L"", nullptr},       // sample clock source
+    {0x1663, "*", kAttributeStringList, false, 0.0, L"", nullptr},   // exported sample clock output terminals
+    {0x1393, "*", kAttributeI32, true, 10230.0, nullptr, nullptr},   // start trigger type (none)
+    {0x1407, "*", kAttributeString, false, 0.0, L"", nullptr},       // digital-edge start trigger source
+    {0x1404, "*", kAttributeI32, false, 12109.0, nullptr, nullptr},  // digital-edge start trigger edge
+    {0x1419, "*", kAttributeI32, true, 10230.0, nullptr, nullptr},   // reference trigger type (none)
+    {0x1365, "*", kAttributeI32, false, 10230.0, nullptr, nullptr},  // advance trigger type (none)
+    {0x1362, "*", kAttributeString, false, 0.0, L"", nullptr},       // digital-edge advance trigger source
+    {0x1360, "*", kAttributeI32, false, 12109.0, nullptr, nullptr},  // digital-edge advance trigger edge
+};
+
+constexpr tAttributeCatalogueRow kDeviceObjectCatalogue[] = {
+    {0x1211, "*", kAttributeI32, false, 10159.0, nullptr, nullptr},  // read overwrite mode
+    {0x2232, "*", kAttributeI32, false, 12524.0, nullptr, nullptr},  // read wait mode
+    {0x22B0, "*", kAttributeF64, false, 0.001, nullptr, nullptr},    // read sleep time
+    {0x22B2, "*", kAttributeF64, false, 0.001, nullptr, nullptr},    // write sleep time
+    {0x21A9, "*", kAttributeF64, false, 10.0, nullptr, nullptr},     // watchdog timeout
+    {0x305D, "*", kAttributeU32, false, 0.0, nullptr, nullptr},      // watchdog trigger on network loss (bool32)
+    {0x3100, "*", kAttributeU32, false, 0.0, nullptr, nullptr},      // read: open channels exist (bool32)
+    {0x3101, "*", kAttributeStringList, false, 0.0, L"", nullptr},   // read: open channels
+};
+
+constexpr tAttributeCatalogueRow kReaderCatalogue[] = {
+    {0x1215, "*", kAttributeU32, false, 0.0, nullptr, nullptr},   // read all available samples (bool32)
+    {0x2EC3, "*", kAttributeU64, false, 0.0, nullptr, nullptr},   // logging file write size
+};
+
+constexpr tAttributeCatalogueRow kLineCatalogue[] = {
+    {0x21A7, "*", kAttributeI32, false, 10231.0, nullptr, nullptr},  // watchdog DO expiration state
+    {0x305E, "*", kAttributeI32, false, 10322.0, nullptr, nullptr},  // watchdog AO output type
+    {0x305F, "*", kAttributeF64, false, 0.0, nullptr, nullptr},      // watchdog AO expiration state
+    {0x3060, "*", kAttributeI32, false, 10231.0, nullptr, nullptr},  // watchdog CO expiration state
+};
+
+#define VQ_ROWS(table) table, sizeof(table) / sizeof(table[0])
+
+typedef std::unique_ptr<tChannelAttributes, tChannelAttributesDeleter> tSet;
+
+struct tNamedSet {
+    std::wstring name;  // the device, or the canonical line name
+    tSet attributes;
+    bool triggerMaster = false;
+    bool clockMaster = true;
+};
+
+}  // namespace
+
+struct tTaskAttributeObjects {
+    std::vector<tNamedSet> timing;   // one per device, in order of first use
+    std::vector<tNamedSet> devices;  // one per device, in order of first use
+    std::vector<tNamedSet> lines;    // one per line asked for
+    tSet reader;
+};
+
+void destroyTaskAttributeObjects(tTaskRecord& record) {
+    delete record.attributeObjects;
+    record.attributeObjects = nullptr;
+}
+
+namespace {
+
+bool sameName(const std::wstring& a, const nVQSTRING100::tCaseInsensitiveBasicString& b) {
+    return sameNameW(a.c_str(), a.size(), b.c_str(), b.size());
+}
+
+// With the state lock held: the task's objects, made or extended to its
+// devices; NULL after an allocation failure.
+tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
+    try {
+        if (!r.attributeObjects) r.attributeObjects = new tTaskAttributeObjects();
+        tTaskAttributeObjects& o = *r.attributeObjects;
+        nVQSTRING100::tWideStringList devices;
+        if (!taskDeviceNames(r, devices)) return nullptr;
+        for (const auto& device : devices) {
+            bool known = false;
+            for (const tNamedSet& t : o.timing) known = known || sameName(t.name, device);
+            if (known) continue;
+            tNamedSet timing, settings;
+            timing.name = settings.name = std::wstring(device.c_str(), device.size());
+            timing.triggerMaster = o.timing.empty();
+            timing.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
+            settings.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
+            if (!timing.attributes || !settings.attributes) return nullptr;
+            o.timing.push_back(std::move(timing));
+            o.devices.push_back(std::move(settings));
+        }
+        if (!o.reader && r.task.reader) {
+            o.reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
+            if (!o.reader) return nullptr;
+        }
+        return &o;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+enum tTimingSelection { kAllTiming, kTriggerMasters, kClockMasters };
+
+// Appends the attribute id of the selected timing objects of the named devices.
+void listTiming(tTask* task, const nVQSTRING100::tWideStringList& names, tAttributeID id, tAttributeList& list,
+                tTimingSelection selection, tStatus2& status) {
+    if (consumeEmptyListOnce()) return;
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    tTaskAttributeObjects* o = objectsOf(*r);
+    if (!o || list.allocationFailed() || names.allocationFailed()) return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    for (const auto& name : names) {
+        bool found = false;
+        for (const tNamedSet& t : o->timing) found = found || sameName(t.name, name);
+        if (!found) return VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+    }
+    for (const tNamedSet& t : o->timing) {
+        if (selection == kTriggerMasters && !t.triggerMaster) continue;
+        if (selection == kClockMasters && !t.clockMaster) continue;
+        bool named = names.empty();
+        for (const auto& name : names) named = named || sameName(t.name, name);
+        if (!named) continue;
+        if (!attributeSetHas(t.attributes.get(), id)) return VQFRAME_RAISE(status, kVQFrameErrorAttributeNotSupported);
+        if (!list.push_back(attributeInSet(t.attributes.get(), id))) return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    }
+}
+
+// The lines that names address (ports and ranges give their lines), or a code.
+int32 resolveLines(const nVQSTRING100::tWideStringList& names, std::vector<std::wstring>& out) {
+    for (const auto& name : names) {
+        nVQSTRING100::tWideStringVector entries;
+        if (int32 code = expandListW(name.c_str(), name.size(), entries)) return code;
+        for (const auto& entry : entries) {
+            std::vector<tPhysicalChannel> found;
+            if (!resolvePhysicalChannel(entry, true, found) || found.empty()) return kVQFrameErrorUnknownPhysicalChannel;
+            for (const tPhysicalChannel& p : found) out.push_back(p.name);
+        }
+    }
+    return 0;
+}
+
+// With the state lock held: the attribute set of a line of one of the task's devices.
+tChannelAttributes* lineSet(tTaskAttributeObjects& o, const std::wstring& line, int32& code) {
+    for (tNamedSet& l : o.lines)
+        if (l.name == line) return l.attributes.get();
+    const std::wstring device = line.substr(0, line.find(L'/'));
+    bool used = false;
+    for (const tNamedSet& d : o.devices) used = used || sameNameW(d.name.c_str(), d.name.size(), device.c_str(), device.size());
+    if (!used) {
+        code = kVQFrameErrorUnknownDevice;
+        return nullptr;
+    }
+    tNamedSet l;
+    l.name = line;
+    l.attributes.reset(makeAttributeSet(VQ_ROWS(kLineCatalogue)));
+    if (!l.attributes) {
+        code = kVQFrameErrorOutOfMemory;
+        return nullptr;
+    }
+    o.lines.push_back(std::move(l));
+    return o.lines.back().attributes.get();
+}
+
+}  // namespace
+
+void getTriggerMasterTimingAttributePtrList(nVQMEAS100::iTask* task, const nVQSTRING100::tWideStringList& names,
+                                            tAttributeID id, tAttributeList& attributes, tStatus2& status) {
+    if (!frameEnter("getTriggerMasterTimingAttributePtrList", status)) return;
+    listTiming(task, names, id, attributes, kTriggerMasters, status);
+}
+
+void getClockMasterTimingAttributePtrList(nVQMEAS100::iTask* task, const nVQSTRING100::tWideStringList& names,
+                                          tAttributeID id, tAttributeList& attributes, tStatus2& status) {
+    if (!frameEnter("getClockMasterTimingAttributePtrList", status)) return;
+    listTiming(task, names, id, attributes, kClockMasters, status);
+}
+
+void getTimingAttributePtrList(nVQMEAS100::iTask* task, const nVQSTRING100::tWideStringList& names, tAttributeID id,
+                               tAttributeList& attributes, tStatus2& status) {
+    if (!frameEnter("getTimingAttributePtrList", status)) return;
+    listTiming(task, names, id, attributes, kAllTiming, status);
+}
+
+void getDeviceAttributePtrVtr(nVQMEAS100::iTask* task, tAttributeID id, tAttributeVector& attributes,
+                              tStatus2& status) {
+    if (!frameEnter("getDeviceAttributePtrVtr", status)) return;
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    tTaskAttributeObjects* o = objectsOf(*r);
+    if (!o || attributes.allocationFailed()) return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    for (const tNamedSet& d : o->devices)
+        if (attributeSetHas(d.attributes.get(), id) && !attributes.push_back(attributeInSet(d.attributes.get(), id)))
+            return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+}
+
+nVQATTR200::iAttribute* getReadAttributePtr(tTask* task, tAttributeID id, tStatus2& status) {
+    if (!frameEnter("getReadAttributePtr", status)) return nullptr;
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return nullptr;
+    tTaskAttributeObjects* o = objectsOf(*r);
+    if (!o) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return nullptr;
+    }
+    return o->reader ? attributeInSet(o->reader.get(), id) : nullptr;
+}
+
+void getDeviceMultiAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& lines,
+                                 tAttributeList& attributes, tStatus2& status) {
+    if (!frameEnter("getDeviceMultiAttributeList", status)) return;
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    tTaskAttributeObjects* o = objectsOf(*r);
+    std::vector<std::wstring> names;
+    int32 code = !o || attributes.allocationFailed() ? int32(kVQFrameErrorOutOfMemory) : 0;
+    try {
+        if (!code) code = resolveLines(lines, names);
+        for (size_t i = 0; !code && i < names.size(); ++i) {
+            tChannelAttributes* set = lineSet(*o, names[i], code);
+            if (set && !attributeSetHas(set, id)) code = kVQFrameErrorAttributeNotSupported;
+            if (!code && !attributes.push_back(attributeInSet(set, id))) code = kVQFrameErrorOutOfMemory;
+        }
+    } catch (...) {
+        code = kVQFrameErrorOutOfMemory;
+    }
+    if (code) VQFRAME_RAISE(status, code);
+}
+
+void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& lines,
+                                         uInt32 index, nVQSTRING100::tCaseInsensitiveBasicString& context,
+                                         tStatus2& status) {
+    if (!frameEnter("getDeviceMultiAttributeErrorContext", status)) return;
+    {
+        tStateLock lock;
+        if (!requireLiveTask(task, status)) return;
+    }
+    std::vector<std::wstring> names;
+    try {
+        if (int32 code = resolveLines(lines, names)) return VQFRAME_RAISE(status, code);
+    } catch (...) {
+        return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    }
+    if (index >= names.size()) return;
+    wchar_t property[32];
+    swprintf(property, sizeof property / sizeof property[0], L"\nProperty: 0x%X", id);
+    context.clear();
+    if (!context.append(L"Physical Channel Name: ") || !context.append(names[index].c_str(), names[index].size()) ||
+        !context.append(property))
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+}
+
+tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {
+    tTaskAttributeObjects* o = objectsOf(r);
+    if (!o) return nullptr;
+    const int32 index = where & 0xFFFF;
+    switch (where & ~0xFFFF) {
+    case VQSIM_TIMING_OBJECT(0): return size_t(index) < o->timing.size() ? o->timing[size_t(index)].attributes.get() : nullptr;
+    case VQSIM_DEVICE_OBJECT(0): return size_t(index) < o->devices.size() ? o->devices[size_t(index)].attributes.get() : nullptr;
+    case VQSIM_LINE_OBJECT(0): return size_t(index) < o->lines.size() ? o->lines[size_t(index)].attributes.get() : nullptr;
+    case VQSIM_READER_OBJECT: return o->reader.get();
+    default: return nullptr;
+    }
+}
+
+}  // namespace nVQTASKSVC100
+
+// ---- Test control ----
+using namespace nVQTASKSVC100;
+
+extern "C" {
+
+int32 vqsimTaskTimingObjectCount(void* task) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    tTaskAttributeObjects* o = objectsOf(*r);
+    return o ? int32(o->timing.size()) : kVQFrameErrorOutOfMemory;
+}
+
+int32 vqsimTaskTimingObjectMasters(void* task, int32 index, int32 triggerMaster, int32 clockMaster) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    tTaskAttributeObjects* o = objectsOf(*r);
+    if (!o) return kVQFrameErrorOutOfMemory;
+    if (index < 0 || size_t(index) >= o->timing.size()) return kVQFrameErrorUnknownDevice;
+    o->timing[size_t(index)].triggerMaster = triggerMaster != 0;
+    o->timing[size_t(index)].clockMaster = clockMaster != 0;
+    return 0;
+}
+}

@@ -1,0 +1,128 @@
+// The steps that every family of typed attribute helpers (channel, timing,
+// task-level and line attributes) takes on one attribute of a framework list:
+// the cast to the helper's class, the read through the retrieval strategy,
+// the comparison of further values with a candidate, the set (with its
+// pre-check) and the reset. The families differ only in the list they walk,
+// the disagreement code and when they mark the task not verified.
+#pragma once
+#include "attributeValues.h"
+
+#include <stddef.h>
+
+namespace nVQCBIND100 {
+
+constexpr const char* kGenericAttributesSource = "vqtasksvc/genericAttributes";
+constexpr int32 kErrorWrongAttributeType = -89000;  // an attribute is not of the helper's class
+constexpr int32 kErrorAttributeNotFound = -200452;  // the framework found no attribute to read
+constexpr int32 kErrorNullValuePointer = -200604;   // a required value pointer is NULL
+
+// Which classes a helper accepts.
+enum tCastPolicy {
+    kCastPlain,               // tAttribute<T, S> (an observable one is also of it)
+    kCastObservableOrPlain,   // tAttributeObservable<T, S> with its operations, else tAttribute<T, S>
+    kCastObservableOnly,      // tAttributeObservable<T, S> only
+};
+
+template <class T, class S, tCastPolicy kPolicy>
+struct tAttributeStep {
+    typedef tAttribute<T, S> tPlain;
+    typedef tAttributeObservable<T, S> tObservable;
+
+    // The attribute as the helper's class for reading; NULL and -89000 (the
+    // code alone) for a NULL entry or another class.
+    static tPlain* castForRead(nVQATTR200::iAttribute* attribute, tStatus2& status) {
+        tPlain* typed = kPolicy == kCastObservableOnly ? nVQOBJRT100::classCast<tObservable>(attribute)
+                                                       : nVQOBJRT100::classCast<tPlain>(attribute);
+        if (!typed) raiseCode(status, kErrorWrongAttributeType);
+        return typed;
+    }
+
+    // Walks list[from..] while no difference and no error: cast, read,
+    // compare with candidate. True when a value differs from it.
+    template <class List>
+    static bool anyDiffers(const List& list, size_t from, const T& candidate, tStatus2& status) {
+        for (size_t i = from; i < list.size() && status.isNotFatal(); ++i) {
+            tPlain* next = castForRead(list[i], status);
+            if (!next) return false;
+            if (!tValueRules<T>::equal(readAttributeValue(*next, status), candidate)) return true;
+        }
+        return false;
+    }
+
+    // The set's pre-check: an attribute already set to the value, without
+    // committal strategy, is left alone.
+    static bool alreadyHolds(const tPlain& attribute, const T& value) {
+        return attribute.state == nVQATTR200::kAttributeStateSet && !attribute.committalStrategy &&
+               tValueRules<T>::equal(attribute.requestedValue, value);
+    }
+
+    // Sets one attribute; nonzero when it changed. An observable attribute
+    // (kCastObservableOrPlain) takes the observable set whatever the status;
+    // otherwise nothing happens while the status holds an error, and a failed
+    // cast raises -89000 and sets castFailed.
+    static uInt32 set(nVQATTR200::iAttribute* attribute, const T& value, bool& castFailed, tStatus2& status) {
+        castFailed = false;
+        if (kPolicy != kCastPlain) {
+            if (tObservable* observable = nVQOBJRT100::classCast<tObservable>(attribute))
+                return setObservableAttributeValue(*observable, value, status);
+        }
+        if (status.isFatal()) return 0;
+        tPlain* typed = nVQOBJRT100::classCast<tPlain>(attribute);
+        if (!typed) {
+            castFailed = true;
+            raiseCode(status, kErrorWrongAttributeType);
+            return 0;
+        }
+        if (alreadyHolds(*typed, value)) return 0;
+        return commitAttributeValue(*typed, value, status);
+    }
+
+    // Resets one attribute (the caller checks the status first); nonzero when
+    // it changed. An observable attribute takes the observable reset, whose
+    // result is final; a plain one the reset, then its commit. A failed cast
+    // (kCastObservableOnly: anything not observable) raises -89000 and sets castFailed.
+    static uInt32 reset(nVQATTR200::iAttribute* attribute, bool& castFailed, tStatus2& status) {
+        castFailed = false;
+        if (kPolicy != kCastPlain) {
+            if (tObservable* observable = nVQOBJRT100::classCast<tObservable>(attribute))
+                return resetObservableAttributeValue(*observable, status);
+        }
+        tPlain* typed = kPolicy == kCastObservableOnly ? nullptr : nVQOBJRT100::classCast<tPlain>(attribute);
+        if (!typed) {
+            castFailed = true;
+            raiseCode(status, kErrorWrongAttributeType);
+            return 0;
+        }
+        return commitAfterReset(*typed, resetAttributeValue(*typed, status), status);
+    }
+};
+
+// Attaches the error context of a failed set to the call's failure: fetch
+// (context text, own status) writes a text naming the failing object; an
+// allocation failure of the text goes to the own status (line), which is
+// then discarded with the text.
+template <class Fetch>
+void attachErrorContext(uInt32 line, Fetch&& fetch, tStatus2& status) {
+    tStatus2 own;
+    tCaseInsensitiveBasicString context;
+    if (context.allocationFailed()) raise(own, kErrorOutOfMemory, kGenericAttributesSource, line);
+    fetch(context, own);
+    nVQSTATUS100::iStatus2Description* description = status.impl ? status.impl->getDescription() : nullptr;
+    if (description && own.isNotFatal()) raiseWithUsageText(description, context);
+}
+
+// The numeric helpers take pointers; a NULL one is refused before anything
+// is read. Helper: a family's implementation with get and set over T&.
+template <class Helper, class Task, class Names, class T>
+void getThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, T* value, tStatus2& status) {
+    if (!value) return raise(status, kErrorNullValuePointer, kGenericAttributesSource, 0);
+    Helper::get(task, names, id, *value, status);
+}
+template <class Helper, class Task, class Names, class T>
+void setThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, const T* value,
+                       tStatus2& status) {
+    if (!value) return raise(status, kErrorNullValuePointer, kGenericAttributesSource, 0);
+    Helper::set(task, names, id, *value, status);
+}
+
+}  // namespace nVQCBIND100
