@@ -306,6 +306,9 @@ ORVEL_API int32 OrvelInternalReadAnalogWaveform(TaskHandle taskHandle, int32 num
                                                 uInt32 waveformArraySize, float64 readArray[],
                                                 uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved);
 
+#define OrvelErrorNoCounterChannels (-201395)
+#define OrvelErrorPairBufferAllocation (-224707)
+
 /* ---- Raw, binary, digital and counter reads ----
    The array reads take the arguments of OrvelReadAnalogF64; the scalar reads
    those of OrvelReadAnalogScalarF64. */
