@@ -362,6 +362,78 @@ ORVEL_API int32 OrvelResetReadReadAllAvailSamp(TaskHandle taskHandle);
 ORVEL_API int32 OrvelGetReadNumChans(TaskHandle taskHandle, uInt32* data);
 ORVEL_API int32 OrvelGetWriteNumChans(TaskHandle taskHandle, uInt32* data);
 
+#define OrvelErrorNoCounterChannels (-201395)
+#define OrvelErrorPairBufferAllocation (-224707)
+
+/* ---- Raw, binary, digital and counter reads ----
+   The array reads take the arguments of OrvelReadAnalogF64; the scalar reads
+   those of OrvelReadAnalogScalarF64. */
+/* Raw samples as the device delivers them: whole scans of every channel,
+   *numBytesPerSamp bytes each; the array is cleared first. */
+ORVEL_API int32 OrvelReadRaw(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, void* readArray,
+                             uInt32 arraySizeInBytes, int32* sampsRead, int32* numBytesPerSamp, bool32* reserved);
+/* Unscaled analog samples. */
+ORVEL_API int32 OrvelReadBinaryI16(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                                   int16 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
+                                   bool32* reserved);
+ORVEL_API int32 OrvelReadBinaryU16(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                                   uInt16 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
+                                   bool32* reserved);
+ORVEL_API int32 OrvelReadBinaryI32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                                   int32 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
+                                   bool32* reserved);
+ORVEL_API int32 OrvelReadBinaryU32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                                   uInt32 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
+                                   bool32* reserved);
+/* Digital port values; the array is cleared first. */
+ORVEL_API int32 OrvelReadDigitalU8(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                                   uInt8 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
+                                   bool32* reserved);
+ORVEL_API int32 OrvelReadDigitalU16(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                                    uInt16 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
+                                    bool32* reserved);
+ORVEL_API int32 OrvelReadDigitalU32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                                    uInt32 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
+                                    bool32* reserved);
+/* One byte per digital line; *numBytesPerSamp bytes make one channel's sample. */
+ORVEL_API int32 OrvelReadDigitalLines(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout,
+                                      bool32 fillMode, uInt8 readArray[], uInt32 arraySizeInBytes,
+                                      int32* sampsPerChanRead, int32* numBytesPerSamp, bool32* reserved);
+ORVEL_API int32 OrvelReadDigitalScalarU32(TaskHandle taskHandle, float64 timeout, uInt32* value, bool32* reserved);
+/* Counter values; the forms without fillMode group by channel. OrvelReadCounterU32
+   has room for one channel (a task with several counter channels is refused). */
+ORVEL_API int32 OrvelReadCounterF64(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout,
+                                    float64 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
+                                    bool32* reserved);
+ORVEL_API int32 OrvelReadCounterF64Ex(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout,
+                                      bool32 fillMode, float64 readArray[], uInt32 arraySizeInSamps,
+                                      int32* sampsPerChanRead, bool32* reserved);
+ORVEL_API int32 OrvelReadCounterScalarF64(TaskHandle taskHandle, float64 timeout, float64* value, bool32* reserved);
+ORVEL_API int32 OrvelReadCounterU32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout,
+                                    uInt32 readArray[], int32 arraySizeInSamps, int32* sampsPerChanRead,
+                                    bool32* reserved);
+ORVEL_API int32 OrvelReadCounterU32Ex(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout,
+                                      bool32 fillMode, uInt32 readArray[], uInt32 arraySizeInSamps,
+                                      int32* sampsPerChanRead, bool32* reserved);
+ORVEL_API int32 OrvelReadCounterScalarU32(TaskHandle taskHandle, float64 timeout, uInt32* value, bool32* reserved);
+/* Counter pulse measurements into two parallel arrays of arraySizeInSamps
+   elements each (dataLayout as fillMode), or two values. */
+ORVEL_API int32 OrvelReadCtrFreq(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 dataLayout,
+                                 float64 readArrayFrequency[], float64 readArrayDutyCycle[],
+                                 uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved);
+ORVEL_API int32 OrvelReadCtrTime(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 dataLayout,
+                                 float64 readArrayHighTime[], float64 readArrayLowTime[], uInt32 arraySizeInSamps,
+                                 int32* sampsPerChanRead, bool32* reserved);
+ORVEL_API int32 OrvelReadCtrTicks(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 dataLayout,
+                                  uInt32 readArrayHighTicks[], uInt32 readArrayLowTicks[], uInt32 arraySizeInSamps,
+                                  int32* sampsPerChanRead, bool32* reserved);
+ORVEL_API int32 OrvelReadCtrFreqScalar(TaskHandle taskHandle, float64 timeout, float64* frequency,
+                                       float64* dutyCycle, bool32* reserved);
+ORVEL_API int32 OrvelReadCtrTimeScalar(TaskHandle taskHandle, float64 timeout, float64* highTime, float64* lowTime,
+                                       bool32* reserved);
+ORVEL_API int32 OrvelReadCtrTicksScalar(TaskHandle taskHandle, float64 timeout, uInt32* highTicks,
+                                        uInt32* lowTicks, bool32* reserved);
+
 #ifdef __cplusplus
 }
 #endif

@@ -11,6 +11,12 @@
 #include "scalingStrategies.h"
 #include "tWaveformAttributesCallback.h"
 #include "vqcbind.h"
+#include "vqplat.h"
+
+#include <string.h>
+
+#include <initializer_list>
+#include <type_traits>
 
 using namespace nVQCBIND100;
 using nVQTASKSVC100::iReader;
@@ -31,22 +37,22 @@ constexpr int32 kErrorOwnerLocked = -200557;
 constexpr int32 kErrorWrongAttributeType = -89000;
 constexpr int32 kAuto = -1;
 
-// The position of readArray among the parameters of OrvelReadAnalogF64 (every
-// caller of the array worker reports it), and of value in the scalar read.
-constexpr int32 kReadArrayPosition = 5;
+// The position of value among the parameters of a scalar read.
 constexpr int32 kScalarValuePosition = 3;
 
-constexpr uInt32 kindAsked(uInt32 channelKind) {
-    return channelKind == nVQTASKSVC100::kChannelKindCounter ? nVQTASKSVC100::kChannelKindCounter
-                                                             : nVQTASKSVC100::kChannelKindAnalog;
-}
+// A caller array or pointer a read needs: missing, and its argument position.
+struct tRequired {
+    bool missing;
+    int32 position;
+};
 
 // The checks every read makes before it asks the reader anything: reserved
-// NULL, a required caller array, a reader. Returns the reader, or NULL.
-iReader* checkRead(tCall& call, const bool32* reserved, bool arrayMissing, int32 arrayPosition) {
+// NULL, the required caller arrays in order, a reader. Returns the reader, or NULL.
+iReader* checkRead(tCall& call, const bool32* reserved, std::initializer_list<tRequired> required) {
     if (reserved) raise(call.status, kErrorReservedNotNull, kFile, __LINE__);
-    if (arrayMissing && call.ok()) {
-        const tReportItem item = int32ReportItem(kKeyArgumentPosition, arrayPosition);
+    for (const tRequired& r : required) {
+        if (!r.missing || !call.ok()) continue;
+        const tReportItem item = int32ReportItem(kKeyArgumentPosition, r.position);
         raiseWithReportItems(call.status, kErrorNullArray, kFile, __LINE__, &item, 1);
     }
     iReader* reader = call.task()->reader;
@@ -54,48 +60,508 @@ iReader* checkRead(tCall& call, const bool32* reserved, bool arrayMissing, int32
     return reader;
 }
 
-// Builds the strategy of the layout rule around the caller's array and reads.
+void raiseTooSmall(tStatus2& status, const tReportItem& given, int32 neededKey, uInt64 needed) {
+    const tReportItem items[] = {given, uInt32ReportItem(neededKey, uInt32(needed))};
+    raiseWithReportItems(status, kErrorReadArrayTooSmall, kFile, __LINE__, items, 2);
+}
+
+// The reader's read and its read of pulse measurements take the same arguments.
+using tReadOperation = void (iReader::*)(uInt32, uInt64, nVQSCALE100::tScalingStrategy&, uInt64&,
+                                         nVQSTREAM200::iMultiChannelStreamAttributes2*, tStatus2&);
+
+// Builds the strategy of the layout around the array and reads through it.
 template <class T>
-void readThrough(T* array, bool interleaved, iReader& reader, uInt32 channelKind, uInt64 count, uInt64& samplesRead,
+void readThrough(T* array, bool interleaved, iReader& reader, tReadOperation operation, uInt32 channelKind,
+                 nVQSCALE100::tScaledDataFormat format, uInt64 count, uInt64& samplesRead,
                  nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes, uInt32 countField,
                  tStatus2& status) {
     if (interleaved) {
-        nVQSCALE100::tInterleavedInputScalingStrategy<T> strategy(nVQSCALE100::kScaledFloat64, array);
+        nVQSCALE100::tInterleavedInputScalingStrategy<T> strategy(format, array);
         strategy.count = countField;
-        reader.read(channelKind, count, strategy, samplesRead, streamAttributes, status);
+        (reader.*operation)(channelKind, count, strategy, samplesRead, streamAttributes, status);
     } else {
-        nVQSCALE100::tNoninterleavedInputScalingStrategy<T> strategy(nVQSCALE100::kScaledFloat64, array);
+        nVQSCALE100::tNoninterleavedInputScalingStrategy<T> strategy(format, array);
         strategy.count = countField;
-        reader.read(channelKind, count, strategy, samplesRead, streamAttributes, status);
+        (reader.*operation)(channelKind, count, strategy, samplesRead, streamAttributes, status);
     }
 }
 
-// The capture of OrvelReadAnalogF64, which the waveform read shares.
-int32 captureAnalogF64Read(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
-                           int64* t0Array, int64* dtArray, uInt32 waveformArraySize, float64 readArray[],
-                           uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+// ---- Array reads ----
+
+// How an array read sizes its array: channels × samples elements; samples
+// elements alone, with the strategy's count field 1 (the counter uInt32
+// read); or samples × channels × the reader's bytes per sample, in bytes
+// (the digital line read).
+enum class tSizing { perScan, perChannel, lineBytes };
+
+// One array read's frame: the kind it reads, the format of its elements, the
+// position its NULL array reports, whether it zero-fills the array.
+struct tArrayRead {
+    uInt32 kind;
+    nVQSCALE100::tScaledDataFormat format;
+    int32 arrayPosition;
+    bool zeroFill;
+    tSizing sizing;
+};
+
+using namespace nVQSCALE100;
+constexpr uInt32 kAnalog = nVQTASKSVC100::kChannelKindAnalog;
+constexpr uInt32 kDigital = nVQTASKSVC100::kChannelKindDigital;
+constexpr uInt32 kCounter = nVQTASKSVC100::kChannelKindCounter;
+constexpr tArrayRead kReadAnalogF64{kAnalog, kScaledFloat64, 5, false, tSizing::perScan};
+constexpr tArrayRead kReadCounterF64{kCounter, kScaledFloat64, 5, false, tSizing::perScan};
+constexpr tArrayRead kReadBinaryI16{kAnalog, kScaledInt16, 5, false, tSizing::perScan};
+constexpr tArrayRead kReadBinaryI32{kAnalog, kScaledInt32, 5, false, tSizing::perScan};
+constexpr tArrayRead kReadDigitalU8{kDigital, kScaledDigitalBytes, 5, true, tSizing::perScan};
+constexpr tArrayRead kReadDigitalU16{kDigital, kScaledUInt16, 5, true, tSizing::perScan};
+constexpr tArrayRead kReadDigitalU32{kDigital, kScaledDigitalU32, 5, true, tSizing::perScan};
+constexpr tArrayRead kReadDigitalLines{kDigital, kScaledDigitalLines, 5, true, tSizing::lineBytes};
+constexpr tArrayRead kReadCounterU32{kCounter, kScaledCounterU32, 4, false, tSizing::perChannel};
+constexpr tArrayRead kReadCounterU32Ex{kCounter, kScaledCounterU32, 5, false, tSizing::perScan};
+
+// The outputs of an array read.
+struct tArrayReadOutputs {
+    int32* sampsPerChanRead;
+    int32* numBytesPerSamp;  // the line read only
+};
+
+// The frame of an array read after the lock: checks, count, size, timeout,
+// strategy by the layout rule, the reader's read, the outputs. Writes no
+// output when the lock step failed. The caller finishes the call.
+template <class T>
+void lockedArrayRead(tCall& call, const tArrayRead& rule, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                     T* readArray, uInt32 arraySize, const tArrayReadOutputs& outputs, bool32* reserved,
+                     nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes) {
+    call.lock();
+    if (!call.ok()) return;
+    tTask* task = call.task();
+    uInt64 samplesRead = 0;
+    uInt32 bytesPerSamp = 0;
+    iReader* reader = checkRead(call, reserved, {{!readArray && numSampsPerChan != 0, rule.arrayPosition}});
+    if (rule.zeroFill && readArray) memset(readArray, 0, size_t(arraySize) * sizeof(T));
+    const bool countsChannels = rule.sizing != tSizing::perChannel;
+    const uInt32 numChans = countsChannels && reader && call.ok() ? reader->getNumChans(rule.kind, call.status) : 0;
+    int64 resolved = numSampsPerChan;
+    if (call.ok()) resolveNumSampsPerChan(task, resolved, call.status);
+    uInt32 n = uInt32(uInt64(resolved));
+    if (call.ok() && rule.sizing == tSizing::lineBytes)
+        bytesPerSamp = reader->getBytesPerChan(kDigital, kScaledDigitalLines, call.status);
+    if (call.ok()) {
+        const bool isAuto = numSampsPerChan == kAuto;
+        switch (rule.sizing) {
+        case tSizing::perScan: {
+            if (isAuto && numChans != 0 && arraySize / numChans < n) n = arraySize / numChans;
+            const uInt64 needed = uInt64(numChans) * n;
+            if (arraySize < needed)
+                raiseTooSmall(call.status, uInt32ReportItem(kKeyGivenSize, arraySize), kKeyNeededElements, needed);
+            break;
+        }
+        case tSizing::perChannel:
+            if (isAuto && arraySize < n) n = arraySize;
+            else if (!isAuto && arraySize < n)
+                raiseTooSmall(call.status, int32ReportItem(kKeyGivenSize, int32(arraySize)), kKeyNeededElements, n);
+            break;
+        case tSizing::lineBytes: {
+            if (isAuto && bytesPerSamp != 0 && numChans != 0 && arraySize / bytesPerSamp / numChans < n)
+                n = arraySize / bytesPerSamp / numChans;
+            // n × numChans × bytesPerSamp may pass 64 bits.
+            const unsigned __int128 needed = (unsigned __int128)(uInt64(n) * numChans) * bytesPerSamp;
+            if (arraySize < needed)
+                raiseTooSmall(call.status, uInt32ReportItem(kKeyGivenSize, arraySize), kKeyNeededSize,
+                              uInt64(needed));
+            break;
+        }
+        }
+    }
+    if (call.ok()) {
+        applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
+        const bool interleaved =
+            rule.sizing == tSizing::perChannel || fillMode != Orvel_Val_GroupByChannel || n == 1 || numChans == 1;
+        readThrough(readArray, interleaved, *reader, &iReader::read, rule.kind, rule.format, n, samplesRead,
+                    streamAttributes, rule.sizing == tSizing::perChannel ? 1 : 0, call.status);
+    }
+    if (outputs.sampsPerChanRead) *outputs.sampsPerChanRead = int32(uInt32(samplesRead));
+    if (outputs.numBytesPerSamp) *outputs.numBytesPerSamp = int32(bytesPerSamp);
+}
+
+// What the capture of an array read records besides its name.
+struct tArrayReadCapture {
+    const char* name;
+    bool fillMode;      // the parameter "fillMode" is recorded
+    int32 arrayCode;    // of "readArray"
+    uInt32 elementSize;
+    const char* sizeName;
+    int32 sizeCode;
+    bool bytesPerSamp;  // "numBytesPerSamp" (the line read)
+};
+
+const tArrayReadCapture kTapAnalogF64{"OrvelReadAnalogF64", true, kTapFloat64Array, 8, "arraySizeInSamps", kTapUInt32Arg, false};
+const tArrayReadCapture kTapCounterF64{"OrvelReadCounterF64", false, kTapFloat64Array, 8, "arraySizeInSamps", kTapUInt32Arg, false};
+const tArrayReadCapture kTapCounterF64Ex{"OrvelReadCounterF64Ex", true, kTapFloat64Array, 8, "arraySizeInSamps", kTapUInt32Arg, false};
+const tArrayReadCapture kTapBinaryI16{"OrvelReadBinaryI16", true, kTapInt16Array, 2, "arraySizeInSamps", kTapUInt32Arg, false};
+const tArrayReadCapture kTapBinaryU16{"OrvelReadBinaryU16", true, kTapUInt16Array, 2, "arraySizeInSamps", kTapUInt32Arg, false};
+const tArrayReadCapture kTapBinaryI32{"OrvelReadBinaryI32", true, kTapInt32Array, 4, "arraySizeInSamps", kTapUInt32Arg, false};
+const tArrayReadCapture kTapBinaryU32{"OrvelReadBinaryU32", true, kTapUInt32Array, 4, "arraySizeInSamps", kTapUInt32Arg, false};
+const tArrayReadCapture kTapDigitalU8{"OrvelReadDigitalU8", true, kTapUInt8Array, 1, "arraySizeInSamps", kTapUInt32Arg, false};
+const tArrayReadCapture kTapDigitalU16{"OrvelReadDigitalU16", true, kTapUInt16Array, 2, "arraySizeInSamps", kTapUInt32Arg, false};
+const tArrayReadCapture kTapDigitalU32{"OrvelReadDigitalU32", true, kTapUInt32Array, 4, "arraySizeInSamps", kTapUInt32Arg, false};
+const tArrayReadCapture kTapDigitalLines{"OrvelReadDigitalLines", true, kTapUInt8Array, 1, "arraySizeInBytes", kTapUInt32Arg, true};
+const tArrayReadCapture kTapCounterU32{"OrvelReadCounterU32", false, kTapUInt32Array, 4, "arraySizeInSamps", kTapInt32Arg, false};
+const tArrayReadCapture kTapCounterU32Ex{"OrvelReadCounterU32Ex", true, kTapUInt32Array, 4, "arraySizeInSamps", kTapInt32Arg, false};
+
+void captureArrayReadParams(tCapture& capture, const tArrayReadCapture& tap, TaskHandle taskHandle,
+                            int32 numSampsPerChan, float64 timeout, bool32 fillMode, const void* readArray,
+                            uInt32 arraySize, int32* sampsPerChanRead, int32* numBytesPerSamp, bool32* reserved) {
+    if (!capture.start(tap.name)) return;
+    capture.paramTask(taskHandle);
+    capture.paramNamed("numSampsPerChan", numSampsPerChan, kTapAutoNames);
+    capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+    if (tap.fillMode) capture.paramNamed("fillMode", int32(fillMode), kTapFillModeNames);
+    capture.paramPointer("readArray", readArray, tap.arrayCode);
+    capture.paramScalar(tap.sizeName, arraySize, tap.sizeCode);
+    capture.paramPointer("sampsPerChanRead", sampsPerChanRead, kTapInt32Pointer);
+    if (tap.bytesPerSamp) capture.paramPointer("numBytesPerSamp", numBytesPerSamp, kTapInt32Pointer);
+    capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+    capture.endParams();
+}
+
+void captureArrayReadOutputs(tCapture& capture, const tArrayReadCapture& tap, const void* readArray,
+                             uInt32 arraySize, int32* sampsPerChanRead, int32* numBytesPerSamp, bool32* reserved,
+                             int32 code) {
+    if (!capture.active()) return;
+    capture.returnArray("readArray", readArray, arraySize, tap.elementSize, tap.arrayCode);
+    capture.returnValue("*sampsPerChanRead", sampsPerChanRead, kTapInt32Arg, tTapNull::recordNull);
+    if (tap.bytesPerSamp) capture.returnValue("*numBytesPerSamp", numBytesPerSamp, kTapInt32Arg, tTapNull::recordNull);
+    capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
+    capture.functionReturn("retval", code);
+    capture.endReturns();
+}
+
+// An array read export with its own frame: its outputs are captured while
+// the task is still locked.
+template <class T>
+int32 ownFrameArrayRead(const tArrayRead& rule, const tArrayReadCapture& tap, TaskHandle taskHandle,
+                        int32 numSampsPerChan, float64 timeout, bool32 fillMode, T* readArray, uInt32 arraySize,
+                        int32* sampsPerChanRead, int32* numBytesPerSamp, bool32* reserved) {
     tCapture capture;
-    if (capture.start("OrvelReadAnalogF64")) {
+    captureArrayReadParams(capture, tap, taskHandle, numSampsPerChan, timeout, fillMode, readArray, arraySize,
+                           sampsPerChanRead, numBytesPerSamp, reserved);
+    tCall call(tFrameSpec::locked(static_cast<tTask*>(taskHandle)));
+    lockedArrayRead(call, rule, numSampsPerChan, timeout, fillMode, readArray, arraySize,
+                    tArrayReadOutputs{sampsPerChanRead, numBytesPerSamp}, reserved, nullptr);
+    const int32 code = call.status.getCode();
+    captureArrayReadOutputs(capture, tap, readArray, arraySize, sampsPerChanRead, numBytesPerSamp, reserved, code);
+    call.finish();
+    return code;
+}
+
+// A float64 array read export: the worker unlocks before the outputs are captured.
+int32 float64ArrayRead(const tArrayReadCapture& tap, uInt32 channelKind, TaskHandle taskHandle,
+                       int32 numSampsPerChan, float64 timeout, bool32 fillMode, int64* t0Array, int64* dtArray,
+                       uInt32 waveformArraySize, float64 readArray[], uInt32 arraySizeInSamps,
+                       int32* sampsPerChanRead, bool32* reserved) {
+    tCapture capture;
+    captureArrayReadParams(capture, tap, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                           arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+    const int32 code = readFloat64Samples(static_cast<tTask*>(taskHandle), numSampsPerChan, timeout, fillMode, t0Array,
+                                          dtArray, waveformArraySize, readArray, arraySizeInSamps, sampsPerChanRead,
+                                          channelKind, reserved);
+    captureArrayReadOutputs(capture, tap, readArray, arraySizeInSamps, sampsPerChanRead, nullptr, reserved, code);
+    return code;
+}
+
+// The unsigned binary reads record their own call around the signed read's.
+template <class U, class S>
+int32 unsignedBinaryRead(const tArrayReadCapture& tap,
+                         int32 (*signedRead)(TaskHandle, int32, float64, bool32, S[], uInt32, int32*, bool32*),
+                         TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                         U readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    tCapture capture;
+    captureArrayReadParams(capture, tap, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                           arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+    const int32 code = signedRead(taskHandle, numSampsPerChan, timeout, fillMode, reinterpret_cast<S*>(readArray),
+                                  arraySizeInSamps, sampsPerChanRead, reserved);
+    captureArrayReadOutputs(capture, tap, readArray, arraySizeInSamps, sampsPerChanRead, nullptr, reserved, code);
+    return code;
+}
+
+// ---- Scalar reads ----
+
+struct tScalarRead {
+    uInt32 kind;
+    nVQSCALE100::tScaledDataFormat format;
+    bool zeroValue;  // *value is cleared after the checks of the arguments
+};
+constexpr tScalarRead kScalarAnalogF64{kAnalog, kScaledFloat64, false};
+constexpr tScalarRead kScalarCounterF64{kCounter, kScaledFloat64, false};
+constexpr tScalarRead kScalarDigitalU32{kDigital, kScaledDigitalU32, true};
+constexpr tScalarRead kScalarCounterU32{kCounter, kScaledCounterU32, false};
+
+template <class T>
+void lockedScalarRead(tCall& call, const tScalarRead& rule, float64 timeout, T* value, bool32* reserved) {
+    call.lock();
+    if (!call.ok()) return;
+    iReader* reader = checkRead(call, reserved, {{!value, kScalarValuePosition}});
+    if (rule.zeroValue && value) *value = 0;
+    if (!call.ok()) return;
+    applyReadTimeout(timeout, call.task(), reader, call.task()->cachedReadSettings, call.status);
+    uInt64 samplesRead = 0;  // not reported
+    readThrough(value, true, *reader, &iReader::read, rule.kind, rule.format, 1, samplesRead, nullptr, 1,
+                call.status);
+}
+
+struct tScalarReadCapture {
+    const char* name;
+    int32 pointerCode;
+    int32 valueCode;
+};
+const tScalarReadCapture kTapScalarAnalogF64{"OrvelReadAnalogScalarF64", kTapFloat64ReadPointer, kTapFloat64Arg};
+const tScalarReadCapture kTapScalarCounterF64{"OrvelReadCounterScalarF64", kTapFloat64ReadPointer, kTapFloat64Arg};
+const tScalarReadCapture kTapScalarDigitalU32{"OrvelReadDigitalScalarU32", kTapUInt32Pointer, kTapUInt32Arg};
+const tScalarReadCapture kTapScalarCounterU32{"OrvelReadCounterScalarU32", kTapUInt32Pointer, kTapUInt32Arg};
+
+// A scalar read export; a float64 one through its worker (outputs captured
+// after the unlock), the others with their own frame (before it).
+template <class T>
+int32 scalarRead(const tScalarRead& rule, const tScalarReadCapture& tap, TaskHandle taskHandle, float64 timeout,
+                 T* value, bool32* reserved) {
+    tCapture capture;
+    if (capture.start(tap.name)) {
+        capture.paramTask(taskHandle);
+        capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+        capture.paramPointer("value", value, tap.pointerCode);
+        capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        capture.endParams();
+    }
+    auto captureOutputs = [&](int32 code) {
+        if (!capture.active()) return;
+        capture.returnValue("*value", value, tap.valueCode, tTapNull::recordNull);
+        capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
+        capture.functionReturn("retval", code);
+        capture.endReturns();
+    };
+    tTask* task = static_cast<tTask*>(taskHandle);
+    if constexpr (std::is_same<T, float64>::value) {
+        const int32 code = readFloat64Scalar(task, timeout, value, rule.kind, reserved);
+        captureOutputs(code);
+        return code;
+    } else {
+        tCall call(tFrameSpec::locked(task));
+        lockedScalarRead(call, rule, timeout, value, reserved);
+        const int32 code = call.status.getCode();
+        captureOutputs(code);
+        call.finish();
+        return code;
+    }
+}
+
+// ---- Raw read ----
+
+constexpr int32 kRawArrayPosition = 4;
+
+int32 readRawSamples(tTask* task, float64 timeout, int32 numSampsPerChan, void* readArray, uInt32 arraySizeInBytes,
+                     int32* sampsRead, int32* numBytesPerSamp, bool32* reserved) {
+    tCall call(tFrameSpec::locked(task));
+    call.lock();
+    if (!call.ok()) return call.status.getCode();
+    uInt64 samplesRead = 0;
+    iReader* reader = checkRead(call, reserved, {{!readArray && numSampsPerChan != 0, kRawArrayPosition}});
+    if (readArray) memset(readArray, 0, arraySizeInBytes);
+    int64 resolved = numSampsPerChan;
+    if (call.ok()) resolveNumSampsPerChan(task, resolved, call.status);
+    if (!call.ok()) return call.status.getCode();
+    uInt32 n = uInt32(uInt64(resolved));
+    const uInt32 bits = reader->getRawBitsPerSample(call.status);
+    if (!call.ok()) return call.status.getCode();
+    const uInt32 bytesPerSamp = (bits + 7) / 8;
+    if (numSampsPerChan == kAuto && bytesPerSamp != 0 && arraySizeInBytes / bytesPerSamp < n)
+        n = arraySizeInBytes / bytesPerSamp;
+    const uInt64 needed = uInt64(bytesPerSamp) * n;
+    if (arraySizeInBytes < needed)
+        raiseTooSmall(call.status, uInt32ReportItem(kKeyGivenSize, arraySizeInBytes), kKeyNeededSize, needed);
+    if (!call.ok()) return call.status.getCode();
+    applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
+    reader->readRaw(n, readArray, samplesRead, nullptr, call.status);
+    if (sampsRead) *sampsRead = int32(uInt32(samplesRead));
+    if (numBytesPerSamp) *numBytesPerSamp = int32(bytesPerSamp);
+    return call.status.getCode();  // the call's destructor unlocks and records a failure
+}
+
+// ---- Counter pulse reads ----
+
+constexpr int32 kErrorNoCounterChannels = -201395;
+constexpr int32 kErrorPairBufferAllocation = -224707;
+
+// One pulse pair type: its format, its two members in the functions' order
+// (frequency then duty cycle, high then low) and the names of the capture.
+template <class Pair, class E>
+struct tPulseForm {
+    using tPair = Pair;
+    using tElement = E;
+    const char* arrayRead;
+    const char* scalarRead;
+    nVQSCALE100::tScaledDataFormat format;
+    E Pair::*first;
+    E Pair::*second;
+    const char* firstArray;
+    const char* secondArray;
+    const char* firstValue;
+    const char* secondValue;
+    const char* firstOutput;
+    const char* secondOutput;
+    int32 arrayCode;
+    int32 pointerCode;
+    int32 valueCode;
+};
+
+using tFreqPair = nVQSCALE100::tCounterDutyCycleAndFrequencyF64;
+using tTimePair = nVQSCALE100::tCounterHighAndLowTimesF64;
+using tTickPair = nVQSCALE100::tCounterHighAndLowTicks<uInt32>;
+const tPulseForm<tFreqPair, float64> kPulseFreq{
+    "OrvelReadCtrFreq", "OrvelReadCtrFreqScalar", kScaledDutyCycleFrequency, &tFreqPair::frequency,
+    &tFreqPair::dutyCycle, "readArrayFrequency", "readArrayDutyCycle", "frequency", "dutyCycle", "*frequency",
+    "*dutyCycle", kTapFloat64Array, kTapFloat64ReadPointer, kTapFloat64Arg};
+const tPulseForm<tTimePair, float64> kPulseTime{
+    "OrvelReadCtrTime", "OrvelReadCtrTimeScalar", kScaledHighLowTimes, &tTimePair::highTime, &tTimePair::lowTime,
+    "readArrayHighTime", "readArrayLowTime", "highTime", "lowTime", "*highTime", "*lowTime", kTapFloat64Array,
+    kTapFloat64ReadPointer, kTapFloat64Arg};
+const tPulseForm<tTickPair, uInt32> kPulseTicks{
+    "OrvelReadCtrTicks", "OrvelReadCtrTicksScalar", kScaledHighLowTicks, &tTickPair::highTicks,
+    &tTickPair::lowTicks, "readArrayHighTicks", "readArrayLowTicks", "highTicks", "lowTicks", "*highTicks",
+    "*lowTicks", kTapUInt32Array, kTapUInt32Pointer, kTapUInt32Arg};
+
+// The temporary pair array, from the platform allocator, freed on every path.
+template <class Pair>
+class tPairBuffer {
+public:
+    explicit tPairBuffer(uInt64 pairs)
+        : pairs_(pairs ? static_cast<Pair*>(_memNewUsingCRT(size_t(pairs * sizeof(Pair)), 0, nullptr)) : nullptr) {}
+    ~tPairBuffer() {
+        if (pairs_) _memDelete(pairs_);
+    }
+    tPairBuffer(const tPairBuffer&) = delete;
+    tPairBuffer& operator=(const tPairBuffer&) = delete;
+    Pair* get() const { return pairs_; }
+
+private:
+    Pair* pairs_;
+};
+
+template <class Form>
+int32 pulseArrayRead(const Form& form, TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout,
+                     bool32 dataLayout, typename Form::tElement firstArray[], typename Form::tElement secondArray[],
+                     uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    using tPair = typename Form::tPair;
+    using tElement = typename Form::tElement;
+    tCapture capture;
+    if (capture.start(form.arrayRead)) {
         capture.paramTask(taskHandle);
         capture.paramNamed("numSampsPerChan", numSampsPerChan, kTapAutoNames);
         capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-        capture.paramNamed("fillMode", int32(fillMode), kTapFillModeNames);
-        capture.paramPointer("readArray", readArray, kTapFloat64Array);
+        capture.paramNamed("dataLayout", int32(dataLayout), kTapFillModeNames);
+        capture.paramPointer(form.firstArray, firstArray, form.arrayCode);
+        capture.paramPointer(form.secondArray, secondArray, form.arrayCode);
         capture.paramScalar("arraySizeInSamps", arraySizeInSamps, kTapUInt32Arg);
         capture.paramPointer("sampsPerChanRead", sampsPerChanRead, kTapInt32Pointer);
         capture.paramPointer("reserved", reserved, kTapBool32Pointer);
         capture.endParams();
     }
-    const int32 code = readFloat64Samples(static_cast<tTask*>(taskHandle), numSampsPerChan, timeout, fillMode, t0Array,
-                                          dtArray, waveformArraySize, readArray, arraySizeInSamps, sampsPerChanRead,
-                                          nVQTASKSVC100::kChannelKindAnalog, reserved);
+    tTask* task = static_cast<tTask*>(taskHandle);
+    tCall call(tFrameSpec::locked(task));
+    call.lock();
+    if (call.ok()) {
+        const bool firstMissing = !firstArray && numSampsPerChan != 0;
+        const bool secondMissing = !secondArray && numSampsPerChan != 0;
+        iReader* reader = checkRead(call, reserved, {{firstMissing, 5}, {secondMissing, 6}});
+        if (!firstMissing && !secondMissing) {
+            if (firstArray) memset(firstArray, 0, size_t(arraySizeInSamps) * sizeof(tElement));
+            if (secondArray) memset(secondArray, 0, size_t(arraySizeInSamps) * sizeof(tElement));
+        }
+        const uInt32 numChans = call.ok() ? reader->getNumChans(kCounter, call.status) : 0;
+        if (call.ok() && numChans == 0) raise(call.status, kErrorNoCounterChannels, kFile, __LINE__);
+        int64 resolved = numSampsPerChan;
+        if (call.ok()) resolveNumSampsPerChan(task, resolved, call.status);
+        uInt32 n = uInt32(uInt64(resolved));
+        if (numSampsPerChan == kAuto && numChans != 0 && arraySizeInSamps / numChans < n)
+            n = arraySizeInSamps / numChans;
+        const uInt64 pairs = uInt64(numChans) * n;
+        if (call.ok() && arraySizeInSamps < pairs)
+            raiseTooSmall(call.status, uInt32ReportItem(kKeyGivenSize, arraySizeInSamps), kKeyNeededElements, pairs);
+        if (call.ok()) applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
+        if (call.ok()) {
+            // pairs fits the caller's arrays, so its bytes fit in 64 bits.
+            tPairBuffer<tPair> buffer(pairs);
+            if (pairs != 0 && !buffer.get()) raise(call.status, kErrorPairBufferAllocation, kFile, __LINE__);
+            if (call.ok()) {
+                uInt64 samplesRead = 0;
+                const bool interleaved = dataLayout != Orvel_Val_GroupByChannel || n == 1;
+                readThrough(buffer.get(), interleaved, *reader, &iReader::readPulses, kCounter, form.format, n,
+                            samplesRead, nullptr, interleaved ? numChans : 0, call.status);
+                if (call.ok()) {
+                    if (sampsPerChanRead) *sampsPerChanRead = int32(uInt32(samplesRead));
+                    // Never more than the samples asked, whatever the reader reports.
+                    const uInt64 copied = (samplesRead < n ? samplesRead : n) * numChans;
+                    const tPair* pair = buffer.get();
+                    for (uInt64 i = 0; i < copied; ++i) {
+                        firstArray[i] = pair[i].*form.first;
+                        secondArray[i] = pair[i].*form.second;
+                    }
+                }
+            }
+        }
+    }
+    const int32 code = call.status.getCode();
     if (capture.active()) {
-        capture.returnArray("readArray", readArray, arraySizeInSamps, sizeof(float64), kTapFloat64Array);
+        capture.returnArray(form.firstArray, firstArray, arraySizeInSamps, sizeof(tElement), form.arrayCode);
+        capture.returnArray(form.secondArray, secondArray, arraySizeInSamps, sizeof(tElement), form.arrayCode);
         capture.returnValue("*sampsPerChanRead", sampsPerChanRead, kTapInt32Arg, tTapNull::recordNull);
         capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
         capture.functionReturn("retval", code);
         capture.endReturns();
     }
+    call.finish();
+    return code;
+}
+
+template <class Form>
+int32 pulseScalarRead(const Form& form, TaskHandle taskHandle, float64 timeout, typename Form::tElement* first,
+                      typename Form::tElement* second, bool32* reserved) {
+    using tPair = typename Form::tPair;
+    tCapture capture;
+    if (capture.start(form.scalarRead)) {
+        capture.paramTask(taskHandle);
+        capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+        capture.paramPointer(form.firstValue, first, form.pointerCode);
+        capture.paramPointer(form.secondValue, second, form.pointerCode);
+        capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        capture.endParams();
+    }
+    tTask* task = static_cast<tTask*>(taskHandle);
+    tCall call(tFrameSpec::locked(task));
+    call.lock();
+    if (call.ok()) {
+        iReader* reader = checkRead(call, reserved, {{!first, 3}, {!second, 4}});
+        if (call.ok()) {
+            applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
+            tPair pair{};
+            uInt64 samplesRead = 0;
+            readThrough(&pair, true, *reader, &iReader::readPulses, kCounter, form.format, 1, samplesRead, nullptr, 1,
+                        call.status);
+            if (call.ok() && samplesRead != 0) {
+                *first = pair.*form.first;
+                *second = pair.*form.second;
+            }
+        }
+    }
+    const int32 code = call.status.getCode();
+    if (capture.active()) {
+        capture.returnValue(form.firstOutput, first, form.valueCode, tTapNull::recordNull);
+        capture.returnValue(form.secondOutput, second, form.valueCode, tTapNull::recordNull);
+        capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
+        capture.functionReturn("retval", code);
+        capture.endReturns();
+    }
+    call.finish();
     return code;
 }
 
@@ -175,49 +641,22 @@ int32 readFloat64Samples(tTask* task, int32 numSampsPerChan, float64 timeout, bo
                          int64* dtArray, uInt32 waveformArraySize, float64* readArray, uInt32 arraySizeInSamps,
                          int32* sampsPerChanRead, uInt32 channelKind, bool32* reserved) {
     tCall call(tFrameSpec::locked(task));
-    call.lock();
-    if (!call.ok()) return call.status.getCode();  // no output is written; finish() records the failure
-    uInt64 samplesRead = 0;
-    iReader* reader = checkRead(call, reserved, !readArray && numSampsPerChan != 0, kReadArrayPosition);
-    uInt32 numChans = reader && call.ok() ? reader->getNumChans(kindAsked(channelKind), call.status) : 0;
-    if (call.ok()) {
-        int64 resolved = numSampsPerChan;
-        resolveNumSampsPerChan(task, resolved, call.status);
-        uInt32 n = uInt32(uInt64(resolved));
-        if (numSampsPerChan == kAuto && numChans != 0 && arraySizeInSamps / numChans < n)
-            n = arraySizeInSamps / numChans;
-        const uInt64 needed = uInt64(numChans) * n;
-        if (call.ok() && uInt64(arraySizeInSamps) < needed) {
-            const tReportItem items[] = {uInt32ReportItem(kKeyGivenSize, arraySizeInSamps),
-                                         uInt32ReportItem(kKeyNeededElements, uInt32(needed))};
-            raiseWithReportItems(call.status, kErrorReadArrayTooSmall, kFile, __LINE__, items, 2);
-        }
-        if (call.ok()) {
-            applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
-            const bool interleaved = fillMode != Orvel_Val_GroupByChannel || n == 1 || numChans == 1;
-            if (t0Array && dtArray && waveformArraySize != 0) {
-                tWaveformAttributesCallback callback(t0Array, dtArray, waveformArraySize);
-                readThrough(readArray, interleaved, *reader, channelKind, n, samplesRead, &callback, 0, call.status);
-            } else {
-                readThrough(readArray, interleaved, *reader, channelKind, n, samplesRead, nullptr, 0, call.status);
-            }
-        }
+    const tArrayRead& rule = channelKind == kCounter ? kReadCounterF64 : kReadAnalogF64;
+    if (t0Array && dtArray && waveformArraySize != 0) {
+        tWaveformAttributesCallback callback(t0Array, dtArray, waveformArraySize);
+        lockedArrayRead(call, rule, numSampsPerChan, timeout, fillMode, readArray, arraySizeInSamps,
+                        tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved, &callback);
+    } else {
+        lockedArrayRead(call, rule, numSampsPerChan, timeout, fillMode, readArray, arraySizeInSamps,
+                        tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved, nullptr);
     }
-    if (sampsPerChanRead) *sampsPerChanRead = int32(uInt32(samplesRead));
     call.finish();
     return call.status.getCode();
 }
 
 int32 readFloat64Scalar(tTask* task, float64 timeout, float64* value, uInt32 channelKind, bool32* reserved) {
     tCall call(tFrameSpec::locked(task));
-    call.lock();
-    if (!call.ok()) return call.status.getCode();
-    iReader* reader = checkRead(call, reserved, !value, kScalarValuePosition);
-    if (call.ok()) {
-        applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
-        uInt64 samplesRead = 0;  // not reported
-        readThrough(value, true, *reader, channelKind, 1, samplesRead, nullptr, 1, call.status);
-    }
+    lockedScalarRead(call, channelKind == kCounter ? kScalarCounterF64 : kScalarAnalogF64, timeout, value, reserved);
     call.finish();
     return call.status.getCode();
 }
@@ -228,34 +667,168 @@ int32 readFloat64Scalar(tTask* task, float64 timeout, float64* value, uInt32 cha
 
 int32 OrvelReadAnalogF64(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                          float64 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    return captureAnalogF64Read(taskHandle, numSampsPerChan, timeout, fillMode, nullptr, nullptr, 0, readArray,
-                                arraySizeInSamps, sampsPerChanRead, reserved);
+    return float64ArrayRead(kTapAnalogF64, kAnalog, taskHandle, numSampsPerChan, timeout, fillMode, nullptr, nullptr,
+                            0, readArray, arraySizeInSamps, sampsPerChanRead, reserved);
 }
 
+// The waveform read is captured as the analog read it extends.
 int32 OrvelInternalReadAnalogWaveform(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                                       int64 t0Array[], int64 dtArray[], uInt32 waveformArraySize,
                                       float64 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
                                       bool32* reserved) {
-    return captureAnalogF64Read(taskHandle, numSampsPerChan, timeout, fillMode, t0Array, dtArray, waveformArraySize,
-                                readArray, arraySizeInSamps, sampsPerChanRead, reserved);
+    return float64ArrayRead(kTapAnalogF64, kAnalog, taskHandle, numSampsPerChan, timeout, fillMode, t0Array, dtArray,
+                            waveformArraySize, readArray, arraySizeInSamps, sampsPerChanRead, reserved);
 }
 
 int32 OrvelReadAnalogScalarF64(TaskHandle taskHandle, float64 timeout, float64* value, bool32* reserved) {
+    return scalarRead(kScalarAnalogF64, kTapScalarAnalogF64, taskHandle, timeout, value, reserved);
+}
+
+int32 OrvelReadRaw(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, void* readArray,
+                   uInt32 arraySizeInBytes, int32* sampsRead, int32* numBytesPerSamp, bool32* reserved) {
     tCapture capture;
-    if (capture.start("OrvelReadAnalogScalarF64")) {
+    if (capture.start("OrvelReadRaw")) {
         capture.paramTask(taskHandle);
+        capture.paramNamed("numSampsPerChan", numSampsPerChan, kTapAutoNames);
         capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-        capture.paramPointer("value", value, kTapFloat64ReadPointer);
+        capture.paramPointer("readArray", readArray, kTapValue8);
+        capture.paramScalar("arraySizeInBytes", arraySizeInBytes, kTapUInt32Arg);
+        capture.paramPointer("sampsRead", sampsRead, kTapInt32Pointer);
+        capture.paramPointer("numBytesPerSamp", numBytesPerSamp, kTapInt32Pointer);
         capture.paramPointer("reserved", reserved, kTapBool32Pointer);
         capture.endParams();
     }
-    const int32 code = readFloat64Scalar(static_cast<tTask*>(taskHandle), timeout, value,
-                                         nVQTASKSVC100::kChannelKindAnalog, reserved);
+    const int32 code = readRawSamples(static_cast<tTask*>(taskHandle), timeout, numSampsPerChan, readArray,
+                                      arraySizeInBytes, sampsRead, numBytesPerSamp, reserved);
     if (capture.active()) {
-        capture.returnValue("*value", value, kTapFloat64Arg, tTapNull::recordNull);
+        capture.returnArray("readArray", readArray, arraySizeInBytes, 1, kTapUInt8Array);
+        capture.returnValue("*sampsRead", sampsRead, kTapInt32Arg, tTapNull::recordNull);
+        capture.returnValue("*numBytesPerSamp", numBytesPerSamp, kTapInt32Arg, tTapNull::recordNull);
         capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
         capture.functionReturn("retval", code);
         capture.endReturns();
     }
     return code;
+}
+
+int32 OrvelReadBinaryI16(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                         int16 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    return ownFrameArrayRead(kReadBinaryI16, kTapBinaryI16, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                             arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+}
+
+int32 OrvelReadBinaryI32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                         int32 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    return ownFrameArrayRead(kReadBinaryI32, kTapBinaryI32, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                             arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+}
+
+int32 OrvelReadBinaryU16(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                         uInt16 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    return unsignedBinaryRead(kTapBinaryU16, &OrvelReadBinaryI16, taskHandle, numSampsPerChan, timeout, fillMode,
+                              readArray, arraySizeInSamps, sampsPerChanRead, reserved);
+}
+
+int32 OrvelReadBinaryU32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                         uInt32 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    return unsignedBinaryRead(kTapBinaryU32, &OrvelReadBinaryI32, taskHandle, numSampsPerChan, timeout, fillMode,
+                              readArray, arraySizeInSamps, sampsPerChanRead, reserved);
+}
+
+int32 OrvelReadDigitalU8(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                         uInt8 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    return ownFrameArrayRead(kReadDigitalU8, kTapDigitalU8, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                             arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+}
+
+int32 OrvelReadDigitalU16(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                          uInt16 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    return ownFrameArrayRead(kReadDigitalU16, kTapDigitalU16, taskHandle, numSampsPerChan, timeout, fillMode,
+                             readArray, arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+}
+
+int32 OrvelReadDigitalU32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                          uInt32 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    return ownFrameArrayRead(kReadDigitalU32, kTapDigitalU32, taskHandle, numSampsPerChan, timeout, fillMode,
+                             readArray, arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+}
+
+int32 OrvelReadDigitalLines(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                            uInt8 readArray[], uInt32 arraySizeInBytes, int32* sampsPerChanRead,
+                            int32* numBytesPerSamp, bool32* reserved) {
+    return ownFrameArrayRead(kReadDigitalLines, kTapDigitalLines, taskHandle, numSampsPerChan, timeout, fillMode,
+                             readArray, arraySizeInBytes, sampsPerChanRead, numBytesPerSamp, reserved);
+}
+
+int32 OrvelReadDigitalScalarU32(TaskHandle taskHandle, float64 timeout, uInt32* value, bool32* reserved) {
+    return scalarRead(kScalarDigitalU32, kTapScalarDigitalU32, taskHandle, timeout, value, reserved);
+}
+
+int32 OrvelReadCounterF64(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, float64 readArray[],
+                          uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    return float64ArrayRead(kTapCounterF64, kCounter, taskHandle, numSampsPerChan, timeout, Orvel_Val_GroupByChannel,
+                            nullptr, nullptr, 0, readArray, arraySizeInSamps, sampsPerChanRead, reserved);
+}
+
+int32 OrvelReadCounterF64Ex(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                            float64 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    return float64ArrayRead(kTapCounterF64Ex, kCounter, taskHandle, numSampsPerChan, timeout, fillMode, nullptr,
+                            nullptr, 0, readArray, arraySizeInSamps, sampsPerChanRead, reserved);
+}
+
+int32 OrvelReadCounterScalarF64(TaskHandle taskHandle, float64 timeout, float64* value, bool32* reserved) {
+    return scalarRead(kScalarCounterF64, kTapScalarCounterF64, taskHandle, timeout, value, reserved);
+}
+
+int32 OrvelReadCounterU32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, uInt32 readArray[],
+                          int32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    return ownFrameArrayRead(kReadCounterU32, kTapCounterU32, taskHandle, numSampsPerChan, timeout,
+                             Orvel_Val_GroupByScanNumber, readArray, uInt32(arraySizeInSamps), sampsPerChanRead,
+                             nullptr, reserved);
+}
+
+int32 OrvelReadCounterU32Ex(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                            uInt32 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    return ownFrameArrayRead(kReadCounterU32Ex, kTapCounterU32Ex, taskHandle, numSampsPerChan, timeout, fillMode,
+                             readArray, arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+}
+
+int32 OrvelReadCounterScalarU32(TaskHandle taskHandle, float64 timeout, uInt32* value, bool32* reserved) {
+    return scalarRead(kScalarCounterU32, kTapScalarCounterU32, taskHandle, timeout, value, reserved);
+}
+
+int32 OrvelReadCtrFreq(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 dataLayout,
+                       float64 readArrayFrequency[], float64 readArrayDutyCycle[], uInt32 arraySizeInSamps,
+                       int32* sampsPerChanRead, bool32* reserved) {
+    return pulseArrayRead(kPulseFreq, taskHandle, numSampsPerChan, timeout, dataLayout, readArrayFrequency,
+                          readArrayDutyCycle, arraySizeInSamps, sampsPerChanRead, reserved);
+}
+
+int32 OrvelReadCtrTime(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 dataLayout,
+                       float64 readArrayHighTime[], float64 readArrayLowTime[], uInt32 arraySizeInSamps,
+                       int32* sampsPerChanRead, bool32* reserved) {
+    return pulseArrayRead(kPulseTime, taskHandle, numSampsPerChan, timeout, dataLayout, readArrayHighTime,
+                          readArrayLowTime, arraySizeInSamps, sampsPerChanRead, reserved);
+}
+
+int32 OrvelReadCtrTicks(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 dataLayout,
+                        uInt32 readArrayHighTicks[], uInt32 readArrayLowTicks[], uInt32 arraySizeInSamps,
+                        int32* sampsPerChanRead, bool32* reserved) {
+    return pulseArrayRead(kPulseTicks, taskHandle, numSampsPerChan, timeout, dataLayout, readArrayHighTicks,
+                          readArrayLowTicks, arraySizeInSamps, sampsPerChanRead, reserved);
+}
+
+int32 OrvelReadCtrFreqScalar(TaskHandle taskHandle, float64 timeout, float64* frequency, float64* dutyCycle,
+                             bool32* reserved) {
+    return pulseScalarRead(kPulseFreq, taskHandle, timeout, frequency, dutyCycle, reserved);
+}
+
+int32 OrvelReadCtrTimeScalar(TaskHandle taskHandle, float64 timeout, float64* highTime, float64* lowTime,
+                             bool32* reserved) {
+    return pulseScalarRead(kPulseTime, taskHandle, timeout, highTime, lowTime, reserved);
+}
+
+int32 OrvelReadCtrTicksScalar(TaskHandle taskHandle, float64 timeout, uInt32* highTicks, uInt32* lowTicks,
+                              bool32* reserved) {
+    return pulseScalarRead(kPulseTicks, taskHandle, timeout, highTicks, lowTicks, reserved);
 }

@@ -36,12 +36,31 @@ public:
     // read and stores that number in samplesRead. Reports each channel's start
     // time and sample interval through streamAttributes when it is not NULL.
     // A short read keeps what it read and raises the reason (timeout, stop,
-    // abort, clear, end of a finite acquisition). A one-value read (count 1
-    // into a strategy whose count field is 1) of a task with more than one
-    // channel of the kind is refused before anything is written.
+    // abort, clear, end of a finite acquisition). A read into a strategy whose
+    // count field is 1 (the one-value reads, and the counter array read that
+    // sizes its array for one channel) of a task with more than one channel
+    // of the kind is refused before anything is written, and so is a format
+    // that the channels of the kind cannot give.
     virtual void read(uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesRead,
                       nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
                       nVQSTATUS100::tStatus2& status) = 0;
+    // The read of counter pulse measurements: as read, into a strategy of one
+    // of the pair formats (8, 9, 10).
+    virtual void readPulses(uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy,
+                            uInt64& samplesRead, nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
+                            nVQSTATUS100::tStatus2& status) = 0;
+    // Raw data: the bytes of one channel's raw sample, and the bits of one raw
+    // sample of readRaw, which is a whole scan of every channel of the reader.
+    virtual uInt32 getRawDataWidth(nVQSTATUS100::tStatus2& status) = 0;
+    virtual uInt32 getRawBitsPerSample(nVQSTATUS100::tStatus2& status) = 0;
+    // The bytes one sample of one channel of the kind takes in the format
+    // (digital lines: 2, 17, one byte per line of the widest channel).
+    virtual uInt32 getBytesPerChan(uInt32 channelKind, uInt32 format, nVQSTATUS100::tStatus2& status) = 0;
+    // Reads up to count raw samples (scans) into buffer, waiting as read does;
+    // stores the samples read. streamAttributes must be NULL.
+    virtual void readRaw(uInt64 count, void* buffer, uInt64& samplesRead,
+                         nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
+                         nVQSTATUS100::tStatus2& status) = 0;
 
 protected:
     ~iReader() = default;

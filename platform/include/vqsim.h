@@ -460,3 +460,29 @@ VQFRAME_API int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, flo
    the observable class) holding the kind's empty value. */
 VQFRAME_API int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind);
 }
+
+/* ---- vqframeu.dll: digital and counter input ----
+   Sample j of the reader's digital channel c (in task order, counted per
+   kind) of `lines` lines (1 for a line channel) is the port value below;
+   the uInt8 and uInt16 reads take its low bits, the line read one byte per
+   line (bit i of the value in byte i, 0 in the bytes beyond the channel's
+   lines, as wide as the widest digital channel). Counter channel c gives the
+   count, the float64 value and the three pulse pairs below. A raw read gives
+   each scan as one 16-bit code per channel of the reader in task order: the
+   analog raw code, the low 16 bits of the port value or of the count. */
+inline uInt32 vqsimDigitalValue(uInt32 channel, uInt64 sample, uInt32 lines) {
+    const uInt32 value = 37u * (channel + 1u) + 11u * uInt32(sample);
+    return lines >= 32 ? value : value & ((1u << lines) - 1u);
+}
+inline uInt32 vqsimCounterCount(uInt32 channel, uInt64 sample) { return 1000u * (channel + 1u) + 3u * uInt32(sample); }
+inline float64 vqsimCounterValue(uInt32 channel, uInt64 sample) {
+    return 1000.0 * (channel + 1u) + 0.25 * float64(sample);
+}
+inline float64 vqsimPulseFrequency(uInt32 channel, uInt64 sample) { return 100.0 * (channel + 1u) + float64(sample); }
+inline float64 vqsimPulseDutyCycle(uInt32 channel, uInt64 sample) {
+    return 0.0625 * (channel + 1u) + 0.001953125 * float64(sample % 16u);
+}
+inline float64 vqsimPulseHighTime(uInt32 channel, uInt64 sample) { return 0.5 * (channel + 1u) + 0.125 * float64(sample); }
+inline float64 vqsimPulseLowTime(uInt32 channel, uInt64 sample) { return 0.25 * (channel + 1u) + 0.0625 * float64(sample); }
+inline uInt32 vqsimPulseHighTicks(uInt32 channel, uInt64 sample) { return 100u * (channel + 1u) + uInt32(sample); }
+inline uInt32 vqsimPulseLowTicks(uInt32 channel, uInt64 sample) { return 50u * (channel + 1u) + 2u * uInt32(sample); }

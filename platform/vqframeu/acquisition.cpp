@@ -15,6 +15,7 @@
 #include <string.h>
 
 #include "vqframe_channels_internal.h"
+#include "vqsim.h"
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -27,30 +28,88 @@ const float64 kForever = HUGE_VAL;
 
 nVQOBJRT100::tClassImplementation gReaderAttributeF64Class("nVQTASKSVC100::tReaderAttributeF64", nullptr, nullptr);
 
-// One reader channel's scaler: raw codes of the run (argA: the run's codes,
-// argB: the codes per channel in the run) into float64 values.
+// The formats the channels of a kind give through read (pulses false) or
+// readPulses (true).
+bool formatFits(uInt32 channelKind, int32 format, bool pulses) {
+    using namespace nVQSCALE100;
+    if (pulses)
+        return channelKind == kChannelKindCounter &&
+               (format == kScaledDutyCycleFrequency || format == kScaledHighLowTimes || format == kScaledHighLowTicks);
+    switch (channelKind) {
+    case kChannelKindAnalog: return format == kScaledFloat64 || format == kScaledInt16 || format == kScaledInt32;
+    case kChannelKindDigital:
+        return format == kScaledDigitalBytes || format == kScaledUInt16 || format == kScaledDigitalU32 ||
+               format == kScaledDigitalLines;
+    case kChannelKindCounter: return format == kScaledFloat64 || format == kScaledCounterU32;
+    default: return false;
+    }
+}
+
+template <class T>
+void put(uInt8* out, T value) {
+    memcpy(out, &value, sizeof value);
+}
+
+// The 16-bit raw code of sample j of the reader's channel index of its kind.
+int16 rawCode(uInt32 channelKind, uInt32 index, const tInputChannelScale& scale, uInt64 sample) {
+    if (channelKind == kChannelKindDigital) return int16(uInt16(vqsimDigitalValue(index, sample, scale.lines)));
+    if (channelKind == kChannelKindCounter) return int16(uInt16(vqsimCounterCount(index, sample)));
+    return vqsimRawCode(index, sample);
+}
+
+// One reader channel's scaler: sample j of the run (argA: the run's analog
+// raw codes, argB: the codes per channel in the run; the run starts at the
+// reader's run position) into one element of the format.
 class tChannelScaler final : public nVQSCALE100::iScaler {
 public:
-    tChannelScaler(uInt32 index, const tInputChannelScale& scale)
-        : index_(index), minVal_(scale.minVal), gain_((scale.maxVal - scale.minVal) / 65535.0) {}
+    tChannelScaler(const tReaderState& reader, uInt32 channelKind, uInt32 index, const tInputChannelScale& scale)
+        : reader_(reader), kind_(channelKind), index_(index), scale_(scale),
+          gain_((scale.maxVal - scale.minVal) / 65535.0) {}
     void scale(void* destination, uInt32 distance, uInt64 argA, uInt64 argB, uInt32, uInt64 count,
                nVQSCALE100::tScaledDataFormat format, nVQSTATUS100::tStatus2& status) override {
+        using namespace nVQSCALE100;
         if (status.isFatal()) return;
-        if (format != nVQSCALE100::kScaledFloat64) {
-            VQFRAME_RAISE(status, kVQFrameErrorInvalidEnumValue);
-            return;
-        }
         const int16* raw = reinterpret_cast<const int16*>(uintptr_t(argA)) + size_t(index_) * size_t(argB);
         uInt8* out = static_cast<uInt8*>(destination);
-        for (uInt64 j = 0; j < count; ++j, out += distance) {
-            float64 value = minVal_ + gain_ * float64(int32(raw[j]) + 32768);
-            memcpy(out, &value, sizeof value);
+        const uInt32 c = index_;
+        for (uInt64 j = 0, s = reader_.runPosition; j < count; ++j, ++s, out += distance) {
+            const uInt32 port = vqsimDigitalValue(c, s, scale_.lines);
+            switch (format) {
+            case kScaledFloat64:
+                put(out, kind_ == kChannelKindCounter ? vqsimCounterValue(c, s)
+                                                      : scale_.minVal + gain_ * float64(int32(raw[j]) + 32768));
+                break;
+            case kScaledInt16: put(out, raw[j]); break;
+            case kScaledInt32: put(out, int32(raw[j])); break;
+            case kScaledDigitalBytes: put(out, uInt8(port)); break;
+            case kScaledUInt16: put(out, uInt16(port)); break;
+            case kScaledDigitalU32: put(out, port); break;
+            case kScaledDigitalLines:
+                for (uInt32 line = 0; line < reader_.lineWidth; ++line)
+                    out[line] = line < scale_.lines && line < 32 ? uInt8((port >> line) & 1u) : 0;
+                break;
+            case kScaledCounterU32: put(out, vqsimCounterCount(c, s)); break;
+            case kScaledDutyCycleFrequency:
+                put(out, tCounterDutyCycleAndFrequencyF64{vqsimPulseDutyCycle(c, s), vqsimPulseFrequency(c, s)});
+                break;
+            case kScaledHighLowTimes:
+                put(out, tCounterHighAndLowTimesF64{vqsimPulseHighTime(c, s), vqsimPulseLowTime(c, s)});
+                break;
+            case kScaledHighLowTicks:
+                put(out, tCounterHighAndLowTicks<uInt32>{vqsimPulseHighTicks(c, s), vqsimPulseLowTicks(c, s)});
+                break;
+            default:
+                VQFRAME_RAISE(status, kVQFrameErrorFormatNotForKind);
+                return;
+            }
         }
     }
 
 private:
+    const tReaderState& reader_;
+    uInt32 kind_;
     uInt32 index_;
-    float64 minVal_;
+    tInputChannelScale scale_;
     float64 gain_;
 };
 
@@ -114,17 +173,17 @@ void reportTiming(const tTaskRecord& r, uInt64 firstSample, size_t channelCount,
 
 // Writes samples [position, position + count) of every channel into the
 // strategy at firstSample, in runs. The state lock is not held.
-void scaleSamples(tReaderState& reader, size_t channelCount, uInt64 position, uInt64 count, uInt64 samplesPerChan,
-                  uInt64 firstSample, nVQSCALE100::tScalingStrategy& strategy, nVQSTATUS100::tStatus2& status) {
+void scaleSamples(tReaderState& reader, uInt32 channelKind, const std::vector<tInputChannelScale>& scales,
+                  uInt64 position, uInt64 count, uInt64 samplesPerChan, uInt64 firstSample,
+                  nVQSCALE100::tScalingStrategy& strategy, nVQSTATUS100::tStatus2& status) {
     int16* raw = reader.rawRun.data();
     for (uInt64 done = 0; done < count && status.isNotFatal();) {
         uInt64 run = count - done < kRunLength ? count - done : kRunLength;
-        for (size_t c = 0; c < channelCount; ++c) {
-            const uInt16 base = uInt16(4096 * (c + 1));
+        for (size_t c = 0; c < scales.size(); ++c) {
             int16* codes = raw + c * kRunLength;
-            uInt16 code = uInt16(base + 7 * (position + done));
-            for (uInt64 j = 0; j < run; ++j, code = uInt16(code + 7)) codes[j] = int16(code);
+            for (uInt64 j = 0; j < run; ++j) codes[j] = rawCode(channelKind, uInt32(c), scales[c], position + done + j);
         }
+        reader.runPosition = position + done;
         uInt64 argA = uInt64(uintptr_t(raw)), argB = kRunLength;
         strategy.scale(samplesPerChan, firstSample + done, run, argA, argB, status);
         done += run;
@@ -160,50 +219,22 @@ nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, 
     return attributeID == kAttributeReadTimeout ? &reader.readTimeout : nullptr;
 }
 
-void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 channelKind, uInt64 count,
-                 nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesRead,
-                 nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter("iReader::read", status)) return;
-    samplesRead = 0;
-    tTaskRecord& r = reader.record;
-    std::vector<tInputChannelScale> scales;
-    std::vector<tChannelScaler> scalers;
-    nVQSCALE100::tChannelIDVector ids;
-    nVQSCALE100::tScalerVector scalerVector;
-    uInt64 first = 0, done = 0;
-    int32 code = 0;
-    {
-        tStateLock lock;
-        try {
-            readerChannelScales(channels, channelKind, scales);
-            scalers.reserve(scales.size());
-            for (size_t i = 0; i < scales.size(); ++i) scalers.emplace_back(uInt32(i), scales[i]);
-            reader.rawRun.resize(size_t(kRunLength) * (scales.empty() ? 1 : scales.size()));
-        } catch (...) {
-            code = kVQFrameErrorOutOfMemory;
-        }
-        for (size_t i = 0; i < scalers.size() && !code; ++i) {
-            if (!ids.push_back(uInt32(i)) || !scalerVector.push_back(nVQSCALE100::tScaler{&scalers[i]}))
-                code = kVQFrameErrorOutOfMemory;
-        }
-        if (!code) code = readStopReason(r, r.abortCount);
-        // A one-value read has room for one value only.
-        if (!code && count == 1 && strategy.count == 1 && scales.size() > 1) code = kVQFrameErrorScalarReadManyChannels;
-        if (code) {
-            VQFRAME_RAISE(status, code);
-            return;
-        }
-        first = r.samplesRead;
-    }
-    strategy.setChannelIDVtr(ids, status);
-    strategy.setScalerVtr(scalerVector, status);
+namespace {
 
+// Waits for and takes up to count samples per channel in order: sink
+// (position, take, done) receives each batch without the state lock. Returns
+// the samples taken; code is why the read stopped short, or 0.
+template <class Sink>
+uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32& code,
+                   nVQSTATUS100::tStatus2& status, Sink&& sink) {
+    tTaskRecord& r = reader.record;
+    uInt64 done = 0;
     AcquireSRWLockExclusive(stateLock());
     r.wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
     const uInt32 aborts = r.abortCount;
     const float64 timeout = reader.readTimeout.committed;
     const float64 deadline = timeout < 0.0 ? kForever : taskClockNow(r) + timeout;
-    while (status.isNotFatal() && !scales.empty()) {
+    while (status.isNotFatal() && haveChannels) {
         if ((code = readStopReason(r, aborts)) != 0) break;
         const float64 now = taskClockNow(r);
         const uInt64 acquired = acquiredAt(r, now);
@@ -213,7 +244,7 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
             const uInt64 position = r.samplesRead;
             r.samplesRead += take;
             ReleaseSRWLockExclusive(stateLock());
-            scaleSamples(reader, scales.size(), position, take, count, done, strategy, status);
+            sink(position, take, done);
             AcquireSRWLockExclusive(stateLock());
             done += take;
             continue;
@@ -239,7 +270,59 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
     }
     r.wrapper.useCount.fetch_sub(1);
     ReleaseSRWLockExclusive(stateLock());
+    return done;
+}
 
+}  // namespace
+
+void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 channelKind, uInt64 count,
+                 nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesRead,
+                 nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes, nVQSTATUS100::tStatus2& status,
+                 bool pulses) {
+    if (!frameEnter(pulses ? "iReader::readPulses" : "iReader::read", status)) return;
+    samplesRead = 0;
+    tTaskRecord& r = reader.record;
+    std::vector<tInputChannelScale> scales;
+    std::vector<tChannelScaler> scalers;
+    nVQSCALE100::tChannelIDVector ids;
+    nVQSCALE100::tScalerVector scalerVector;
+    const int32 format = strategy.getScaledDataFormat(status);
+    uInt64 first = 0;
+    int32 code = 0;
+    {
+        tStateLock lock;
+        try {
+            readerChannelScales(channels, channelKind, scales);
+            scalers.reserve(scales.size());
+            for (size_t i = 0; i < scales.size(); ++i) scalers.emplace_back(reader, channelKind, uInt32(i), scales[i]);
+            reader.rawRun.resize(size_t(kRunLength) * (scales.empty() ? 1 : scales.size()));
+        } catch (...) {
+            code = kVQFrameErrorOutOfMemory;
+        }
+        for (size_t i = 0; i < scalers.size() && !code; ++i) {
+            if (!ids.push_back(uInt32(i)) || !scalerVector.push_back(nVQSCALE100::tScaler{&scalers[i]}))
+                code = kVQFrameErrorOutOfMemory;
+        }
+        if (!code) code = readStopReason(r, r.abortCount);
+        if (!code && !formatFits(channelKind, format, pulses)) code = kVQFrameErrorFormatNotForKind;
+        // A strategy with room for one channel (count field 1: the one-value
+        // reads and the counter array read sized per channel).
+        if (!code && strategy.count == 1 && scales.size() > 1) code = kVQFrameErrorScalarReadManyChannels;
+        if (code) {
+            VQFRAME_RAISE(status, code);
+            return;
+        }
+        first = r.samplesRead;
+        reader.lineWidth = readerLineWidth(channels);
+    }
+    strategy._setMaximumScaledDataWidth(reader.lineWidth);
+    strategy.setChannelIDVtr(ids, status);
+    strategy.setScalerVtr(scalerVector, status);
+    const uInt64 done = takeSamples(reader, !scales.empty(), count, code, status,
+                                    [&](uInt64 position, uInt64 take, uInt64 at) {
+                                        scaleSamples(reader, channelKind, scales, position, take, count, at, strategy,
+                                                     status);
+                                    });
     strategy.endScaling(count, done, status);
     samplesRead = done;
     if (code) VQFRAME_RAISE(status, code);
@@ -247,6 +330,49 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
         tStateLock lock;
         reportTiming(r, first, scales.size(), *streamAttributes, status);
     }
+}
+
+void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 count, void* buffer,
+                    uInt64& samplesRead, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("iReader::readRaw", status)) return;
+    samplesRead = 0;
+    // Each channel in task order with its kind and its index in the kind.
+    struct tRawChannel {
+        uInt32 kind, index;
+        tInputChannelScale scale;
+    };
+    std::vector<tRawChannel> raw;
+    int32 code = 0;
+    {
+        tStateLock lock;
+        try {
+            for (uInt32 kind : {kChannelKindAnalog, kChannelKindDigital, kChannelKindCounter}) {
+                std::vector<tInputChannelScale> scales;
+                readerChannelScales(channels, kind, scales);
+                for (size_t i = 0; i < scales.size(); ++i) raw.push_back({kind, uInt32(i), scales[i]});
+            }
+        } catch (...) {
+            code = kVQFrameErrorOutOfMemory;
+        }
+        if (!code) code = readStopReason(reader.record, reader.record.abortCount);
+        if (!code && count != 0 && !buffer) code = kVQFrameErrorNullOutputPointer;
+        if (code) {
+            VQFRAME_RAISE(status, code);
+            return;
+        }
+    }
+    uInt8* out = static_cast<uInt8*>(buffer);
+    const uInt64 done = takeSamples(reader, !raw.empty(), count, code, status,
+                                    [&](uInt64 position, uInt64 take, uInt64 at) {
+                                        uInt8* scan = out + at * raw.size() * sizeof(int16);
+                                        for (uInt64 j = 0; j < take; ++j)
+                                            for (const tRawChannel& c : raw) {
+                                                put(scan, rawCode(c.kind, c.index, c.scale, position + j));
+                                                scan += sizeof(int16);
+                                            }
+                                    });
+    samplesRead = done;
+    if (code) VQFRAME_RAISE(status, code);
 }
 
 int64 MAPICalculateNumberOfSamplesToRead(tTask* task, nVQSTATUS100::tStatus2& status) {

@@ -68,6 +68,29 @@ public:
               nVQSTATUS100::tStatus2& status) override {
         readSamples(channels_, state_, channelKind, count, strategy, samplesRead, streamAttributes, status);
     }
+    void readPulses(uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesRead,
+                    nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
+                    nVQSTATUS100::tStatus2& status) override {
+        readSamples(channels_, state_, channelKind, count, strategy, samplesRead, streamAttributes, status, true);
+    }
+    uInt32 getRawDataWidth(nVQSTATUS100::tStatus2& status) override {
+        return frameEnter("iReader::getRawDataWidth", status) ? uInt32(sizeof(int16)) : 0;
+    }
+    uInt32 getRawBitsPerSample(nVQSTATUS100::tStatus2& status) override {
+        if (!frameEnter("iReader::getRawBitsPerSample", status)) return 0;
+        tStateLock lock;
+        return 16 * readerChannelCount(channels_);  // a whole scan
+    }
+    uInt32 getBytesPerChan(uInt32 channelKind, uInt32 format, nVQSTATUS100::tStatus2& status) override;
+    void readRaw(uInt64 count, void* buffer, uInt64& samplesRead,
+                 nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
+                 nVQSTATUS100::tStatus2& status) override {
+        if (streamAttributes) {
+            VQFRAME_RAISE(status, kVQFrameErrorInvalidEnumValue);
+            return;
+        }
+        readRawSamples(channels_, state_, count, buffer, samplesRead, status);
+    }
 
 private:
     tTaskChannels& channels_;
@@ -82,6 +105,30 @@ struct tTaskChannels {
     tReaderSide reader;
     tSide<iWriter, false> writer;
 };
+
+uInt32 tReaderSide::getBytesPerChan(uInt32 channelKind, uInt32 format, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("iReader::getBytesPerChan", status)) return 0;
+    switch (format) {
+    case nVQSCALE100::kScaledDigitalLines: {
+        if (channelKind != kChannelKindDigital) break;
+        tStateLock lock;
+        return readerLineWidth(channels_);
+    }
+    case nVQSCALE100::kScaledDigitalBytes: return 1;
+    case nVQSCALE100::kScaledInt16:
+    case nVQSCALE100::kScaledUInt16: return 2;
+    case nVQSCALE100::kScaledDigitalU32:
+    case nVQSCALE100::kScaledInt32:
+    case nVQSCALE100::kScaledCounterU32: return 4;
+    case nVQSCALE100::kScaledFloat64:
+    case nVQSCALE100::kScaledHighLowTicks: return 8;
+    case nVQSCALE100::kScaledDutyCycleFrequency:
+    case nVQSCALE100::kScaledHighLowTimes: return 16;
+    default: break;
+    }
+    VQFRAME_RAISE(status, kVQFrameErrorFormatNotForKind);
+    return 0;
+}
 
 namespace {
 
@@ -278,13 +325,26 @@ void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
     for (const tChannel& c : channels.channels) {
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
-        tInputChannelScale scale{-10.0, 10.0};
+        tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size())};
         for (const tStoredArg& a : c.args) {
             if (strcmp(a.spec->name, "minVal") == 0) scale.minVal = a.f64;
             if (strcmp(a.spec->name, "maxVal") == 0) scale.maxVal = a.f64;
         }
         out.push_back(scale);
     }
+}
+
+uInt32 readerChannelCount(const tTaskChannels& channels) {
+    uInt32 n = 0;
+    for (const tChannel& c : channels.channels) n += isInput(c.creator->ioKind) ? 1 : 0;
+    return n;
+}
+
+uInt32 readerLineWidth(const tTaskChannels& channels) {
+    uInt32 width = 0;
+    for (const tChannel& c : channels.channels)
+        if (c.creator->ioKind == kIoDI && c.physical.size() > width) width = uInt32(c.physical.size());
+    return width;
 }
 
 uInt32 taskChannelCount(const tTaskRecord& record) {

@@ -145,6 +145,7 @@ public:
 struct tInputChannelScale {
     float64 minVal;
     float64 maxVal;
+    uInt32 lines;  // the lines of a digital channel (1 for a line channel)
 };
 // With the state lock held: the scale of each of the reader's channels of the
 // kind, in task order.
@@ -155,12 +156,20 @@ struct tReaderState {
     tTaskRecord& record;
     tReadTimeoutAttribute readTimeout;
     std::vector<int16> rawRun;  // the raw codes of the run being scaled, channel after channel
+    uInt64 runPosition = 0;     // the first sample of that run
+    uInt32 lineWidth = 1;       // the bytes of one digital-lines element of the read being scaled
 };
 // The reader's operations of vqframe_channels.h.
 nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, nVQSTATUS100::tStatus2& status);
 void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy,
                  uInt64& samplesRead, nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
-                 nVQSTATUS100::tStatus2& status);
+                 nVQSTATUS100::tStatus2& status, bool pulses = false);
+void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 count, void* buffer,
+                    uInt64& samplesRead, nVQSTATUS100::tStatus2& status);
+// With the state lock held: the reader's channels of every kind, and the
+// lines of its widest digital channel.
+uInt32 readerChannelCount(const tTaskChannels& channels);
+uInt32 readerLineWidth(const tTaskChannels& channels);
 
 // ---- Channel attributes (attributes.cpp) ----
 // The attribute objects of one channel, their owner (with its lock) and the

@@ -1,0 +1,595 @@
+// Raw, binary, digital, counter and counter pulse reads on simulated devices,
+// on the manual clock: every value and its place in the caller's arrays, the
+// zero-fill rules, the checks in order, the one-channel refusal of the
+// reader, the pair buffer's allocation and release, and the capture records.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tap_records.h"
+#include "vqcbind.h"
+#include "vqframe_errors.h"
+#include "vqsim.h"
+
+namespace {
+
+constexpr int32 kUntouched = 77;
+constexpr float64 kRate = 1000.0;
+
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p) name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+enum tKind { kAnalog, kDigitalPorts, kDigitalLines, kCounterEdges, kCounterPulses };
+
+class TypedRead : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vqsimTapSetCapture(0);
+        vqsimClearInjections();
+        ASSERT_EQ(OrvelCreateTask("", &task_), 0);
+    }
+    void TearDown() override {
+        if (task_) OrvelClearTask(task_);
+    }
+    // channels of the kind (ports of 8 lines, or single lines), finite at
+    // 1000 Hz for 100 samples on the manual clock, started, 10 ms acquired.
+    void startTask(tKind kind, int32 channels) {
+        for (int32 c = 0; c < channels; ++c) {
+            char physical[32];
+            switch (kind) {
+            case kAnalog:
+                snprintf(physical, sizeof physical, "Dev1/ai%d", c);
+                ASSERT_EQ(OrvelCreateAIVoltageChan(task_, physical, "", Orvel_Val_Cfg_Default, -10.0, 10.0,
+                                                   Orvel_Val_Volts, nullptr),
+                          0);
+                break;
+            case kDigitalPorts:
+                snprintf(physical, sizeof physical, "Dev1/port%d", c);
+                ASSERT_EQ(OrvelCreateDIChan(task_, physical, "", Orvel_Val_ChanForAllLines), 0);
+                break;
+            case kDigitalLines:
+                snprintf(physical, sizeof physical, "Dev1/port0/line%d", c);
+                ASSERT_EQ(OrvelCreateDIChan(task_, physical, "", Orvel_Val_ChanPerLine), 0);
+                break;
+            case kCounterEdges:
+                snprintf(physical, sizeof physical, "Dev1/ctr%d", c);
+                ASSERT_EQ(OrvelCreateCICountEdgesChan(task_, physical, "", Orvel_Val_Rising, 0, Orvel_Val_CountUp),
+                          0);
+                break;
+            case kCounterPulses:
+                snprintf(physical, sizeof physical, "Dev1/ctr%d", c);
+                ASSERT_EQ(OrvelCreateCIPulseChanFreq(task_, physical, "", 1.0, 1000.0, Orvel_Val_Hz), 0);
+                break;
+            }
+        }
+        ASSERT_EQ(vqsimTaskSetTiming(task_, VQSIM_TIMING_FINITE, kRate, 100), 0);
+        ASSERT_EQ(vqsimTaskManualClock(task_, 1), 0);
+        ASSERT_EQ(OrvelStartTask(task_), 0);
+        ASSERT_EQ(vqsimTaskStepClock(task_, 0.010), 0);
+    }
+    static size_t at(bool interleaved, uInt32 channels, uInt32 read, uInt32 c, uInt32 j) {
+        return interleaved ? size_t(j) * channels + c : size_t(c) * read + j;
+    }
+
+    TaskHandle task_ = nullptr;
+};
+
+// ---- Element reads: every family, both layouts ----
+// One read of 4 samples per channel into an array of 12 (sentinel 0x5A bytes
+// beforehand); expected(c, j) is the element the channel's sample j gives.
+struct tElementCase {
+    const char* name;
+    tKind kind;
+    int32 channels;
+    bool32 fillMode;
+    bool interleaved;  // the layout the elements must be in
+    bool zeroFills;    // the elements beyond the read are 0, not the sentinel
+    uInt32 elementSize;
+    // Reads 4 samples per channel into 12 elements; returns the code.
+    std::function<int32(TaskHandle, bool32, void*, int32*)> read;
+    std::function<uInt64(uInt32, uInt64)> expected;
+};
+void PrintTo(const tElementCase& c, std::ostream* os) { *os << c.name; }
+
+
+const tElementCase kElementCases[] = {
+    {"binary i16 by channel", kAnalog, 3, Orvel_Val_GroupByChannel, false, false, 2,
+     [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadBinaryI16(t, 4, 0.0, f, (int16*)a, 12, r, nullptr); },
+     [](uInt32 c, uInt64 j) { return uInt64(uInt16(vqsimRawCode(c, j))); }},
+    {"binary u16 by scan", kAnalog, 3, Orvel_Val_GroupByScanNumber, true, false, 2,
+     [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadBinaryU16(t, 4, 0.0, f, (uInt16*)a, 12, r, nullptr); },
+     [](uInt32 c, uInt64 j) { return uInt64(uInt16(vqsimRawCode(c, j))); }},
+    {"binary i32 by scan", kAnalog, 2, Orvel_Val_GroupByScanNumber, true, false, 4,
+     [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadBinaryI32(t, 4, 0.0, f, (int32*)a, 12, r, nullptr); },
+     [](uInt32 c, uInt64 j) { return uInt64(uInt32(int32(vqsimRawCode(c, j)))); }},
+    {"binary u32 by channel", kAnalog, 2, Orvel_Val_GroupByChannel, false, false, 4,
+     [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadBinaryU32(t, 4, 0.0, f, (uInt32*)a, 12, r, nullptr); },
+     [](uInt32 c, uInt64 j) { return uInt64(uInt32(int32(vqsimRawCode(c, j)))); }},
+    {"digital u8 by channel", kDigitalPorts, 2, Orvel_Val_GroupByChannel, false, true, 1,
+     [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadDigitalU8(t, 4, 0.0, f, (uInt8*)a, 12, r, nullptr); },
+     [](uInt32 c, uInt64 j) { return uInt64(uInt8(vqsimDigitalValue(c, j, 8))); }},
+    {"digital u16 by scan", kDigitalPorts, 3, Orvel_Val_GroupByScanNumber, true, true, 2,
+     [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadDigitalU16(t, 4, 0.0, f, (uInt16*)a, 12, r, nullptr); },
+     [](uInt32 c, uInt64 j) { return uInt64(vqsimDigitalValue(c, j, 8)); }},
+    {"digital u32 of single lines by channel", kDigitalLines, 3, Orvel_Val_GroupByChannel, false, true, 4,
+     [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadDigitalU32(t, 4, 0.0, f, (uInt32*)a, 12, r, nullptr); },
+     [](uInt32 c, uInt64 j) { return uInt64(vqsimDigitalValue(c, j, 1)); }},
+    {"counter u32 ex by channel", kCounterEdges, 2, Orvel_Val_GroupByChannel, false, false, 4,
+     [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadCounterU32Ex(t, 4, 0.0, f, (uInt32*)a, 12, r, nullptr); },
+     [](uInt32 c, uInt64 j) { return uInt64(vqsimCounterCount(c, j)); }},
+    {"counter u32 of one channel", kCounterEdges, 1, Orvel_Val_GroupByChannel, true, false, 4,
+     [](TaskHandle t, bool32, void* a, int32* r) { return OrvelReadCounterU32(t, 4, 0.0, (uInt32*)a, 12, r, nullptr); },
+     [](uInt32 c, uInt64 j) { return uInt64(vqsimCounterCount(c, j)); }},
+    {"counter f64 groups by channel", kCounterEdges, 3, Orvel_Val_GroupByScanNumber, false, false, 8,
+     [](TaskHandle t, bool32, void* a, int32* r) { return OrvelReadCounterF64(t, 4, 0.0, (float64*)a, 12, r, nullptr); },
+     [](uInt32 c, uInt64 j) { float64 v = vqsimCounterValue(c, j); uInt64 b; memcpy(&b, &v, 8); return b; }},
+    {"counter f64 ex by scan", kCounterEdges, 2, Orvel_Val_GroupByScanNumber, true, false, 8,
+     [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadCounterF64Ex(t, 4, 0.0, f, (float64*)a, 12, r, nullptr); },
+     [](uInt32 c, uInt64 j) { float64 v = vqsimCounterValue(c, j); uInt64 b; memcpy(&b, &v, 8); return b; }},
+};
+
+class ElementReads : public TypedRead, public ::testing::WithParamInterface<tElementCase> {};
+
+TEST_P(ElementReads, EveryValueInItsPlace) {
+    const tElementCase& c = GetParam();
+    startTask(c.kind, c.channels);
+    std::vector<uInt8> array(12 * c.elementSize, 0x5A);
+    int32 read = kUntouched;
+    // Two reads: the second continues at sample 4.
+    for (uInt64 first : {uInt64(0), uInt64(4)}) {
+        ASSERT_EQ(c.read(task_, c.fillMode, array.data(), &read), 0);
+        ASSERT_EQ(read, 4);
+        for (uInt32 ch = 0; ch < uInt32(c.channels); ++ch)
+            for (uInt32 j = 0; j < 4; ++j) {
+                uInt64 got = 0;
+                memcpy(&got, &array[at(c.interleaved, c.channels, 4, ch, j) * c.elementSize], c.elementSize);
+                EXPECT_EQ(got, c.expected(ch, first + j)) << "channel " << ch << " sample " << first + j;
+            }
+        for (size_t i = size_t(c.channels) * 4 * c.elementSize; i < array.size(); ++i)
+            ASSERT_EQ(array[i], c.zeroFills ? 0 : 0x5A) << "byte " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ElementReads, ::testing::ValuesIn(kElementCases), caseName<tElementCase>);
+
+// ---- Digital lines ----
+TEST_F(TypedRead, LineReadGivesOneBytePerLineOfTheWidestChannel) {
+    // A port of 8 lines and a single line: 8 bytes a sample, the line's 7 beyond it 0.
+    ASSERT_EQ(OrvelCreateDIChan(task_, "Dev1/port0", "", Orvel_Val_ChanForAllLines), 0);
+    ASSERT_EQ(OrvelCreateDIChan(task_, "Dev1/port1/line3", "", Orvel_Val_ChanPerLine), 0);
+    ASSERT_EQ(vqsimTaskSetTiming(task_, VQSIM_TIMING_FINITE, kRate, 100), 0);
+    ASSERT_EQ(vqsimTaskManualClock(task_, 1), 0);
+    ASSERT_EQ(OrvelStartTask(task_), 0);
+    ASSERT_EQ(vqsimTaskStepClock(task_, 0.050), 0);
+    for (bool32 fillMode : {Orvel_Val_GroupByScanNumber, Orvel_Val_GroupByChannel}) {
+        std::vector<uInt8> array(100, 0x5A);
+        int32 read = kUntouched, bytes = kUntouched;
+        ASSERT_EQ(OrvelReadDigitalLines(task_, 3, 0.0, fillMode, array.data(), 100, &read, &bytes, nullptr), 0);
+        ASSERT_EQ(read, 3);
+        ASSERT_EQ(bytes, 8);
+        const uInt64 first = fillMode == Orvel_Val_GroupByScanNumber ? 0 : 3;
+        const bool interleaved = fillMode == Orvel_Val_GroupByScanNumber;
+        for (uInt32 c = 0; c < 2; ++c)
+            for (uInt32 j = 0; j < 3; ++j) {
+                const uInt32 lines = c == 0 ? 8 : 1;
+                const uInt32 value = vqsimDigitalValue(c, first + j, lines);
+                const uInt8* sample = &array[at(interleaved, 2, 3, c, j) * 8];
+                for (uInt32 line = 0; line < 8; ++line)
+                    EXPECT_EQ(sample[line], line < lines ? (value >> line) & 1 : 0)
+                        << "channel " << c << " sample " << j << " line " << line;
+            }
+        for (size_t i = 48; i < array.size(); ++i) ASSERT_EQ(array[i], 0) << i;
+    }
+    std::vector<uInt8> array(100, 0x5A);
+    int32 read = kUntouched, bytes = kUntouched;
+    // Auto is capped at 100 / 8 / 2 = 6 samples per channel.
+    EXPECT_EQ(OrvelReadDigitalLines(task_, Orvel_Val_Auto, 0.0, 0, array.data(), 100, &read, &bytes, nullptr), 0);
+    EXPECT_EQ(read, 6);
+    // An explicit count that does not fit: numBytesPerSamp is still given.
+    read = bytes = kUntouched;
+    EXPECT_EQ(OrvelReadDigitalLines(task_, 7, 0.0, 0, array.data(), 100, &read, &bytes, nullptr),
+              OrvelErrorReadArrayTooSmall);
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(bytes, 8);
+    for (uInt8 b : array) ASSERT_EQ(b, 0);
+}
+
+// ---- Raw reads ----
+TEST_F(TypedRead, RawReadGivesWholeScansOfEveryChannel) {
+    startTask(kAnalog, 3);
+    std::vector<uInt8> array(40, 0x5A);
+    int32 read = kUntouched, bytes = kUntouched;
+    // 6 bytes a scan: Auto takes 40 / 6 = 6 of the 10 acquired.
+    ASSERT_EQ(OrvelReadRaw(task_, Orvel_Val_Auto, 0.0, array.data(), 40, &read, &bytes, nullptr), 0);
+    ASSERT_EQ(read, 6);
+    ASSERT_EQ(bytes, 6);
+    for (uInt32 j = 0; j < 6; ++j)
+        for (uInt32 c = 0; c < 3; ++c) {
+            int16 code;
+            memcpy(&code, &array[(j * 3 + c) * 2], 2);
+            EXPECT_EQ(code, vqsimRawCode(c, j)) << "scan " << j << " channel " << c;
+        }
+    for (size_t i = 36; i < array.size(); ++i) ASSERT_EQ(array[i], 0) << i;
+    // An explicit count whose bytes do not fit: zero-filled, outputs untouched.
+    std::fill(array.begin(), array.end(), 0x5A);
+    read = bytes = kUntouched;
+    EXPECT_EQ(OrvelReadRaw(task_, 7, 0.0, array.data(), 40, &read, &bytes, nullptr), OrvelErrorReadArrayTooSmall);
+    EXPECT_EQ(read, kUntouched);
+    EXPECT_EQ(bytes, kUntouched);
+    for (uInt8 b : array) ASSERT_EQ(b, 0);
+}
+
+TEST_F(TypedRead, RawReadClearsTheArrayEvenWhenItFailsEarly) {
+    std::vector<uInt8> array(16, 0x5A);
+    int32 read = kUntouched, bytes = kUntouched;
+    bool32 reserved = 0;
+    EXPECT_EQ(OrvelReadRaw(task_, 2, 0.0, array.data(), 16, &read, &bytes, &reserved), OrvelErrorReservedNotNull);
+    for (uInt8 b : array) ASSERT_EQ(b, 0);
+    std::fill(array.begin(), array.end(), 0x5A);
+    EXPECT_EQ(OrvelReadRaw(task_, 2, 0.0, array.data(), 16, &read, &bytes, nullptr), OrvelErrorTaskLacksObject);
+    for (uInt8 b : array) ASSERT_EQ(b, 0);
+    EXPECT_EQ(OrvelReadRaw(task_, 2, 0.0, nullptr, 16, &read, &bytes, nullptr), OrvelErrorNullArray);
+    EXPECT_EQ(read, kUntouched);
+    EXPECT_EQ(bytes, kUntouched);
+}
+
+// ---- Checks and zero-fill of the array forms ----
+struct tArrayCheckCase {
+    const char* name;
+    bool reserved;
+    bool nullArray;
+    int32 numSampsPerChan;
+    uInt32 arraySize;
+    int32 code;
+};
+void PrintTo(const tArrayCheckCase& c, std::ostream* os) { *os << c.name; }
+
+const tArrayCheckCase kArrayChecks[] = {
+    {"reserved", true, false, 4, 12, OrvelErrorReservedNotNull},
+    {"null array", false, true, 4, 12, OrvelErrorNullArray},
+    {"count below auto", false, false, -2, 12, OrvelErrorInvalidNumSampsPerChan},
+    {"array too small", false, false, 5, 9, OrvelErrorReadArrayTooSmall},
+};
+
+class ArrayChecks : public TypedRead, public ::testing::WithParamInterface<tArrayCheckCase> {};
+
+// The digital reads zero-fill the whole array also after a failed check; the
+// binary and counter reads leave it as it was. sampsPerChanRead is 0.
+TEST_P(ArrayChecks, DigitalReadsZeroFillOthersLeaveTheArray) {
+    const tArrayCheckCase& c = GetParam();
+    struct tForm {
+        tKind kind;
+        bool zeroFills;
+        std::function<int32(TaskHandle, int32, uInt32*, uInt32, int32*, bool32*)> read;
+    };
+    const tForm forms[] = {
+        {kDigitalPorts, true, [](TaskHandle t, int32 n, uInt32* a, uInt32 s, int32* r, bool32* x) { return OrvelReadDigitalU32(t, n, 0.0, 0, a, s, r, x); }},
+        {kCounterEdges, false, [](TaskHandle t, int32 n, uInt32* a, uInt32 s, int32* r, bool32* x) { return OrvelReadCounterU32Ex(t, n, 0.0, 0, a, s, r, x); }},
+        {kAnalog, false, [](TaskHandle t, int32 n, uInt32* a, uInt32 s, int32* r, bool32* x) { return OrvelReadBinaryU32(t, n, 0.0, 0, a, s, r, x); }},
+    };
+    for (const tForm& f : forms) {
+        SCOPED_TRACE(f.kind);
+        if (task_) OrvelClearTask(task_);
+        ASSERT_EQ(OrvelCreateTask("", &task_), 0);
+        startTask(f.kind, 2);
+        std::vector<uInt32> array(12, 0xA5A5A5A5u);
+        int32 read = kUntouched;
+        bool32 reserved = 0;
+        EXPECT_EQ(f.read(task_, c.numSampsPerChan, c.nullArray ? nullptr : array.data(), c.arraySize, &read,
+                         c.reserved ? &reserved : nullptr),
+                  c.code);
+        EXPECT_EQ(read, 0);
+        for (size_t i = 0; i < array.size(); ++i)
+            ASSERT_EQ(array[i], f.zeroFills && !c.nullArray && i < c.arraySize ? 0u : 0xA5A5A5A5u) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArrayChecks, ::testing::ValuesIn(kArrayChecks), caseName<tArrayCheckCase>);
+
+TEST_F(TypedRead, CounterU32ChecksItsArrayAgainstOneChannel) {
+    startTask(kCounterEdges, 1);
+    std::vector<uInt32> array(10, 0);
+    int32 read = kUntouched;
+    EXPECT_EQ(OrvelReadCounterU32(task_, 25, 0.0, array.data(), 10, &read, nullptr), OrvelErrorReadArrayTooSmall);
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(OrvelReadCounterU32(task_, 5, 0.0, nullptr, 10, &read, nullptr), OrvelErrorNullArray);
+    // Auto is capped at the array: 10 of the 10 acquired.
+    ASSERT_EQ(vqsimTaskStepClock(task_, 0.015), 0);
+    EXPECT_EQ(OrvelReadCounterU32(task_, Orvel_Val_Auto, 0.0, array.data(), 10, &read, nullptr), 0);
+    EXPECT_EQ(read, 10);
+    for (uInt32 j = 0; j < 10; ++j) EXPECT_EQ(array[j], vqsimCounterCount(0, j));
+}
+
+// The reader refuses a strategy with room for one channel on a task with
+// several channels of the kind before it writes anything; a true array read
+// of one sample per channel is not refused.
+TEST_F(TypedRead, OneChannelReadsAreRefusedOnSeveralChannels) {
+    startTask(kCounterEdges, 2);
+    std::vector<uInt32> array(8, 0xA5A5A5A5u);
+    int32 read = kUntouched;
+    for (int32 count : {1, 4}) {
+        EXPECT_EQ(OrvelReadCounterU32(task_, count, 0.0, array.data(), 8, &read, nullptr),
+                  kVQFrameErrorScalarReadManyChannels);
+        EXPECT_EQ(read, 0);
+        for (uInt32 v : array) ASSERT_EQ(v, 0xA5A5A5A5u);
+    }
+    uInt32 value = 9;
+    EXPECT_EQ(OrvelReadCounterScalarU32(task_, 0.0, &value, nullptr), kVQFrameErrorScalarReadManyChannels);
+    EXPECT_EQ(value, 9u);
+    float64 f = 9.0;
+    EXPECT_EQ(OrvelReadCounterScalarF64(task_, 0.0, &f, nullptr), kVQFrameErrorScalarReadManyChannels);
+    EXPECT_EQ(OrvelReadCounterU32Ex(task_, 1, 0.0, 0, array.data(), 8, &read, nullptr), 0);
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(array[0], vqsimCounterCount(0, 0));
+    EXPECT_EQ(array[1], vqsimCounterCount(1, 0));
+}
+
+// ---- Scalar reads ----
+TEST_F(TypedRead, ScalarReadsTakeOneSampleEach) {
+    startTask(kCounterEdges, 1);
+    uInt32 count = 0;
+    float64 value = 0.0;
+    ASSERT_EQ(OrvelReadCounterScalarU32(task_, 0.0, &count, nullptr), 0);
+    EXPECT_EQ(count, vqsimCounterCount(0, 0));
+    ASSERT_EQ(OrvelReadCounterScalarF64(task_, 0.0, &value, nullptr), 0);
+    EXPECT_EQ(value, vqsimCounterValue(0, 1));
+    bool32 reserved = 0;
+    count = 9;
+    EXPECT_EQ(OrvelReadCounterScalarU32(task_, 0.0, &count, &reserved), OrvelErrorReservedNotNull);
+    EXPECT_EQ(count, 9u);  // the counter scalar read does not clear its value
+}
+
+TEST_F(TypedRead, DigitalScalarReadClearsItsValueFirst) {
+    startTask(kDigitalPorts, 1);
+    uInt32 value = 9;
+    ASSERT_EQ(OrvelReadDigitalScalarU32(task_, 0.0, &value, nullptr), 0);
+    EXPECT_EQ(value, vqsimDigitalValue(0, 0, 8));
+    bool32 reserved = 0;
+    value = 9;
+    EXPECT_EQ(OrvelReadDigitalScalarU32(task_, 0.0, &value, &reserved), OrvelErrorReservedNotNull);
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(OrvelReadDigitalScalarU32(task_, 0.0, nullptr, nullptr), OrvelErrorNullArray);
+}
+
+// ---- Counter pulse reads ----
+struct tPulseCase {
+    const char* name;
+    // Reads count samples per channel into two arrays of size elements.
+    std::function<int32(TaskHandle, int32, bool32, void*, void*, uInt32, int32*, bool32*)> read;
+    std::function<int32(TaskHandle, void*, void*, bool32*)> scalar;
+    uInt32 elementSize;
+    std::function<uInt64(uInt32, uInt64)> first, second;
+};
+void PrintTo(const tPulseCase& c, std::ostream* os) { *os << c.name; }
+
+uInt64 bits(float64 v) {
+    uInt64 b;
+    memcpy(&b, &v, 8);
+    return b;
+}
+
+const tPulseCase kPulseCases[] = {
+    {"frequency",
+     [](TaskHandle t, int32 n, bool32 l, void* a, void* b, uInt32 s, int32* r, bool32* x) { return OrvelReadCtrFreq(t, n, 0.0, l, (float64*)a, (float64*)b, s, r, x); },
+     [](TaskHandle t, void* a, void* b, bool32* x) { return OrvelReadCtrFreqScalar(t, 0.0, (float64*)a, (float64*)b, x); },
+     8, [](uInt32 c, uInt64 j) { return bits(vqsimPulseFrequency(c, j)); },
+     [](uInt32 c, uInt64 j) { return bits(vqsimPulseDutyCycle(c, j)); }},
+    {"time",
+     [](TaskHandle t, int32 n, bool32 l, void* a, void* b, uInt32 s, int32* r, bool32* x) { return OrvelReadCtrTime(t, n, 0.0, l, (float64*)a, (float64*)b, s, r, x); },
+     [](TaskHandle t, void* a, void* b, bool32* x) { return OrvelReadCtrTimeScalar(t, 0.0, (float64*)a, (float64*)b, x); },
+     8, [](uInt32 c, uInt64 j) { return bits(vqsimPulseHighTime(c, j)); },
+     [](uInt32 c, uInt64 j) { return bits(vqsimPulseLowTime(c, j)); }},
+    {"ticks",
+     [](TaskHandle t, int32 n, bool32 l, void* a, void* b, uInt32 s, int32* r, bool32* x) { return OrvelReadCtrTicks(t, n, 0.0, l, (uInt32*)a, (uInt32*)b, s, r, x); },
+     [](TaskHandle t, void* a, void* b, bool32* x) { return OrvelReadCtrTicksScalar(t, 0.0, (uInt32*)a, (uInt32*)b, x); },
+     4, [](uInt32 c, uInt64 j) { return uInt64(vqsimPulseHighTicks(c, j)); },
+     [](uInt32 c, uInt64 j) { return uInt64(vqsimPulseLowTicks(c, j)); }},
+};
+
+class PulseReads : public TypedRead, public ::testing::WithParamInterface<tPulseCase> {
+protected:
+    uInt64 element(const std::vector<uInt8>& array, size_t i) const {
+        uInt64 v = 0;
+        memcpy(&v, &array[i * GetParam().elementSize], GetParam().elementSize);
+        return v;
+    }
+};
+
+TEST_P(PulseReads, SplitEveryPairIntoTheTwoArraysInTheLayout) {
+    const tPulseCase& c = GetParam();
+    startTask(kCounterPulses, 2);
+    const int64 liveBefore = vqsimLiveAllocations();
+    uInt64 first = 0;
+    for (bool32 layout : {Orvel_Val_GroupByChannel, Orvel_Val_GroupByScanNumber}) {
+        std::vector<uInt8> a(7 * c.elementSize, 0x5A), b(7 * c.elementSize, 0x5A);
+        int32 read = kUntouched;
+        // Auto: 7 / 2 = 3 samples per channel.
+        ASSERT_EQ(c.read(task_, Orvel_Val_Auto, layout, a.data(), b.data(), 7, &read, nullptr), 0);
+        ASSERT_EQ(read, 3);
+        const bool interleaved = layout == Orvel_Val_GroupByScanNumber;
+        for (uInt32 ch = 0; ch < 2; ++ch)
+            for (uInt32 j = 0; j < 3; ++j) {
+                EXPECT_EQ(element(a, at(interleaved, 2, 3, ch, j)), c.first(ch, first + j)) << ch << " " << j;
+                EXPECT_EQ(element(b, at(interleaved, 2, 3, ch, j)), c.second(ch, first + j)) << ch << " " << j;
+            }
+        EXPECT_EQ(element(a, 6), 0u);  // zero-filled beyond the read
+        EXPECT_EQ(element(b, 6), 0u);
+        first += 3;
+    }
+    EXPECT_EQ(vqsimLiveAllocations(), liveBefore);  // the pair buffer was freed
+}
+
+TEST_P(PulseReads, ChecksInOrderAndTheirZeroFill) {
+    const tPulseCase& c = GetParam();
+    std::vector<uInt8> a(4 * c.elementSize, 0x5A), b(4 * c.elementSize, 0x5A);
+    auto zero = [](const std::vector<uInt8>& v) {
+        for (uInt8 x : v)
+            if (x) return false;
+        return true;
+    };
+    int32 read = kUntouched;
+    // A NULL second array: nothing is zeroed.
+    EXPECT_EQ(c.read(task_, 2, 0, a.data(), nullptr, 4, &read, nullptr), OrvelErrorNullArray);
+    EXPECT_FALSE(zero(a));
+    // Both NULL with a count of 0: no array check fires; the missing reader does.
+    EXPECT_EQ(c.read(task_, 0, 0, nullptr, nullptr, 4, &read, nullptr), OrvelErrorTaskLacksObject);
+    // A task without counter channels: the arrays are zeroed first.
+    ASSERT_EQ(OrvelCreateAIVoltageChan(task_, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
+                                       nullptr),
+              0);
+    EXPECT_EQ(c.read(task_, 2, 0, a.data(), b.data(), 4, &read, nullptr), OrvelErrorNoCounterChannels);
+    EXPECT_TRUE(zero(a));
+    EXPECT_TRUE(zero(b));
+    EXPECT_EQ(read, kUntouched);
+    // The scalar forms: the first pointer is position 3, the second 4.
+    uInt64 x = 0, y = 0;
+    EXPECT_EQ(c.scalar(task_, &x, nullptr, nullptr), OrvelErrorNullArray);
+    EXPECT_EQ(c.scalar(task_, nullptr, &y, nullptr), OrvelErrorNullArray);
+}
+
+TEST_P(PulseReads, AFailedReadCopiesNothingAndFreesTheBuffer) {
+    const tPulseCase& c = GetParam();
+    startTask(kCounterPulses, 1);
+    std::vector<uInt8> a(40 * c.elementSize, 0x5A), b(40 * c.elementSize, 0x5A);
+    int32 read = kUntouched;
+    // 10 acquired, 20 asked, no time to wait: a timeout after the reader filled
+    // part of the pair buffer; the caller's arrays stay zero. The first call
+    // leaves the thread's last-error record; the second is measured.
+    EXPECT_EQ(c.read(task_, 20, 0, a.data(), b.data(), 40, &read, nullptr), kVQFrameErrorReadTimeout);
+    const int64 liveBefore = vqsimLiveAllocations();
+    ASSERT_EQ(vqsimTaskStepClock(task_, 0.010), 0);
+    EXPECT_EQ(c.read(task_, 20, 0, a.data(), b.data(), 40, &read, nullptr), kVQFrameErrorReadTimeout);
+    EXPECT_EQ(read, kUntouched);
+    for (size_t i = 0; i < 40; ++i) ASSERT_EQ(element(a, i) | element(b, i), 0u) << i;
+    EXPECT_EQ(vqsimLiveAllocations(), liveBefore);
+}
+
+// The pair buffer is the one allocation that a count of 1 makes beyond a count
+// of 0; failing it gives -224707, and no allocation is left behind.
+TEST_P(PulseReads, ThePairBufferIsAllocatedOnlyForPairsAndAlwaysFreed) {
+    const tPulseCase& c = GetParam();
+    startTask(kCounterPulses, 1);
+    ASSERT_EQ(vqsimTaskStepClock(task_, 0.100), 0);
+    std::vector<uInt8> a(4 * c.elementSize), b(4 * c.elementSize);
+    int32 read = kUntouched;
+    auto allocationsOf = [&](int32 count) {
+        const int64 before = vqsimAllocationCount();
+        EXPECT_EQ(c.read(task_, count, 0, a.data(), b.data(), 4, &read, nullptr), 0);
+        EXPECT_EQ(read, count);
+        return vqsimAllocationCount() - before;
+    };
+    const int64 withoutPairs = allocationsOf(0);
+    const int64 withPairs = allocationsOf(1);
+    EXPECT_EQ(withPairs, withoutPairs + 1);
+    // Fail each allocation of the call in turn: every one is reported, the
+    // pair buffer's as -224707, and nothing is left allocated.
+    EXPECT_EQ(c.read(task_, 0, 0, a.data(), b.data(), 4, &read, nullptr), 0);
+    bool pairBufferFailed = false;
+    for (int64 nth = 1; nth <= withPairs; ++nth) {
+        vqsimFailAllocation(1);  // warm the last-error record for a failure
+        c.read(task_, 1, 0, a.data(), b.data(), 4, &read, nullptr);
+        vqsimFailAllocation(0);
+        const int64 live = vqsimLiveAllocations();
+        vqsimFailAllocation(nth);
+        const int32 code = c.read(task_, 1, 0, a.data(), b.data(), 4, &read, nullptr);
+        vqsimFailAllocation(0);
+        EXPECT_LT(code, 0) << nth;
+        pairBufferFailed = pairBufferFailed || code == OrvelErrorPairBufferAllocation;
+        EXPECT_EQ(vqsimLiveAllocations(), live) << nth;
+    }
+    EXPECT_TRUE(pairBufferFailed);
+}
+
+TEST_P(PulseReads, ScalarReadTakesOnePair) {
+    const tPulseCase& c = GetParam();
+    startTask(kCounterPulses, 1);
+    uInt64 x = 0, y = 0;
+    ASSERT_EQ(c.scalar(task_, &x, &y, nullptr), 0);
+    EXPECT_EQ(x, c.first(0, 0));
+    EXPECT_EQ(y, c.second(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PulseReads, ::testing::ValuesIn(kPulseCases), caseName<tPulseCase>);
+
+// ---- Capture ----
+class TypedReadCapture : public TypedRead {
+protected:
+    static const tTapRecordCopy* find(const tTapCallCopy& call, const char* name, int32 kind) {
+        for (const tTapRecordCopy& r : call.records)
+            if (r.fields.kind == kind && strcmp(r.fields.name, name) == 0) return &r;
+        return nullptr;
+    }
+    static void expectRecord(const tTapCallCopy& call, const char* name, int32 kind, int32 code,
+                             const std::vector<uInt8>& bytes) {
+        const tTapRecordCopy* r = find(call, name, kind);
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_EQ(r->fields.typeCode, code) << name;
+        EXPECT_EQ(r->bytes, bytes) << name;
+    }
+};
+
+TEST_F(TypedReadCapture, UnsignedBinaryReadIsCapturedTwice) {
+    startTask(kAnalog, 1);
+    uInt16 array[4];
+    int32 read = 0;
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    ASSERT_EQ(OrvelReadBinaryU16(task_, 4, 0.0, 0, array, 4, &read, nullptr), 0);
+    vqsimTapSetCapture(0);
+    ASSERT_EQ(vqsimTapCallCount(), 2);
+    tTapCallCopy outer = tapCall(0), inner = tapCall(1);
+    EXPECT_STREQ(outer.fields.functionName, "OrvelReadBinaryU16");
+    EXPECT_STREQ(inner.fields.functionName, "OrvelReadBinaryI16");
+    EXPECT_EQ(outer.fields.endParamsCount, 8);
+    EXPECT_EQ(outer.fields.endReturnsCount, 4);
+    std::vector<uInt8> bytes(reinterpret_cast<uInt8*>(array), reinterpret_cast<uInt8*>(array + 4));
+    expectRecord(outer, "readArray", VQSIM_TAP_RETURN, 6, bytes);
+    expectRecord(inner, "readArray", VQSIM_TAP_RETURN, 8, bytes);
+    expectRecord(outer, "*sampsPerChanRead", VQSIM_TAP_RETURN, 75, tapBytes(int32(4)));
+}
+
+TEST_F(TypedReadCapture, EachFormRecordsItsOwnShape) {
+    startTask(kCounterPulses, 1);
+    float64 f[2], d[2];
+    uInt32 u[2];
+    int32 read = 0, bytes = 0;
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    ASSERT_EQ(OrvelReadCtrFreq(task_, 2, 0.0, 0, f, d, 2, &read, nullptr), 0);
+    ASSERT_EQ(OrvelReadCtrTicksScalar(task_, 0.0, &u[0], &u[1], nullptr), 0);
+    ASSERT_EQ(OrvelReadCounterU32(task_, 0, 0.0, u, 2, &read, nullptr), 0);
+    ASSERT_EQ(OrvelReadDigitalLines(task_, 0, 0.0, 0, nullptr, 0, &read, &bytes, nullptr), 0);
+    vqsimTapSetCapture(0);
+    tTapCallCopy freq = tapCall(0);
+    EXPECT_STREQ(freq.fields.functionName, "OrvelReadCtrFreq");
+    EXPECT_EQ(freq.fields.endParamsCount, 9);
+    EXPECT_EQ(freq.fields.endReturnsCount, 5);
+    expectRecord(freq, "dataLayout", VQSIM_TAP_PARAM, 79, tapText("Orvel_Val_GroupByChannel"));
+    std::vector<uInt8> fb(reinterpret_cast<uInt8*>(f), reinterpret_cast<uInt8*>(f + 2));
+    expectRecord(freq, "readArrayFrequency", VQSIM_TAP_RETURN, 20, fb);
+    tTapCallCopy ticks = tapCall(1);
+    EXPECT_STREQ(ticks.fields.functionName, "OrvelReadCtrTicksScalar");
+    EXPECT_EQ(ticks.fields.endParamsCount, 5);
+    EXPECT_EQ(ticks.fields.endReturnsCount, 4);
+    expectRecord(ticks, "highTicks", VQSIM_TAP_PARAM, 82, tapBytes(static_cast<void*>(&u[0])));
+    expectRecord(ticks, "*lowTicks", VQSIM_TAP_RETURN, 71, tapBytes(vqsimPulseLowTicks(0, 2)));
+    tTapCallCopy counter = tapCall(2);
+    EXPECT_EQ(counter.fields.endParamsCount, 7);
+    expectRecord(counter, "arraySizeInSamps", VQSIM_TAP_PARAM, 75, tapBytes(int32(2)));
+    EXPECT_EQ(find(counter, "fillMode", VQSIM_TAP_PARAM), nullptr);
+    tTapCallCopy lines = tapCall(3);
+    EXPECT_EQ(lines.fields.endParamsCount, 9);
+    EXPECT_EQ(lines.fields.endReturnsCount, 5);
+    expectRecord(lines, "*numBytesPerSamp", VQSIM_TAP_RETURN, 75, tapBytes(int32(0)));
+    expectRecord(lines, "readArray", VQSIM_TAP_RETURN, 93, kTapNull8);
+}
+
+}  // namespace
