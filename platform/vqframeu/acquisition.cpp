@@ -264,11 +264,4 @@ int64 MAPICalculateNumberOfSamplesToRead(tTask* task, nVQSTATUS100::tStatus2& st
     }
 }
 
-void setAttributeStateNotVerified(tTask* task, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter("setAttributeStateNotVerified", status)) return;
-    tStateLock lock;
-    tTaskRecord* r = requireLiveTask(task, status);
-    if (r && r->state != kTaskRunning) r->state = kTaskUnverified;
-}
-
 }  // namespace nVQTASKSVC100

@@ -525,6 +525,7 @@ void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
     if (tTaskRecord* r = requireLiveTask(task, status)) {
         r->attributesVerified = false;
         ++r->notVerifiedMarks;
+        if (r->state != kTaskRunning) r->state = kTaskUnverified;  // a task not running must verify again
     }
 }
 
