@@ -17,6 +17,7 @@ namespace nVQTASKSVC100 {
 class iReader;         // the task's reading side; NULL for a task that acquires nothing
 class iWriter;         // the task's generating side; NULL for a task that generates nothing
 class iTaskRegistrar;  // callers pass NULL ("no task registrar")
+class tWriterAttributeU32;  // the task's write auto-start attribute (vqframe_write.h)
 
 // Constant containers shared by every caller.
 class VQFRAME_API tConstCache {
@@ -98,6 +99,8 @@ public:
     tChannelListCache channelListCache;
     tCachedReadSettings cachedReadSettings{__builtin_nan(""), 0};
     tCachedWriteSettings cachedWriteSettings{__builtin_nan("")};
+    // The auto-start flag of the task's writes (0 or 1); NULL when the task has none.
+    tWriterAttributeU32* writeAutoStart = nullptr;
 
     // Fixed for the task's life.
     const nVQSTRING100::tCaseInsensitiveBasicString& getName() const { return name_; }

@@ -51,7 +51,10 @@
     X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.")                   \
     X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
     X(ScalarReadManyChannels, -200498, "A one-value read needs a task with one channel of the kind read.") \
-    X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.")
+    X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.") \
+    X(WriteTimeout, -200580, "The write timed out before the buffer had room for all the samples given.") \
+    X(ScalarWriteManyChannels, -200581, "A one-value write needs a task with one output channel of the kind written.") \
+    X(WriteFormatMismatch, -200582, "The channels of the kind written cannot take samples of this data format.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };
