@@ -127,8 +127,10 @@ const tFamily kFamilies[] = {
      stored<uInt32, uInt32>, false, false, false, false},
     {"DigitalLines", true, arrayCall<uInt8, OrvelWriteDigitalLines>, kFormatLines, 1, fillLines,
      stored<uInt8, uInt8>, false, true, true, false},
-    {"Raw", false, rawCall, 0, 2, fillWith<int16>, nullptr, true, true, false, true},
+    {"Raw", false, rawCall, 0, 2, fillWith<int16>, nullptr, true, true, false, true},  // last: no layout
 };
+const tFamily* const kLayoutFamiliesEnd = kFamilies + sizeof kFamilies / sizeof kFamilies[0] - 1;
+void PrintTo(const tFamily& f, std::ostream* os) { *os << f.name; }
 
 class Write : public ::testing::Test {
 protected:
@@ -179,6 +181,7 @@ struct tLayoutCase {
     int32 numSampsPerChan;
     bool32 dataLayout;
 };
+void PrintTo(const tLayoutCase& c, std::ostream* os) { *os << c.name; }
 const tLayoutCase kLayoutCases[] = {
     {"by channel", 2, 3, Orvel_Val_GroupByChannel},
     {"by scan", 2, 3, Orvel_Val_GroupByScanNumber},
@@ -192,7 +195,6 @@ class WriteLayout : public Write, public ::testing::WithParamInterface<std::tupl
 TEST_P(WriteLayout, PutsEveryElementInItsChannelsRecord) {
     const tFamily& f = std::get<0>(GetParam());
     const tLayoutCase& c = std::get<1>(GetParam());
-    if (f.raw) GTEST_SKIP() << "raw writes have no layout";
     addChannels(f.digital, c.channels);
     const size_t n = size_t(c.numSampsPerChan), chans = size_t(c.channels);
     std::vector<uInt8> bytes;
@@ -214,7 +216,8 @@ TEST_P(WriteLayout, PutsEveryElementInItsChannelsRecord) {
     EXPECT_EQ(info().lastDistance, uInt32(byChannel ? f.elementSize : f.elementSize * chans));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriteLayout, ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::ValuesIn(kLayoutCases)),
+INSTANTIATE_TEST_SUITE_P(Cases, WriteLayout, ::testing::Combine(::testing::ValuesIn(kFamilies, kLayoutFamiliesEnd),
+                                                                   ::testing::ValuesIn(kLayoutCases)),
                          [](const ::testing::TestParamInfo<WriteLayout::ParamType>& info) {
                              return caseName<int>(std::get<0>(info.param).name) + "_" +
                                     caseName<int>(std::get<1>(info.param).name);
@@ -257,6 +260,7 @@ struct tCheckCase {
     int32 argumentsFirstCode;  // OrvelWriteDigitalLines and OrvelWriteRaw
     int32 written;             // kUntouched: the output is not written
 };
+void PrintTo(const tCheckCase& c, std::ostream* os) { *os << c.name; }
 const tCheckCase kCheckCases[] = {
     {"no writer and reserved", false, true, false, 2, OrvelErrorTaskLacksObject, OrvelErrorReservedNotNull,
      kUntouched},
@@ -380,6 +384,7 @@ struct tAutoStartCase {
     float64 value;   // of the attribute afterwards
     int32 state;
 };
+void PrintTo(const tAutoStartCase& c, std::ostream* os) { *os << c.name; }
 const tAutoStartCase kAutoStartCases[] = {
     {"without a committal strategy", VQSIM_WRITE_ATTR_NORMAL, 0, 0, 1, 1.0, 1},
     {"a task without the attribute", VQSIM_WRITE_ATTR_MISSING, 0, 0, 1, 0.0, 0},
