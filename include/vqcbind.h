@@ -434,6 +434,55 @@ ORVEL_API int32 OrvelReadCtrTimeScalar(TaskHandle taskHandle, float64 timeout, f
 ORVEL_API int32 OrvelReadCtrTicksScalar(TaskHandle taskHandle, float64 timeout, uInt32* highTicks,
                                         uInt32* lowTicks, bool32* reserved);
 
+/* ---- Writing ---- */
+/* A write's sample count is negative. */
+#define OrvelErrorNegativeSampsToWrite (-200622)
+
+/* Writes numSampsPerChan samples of every analog output channel from
+   writeArray (dataLayout: Orvel_Val_GroupByChannel or
+   Orvel_Val_GroupByScanNumber), waiting up to timeout seconds for room in the
+   buffer; autoStart starts a task that is not running. reserved must be NULL.
+   *sampsPerChanWritten (may be NULL) gets the samples per channel written. */
+ORVEL_API int32 OrvelWriteAnalogF64(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                                    bool32 dataLayout, const float64 writeArray[], int32* sampsPerChanWritten,
+                                    bool32* reserved);
+/* Writes one sample to a task's one analog output channel. */
+ORVEL_API int32 OrvelWriteAnalogScalarF64(TaskHandle taskHandle, bool32 autoStart, float64 timeout, float64 value,
+                                          bool32* reserved);
+/* Writes numSamps samples of raw data, handed to the device unconverted. */
+ORVEL_API int32 OrvelWriteRaw(TaskHandle taskHandle, int32 numSamps, bool32 autoStart, float64 timeout,
+                              const void* writeArray, int32* sampsPerChanWritten, bool32* reserved);
+/* Unscaled integer samples to analog output channels; the unsigned forms
+   write the same bits as the signed ones. */
+ORVEL_API int32 OrvelWriteBinaryI16(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                                    bool32 dataLayout, const int16 writeArray[], int32* sampsPerChanWritten,
+                                    bool32* reserved);
+ORVEL_API int32 OrvelWriteBinaryU16(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                                    bool32 dataLayout, const uInt16 writeArray[], int32* sampsPerChanWritten,
+                                    bool32* reserved);
+ORVEL_API int32 OrvelWriteBinaryI32(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                                    bool32 dataLayout, const int32 writeArray[], int32* sampsPerChanWritten,
+                                    bool32* reserved);
+ORVEL_API int32 OrvelWriteBinaryU32(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                                    bool32 dataLayout, const uInt32 writeArray[], int32* sampsPerChanWritten,
+                                    bool32* reserved);
+/* Port states to digital output channels, or one byte per line (non-zero: on). */
+ORVEL_API int32 OrvelWriteDigitalU8(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                                    bool32 dataLayout, const uInt8 writeArray[], int32* sampsPerChanWritten,
+                                    bool32* reserved);
+ORVEL_API int32 OrvelWriteDigitalU16(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
+                                     float64 timeout, bool32 dataLayout, const uInt16 writeArray[],
+                                     int32* sampsPerChanWritten, bool32* reserved);
+ORVEL_API int32 OrvelWriteDigitalU32(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
+                                     float64 timeout, bool32 dataLayout, const uInt32 writeArray[],
+                                     int32* sampsPerChanWritten, bool32* reserved);
+ORVEL_API int32 OrvelWriteDigitalLines(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
+                                       float64 timeout, bool32 dataLayout, const uInt8 writeArray[],
+                                       int32* sampsPerChanWritten, bool32* reserved);
+/* Writes one port state to a task's one digital output channel. */
+ORVEL_API int32 OrvelWriteDigitalScalarU32(TaskHandle taskHandle, bool32 autoStart, float64 timeout, uInt32 value,
+                                           bool32* reserved);
+
 #ifdef __cplusplus
 }
 #endif

@@ -6,6 +6,7 @@
 #include "vqframe_create.h"
 #include "vqframe_strings.h"
 #include "vqframe_read.h"
+#include "vqframe_write.h"
 
 namespace nVQTASKSVC100 {
 
@@ -72,6 +73,26 @@ public:
     virtual uInt32 getNumChans(uInt32 channelKind, nVQSTATUS100::tStatus2& status) = 0;
     virtual void getChannelNames(uInt32 which, nVQSTRING100::tWideStringVector& names,
                                  nVQSTATUS100::tStatus2& status) = 0;
+
+    // ---- Writing (vqframe_write.h) ----
+    // The writer's attribute of that identifier (the write timeout 0x1461), or
+    // NULL when it has none. Cast it by class identity.
+    virtual nVQOBJRT100::tObject* getAttributePtr(uInt32 attributeID, nVQSTATUS100::tStatus2& status) = 0;
+    // Takes count samples per channel of the kind out of the strategy through
+    // each channel's scaler into the task's output buffer, waiting up to the
+    // write timeout on the task's clock for room, and stores the samples per
+    // channel taken in samplesWritten (also after a timeout). A task whose
+    // auto-start flag is 1 and that is not running is started afterwards. A
+    // one-value write (count 1 from a strategy whose count field is 1) of a
+    // task with more than one channel of the kind is refused before anything
+    // is taken from the strategy.
+    virtual void write(uInt32 channelKind, int64 count, nVQSCALE100::tScalingStrategy& strategy,
+                       uInt64& samplesWritten, nVQSTATUS100::tStatus2& status) = 0;
+    // Takes count samples per channel of raw data, unconverted: for each scan
+    // the raw sample of every writer channel in task order (2 bytes for an
+    // analog channel, 4 for a digital or counter channel).
+    virtual void writeRaw(int64 count, const void* buffer, uInt64& samplesWritten,
+                          nVQSTATUS100::tStatus2& status) = 0;
 
 protected:
     ~iWriter() = default;

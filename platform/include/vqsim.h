@@ -486,3 +486,66 @@ inline float64 vqsimPulseHighTime(uInt32 channel, uInt64 sample) { return 0.5 * 
 inline float64 vqsimPulseLowTime(uInt32 channel, uInt64 sample) { return 0.25 * (channel + 1u) + 0.0625 * float64(sample); }
 inline uInt32 vqsimPulseHighTicks(uInt32 channel, uInt64 sample) { return 100u * (channel + 1u) + uInt32(sample); }
 inline uInt32 vqsimPulseLowTicks(uInt32 channel, uInt64 sample) { return 50u * (channel + 1u) + 2u * uInt32(sample); }
+
+/* ---- vqframeu.dll: generation ----
+   A task's writer takes samples through each output channel's scaler into
+   the task's output record: per output channel (in task order, counted per
+   kind) every sample in the order taken, as the element type of the write's
+   data format read it (float64 in number; integers, sign-extended for the
+   signed formats, in integer; a digital-lines sample as the mask of its lines,
+   line i in bit i). Raw writes keep their bytes unchanged. Without a buffer
+   limit every write is taken at once; with one, a task with a sample clock
+   holds at most that many samples per channel not yet generated (a running
+   task generates floor((clock - start) x rate) of them, a finite one at most
+   its samples per channel), and a write waits for room on the task's clock up
+   to the write timeout. */
+extern "C" {
+typedef struct vqsimOutputSample {
+    int32 format;      /* the scaled data format of the write */
+    int64 integer;
+    float64 number;
+} vqsimOutputSample;
+typedef struct vqsimWriterInfo {
+    uInt64 samplesWritten;  /* per channel, over every write and raw write */
+    uInt64 writeCalls;      /* writes and raw writes that reached the writer without an error status */
+    int32 lastFormat;       /* the data format of the last write (0 before any, and after a raw write) */
+    int32 lastChannelKind;
+    int64 lastCount;        /* the count the last write was given */
+    uInt32 lastDistance;    /* the byte distance between samples the last write's strategy gave channel 0 */
+} vqsimWriterInfo;
+/* Each returns 0, the invalid-task code, or -1 when the task has no writer. */
+VQFRAME_API int32 vqsimWriterGetInfo(void* task, vqsimWriterInfo* out);
+/* Copies up to size samples of output channel index of the kind; returns the
+   samples the record holds, the invalid-task code, or -1 (no writer, no such channel). */
+VQFRAME_API int32 vqsimWriterOutput(void* task, int32 channelKind, int32 index, vqsimOutputSample* out, int32 size);
+/* Copies up to size raw bytes written; returns the bytes held (or a code as above). */
+VQFRAME_API int32 vqsimWriterRawBytes(void* task, void* out, int32 size);
+/* Empties the output record and the counts of vqsimWriterGetInfo. */
+VQFRAME_API int32 vqsimWriterClearOutput(void* task);
+/* Samples per channel the output buffer holds (0: no limit, the default). */
+VQFRAME_API int32 vqsimWriterSetBufferLimit(void* task, uInt64 sampsPerChan);
+
+/* The write attributes: the writer's timeout (0x1461) and the task's
+   auto-start flag (VQSIM_WRITE_AUTO_START). Modes: NORMAL (the timeout with
+   its committal strategy; the auto-start flag without one), MISSING (the
+   writer answers NULL; the task has no auto-start attribute), WRONG_CLASS
+   (timeout only: an attribute of another class), LOCKED (auto-start only: its
+   owner refuses sets, no committal strategy), COMMITTAL (auto-start only: a
+   committal strategy that raises code when it is not 0). The auto-start
+   attribute exists also for a task without a writer. */
+#define VQSIM_WRITE_AUTO_START 0u
+#define VQSIM_WRITE_ATTR_NORMAL 0
+#define VQSIM_WRITE_ATTR_MISSING 1
+#define VQSIM_WRITE_ATTR_WRONG_CLASS 2
+#define VQSIM_WRITE_ATTR_LOCKED 3
+#define VQSIM_WRITE_ATTR_COMMITTAL 4
+typedef struct vqsimWriteAttribute {
+    float64 value;
+    float64 coercedValue;
+    int32 state;
+    uInt32 commits;  /* committal strategy runs */
+} vqsimWriteAttribute;
+/* 0, the invalid-task code, or -1 (no writer for the timeout, unknown attribute or mode). */
+VQFRAME_API int32 vqsimWriteAttributeMode(void* task, uInt32 attribute, int32 mode, int32 code);
+VQFRAME_API int32 vqsimWriteAttributeGet(void* task, uInt32 attribute, vqsimWriteAttribute* out);
+}

@@ -3,6 +3,7 @@
 //
 // Channel records live in CRT memory (like the task's other test-visible
 // state) and are changed only under the state lock.
+#include "generation_internal.h"
 #include "vqframe_channels_internal.h"
 #include "vqsim.h"
 
@@ -97,13 +98,35 @@ private:
     tReaderState state_;
 };
 
+// The writer adds the write operations of generation.cpp to its counts.
+class tWriterSide final : public tSide<iWriter, false> {
+public:
+    tWriterSide(tTaskChannels& owner, tTaskRecord& record) : tSide(owner), channels_(owner), state(record) {}
+    nVQOBJRT100::tObject* getAttributePtr(uInt32 attributeID, nVQSTATUS100::tStatus2& status) override {
+        return writerAttribute(state, attributeID, status);
+    }
+    void write(uInt32 channelKind, int64 count, nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesWritten,
+               nVQSTATUS100::tStatus2& status) override {
+        writeSamples(channels_, state, channelKind, count, strategy, samplesWritten, status);
+    }
+    void writeRaw(int64 count, const void* buffer, uInt64& samplesWritten, nVQSTATUS100::tStatus2& status) override {
+        writeRawSamples(channels_, state, count, buffer, samplesWritten, status);
+    }
+
+private:
+    tTaskChannels& channels_;
+
+public:
+    tWriterState state;
+};
+
 }  // namespace
 
 struct tTaskChannels {
-    explicit tTaskChannels(tTaskRecord& owner) : reader(*this, owner), writer(*this) {}
+    explicit tTaskChannels(tTaskRecord& owner) : reader(*this, owner), writer(*this, owner) {}
     std::vector<tChannel> channels;
     tReaderSide reader;
-    tSide<iWriter, false> writer;
+    tWriterSide writer;
 };
 
 uInt32 tReaderSide::getBytesPerChan(uInt32 channelKind, uInt32 format, nVQSTATUS100::tStatus2& status) {
@@ -345,6 +368,16 @@ uInt32 readerLineWidth(const tTaskChannels& channels) {
     for (const tChannel& c : channels.channels)
         if (c.creator->ioKind == kIoDI && c.physical.size() > width) width = uInt32(c.physical.size());
     return width;
+}
+
+void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& out) {
+    for (const tChannel& c : channels.channels)
+        if (!isInput(c.creator->ioKind))
+            out.push_back(tOutputChannel{channelKindOf(c.creator->ioKind), uInt32(c.physical.size())});
+}
+
+tWriterState* taskWriterState(tTaskRecord& record) {
+    return record.task.writer && record.channels ? &record.channels->writer.state : nullptr;
 }
 
 uInt32 taskChannelCount(const tTaskRecord& record) {

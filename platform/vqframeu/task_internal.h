@@ -2,6 +2,7 @@
 // sources (never by the library).
 #pragma once
 #include "vqframe.h"
+#include "vqframe_write.h"
 
 #include <windows.h>
 
@@ -55,7 +56,21 @@ struct tTaskOperations;  // logging, sample-clock wait, watchdog and scan list s
 struct tTaskTimingSettings;  // the task's timing and trigger configuration (timing.cpp)
 struct tTaskAttributeObjects;  // timing, device, line and reader attribute objects (timingobjects.cpp)
 
+// The task's write auto-start flag (generation.cpp). Test control can lock
+// its owner or give it a committal strategy that may refuse.
+class tAutoStartAttribute final : public tWriterAttributeU32 {
+public:
+    bool isOwnerLocked() const override { return locked; }
+    bool hasCommittalStrategy() const override { return committal; }
+    uInt32 _invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) override;
+    bool locked = false;
+    bool committal = false;
+    int32 commitCode = 0;  // raised by each commit when not 0
+    uInt32 commits = 0;
+};
+
 struct tTaskRecord {
+    tTaskRecord() { task.writeAutoStart = &autoStart; }
     tTask task;
     tMutexWrapper wrapper;
     tTaskRecord* next = nullptr;  // in the live list or in the list of cleared tasks
@@ -80,6 +95,7 @@ struct tTaskRecord {
     bool attributesVerified = false;    // verifyAttributes since the last setAttributeStateNotVerified
     uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
     tTaskAttributeObjects* attributeObjects = nullptr;  // NULL until first asked for
+    tAutoStartAttribute autoStart;      // task.writeAutoStart points here unless test control removed it
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };

@@ -1,0 +1,436 @@
+// The writer's generation: samples taken out of the caller's strategy through
+// each output channel's scaler into the task's output record, the waits of a
+// write on a bounded buffer, raw writes, the writer's timeout attribute, the
+// task's auto-start flag and their test control.
+//
+// A task with a sample clock generates floor((now - start) × rate) samples
+// per channel once it runs (a finite task at most its samples per channel);
+// with a buffer limit set, a write waits until the samples written and not yet
+// generated leave room. Samples written while the task is not running belong
+// to its next run; a stop drops what was not generated.
+#include <math.h>
+#include <string.h>
+
+#include <new>
+
+#include "generation_internal.h"
+
+namespace nVQTASKSVC100 {
+namespace {
+
+nVQOBJRT100::tClassImplementation gWriterAttributeU32Class("nVQTASKSVC100::tWriterAttributeU32", nullptr, nullptr);
+
+const float64 kForever = HUGE_VAL;
+
+bool formatFits(uInt32 channelKind, nVQSCALE100::tScaledDataFormat format) {
+    switch (format) {
+    case nVQSCALE100::kScaledFloat64:
+    case nVQSCALE100::kScaledInt16:
+    case nVQSCALE100::kScaledInt32:
+        return channelKind == kChannelKindAnalog;
+    case nVQSCALE100::kScaledDigitalBytes:
+    case nVQSCALE100::kScaledDigitalU32:
+    case nVQSCALE100::kScaledUInt16:
+    case nVQSCALE100::kScaledDigitalLines:
+        return channelKind == kChannelKindDigital;
+    default:
+        return false;
+    }
+}
+
+template <class T>
+T load(const uInt8* in) {
+    T value;
+    memcpy(&value, in, sizeof value);
+    return value;
+}
+
+// One element of the caller's array as the element type of the format reads it.
+vqsimOutputSample sampleAt(const uInt8* in, nVQSCALE100::tScaledDataFormat format, uInt32 lines) {
+    vqsimOutputSample s{format, 0, 0.0};
+    switch (format) {
+    case nVQSCALE100::kScaledFloat64:
+        s.number = load<float64>(in);
+        break;
+    case nVQSCALE100::kScaledDigitalBytes:
+        s.integer = in[0];
+        break;
+    case nVQSCALE100::kScaledDigitalU32:
+        s.integer = load<uInt32>(in);
+        break;
+    case nVQSCALE100::kScaledInt16:
+        s.integer = load<int16>(in);
+        break;
+    case nVQSCALE100::kScaledInt32:
+        s.integer = load<int32>(in);
+        break;
+    case nVQSCALE100::kScaledUInt16:
+        s.integer = load<uInt16>(in);
+        break;
+    default:  // digital lines: one byte per line
+        for (uInt32 i = 0; i < lines; ++i)
+            if (in[i]) s.integer |= int64(1) << i;
+        break;
+    }
+    return s;
+}
+
+// One output channel's scaler: count elements, distance bytes apart, appended
+// to the channel's output record.
+class tOutputScaler final : public nVQSCALE100::iScaler {
+public:
+    tOutputScaler(std::vector<vqsimOutputSample>& output, uInt32 kind, uInt32 lines, uInt32* distanceSeen)
+        : output_(output), kind_(kind), lines_(lines), distanceSeen_(distanceSeen) {}
+    void scale(void* source, uInt32 distance, uInt64, uInt64, uInt32, uInt64 count,
+               nVQSCALE100::tScaledDataFormat format, nVQSTATUS100::tStatus2& status) override {
+        if (status.isFatal()) return;
+        if (!formatFits(kind_, format)) {
+            VQFRAME_RAISE(status, kVQFrameErrorWriteFormatMismatch);
+            return;
+        }
+        if (distanceSeen_) *distanceSeen_ = distance;
+        const uInt8* in = static_cast<const uInt8*>(source);
+        try {
+            output_.reserve(output_.size() + size_t(count));
+        } catch (...) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+        for (uInt64 j = 0; j < count; ++j, in += distance) output_.push_back(sampleAt(in, format, lines_));
+    }
+
+private:
+    std::vector<vqsimOutputSample>& output_;
+    uInt32 kind_;
+    uInt32 lines_;
+    uInt32* distanceSeen_;
+};
+
+// With the state lock held: the samples per channel written and not yet generated.
+uInt64 pendingAt(const tTaskRecord& r, tWriterState& w, float64 now) {
+    if (r.timing.mode == kTimingOnDemand) return 0;  // no sample clock: generated at once
+    const bool running = r.state == kTaskRunning;
+    const uInt32 run = running ? r.runCount : r.runCount + 1;
+    if (w.run != run) {
+        w.run = run;
+        w.queued = 0;
+    }
+    if (!running || !(r.timing.rate > 0.0)) return w.queued;
+    float64 x = (now - r.startTime) * r.timing.rate;
+    x = x > 0.0 ? floor(x + 1e-9 * (x > 1.0 ? x : 1.0)) : 0.0;
+    uInt64 generated = x >= 1.8e19 ? ~uInt64(0) : uInt64(x);
+    if (r.timing.mode == kTimingFinite && generated > r.timing.sampsPerChan) generated = r.timing.sampsPerChan;
+    return w.queued - (generated < w.queued ? generated : w.queued);
+}
+
+// With the state lock held: why a write cannot go on, or 0.
+int32 writeStopReason(const tTaskRecord& r, uInt32 aborts) {
+    if (r.dead) return kVQFrameErrorInvalidTask;
+    if (r.abortCount != aborts) return kVQFrameErrorTaskAborted;
+    return 0;
+}
+
+// Takes count samples per channel as the buffer gives room, through take(first,
+// n) (called with the state lock held; false when it failed), waiting up to the
+// write timeout; the samples taken go to written. Raises why it stopped short.
+template <class Take>
+void generate(tWriterState& w, uInt64 count, uInt64& written, nVQSTATUS100::tStatus2& status, Take take) {
+    tTaskRecord& r = w.record;
+    uInt64 done = 0;
+    int32 code = 0;
+    AcquireSRWLockExclusive(stateLock());
+    r.wrapper.useCount.fetch_add(1);  // keeps the record while a wait lets the lock go
+    const uInt32 aborts = r.abortCount;
+    const float64 timeout = w.timeout.committed;
+    const float64 deadline = timeout < 0.0 ? kForever : taskClockNow(r) + timeout;
+    while (status.isNotFatal() && (code = writeStopReason(r, aborts)) == 0) {
+        const float64 now = taskClockNow(r);
+        const uInt64 pending = pendingAt(r, w, now);
+        uInt64 room = count - done;
+        if (w.bufferLimit && r.timing.mode != kTimingOnDemand)
+            room = pending >= w.bufferLimit ? 0 : (w.bufferLimit - pending < room ? w.bufferLimit - pending : room);
+        if (room) {
+            if (!take(done, room)) break;
+            done += room;
+            w.queued += room;
+            continue;
+        }
+        if (done == count) break;
+        if (now >= deadline) {
+            code = kVQFrameErrorWriteTimeout;
+            break;
+        }
+        DWORD ms = INFINITE;
+        if (!r.manualClock && r.state == kTaskRunning && r.timing.rate > 0.0) {
+            float64 until = (deadline < now + 1.0 / r.timing.rate ? deadline : now + 1.0 / r.timing.rate) - now;
+            ms = DWORD(ceil(until * 1000.0)) + 1;
+        } else if (!r.manualClock && deadline != kForever) {
+            ms = DWORD(ceil((deadline - now) * 1000.0)) + 1;
+        }
+        ++r.waiters;
+        SleepConditionVariableSRW(&r.changed, stateLock(), ms, 0);
+        --r.waiters;
+    }
+    r.wrapper.useCount.fetch_sub(1);
+    w.info.samplesWritten += done;
+    ReleaseSRWLockExclusive(stateLock());
+    written = done;
+    if (code) VQFRAME_RAISE(status, code);
+}
+
+// After a write: a task whose auto-start flag is 1 and that is not running starts.
+void autoStart(tTaskRecord& r, nVQSTATUS100::tStatus2& status) {
+    bool start;
+    {
+        tStateLock lock;
+        start = !r.dead && r.task.writeAutoStart && r.task.writeAutoStart->coercedValue == 1 &&
+                r.state != kTaskRunning;
+    }
+    uInt32 detail = 0;
+    if (start && status.isNotFatal()) MAPIControl130(&r.task, kTaskControlStart, detail, status);
+}
+
+// With the state lock held: the output records of the channels of the kind,
+// and their lines; false when an allocation failed.
+bool outputsOfKind(const tTaskChannels& channels, tWriterState& w, uInt32 channelKind,
+                   std::vector<tOutputChannel>& all, std::vector<size_t>& indexes) {
+    try {
+        writerChannels(channels, all);
+        if (w.outputs.size() < all.size()) w.outputs.resize(all.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].kind == channelKind) indexes.push_back(i);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const nVQOBJRT100::tClass* _writerAttributeU32Class() { return &gWriterAttributeU32Class; }
+
+uInt32 tAutoStartAttribute::_invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) {
+    if (status.isFatal()) return 0;
+    ++commits;
+    if (commitCode) {
+        VQFRAME_RAISE(status, commitCode);
+        return 0;
+    }
+    coercedValue = value;
+    return 1;
+}
+
+nVQOBJRT100::tObject* writerAttribute(tWriterState& writer, uInt32 attributeID, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("iWriter::getAttributePtr", status)) return nullptr;
+    if (attributeID != kAttributeWriteTimeout) return nullptr;
+    tStateLock lock;
+    switch (writer.timeoutMode) {
+    case kWriteTimeoutMissing:
+        return nullptr;
+    case kWriteTimeoutWrongClass:
+        return &writer.record.autoStart;
+    default:
+        return &writer.timeout;
+    }
+}
+
+void writeSamples(const tTaskChannels& channels, tWriterState& writer, uInt32 channelKind, int64 count,
+                  nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesWritten, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("iWriter::write", status)) return;
+    samplesWritten = 0;
+    tTaskRecord& r = writer.record;
+    std::vector<tOutputChannel> all;
+    std::vector<size_t> indexes;
+    std::vector<tOutputScaler> scalers;
+    nVQSCALE100::tChannelIDVector ids;
+    nVQSCALE100::tScalerVector scalerVector;
+    const nVQSCALE100::tScaledDataFormat format = strategy.getScaledDataFormat(status);
+    int32 code = 0;
+    {
+        tStateLock lock;
+        writer.info.lastFormat = format;
+        writer.info.lastChannelKind = int32(channelKind);
+        writer.info.lastCount = count;
+        ++writer.info.writeCalls;
+        if (!outputsOfKind(channels, writer, channelKind, all, indexes)) code = kVQFrameErrorOutOfMemory;
+        // A one-value write has one value only: refused before it is read.
+        if (!code && count == 1 && strategy.count == 1 && indexes.size() > 1)
+            code = kVQFrameErrorScalarWriteManyChannels;
+        if (!code && r.dead) code = kVQFrameErrorInvalidTask;
+        uInt32 lineWidth = 1;
+        try {
+            scalers.reserve(indexes.size());
+            for (size_t k = 0; k < indexes.size() && !code; ++k) {
+                const tOutputChannel& c = all[indexes[k]];
+                if (c.lines > lineWidth) lineWidth = c.lines;
+                scalers.emplace_back(writer.outputs[indexes[k]], c.kind, c.lines,
+                                     k == 0 ? &writer.info.lastDistance : nullptr);
+            }
+        } catch (...) {
+            code = kVQFrameErrorOutOfMemory;
+        }
+        for (size_t k = 0; k < scalers.size() && !code; ++k)
+            if (!ids.push_back(uInt32(k)) || !scalerVector.push_back(nVQSCALE100::tScaler{&scalers[k]}))
+                code = kVQFrameErrorOutOfMemory;
+        if (code) {
+            VQFRAME_RAISE(status, code);
+            return;
+        }
+        strategy._setMaximumScaledDataWidth(lineWidth);
+    }
+    strategy.setChannelIDVtr(ids, status);
+    strategy.setScalerVtr(scalerVector, status);
+    if (!scalers.empty() && count > 0 && status.isNotFatal()) {
+        generate(writer, uInt64(count), samplesWritten, status, [&](uInt64 first, uInt64 n) {
+            uInt64 argA = 0, argB = 0;
+            strategy.scale(uInt64(count), first, n, argA, argB, status);
+            return status.isNotFatal();
+        });
+    }
+    autoStart(r, status);
+}
+
+void writeRawSamples(const tTaskChannels& channels, tWriterState& writer, int64 count, const void* buffer,
+                     uInt64& samplesWritten, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("iWriter::writeRaw", status)) return;
+    samplesWritten = 0;
+    size_t scanBytes = 0;
+    {
+        tStateLock lock;
+        writer.info.lastFormat = 0;
+        writer.info.lastChannelKind = 0;
+        writer.info.lastCount = count;
+        ++writer.info.writeCalls;
+        std::vector<tOutputChannel> all;
+        try {
+            writerChannels(channels, all);
+        } catch (...) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+        for (const tOutputChannel& c : all) scanBytes += c.kind == kChannelKindAnalog ? 2 : 4;
+    }
+    const uInt8* bytes = static_cast<const uInt8*>(buffer);
+    if (count > 0 && scanBytes != 0 && !bytes) VQFRAME_RAISE(status, kVQFrameErrorNullOutputPointer);
+    if (count > 0 && scanBytes != 0 && status.isNotFatal()) generate(writer, uInt64(count), samplesWritten, status, [&](uInt64 first, uInt64 n) {
+        try {
+            writer.rawBytes.insert(writer.rawBytes.end(), bytes + first * scanBytes, bytes + (first + n) * scanBytes);
+        } catch (...) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return false;
+        }
+        return true;
+    });
+    autoStart(writer.record, status);
+}
+
+}  // namespace nVQTASKSVC100
+
+// ---- Test control ----
+using namespace nVQTASKSVC100;
+
+namespace {
+
+// With the state lock: body(writer state) for a live task with a writer.
+template <class Body>
+int32 onWriter(void* task, Body body) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    tWriterState* w = taskWriterState(*r);
+    return w ? body(*w) : -1;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32 vqsimWriterGetInfo(void* task, vqsimWriterInfo* out) {
+    return onWriter(task, [&](tWriterState& w) {
+        if (out) *out = w.info;
+        return 0;
+    });
+}
+
+int32 vqsimWriterOutput(void* task, int32 channelKind, int32 index, vqsimOutputSample* out, int32 size) {
+    return onWriter(task, [&](tWriterState& w) {
+        std::vector<tOutputChannel> all;
+        try {
+            writerChannels(*w.record.channels, all);
+        } catch (...) {
+            return int32(kVQFrameErrorOutOfMemory);
+        }
+        int32 seen = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].kind != uInt32(channelKind) || seen++ != index) continue;
+            if (i >= w.outputs.size()) return 0;
+            const std::vector<vqsimOutputSample>& samples = w.outputs[i];
+            for (size_t j = 0; out && j < samples.size() && j < size_t(size > 0 ? size : 0); ++j) out[j] = samples[j];
+            return int32(samples.size());
+        }
+        return -1;
+    });
+}
+
+int32 vqsimWriterRawBytes(void* task, void* out, int32 size) {
+    return onWriter(task, [&](tWriterState& w) {
+        size_t n = w.rawBytes.size() < size_t(size > 0 ? size : 0) ? w.rawBytes.size() : size_t(size > 0 ? size : 0);
+        if (out && n) memcpy(out, w.rawBytes.data(), n);
+        return int32(w.rawBytes.size());
+    });
+}
+
+int32 vqsimWriterClearOutput(void* task) {
+    return onWriter(task, [](tWriterState& w) {
+        for (std::vector<vqsimOutputSample>& samples : w.outputs) samples.clear();
+        w.rawBytes.clear();
+        w.info = vqsimWriterInfo{};
+        return 0;
+    });
+}
+
+int32 vqsimWriterSetBufferLimit(void* task, uInt64 sampsPerChan) {
+    return onWriter(task, [&](tWriterState& w) {
+        w.bufferLimit = sampsPerChan;
+        WakeAllConditionVariable(&w.record.changed);
+        return 0;
+    });
+}
+
+int32 vqsimWriteAttributeMode(void* task, uInt32 attribute, int32 mode, int32 code) {
+    if (attribute == kAttributeWriteTimeout) {
+        if (mode != VQSIM_WRITE_ATTR_NORMAL && mode != VQSIM_WRITE_ATTR_MISSING && mode != VQSIM_WRITE_ATTR_WRONG_CLASS)
+            return -1;
+        return onWriter(task, [&](tWriterState& w) {
+            w.timeoutMode = mode;
+            return 0;
+        });
+    }
+    if (attribute != VQSIM_WRITE_AUTO_START) return -1;
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    tAutoStartAttribute& a = r->autoStart;
+    r->task.writeAutoStart = mode == VQSIM_WRITE_ATTR_MISSING ? nullptr : &a;
+    a.locked = mode == VQSIM_WRITE_ATTR_LOCKED;
+    a.committal = mode == VQSIM_WRITE_ATTR_COMMITTAL;
+    a.commitCode = code;
+    return mode == VQSIM_WRITE_ATTR_WRONG_CLASS || mode < 0 || mode > VQSIM_WRITE_ATTR_COMMITTAL ? -1 : 0;
+}
+
+int32 vqsimWriteAttributeGet(void* task, uInt32 attribute, vqsimWriteAttribute* out) {
+    if (attribute == kAttributeWriteTimeout) {
+        return onWriter(task, [&](tWriterState& w) {
+            if (out) *out = vqsimWriteAttribute{w.timeout.value, w.timeout.coercedValue, int32(w.timeout.state), 0};
+            return 0;
+        });
+    }
+    if (attribute != VQSIM_WRITE_AUTO_START) return -1;
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    const tAutoStartAttribute& a = r->autoStart;
+    if (out) *out = vqsimWriteAttribute{float64(a.value), float64(a.coercedValue), int32(a.state), a.commits};
+    return 0;
+}
+}

@@ -1,0 +1,51 @@
+// Inner working of the writer (generation.cpp), shared with the channels
+// (channels.cpp), never with the library.
+#pragma once
+#include "vqframe_channels_internal.h"
+#include "vqsim.h"
+
+#include <vector>
+
+namespace nVQTASKSVC100 {
+
+// One output channel of the task as the writer sees it.
+struct tOutputChannel {
+    uInt32 kind;   // tChannelKind
+    uInt32 lines;  // digital lines it drives (1 for other kinds)
+};
+// With the state lock held (channels.cpp): the task's output channels in task order.
+void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& out);
+
+// The writer's write timeout: checked as the read timeout is (0 or more, or -1).
+enum tWriteTimeoutMode : int32 {
+    kWriteTimeoutPresent = VQSIM_WRITE_ATTR_NORMAL,
+    kWriteTimeoutMissing = VQSIM_WRITE_ATTR_MISSING,
+    kWriteTimeoutWrongClass = VQSIM_WRITE_ATTR_WRONG_CLASS,
+};
+
+// What the writer of a task keeps between writes.
+struct tWriterState {
+    explicit tWriterState(tTaskRecord& owner) : record(owner) {}
+    tTaskRecord& record;
+    tReadTimeoutAttribute timeout;  // the float64 timeout attribute class of both sides
+    int32 timeoutMode = kWriteTimeoutPresent;
+    uInt64 bufferLimit = 0;  // samples per channel the buffer holds; 0: no limit
+    uInt32 run = 0;          // the run whose samples queued counts
+    uInt64 queued = 0;       // samples per channel written for that run
+    // The output record: every sample taken, per output channel in task order,
+    // and the raw bytes of raw writes.
+    std::vector<std::vector<vqsimOutputSample>> outputs;
+    std::vector<uInt8> rawBytes;
+    vqsimWriterInfo info{};
+};
+// With the state lock held (channels.cpp): the task's writer state, or NULL.
+tWriterState* taskWriterState(tTaskRecord& record);
+
+// The writer's operations of vqframe_channels.h.
+nVQOBJRT100::tObject* writerAttribute(tWriterState& writer, uInt32 attributeID, nVQSTATUS100::tStatus2& status);
+void writeSamples(const tTaskChannels& channels, tWriterState& writer, uInt32 channelKind, int64 count,
+                  nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesWritten, nVQSTATUS100::tStatus2& status);
+void writeRawSamples(const tTaskChannels& channels, tWriterState& writer, int64 count, const void* buffer,
+                     uInt64& samplesWritten, nVQSTATUS100::tStatus2& status);
+
+}  // namespace nVQTASKSVC100

@@ -1,0 +1,403 @@
+// Writes: the write frame shared by every array and one-value write, driven
+// by one table of write kinds, the raw write worker and the exports.
+//
+// An array or one-value write holds the task's lock from its checks until its
+// outputs are captured; the raw write's worker unlocks first and its export
+// captures the outputs after it. The unsigned binary writes only capture under
+// their own name and call the signed exports with the same bits.
+#include "cwrite.h"
+
+#include "cread.h"
+#include "cutility.h"
+#include "frame.h"
+#include "scalingStrategies.h"
+#include "vqcbind.h"
+
+using namespace nVQCBIND100;
+using nVQTASKSVC100::iWriter;
+using nVQTASKSVC100::tWriterAttributeF64;
+using nVQTASKSVC100::tWriterAttributeU32;
+
+namespace {
+
+const char kFile[] = "cwrite";
+const char kReadFile[] = "cread";  // the reserved-argument raise is the reads'
+const char kTaskSource[] = "vqtasksvc/tTask";
+const char kWriteSource[] = "vqtasksvc/write";
+
+constexpr int32 kErrorReservedNotNull = -200492;
+constexpr int32 kErrorNoWriter = -200092;
+constexpr int32 kErrorNegativeCount = -200622;
+constexpr int32 kErrorAttributeMissing = -200452;
+constexpr int32 kErrorOwnerLocked = -200557;
+constexpr int32 kErrorWrongAttributeType = -89000;
+
+// ---- The table of write kinds ----
+enum class tCountRule {
+    afterChecks,  // stored whenever the checks passed, also after a failed write
+    onSuccess,    // stored only when the call succeeded (or warned)
+};
+enum class tCheckOrder {
+    writerFirst,     // writer, reserved, array, count
+    argumentsFirst,  // reserved, array, count, writer
+};
+enum class tLayoutRule {
+    layoutAndCount,  // by channel only for dataLayout 0 with a count other than 1
+    layoutOnly,      // by channel for dataLayout 0, whatever the count
+};
+
+struct tWriteSpec {
+    const char* name;
+    nVQSCALE100::tScaledDataFormat format;
+    uInt32 channelKind;
+    int32 captureCode;    // the data record of writeArray, or the value of a one-value write
+    tCountRule countRule;
+    tCheckOrder checkOrder;
+    tLayoutRule layoutRule;
+    int32 arrayPosition;  // of writeArray among the parameters; 0 for one-value writes (no array, no count)
+};
+
+using nVQSCALE100::tScaledDataFormat;
+constexpr uInt32 kAnalog = nVQTASKSVC100::kChannelKindAnalog;
+constexpr uInt32 kDigital = nVQTASKSVC100::kChannelKindDigital;
+using C = tCountRule;
+using O = tCheckOrder;
+using L = tLayoutRule;
+
+const tWriteSpec kWriteAnalogF64 = {"OrvelWriteAnalogF64", nVQSCALE100::kScaledFloat64, kAnalog, kTapFloat64Array,
+                                    C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
+const tWriteSpec kWriteBinaryI16 = {"OrvelWriteBinaryI16", nVQSCALE100::kScaledInt16, kAnalog, kTapInt16Array,
+                                    C::afterChecks, O::writerFirst, L::layoutAndCount, 6};
+const tWriteSpec kWriteBinaryI32 = {"OrvelWriteBinaryI32", nVQSCALE100::kScaledInt32, kAnalog, kTapInt32Array,
+                                    C::afterChecks, O::writerFirst, L::layoutAndCount, 6};
+const tWriteSpec kWriteDigitalU8 = {"OrvelWriteDigitalU8", nVQSCALE100::kScaledDigitalBytes, kDigital,
+                                    kTapUInt8Array, C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
+const tWriteSpec kWriteDigitalU16 = {"OrvelWriteDigitalU16", nVQSCALE100::kScaledUInt16, kDigital, kTapUInt16Array,
+                                     C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
+const tWriteSpec kWriteDigitalU32 = {"OrvelWriteDigitalU32", nVQSCALE100::kScaledDigitalU32, kDigital,
+                                     kTapUInt32Array, C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
+const tWriteSpec kWriteDigitalLines = {"OrvelWriteDigitalLines", nVQSCALE100::kScaledDigitalLines, kDigital,
+                                       kTapUInt8Array, C::onSuccess, O::argumentsFirst, L::layoutOnly, 6};
+const tWriteSpec kWriteAnalogScalarF64 = {"OrvelWriteAnalogScalarF64", nVQSCALE100::kScaledFloat64, kAnalog,
+                                          kTapFloat64Arg, C::onSuccess, O::writerFirst, L::layoutAndCount, 0};
+const tWriteSpec kWriteDigitalScalarU32 = {"OrvelWriteDigitalScalarU32", nVQSCALE100::kScaledDigitalU32, kDigital,
+                                           kTapUInt32Arg, C::onSuccess, O::writerFirst, L::layoutAndCount, 0};
+const tWriteSpec kWriteRaw = {"OrvelWriteRaw", tScaledDataFormat(0), 0, kTapValue8,
+                              C::afterChecks, O::argumentsFirst, L::layoutOnly, 5};
+
+// ---- The frame ----
+
+// The checks of a write in the spec's order; the first failure wins.
+iWriter* checkWrite(tCall& call, const tWriteSpec& spec, const bool32* reserved, bool arrayMissing, int32 count) {
+    iWriter* writer = call.task()->writer;
+    auto requireWriter = [&] {
+        if (!writer && call.ok()) raise(call.status, kErrorNoWriter, kTaskSource, __LINE__);
+    };
+    if (spec.checkOrder == O::writerFirst) requireWriter();
+    if (reserved && call.ok()) raise(call.status, kErrorReservedNotNull, kReadFile, __LINE__);
+    if (spec.arrayPosition != 0) {
+        if (arrayMissing && call.ok()) {
+            const tReportItem item = int32ReportItem(kKeyArgumentPosition, spec.arrayPosition);
+            raiseWithReportItems(call.status, kErrorNullArray, kFile, __LINE__, &item, 1);
+        }
+        if (count < 0 && call.ok()) {
+            const tReportItem item = int32ReportItem(kKeySamplesPerChannel, count);
+            raiseWithReportItems(call.status, kErrorNegativeCount, kFile, __LINE__, &item, 1);
+        }
+    }
+    if (spec.checkOrder == O::argumentsFirst) requireWriter();
+    return writer;
+}
+
+// After the lock: the checks, prepareWrite, write(writer, counter) and the
+// report of the samples written by the spec's rule.
+template <class Write>
+void writeBody(tCall& call, const tWriteSpec& spec, int32 count, bool arrayMissing, bool32 autoStart,
+               float64 timeout, int32* sampsPerChanWritten, const bool32* reserved, Write&& write) {
+    if (!call.ok()) return;  // the lock failed: no output is written
+    iWriter* writer = checkWrite(call, spec, reserved, arrayMissing, count);
+    if (!call.ok()) return;
+    prepareWrite(call.task(), autoStart != 0 ? 1 : 0, timeout, call.status);
+    uInt64 written = 0;
+    write(*writer, written);  // does nothing after a failed prepareWrite
+    if (sampsPerChanWritten && (spec.countRule == C::afterChecks || call.ok()))
+        *sampsPerChanWritten = int32(uInt32(written));
+}
+
+// Builds the output strategy of the layout around the caller's elements and writes.
+template <class T>
+void writeThrough(const T* array, bool interleaved, const tWriteSpec& spec, iWriter& writer, int64 count,
+                  uInt32 countField, uInt64& written, tStatus2& status) {
+    T* data = const_cast<T*>(array);  // an output strategy only reads the elements
+    if (interleaved) {
+        nVQSCALE100::tInterleavedOutputScalingStrategy<T> strategy(spec.format, data);
+        strategy.count = countField;
+        writer.write(spec.channelKind, count, strategy, written, status);
+    } else {
+        nVQSCALE100::tNoninterleavedOutputScalingStrategy<T> strategy(spec.format, data);
+        strategy.count = countField;
+        writer.write(spec.channelKind, count, strategy, written, status);
+    }
+}
+
+// The parameter and output records of every array write.
+void captureArrayParams(tCapture& capture, TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
+                        float64 timeout, bool32 dataLayout, const void* writeArray, uInt32 elementSize,
+                        int32 arrayCode, int32* sampsPerChanWritten, bool32* reserved) {
+    capture.paramTask(taskHandle);
+    capture.paramScalar("numSampsPerChan", numSampsPerChan, kTapInt32Arg);
+    capture.paramScalar("autoStart", autoStart, kTapBool32Value);
+    capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+    capture.paramNamed("dataLayout", int32(dataLayout), kTapFillModeNames);
+    capture.paramArray("writeArray", writeArray, numSampsPerChan, elementSize, arrayCode);
+    capture.paramPointer("sampsPerChanWritten", sampsPerChanWritten, kTapInt32Pointer);
+    capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+}
+// One-value writes have no samples-written output (hasCount false).
+void captureWriteReturns(tCapture& capture, bool hasCount, const int32* sampsPerChanWritten, const bool32* reserved) {
+    if (hasCount)
+        capture.returnValue("*sampsPerChanWritten", sampsPerChanWritten, kTapInt32Arg, tTapNull::recordNull);
+    capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
+}
+
+template <class T>
+int32 arrayWrite(const tWriteSpec& spec, TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
+                 float64 timeout, bool32 dataLayout, const T* writeArray, int32* sampsPerChanWritten,
+                 bool32* reserved) {
+    return exportFrame(
+        spec.name, tFrameSpec::locked(taskHandle),
+        [&](tCapture& capture) {
+            captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                               sizeof(T), spec.captureCode, sampsPerChanWritten, reserved);
+        },
+        [&](tCall& call) {
+            writeBody(call, spec, numSampsPerChan, !writeArray && numSampsPerChan != 0, autoStart, timeout,
+                      sampsPerChanWritten, reserved, [&](iWriter& writer, uInt64& written) {
+                          const bool byChannel = dataLayout == Orvel_Val_GroupByChannel &&
+                                                 (spec.layoutRule == L::layoutOnly || numSampsPerChan != 1);
+                          writeThrough(writeArray, !byChannel, spec, writer, numSampsPerChan, 0, written,
+                                       call.status);
+                      });
+        },
+        [&](tCapture& capture, tCall&) { captureWriteReturns(capture, true, sampsPerChanWritten, reserved); });
+}
+
+template <class T>
+int32 scalarWrite(const tWriteSpec& spec, TaskHandle taskHandle, bool32 autoStart, float64 timeout, T value,
+                  bool32* reserved) {
+    return exportFrame(
+        spec.name, tFrameSpec::locked(taskHandle),
+        [&](tCapture& capture) {
+            capture.paramTask(taskHandle);
+            capture.paramScalar("autoStart", autoStart, kTapBool32Value);
+            capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+            capture.paramScalar("value", value, spec.captureCode);
+            capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        },
+        [&](tCall& call) {
+            writeBody(call, spec, 1, false, autoStart, timeout, nullptr, reserved,
+                      [&](iWriter& writer, uInt64& written) {
+                          writeThrough(&value, true, spec, writer, 1, 1, written, call.status);
+                      });
+        },
+        [&](tCapture& capture, tCall&) { captureWriteReturns(capture, false, nullptr, reserved); });
+}
+
+// An unsigned binary write: its own records around the signed export's call,
+// which gets the same bits.
+template <class U, class S>
+int32 writeUnsignedAs(const char* name, int32 arrayCode,
+                      int32 (*signedWrite)(TaskHandle, int32, bool32, float64, bool32, const S[], int32*, bool32*),
+                      TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                      bool32 dataLayout, const U* writeArray, int32* sampsPerChanWritten, bool32* reserved) {
+    static_assert(sizeof(U) == sizeof(S), "the signed write takes the same bits");
+    tCapture capture;
+    if (capture.start(name)) {
+        captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                           sizeof(U), arrayCode, sampsPerChanWritten, reserved);
+        capture.endParams();
+    }
+    const int32 code = signedWrite(taskHandle, numSampsPerChan, autoStart, timeout, dataLayout,
+                                   reinterpret_cast<const S*>(writeArray), sampsPerChanWritten, reserved);
+    if (capture.active()) {
+        captureWriteReturns(capture, true, sampsPerChanWritten, reserved);
+        capture.functionReturn("retval", code);
+        capture.endReturns();
+    }
+    return code;
+}
+
+}  // namespace
+
+namespace nVQCBIND100 {
+
+uInt32 setAttributeValueU32(tWriterAttributeU32& attribute, uInt32 state, const uInt32* value, tStatus2& status) {
+    if (status.isFatal()) return 0;
+    if (attribute.isOwnerLocked() && !attribute.hasCommittalStrategy()) {
+        raise(status, kErrorOwnerLocked, kAttributeSource, __LINE__);
+        return 0;
+    }
+    if (attribute.state == state && attribute.value == *value) return 0;
+    attribute.value = attribute.coercedValue = *value;
+    attribute.state = state;
+    attribute.state2 = 0;
+    return 1;
+}
+
+void prepareWrite(tTask* task, uInt32 autoStart, float64 timeout, tStatus2& status) {
+    if (status.isFatal()) return;
+    if (tWriterAttributeU32* attribute = task->writeAutoStart) {
+        if (attribute->value != autoStart) {
+            if (attribute->hasCommittalStrategy()) {
+                const uInt32 savedState = attribute->state, savedState2 = attribute->state2;
+                const uInt32 savedValue = attribute->value, savedCoerced = attribute->coercedValue;
+                setAttributeValueU32(*attribute, 1, &autoStart, status);
+                attribute->_invokeCommittalStrategy(status);
+                if (status.isFatal()) {
+                    attribute->state = savedState;
+                    attribute->state2 = savedState2;
+                    attribute->value = savedValue;
+                    attribute->coercedValue = savedCoerced;
+                }
+            } else {
+                setAttributeValueU32(*attribute, 1, &autoStart, status);
+            }
+        }
+    }
+    iWriter* writer = task->writer;
+    if (!writer && status.isNotFatal()) raise(status, kErrorNoWriter, kTaskSource, __LINE__);
+    if (timeout == task->cachedWriteSettings.timeout) return;  // a NaN timeout equals no cache
+    setWriteTimeout(timeout, task, writer, task->cachedWriteSettings, status);
+}
+
+void setWriteTimeout(float64 timeout, tTask* task, iWriter* writer, nVQTASKSVC100::tCachedWriteSettings& cached,
+                     tStatus2& status) {
+    if (status.isFatal() || timeout == cached.timeout) return;
+    nVQOBJRT100::tObject* object = writer->getAttributePtr(nVQTASKSVC100::kAttributeWriteTimeout, status);
+    tWriterAttributeF64* attribute = nullptr;
+    if (status.isNotFatal()) {
+        if (!object) {
+            raiseWithPropertyId(nVQTASKSVC100::kAttributeWriteTimeout, kErrorAttributeMissing, nullptr, kWriteSource,
+                                __LINE__, status);
+        } else if (!(attribute = nVQOBJRT100::classCast<tWriterAttributeF64>(object))) {
+            raiseCode(status, kErrorWrongAttributeType);
+        }
+    }
+    if (status.isFatal()) return;
+    const bool alreadyStored =
+        attribute->state == 1 && attribute->value == timeout && !attribute->hasCommittalStrategy();
+    if (!alreadyStored && setAttributeValueF64(*attribute, 1, &timeout, status))
+        nVQTASKSVC100::setAttributeStateNotVerified(task, status);
+    if (status.isNotFatal()) cached.timeout = timeout;
+}
+
+int32 writeRawWorker(tTask* task, float64 timeout, bool32 autoStart, int32 numSamps, const void* writeArray,
+                     int32* sampsPerChanWritten, bool32* reserved) {
+    tCall call(tFrameSpec::locked(task));
+    call.lock();
+    writeBody(call, kWriteRaw, numSamps, !writeArray && numSamps != 0, autoStart, timeout, sampsPerChanWritten,
+              reserved, [&](iWriter& writer, uInt64& written) {
+                  writer.writeRaw(numSamps, writeArray, written, call.status);
+              });
+    call.finish();
+    return call.status.getCode();
+}
+
+}  // namespace nVQCBIND100
+
+// ---- Exports ----
+
+int32 OrvelWriteRaw(TaskHandle taskHandle, int32 numSamps, bool32 autoStart, float64 timeout,
+                    const void* writeArray, int32* sampsPerChanWritten, bool32* reserved) {
+    tCapture capture;
+    if (capture.start(kWriteRaw.name)) {
+        capture.paramTask(taskHandle);
+        capture.paramScalar("numSamps", numSamps, kTapInt32Arg);
+        capture.paramScalar("autoStart", autoStart, kTapBool32Value);
+        capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+        capture.paramPointer("writeArray", writeArray, kWriteRaw.captureCode);
+        capture.paramPointer("sampsPerChanWritten", sampsPerChanWritten, kTapInt32Pointer);
+        capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        capture.endParams();
+    }
+    const int32 code = writeRawWorker(static_cast<tTask*>(taskHandle), timeout, autoStart, numSamps, writeArray,
+                                      sampsPerChanWritten, reserved);
+    if (capture.active()) {
+        captureWriteReturns(capture, true, sampsPerChanWritten, reserved);
+        capture.functionReturn("retval", code);
+        capture.endReturns();
+    }
+    return code;
+}
+
+int32 OrvelWriteAnalogF64(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                          bool32 dataLayout, const float64 writeArray[], int32* sampsPerChanWritten,
+                          bool32* reserved) {
+    return arrayWrite(kWriteAnalogF64, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                      sampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteAnalogScalarF64(TaskHandle taskHandle, bool32 autoStart, float64 timeout, float64 value,
+                                bool32* reserved) {
+    return scalarWrite(kWriteAnalogScalarF64, taskHandle, autoStart, timeout, value, reserved);
+}
+
+int32 OrvelWriteBinaryI16(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                          bool32 dataLayout, const int16 writeArray[], int32* sampsPerChanWritten, bool32* reserved) {
+    return arrayWrite(kWriteBinaryI16, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                      sampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteBinaryU16(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                          bool32 dataLayout, const uInt16 writeArray[], int32* sampsPerChanWritten,
+                          bool32* reserved) {
+    return writeUnsignedAs<uInt16, int16>("OrvelWriteBinaryU16", kTapUInt16Array, OrvelWriteBinaryI16, taskHandle,
+                                          numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                                          sampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteBinaryI32(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                          bool32 dataLayout, const int32 writeArray[], int32* sampsPerChanWritten, bool32* reserved) {
+    return arrayWrite(kWriteBinaryI32, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                      sampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteBinaryU32(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                          bool32 dataLayout, const uInt32 writeArray[], int32* sampsPerChanWritten,
+                          bool32* reserved) {
+    return writeUnsignedAs<uInt32, int32>("OrvelWriteBinaryU32", kTapUInt32Array, OrvelWriteBinaryI32, taskHandle,
+                                          numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                                          sampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteDigitalU8(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                          bool32 dataLayout, const uInt8 writeArray[], int32* sampsPerChanWritten, bool32* reserved) {
+    return arrayWrite(kWriteDigitalU8, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                      sampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteDigitalU16(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                           bool32 dataLayout, const uInt16 writeArray[], int32* sampsPerChanWritten,
+                           bool32* reserved) {
+    return arrayWrite(kWriteDigitalU16, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                      sampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteDigitalU32(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                           bool32 dataLayout, const uInt32 writeArray[], int32* sampsPerChanWritten,
+                           bool32* reserved) {
+    return arrayWrite(kWriteDigitalU32, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                      sampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteDigitalLines(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                             bool32 dataLayout, const uInt8 writeArray[], int32* sampsPerChanWritten,
+                             bool32* reserved) {
+    return arrayWrite(kWriteDigitalLines, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                      sampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteDigitalScalarU32(TaskHandle taskHandle, bool32 autoStart, float64 timeout, uInt32 value,
+                                 bool32* reserved) {
+    return scalarWrite(kWriteDigitalScalarU32, taskHandle, autoStart, timeout, value, reserved);
+}
