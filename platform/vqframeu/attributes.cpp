@@ -258,8 +258,10 @@ struct tValueSource {
     float64 number = 0.0;
     int64 integer = 0;
     bool isInteger = false;
+    uInt64 fraction = 0;  // of a time
     const wchar_t* text = nullptr;
     size_t textLength = 0;
+    const tWideStringVector* texts = nullptr;  // a list given as its entries (else text, joined by ",")
     const float64* f64s = nullptr;
     const int32* i32s = nullptr;
     size_t count = 0;
@@ -270,12 +272,14 @@ bool assignFrom(T& value, const tValueSource& s) {
     if constexpr (std::is_arithmetic<T>::value) {
         value = s.isInteger ? T(s.integer) : T(s.number);
     } else if constexpr (std::is_same<T, tMKTimeAbsolute>::value) {
-        value.seconds = int64(s.number);
-        value.fraction = 0;
+        value.seconds = s.isInteger ? s.integer : int64(s.number);
+        value.fraction = s.fraction;
     } else if constexpr (std::is_same<T, tWideString>::value) {
         return value.assign(s.text ? s.text : L"", s.text ? s.textLength : 0);
     } else if constexpr (std::is_same<T, tWideStringVector>::value) {
         value.clear();
+        for (size_t i = 0; s.texts && i < s.texts->size(); ++i)
+            if (!value.push_back((*s.texts)[i])) return false;
         size_t begin = 0;
         for (size_t i = 0; s.text && i <= s.textLength; ++i) {
             if (i < s.textLength && s.text[i] != L',') continue;
@@ -322,6 +326,9 @@ tValueSource sourceOfArgument(const tArgSpec& spec, const tArgValue& v) {
     s.number = v.f64;
     s.integer = v.i64;
     s.isInteger = spec.type != kArgF64;
+    if (spec.type == kArgU64) s.integer = int64(v.u64);
+    if (spec.type == kArgTime) s.fraction = v.u64;
+    s.texts = v.texts;
     if (v.text) {
         s.text = v.text->c_str();
         s.textLength = v.text->size();
@@ -478,6 +485,14 @@ tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t 
         return nullptr;
     }
     return set.release();
+}
+
+int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+    iAttribute* a = attributeInSet(set, id);
+    if (!a) return kVQFrameErrorAttributeNotSupported;
+    return assignAll(static_cast<tAttributeBase*>(a), sourceOfArgument(spec, value), false)
+               ? 0
+               : int32(kVQFrameErrorOutOfMemory);
 }
 
 bool attributeSetHas(const tChannelAttributes* set, uInt32 id) { return set && set->slotOf(id) >= 0; }

@@ -4,7 +4,9 @@
 //
 // Each task holds three groups: its sample timing, its start trigger and its
 // reference trigger. A configuration replaces the group's earlier one; the
-// sample timing also goes to the task's acquisition timing (setTaskTiming).
+// sample timing also goes to the task's acquisition timing (setTaskTiming),
+// and every configuration sets the group's type and its arguments on the
+// task's timing objects (trigger attributes on the trigger masters only).
 // Stored arguments live in CRT memory and change only under the state lock.
 #include "vqframe_enums_internal.h"
 #include "vqframe_timing.h"
@@ -32,6 +34,7 @@ struct tTimingConfig {
     int32 group;
     int32 type;  // the sample timing type or trigger type it sets
     const tArgSpec* args;
+    const uInt32* attributeIDs;  // the timing attribute each argument sets, in argument order
     size_t argCount;
     tConfigCheck check;  // or NULL
     // Sample timing only: the positions of the sample mode, the samples per
@@ -51,6 +54,8 @@ struct tTaskTimingSettings {
 namespace {
 
 const int32 kDefaultType[kGroupCount] = {kVal_OnDemand, kVal_None, kVal_None};
+// The timing attribute that holds each group's type.
+const uInt32 kTypeAttribute[kGroupCount] = {0x1347, 0x1393, 0x1419};
 
 bool isFinite(float64 v) { return isfinite(v) != 0; }
 
@@ -186,7 +191,29 @@ const tArgSpec kDigPatternRefArgs[] = {VQ_ARG("triggerSource", kArgStringVector)
 #undef VQ_ARG
 #undef VQ_ENUM_ARG
 
-#define VQ_ARGS(table) table, sizeof(table) / sizeof(table[0])
+// The timing attributes the arguments set, one per argument.
+#define VQ_IDS(table, ...)                             \
+    const uInt32 table##IDs[] = {__VA_ARGS__};         \
+    static_assert(sizeof(table##IDs) / sizeof(uInt32) == sizeof(table) / sizeof(table[0]), "one per argument");
+VQ_IDS(kSampClkArgs, 0x1852, 0x1344, 0x1301, 0x1300, 0x1310)
+VQ_IDS(kSampleModeArgs, 0x1300, 0x1310)
+VQ_IDS(kChangeDetectionArgs, 0x2195, 0x2196, 0x1300, 0x1310)
+VQ_IDS(kBurstImportArgs, 0x1300, 0x1310, 0x1344, 0x1852, 0x1301, 0x1380, 0x22B9)
+VQ_IDS(kBurstExportArgs, 0x1300, 0x1310, 0x1344, 0x1663, 0x22BD, 0x1380, 0x22B9)
+VQ_IDS(kDigEdgeStartArgs, 0x1407, 0x1404)
+VQ_IDS(kAnlgEdgeStartArgs, 0x1398, 0x1397, 0x1396)
+VQ_IDS(kAnlgMultiEdgeStartArgs, 0x3121, 0x3122, 0x3123)
+VQ_IDS(kAnlgWindowStartArgs, 0x1400, 0x1401, 0x1403, 0x1402)
+VQ_IDS(kTimeStartArgs, 0x304D, 0x3036)
+VQ_IDS(kDigPatternStartArgs, 0x1410, 0x2186, 0x1411)
+VQ_IDS(kDigEdgeRefArgs, 0x1434, 0x1430, 0x1445)
+VQ_IDS(kAnlgEdgeRefArgs, 0x1424, 0x1423, 0x1422, 0x1445)
+VQ_IDS(kAnlgWindowRefArgs, 0x1426, 0x1427, 0x1429, 0x1428, 0x1445)
+VQ_IDS(kAnlgMultiEdgeRefArgs, 0x3126, 0x3127, 0x3128, 0x1445)
+VQ_IDS(kDigPatternRefArgs, 0x1437, 0x2187, 0x1438, 0x1445)
+#undef VQ_IDS
+
+#define VQ_ARGS(table) table, table##IDs, sizeof(table) / sizeof(table[0])
 const tTimingConfig kSampClk = {"MAPICfgSampClkTiming", kGroupSampleTiming, kVal_SampClk, VQ_ARGS(kSampClkArgs),
                                 nullptr, 3, 4, 1};
 const tTimingConfig kPipelinedSampClk = {"MAPICfgPipelinedSampClkTiming", kGroupSampleTiming, kVal_PipelinedSampClk,
@@ -201,7 +228,7 @@ const tTimingConfig kBurstImport = {"MAPICfgBurstHandshakingTimingImportClock", 
                                     kVal_BurstHandshake, VQ_ARGS(kBurstImportArgs), nullptr, 0, 1, 2};
 const tTimingConfig kBurstExport = {"MAPICfgBurstHandshakingTimingExportClock", kGroupSampleTiming,
                                     kVal_BurstHandshake, VQ_ARGS(kBurstExportArgs), checkTerminalList, 0, 1, 2};
-const tTimingConfig kDisableStart = {"MAPIDisableStartTrig", kGroupStartTrigger, kVal_None, nullptr, 0, nullptr, -1, -1, -1};
+const tTimingConfig kDisableStart = {"MAPIDisableStartTrig", kGroupStartTrigger, kVal_None, nullptr, nullptr, 0, nullptr, -1, -1, -1};
 const tTimingConfig kDigEdgeStart = {"MAPICfgDigEdgeStartTrig", kGroupStartTrigger, kVal_DigEdge,
                                      VQ_ARGS(kDigEdgeStartArgs), checkDigitalEdge, -1, -1, -1};
 const tTimingConfig kAnlgEdgeStart = {"MAPICfgAnlgEdgeStartTrig", kGroupStartTrigger, kVal_AnlgEdge,
@@ -214,7 +241,7 @@ const tTimingConfig kTimeStart = {"MAPICfgTimeStartTrig", kGroupStartTrigger, kV
                                   nullptr, -1, -1, -1};
 const tTimingConfig kDigPatternStart = {"MAPICfgDigPatternStartTrig", kGroupStartTrigger, kVal_DigPattern,
                                         VQ_ARGS(kDigPatternStartArgs), checkDigitalPattern, -1, -1, -1};
-const tTimingConfig kDisableRef = {"MAPIDisableRefTrig", kGroupRefTrigger, kVal_None, nullptr, 0, nullptr, -1, -1, -1};
+const tTimingConfig kDisableRef = {"MAPIDisableRefTrig", kGroupRefTrigger, kVal_None, nullptr, nullptr, 0, nullptr, -1, -1, -1};
 const tTimingConfig kDigEdgeRef = {"MAPICfgDigEdgeRefTrig", kGroupRefTrigger, kVal_DigEdge, VQ_ARGS(kDigEdgeRefArgs),
                                    checkDigitalEdge, -1, -1, -1};
 const tTimingConfig kAnlgEdgeRef = {"MAPICfgAnlgEdgeRefTrig", kGroupRefTrigger, kVal_AnlgEdge,
@@ -288,11 +315,17 @@ void configure(const tTimingConfig& config, tTask* task, const tArgValue* values
         tGroupSettings& group = r->timingSettings->groups[config.group];
         group.config = &config;
         group.args.swap(args);
+        // The timing objects: the group's type, then each argument's attribute.
+        static const tArgSpec kTypeSpec = {"type", kArgEnum, 0, nullptr};
+        code = configureTimingAttribute(*r, kTypeAttribute[config.group], kTypeSpec, argInt(config.type));
+        for (size_t i = 0; !code && i < config.argCount; ++i)
+            code = configureTimingAttribute(*r, config.attributeIDs[i], config.args[i], values[i]);
     } catch (...) {
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-        return;
+        code = kVQFrameErrorOutOfMemory;
     }
     r->state = kTaskUnverified;
+    r->attributesVerified = false;
+    if (code) VQFRAME_RAISE(status, code);
 }
 
 tArgValue argEnum(int32 value) { return argInt(value); }

@@ -12,6 +12,7 @@
 #include "vqframe_taskattrs.h"
 #include "vqsim.h"
 
+#include <string.h>
 #include <wchar.h>
 
 #include <memory>
@@ -22,9 +23,12 @@ namespace nVQTASKSVC100 {
 
 namespace {
 
-// The devices column is unused here: every row applies to every object.
+// The kinds column says which timing objects the configuration functions set:
+// "trigger" the trigger masters (the attributes whose gets read the trigger
+// masters), "*" every timing object. Every object holds every row.
 constexpr tAttributeCatalogueRow kTimingObjectCatalogue[] = {
-    // id     kinds kind                  obs.   number   text  argument
+    // id     placement  kind               obs.   number   text  argument
+    // Sample timing.
     {0x1300, "*", kAttributeI32, false, 12134.0, nullptr, nullptr},  // sample mode (finite)
     {0x1301, "*", kAttributeI32, false, 12109.0, nullptr, nullptr},  // sample clock active edge (rising)
     {0x1310, "*", kAttributeU64, false, 1000.0, nullptr, nullptr},   // samples per channel
@@ -32,14 +36,59 @@ constexpr tAttributeCatalogueRow kTimingObjectCatalogue[] = {
     {0x1347, "*", kAttributeI32, false, 12155.0, nullptr, nullptr},  // sample timing type (on demand)
     {0x1852, "*", kAttributeString, false, 0.0, L"", nullptr},       // sample clock source
     {0x1663, "*", kAttributeStringList, false, 0.0, L"", nullptr},   // exported sample clock output terminals
-    {0x1393, "*", kAttributeI32, true, 10230.0, nullptr, nullptr},   // start trigger type (none)
-    {0x1407, "*", kAttributeString, false, 0.0, L"", nullptr},       // digital-edge start trigger source
-    {0x1404, "*", kAttributeI32, false, 12109.0, nullptr, nullptr},  // digital-edge start trigger edge
-    {0x1419, "*", kAttributeI32, true, 10230.0, nullptr, nullptr},   // reference trigger type (none)
-    {0x1365, "*", kAttributeI32, false, 10230.0, nullptr, nullptr},  // advance trigger type (none)
-    {0x1362, "*", kAttributeString, false, 0.0, L"", nullptr},       // digital-edge advance trigger source
-    {0x1360, "*", kAttributeI32, false, 12109.0, nullptr, nullptr},  // digital-edge advance trigger edge
+    {0x2195, "*", kAttributeStringList, false, 0.0, L"", nullptr},   // change detection rising-edge lines
+    {0x2196, "*", kAttributeStringList, false, 0.0, L"", nullptr},   // change detection falling-edge lines
+    {0x22BD, "*", kAttributeI32, false, 12141.0, nullptr, nullptr},  // exported handshake event asserted level
+    {0x1380, "trigger", kAttributeI32, false, 12132.0, nullptr, nullptr},  // digital-level pause trigger when (high)
+    {0x22B9, "trigger", kAttributeI32, false, 12141.0, nullptr, nullptr},  // interlocked handshake asserted level
+    // Start trigger.
+    {0x1393, "trigger", kAttributeI32, true, 10230.0, nullptr, nullptr},   // start trigger type (none)
+    {0x1407, "trigger", kAttributeString, false, 0.0, L"", nullptr},       // digital-edge source
+    {0x1404, "trigger", kAttributeI32, false, 12109.0, nullptr, nullptr},  // digital-edge edge
+    {0x1398, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog-edge source
+    {0x1397, "trigger", kAttributeI32, false, 12137.0, nullptr, nullptr},  // analog-edge slope (rising)
+    {0x1396, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-edge level
+    {0x3121, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog multi-edge sources
+    {0x3122, "trigger", kAttributeI32Vector, false, 0.0, nullptr, nullptr},  // analog multi-edge slopes
+    {0x3123, "trigger", kAttributeF64Vector, false, 0.0, nullptr, nullptr},  // analog multi-edge levels
+    {0x1400, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog-window source
+    {0x1401, "trigger", kAttributeI32, false, 12139.0, nullptr, nullptr},  // analog-window condition (entering)
+    {0x1403, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-window top
+    {0x1402, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-window bottom
+    {0x304D, "*", kAttributeTime, false, 0.0, nullptr, nullptr},           // time trigger: when
+    {0x3036, "trigger", kAttributeI32, false, 12143.0, nullptr, nullptr},  // time trigger: timescale (host)
+    {0x1410, "trigger", kAttributeStringList, false, 0.0, L"", nullptr},   // digital-pattern source lines
+    {0x2186, "trigger", kAttributeString, false, 0.0, L"", nullptr},       // digital-pattern pattern
+    {0x1411, "trigger", kAttributeI32, false, 12145.0, nullptr, nullptr},  // digital-pattern condition (matches)
+    // Reference trigger.
+    {0x1419, "trigger", kAttributeI32, true, 10230.0, nullptr, nullptr},   // reference trigger type (none)
+    {0x1445, "trigger", kAttributeU32, false, 0.0, nullptr, nullptr},      // pretrigger samples
+    {0x1434, "trigger", kAttributeString, false, 0.0, L"", nullptr},       // digital-edge source
+    {0x1430, "trigger", kAttributeI32, false, 12109.0, nullptr, nullptr},  // digital-edge edge
+    {0x1424, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog-edge source
+    {0x1423, "trigger", kAttributeI32, false, 12137.0, nullptr, nullptr},  // analog-edge slope
+    {0x1422, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-edge level
+    {0x1426, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog-window source
+    {0x1427, "trigger", kAttributeI32, false, 12139.0, nullptr, nullptr},  // analog-window condition
+    {0x1429, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-window top
+    {0x1428, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-window bottom
+    {0x3126, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog multi-edge sources
+    {0x3127, "trigger", kAttributeI32Vector, false, 0.0, nullptr, nullptr},  // analog multi-edge slopes
+    {0x3128, "trigger", kAttributeF64Vector, false, 0.0, nullptr, nullptr},  // analog multi-edge levels
+    {0x1437, "trigger", kAttributeStringList, false, 0.0, L"", nullptr},   // digital-pattern source lines
+    {0x2187, "trigger", kAttributeString, false, 0.0, L"", nullptr},       // digital-pattern pattern
+    {0x1438, "trigger", kAttributeI32, false, 12145.0, nullptr, nullptr},  // digital-pattern condition
+    // Advance trigger.
+    {0x1365, "trigger", kAttributeI32, false, 10230.0, nullptr, nullptr},  // advance trigger type (none)
+    {0x1362, "trigger", kAttributeString, false, 0.0, L"", nullptr},       // digital-edge source
+    {0x1360, "trigger", kAttributeI32, false, 12109.0, nullptr, nullptr},  // digital-edge edge
 };
+
+bool isTriggerPlacement(uInt32 id) {
+    for (const tAttributeCatalogueRow& row : kTimingObjectCatalogue)
+        if (row.id == id) return strcmp(row.channelKinds, "trigger") == 0;
+    return false;
+}
 
 constexpr tAttributeCatalogueRow kDeviceObjectCatalogue[] = {
     {0x1211, "*", kAttributeI32, false, 10159.0, nullptr, nullptr},  // read overwrite mode
@@ -278,6 +327,17 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
     if (!context.append(L"Physical Channel Name: ") || !context.append(names[index].c_str(), names[index].size()) ||
         !context.append(property))
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+}
+
+int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+    tTaskAttributeObjects* o = objectsOf(r);
+    if (!o) return kVQFrameErrorOutOfMemory;
+    const bool triggerOnly = isTriggerPlacement(id);
+    for (const tNamedSet& t : o->timing) {
+        if (triggerOnly && !t.triggerMaster) continue;
+        if (int32 code = assignArgument(t.attributes.get(), id, spec, value)) return code;
+    }
+    return 0;
 }
 
 tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {

@@ -193,6 +193,14 @@ bool consumeEmptyListOnce();
 tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t count);
 bool attributeSetHas(const tChannelAttributes* set, uInt32 id);
 nVQATTR200::iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id);
+// Gives the attribute id of the set an argument's value as requested and
+// coerced value, its state set; 0, kVQFrameErrorAttributeNotSupported when
+// the set has no such attribute, or kVQFrameErrorOutOfMemory.
+int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+// With the state lock held (timingobjects.cpp): assignArgument on the task's
+// timing objects that a configuration function sets: the trigger masters for
+// a trigger attribute, every timing object otherwise. 0 or a framework code.
+int32 configureTimingAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& spec, const tArgValue& value);
 // With the state lock held (timingobjects.cpp): the attribute set of a
 // vqsim.h object address (timing, device, line or reader object), or NULL.
 tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
