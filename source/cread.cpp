@@ -618,23 +618,7 @@ void resolveNumSampsPerChan(tTask* task, int64& numSampsPerChan, tStatus2& statu
 
 void applyReadTimeout(float64 timeout, tTask* task, iReader* reader, nVQTASKSVC100::tCachedReadSettings& cached,
                       tStatus2& status) {
-    if (status.isFatal() || timeout == cached.timeout) return;  // a NaN timeout equals no cache
-    nVQOBJRT100::tObject* object = reader->getAttributePtr(nVQTASKSVC100::kAttributeReadTimeout, status);
-    tReaderAttributeF64* attribute = nullptr;
-    if (status.isNotFatal()) {
-        if (!object) {
-            raiseWithPropertyId(nVQTASKSVC100::kAttributeReadTimeout, kErrorAttributeMissing, nullptr, kReadSource,
-                                __LINE__, status);
-        } else if (!(attribute = nVQOBJRT100::classCast<tReaderAttributeF64>(object))) {
-            raiseCode(status, kErrorWrongAttributeType);
-        }
-    }
-    if (status.isFatal()) return;
-    const bool alreadyStored =
-        attribute->state == 1 && attribute->value == timeout && !attribute->hasCommittalStrategy();
-    if (!alreadyStored && setAttributeValueF64(*attribute, 1, &timeout, status))
-        nVQTASKSVC100::setAttributeStateNotVerified(task, status);
-    if (status.isNotFatal()) cached.timeout = timeout;
+    storeTimeout(timeout, task, reader, nVQTASKSVC100::kAttributeReadTimeout, cached, kReadSource, __LINE__, status);
 }
 
 int32 readFloat64Samples(tTask* task, int32 numSampsPerChan, float64 timeout, bool32 fillMode, int64* t0Array,

@@ -34,4 +34,30 @@ void applyReadTimeout(float64 timeout, tTask* task, nVQTASKSVC100::iReader* read
 uInt32 setAttributeValueF64(nVQTASKSVC100::tReaderAttributeF64& attribute, uInt32 state, const float64* value,
                             tStatus2& status);
 
+// Stores timeout in the reader's or writer's timeout attribute (attributeID)
+// when it differs from the task's cached timeout, and caches it once stored:
+// a missing attribute is -200452 with the identifier (raised at sourceFile,
+// line), one of another class -89000. A NaN timeout equals no cache, so it is
+// tried every time.
+template <class Side, class Cache>
+void storeTimeout(float64 timeout, tTask* task, Side* side, uInt32 attributeID, Cache& cached,
+                  const char* sourceFile, uInt32 line, tStatus2& status) {
+    if (status.isFatal() || timeout == cached.timeout) return;
+    nVQOBJRT100::tObject* object = side->getAttributePtr(attributeID, status);
+    nVQTASKSVC100::tReaderAttributeF64* attribute = nullptr;
+    if (status.isNotFatal()) {
+        if (!object) {
+            raiseWithPropertyId(attributeID, -200452, nullptr, sourceFile, line, status);
+        } else if (!(attribute = nVQOBJRT100::classCast<nVQTASKSVC100::tReaderAttributeF64>(object))) {
+            raiseCode(status, -89000);
+        }
+    }
+    if (status.isFatal()) return;
+    const bool alreadyStored =
+        attribute->state == 1 && attribute->value == timeout && !attribute->hasCommittalStrategy();
+    if (!alreadyStored && setAttributeValueF64(*attribute, 1, &timeout, status))
+        nVQTASKSVC100::setAttributeStateNotVerified(task, status);
+    if (status.isNotFatal()) cached.timeout = timeout;
+}
+
 }  // namespace nVQCBIND100

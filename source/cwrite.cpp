@@ -272,23 +272,7 @@ void prepareWrite(tTask* task, uInt32 autoStart, float64 timeout, tStatus2& stat
 
 void setWriteTimeout(float64 timeout, tTask* task, iWriter* writer, nVQTASKSVC100::tCachedWriteSettings& cached,
                      tStatus2& status) {
-    if (status.isFatal() || timeout == cached.timeout) return;
-    nVQOBJRT100::tObject* object = writer->getAttributePtr(nVQTASKSVC100::kAttributeWriteTimeout, status);
-    tWriterAttributeF64* attribute = nullptr;
-    if (status.isNotFatal()) {
-        if (!object) {
-            raiseWithPropertyId(nVQTASKSVC100::kAttributeWriteTimeout, kErrorAttributeMissing, nullptr, kWriteSource,
-                                __LINE__, status);
-        } else if (!(attribute = nVQOBJRT100::classCast<tWriterAttributeF64>(object))) {
-            raiseCode(status, kErrorWrongAttributeType);
-        }
-    }
-    if (status.isFatal()) return;
-    const bool alreadyStored =
-        attribute->state == 1 && attribute->value == timeout && !attribute->hasCommittalStrategy();
-    if (!alreadyStored && setAttributeValueF64(*attribute, 1, &timeout, status))
-        nVQTASKSVC100::setAttributeStateNotVerified(task, status);
-    if (status.isNotFatal()) cached.timeout = timeout;
+    storeTimeout(timeout, task, writer, nVQTASKSVC100::kAttributeWriteTimeout, cached, kWriteSource, __LINE__, status);
 }
 
 int32 writeRawWorker(tTask* task, float64 timeout, bool32 autoStart, int32 numSamps, const void* writeArray,
