@@ -410,11 +410,13 @@ int32 vqsimWriterGetInfo(void* task, vqsimWriterInfo* out) {
 }
 
 int32 vqsimWriterOutput(void* task, int32 channelKind, int32 index, vqsimOutputSample* out, int32 size) {
-    return onWriter(task, [&](tWriterState& w) { return copyRecord(w, uInt32(channelKind), index, w.outputs, out, size); });
+    return onWriter(task,
+                    [&](tWriterState& w) { return copyRecord(w, uInt32(channelKind), index, w.outputs, out, size); });
 }
 
 int32 vqsimWriterPulses(void* task, int32 index, vqsimOutputPulse* out, int32 size) {
-    return onWriter(task, [&](tWriterState& w) { return copyRecord(w, kChannelKindCounter, index, w.pulses, out, size); });
+    return onWriter(task,
+                    [&](tWriterState& w) { return copyRecord(w, kChannelKindCounter, index, w.pulses, out, size); });
 }
 
 int32 vqsimWriterRawBytes(void* task, void* out, int32 size) {
