@@ -483,6 +483,27 @@ ORVEL_API int32 OrvelWriteDigitalLines(TaskHandle taskHandle, int32 numSampsPerC
 ORVEL_API int32 OrvelWriteDigitalScalarU32(TaskHandle taskHandle, bool32 autoStart, float64 timeout, uInt32 value,
                                            bool32* reserved);
 
+/* ---- Counter pulse writes ----
+   The array forms join element i of both arrays into pulse i; each array holds
+   counter channels times numSampsPerChan elements in the layout dataLayout
+   names. The scalar forms write one pulse to a task's one counter output
+   channel. */
+ORVEL_API int32 OrvelWriteCtrFreq(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                                  bool32 dataLayout, const float64 frequency[], const float64 dutyCycle[],
+                                  int32* numSampsPerChanWritten, bool32* reserved);
+ORVEL_API int32 OrvelWriteCtrTime(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                                  bool32 dataLayout, const float64 highTime[], const float64 lowTime[],
+                                  int32* numSampsPerChanWritten, bool32* reserved);
+ORVEL_API int32 OrvelWriteCtrTicks(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                                   bool32 dataLayout, const uInt32 highTicks[], const uInt32 lowTicks[],
+                                   int32* numSampsPerChanWritten, bool32* reserved);
+ORVEL_API int32 OrvelWriteCtrFreqScalar(TaskHandle taskHandle, bool32 autoStart, float64 timeout, float64 frequency,
+                                        float64 dutyCycle, bool32* reserved);
+ORVEL_API int32 OrvelWriteCtrTimeScalar(TaskHandle taskHandle, bool32 autoStart, float64 timeout, float64 highTime,
+                                        float64 lowTime, bool32* reserved);
+ORVEL_API int32 OrvelWriteCtrTicksScalar(TaskHandle taskHandle, bool32 autoStart, float64 timeout, uInt32 highTicks,
+                                         uInt32 lowTicks, bool32* reserved);
+
 #ifdef __cplusplus
 }
 #endif

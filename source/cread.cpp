@@ -8,6 +8,7 @@
 #include "capture.h"
 #include "cutility.h"
 #include "frame.h"
+#include "pulseForms.h"
 #include "scalingStrategies.h"
 #include "tWaveformAttributesCallback.h"
 #include "vqcbind.h"
@@ -389,64 +390,6 @@ int32 readRawSamples(tTask* task, float64 timeout, int32 numSampsPerChan, void* 
 
 // ---- Counter pulse reads ----
 
-constexpr int32 kErrorNoCounterChannels = -201395;
-constexpr int32 kErrorPairBufferAllocation = -224707;
-
-// One pulse pair type: its format, its two members in the functions' order
-// (frequency then duty cycle, high then low) and the names of the capture.
-template <class Pair, class E>
-struct tPulseForm {
-    using tPair = Pair;
-    using tElement = E;
-    const char* arrayRead;
-    const char* scalarRead;
-    nVQSCALE100::tScaledDataFormat format;
-    E Pair::*first;
-    E Pair::*second;
-    const char* firstArray;
-    const char* secondArray;
-    const char* firstValue;
-    const char* secondValue;
-    const char* firstOutput;
-    const char* secondOutput;
-    int32 arrayCode;
-    int32 pointerCode;
-    int32 valueCode;
-};
-
-using tFreqPair = nVQSCALE100::tCounterDutyCycleAndFrequencyF64;
-using tTimePair = nVQSCALE100::tCounterHighAndLowTimesF64;
-using tTickPair = nVQSCALE100::tCounterHighAndLowTicks<uInt32>;
-const tPulseForm<tFreqPair, float64> kPulseFreq{
-    "OrvelReadCtrFreq", "OrvelReadCtrFreqScalar", kScaledDutyCycleFrequency, &tFreqPair::frequency,
-    &tFreqPair::dutyCycle, "readArrayFrequency", "readArrayDutyCycle", "frequency", "dutyCycle", "*frequency",
-    "*dutyCycle", kTapFloat64Array, kTapFloat64ReadPointer, kTapFloat64Arg};
-const tPulseForm<tTimePair, float64> kPulseTime{
-    "OrvelReadCtrTime", "OrvelReadCtrTimeScalar", kScaledHighLowTimes, &tTimePair::highTime, &tTimePair::lowTime,
-    "readArrayHighTime", "readArrayLowTime", "highTime", "lowTime", "*highTime", "*lowTime", kTapFloat64Array,
-    kTapFloat64ReadPointer, kTapFloat64Arg};
-const tPulseForm<tTickPair, uInt32> kPulseTicks{
-    "OrvelReadCtrTicks", "OrvelReadCtrTicksScalar", kScaledHighLowTicks, &tTickPair::highTicks,
-    &tTickPair::lowTicks, "readArrayHighTicks", "readArrayLowTicks", "highTicks", "lowTicks", "*highTicks",
-    "*lowTicks", kTapUInt32Array, kTapUInt32Pointer, kTapUInt32Arg};
-
-// The temporary pair array, from the platform allocator, freed on every path.
-template <class Pair>
-class tPairBuffer {
-public:
-    explicit tPairBuffer(uInt64 pairs)
-        : pairs_(pairs ? static_cast<Pair*>(_memNewUsingCRT(size_t(pairs * sizeof(Pair)), 0, nullptr)) : nullptr) {}
-    ~tPairBuffer() {
-        if (pairs_) _memDelete(pairs_);
-    }
-    tPairBuffer(const tPairBuffer&) = delete;
-    tPairBuffer& operator=(const tPairBuffer&) = delete;
-    Pair* get() const { return pairs_; }
-
-private:
-    Pair* pairs_;
-};
-
 template <class Form>
 int32 pulseArrayRead(const Form& form, TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout,
                      bool32 dataLayout, typename Form::tElement firstArray[], typename Form::tElement secondArray[],
@@ -491,7 +434,7 @@ int32 pulseArrayRead(const Form& form, TaskHandle taskHandle, int32 numSampsPerC
         if (call.ok()) {
             // pairs fits the caller's arrays, so its bytes fit in 64 bits.
             tPairBuffer<tPair> buffer(pairs);
-            if (pairs != 0 && !buffer.get()) raise(call.status, kErrorPairBufferAllocation, kFile, __LINE__);
+            if (buffer.failed()) raise(call.status, kErrorPairBufferAllocation, kFile, __LINE__);
             if (call.ok()) {
                 uInt64 samplesRead = 0;
                 const bool interleaved = dataLayout != Orvel_Val_GroupByChannel || n == 1;

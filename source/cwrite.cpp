@@ -10,6 +10,7 @@
 #include "cread.h"
 #include "cutility.h"
 #include "frame.h"
+#include "pulseForms.h"
 #include "scalingStrategies.h"
 #include "vqcbind.h"
 
@@ -40,6 +41,7 @@ enum class tCountRule {
 enum class tCheckOrder {
     writerFirst,     // writer, reserved, array, count
     argumentsFirst,  // reserved, array, count, writer
+    prepareFirst,    // arrays, count, then prepareWrite requires the writer; reserved is not checked
 };
 enum class tLayoutRule {
     layoutAndCount,  // by channel only for dataLayout 0 with a count other than 1
@@ -60,6 +62,7 @@ struct tWriteSpec {
 using nVQSCALE100::tScaledDataFormat;
 constexpr uInt32 kAnalog = nVQTASKSVC100::kChannelKindAnalog;
 constexpr uInt32 kDigital = nVQTASKSVC100::kChannelKindDigital;
+constexpr uInt32 kCounter = nVQTASKSVC100::kChannelKindCounter;
 using C = tCountRule;
 using O = tCheckOrder;
 using L = tLayoutRule;
@@ -87,17 +90,22 @@ const tWriteSpec kWriteRaw = {"OrvelWriteRaw", tScaledDataFormat(0), 0, kTapValu
 
 // ---- The frame ----
 
-// The checks of a write in the spec's order; the first failure wins.
-iWriter* checkWrite(tCall& call, const tWriteSpec& spec, const bool32* reserved, bool arrayMissing, int32 count) {
+// The checks of a write in their order; the first failure wins. A second
+// array (secondMissing) sits right after the first among the parameters.
+iWriter* checkWrite(tCall& call, const tWriteSpec& spec, const bool32* reserved, bool arrayMissing,
+                    bool secondMissing, int32 count) {
     iWriter* writer = call.task()->writer;
     auto requireWriter = [&] {
         if (!writer && call.ok()) raise(call.status, kErrorNoWriter, kTaskSource, __LINE__);
     };
     if (spec.checkOrder == O::writerFirst) requireWriter();
-    if (reserved && call.ok()) raise(call.status, kErrorReservedNotNull, kReadFile, __LINE__);
+    if (spec.checkOrder != O::prepareFirst && reserved && call.ok())
+        raise(call.status, kErrorReservedNotNull, kReadFile, __LINE__);
     if (spec.arrayPosition != 0) {
-        if (arrayMissing && call.ok()) {
-            const tReportItem item = int32ReportItem(kKeyArgumentPosition, spec.arrayPosition);
+        const bool missing[] = {arrayMissing, secondMissing};
+        for (int32 k = 0; k < 2; ++k) {
+            if (!missing[k] || !call.ok()) continue;
+            const tReportItem item = int32ReportItem(kKeyArgumentPosition, spec.arrayPosition + k);
             raiseWithReportItems(call.status, kErrorNullArray, kFile, __LINE__, &item, 1);
         }
         if (count < 0 && call.ok()) {
@@ -112,12 +120,14 @@ iWriter* checkWrite(tCall& call, const tWriteSpec& spec, const bool32* reserved,
 // After the lock: the checks, prepareWrite, write(writer, counter) and the
 // report of the samples written by the spec's rule.
 template <class Write>
-void writeBody(tCall& call, const tWriteSpec& spec, int32 count, bool arrayMissing, bool32 autoStart,
-               float64 timeout, int32* sampsPerChanWritten, const bool32* reserved, Write&& write) {
+void writeBody(tCall& call, const tWriteSpec& spec, int32 count, bool arrayMissing, bool secondMissing,
+               bool32 autoStart, float64 timeout, int32* sampsPerChanWritten, const bool32* reserved,
+               Write&& write) {
     if (!call.ok()) return;  // the lock failed: no output is written
-    iWriter* writer = checkWrite(call, spec, reserved, arrayMissing, count);
+    iWriter* writer = checkWrite(call, spec, reserved, arrayMissing, secondMissing, count);
     if (!call.ok()) return;
     prepareWrite(call.task(), autoStart != 0 ? 1 : 0, timeout, call.status);
+    if (!writer) return;  // prepareWrite raised -200092
     uInt64 written = 0;
     write(*writer, written);  // does nothing after a failed prepareWrite
     if (sampsPerChanWritten && (spec.countRule == C::afterChecks || call.ok()))
@@ -140,6 +150,8 @@ void writeThrough(const T* array, bool interleaved, const tWriteSpec& spec, iWri
     }
 }
 
+const char kCountOutput[] = "*sampsPerChanWritten";
+
 // The parameter and output records of every array write.
 void captureArrayParams(tCapture& capture, TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
                         float64 timeout, bool32 dataLayout, const void* writeArray, uInt32 elementSize,
@@ -153,10 +165,10 @@ void captureArrayParams(tCapture& capture, TaskHandle taskHandle, int32 numSamps
     capture.paramPointer("sampsPerChanWritten", sampsPerChanWritten, kTapInt32Pointer);
     capture.paramPointer("reserved", reserved, kTapBool32Pointer);
 }
-// One-value writes have no samples-written output (hasCount false).
-void captureWriteReturns(tCapture& capture, bool hasCount, const int32* sampsPerChanWritten, const bool32* reserved) {
-    if (hasCount)
-        capture.returnValue("*sampsPerChanWritten", sampsPerChanWritten, kTapInt32Arg, tTapNull::recordNull);
+// One-value writes have no samples-written output (countName NULL).
+void captureWriteReturns(tCapture& capture, const char* countName, const int32* sampsPerChanWritten,
+                         const bool32* reserved) {
+    if (countName) capture.returnValue(countName, sampsPerChanWritten, kTapInt32Arg, tTapNull::recordNull);
     capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
 }
 
@@ -171,7 +183,7 @@ int32 arrayWrite(const tWriteSpec& spec, TaskHandle taskHandle, int32 numSampsPe
                                sizeof(T), spec.captureCode, sampsPerChanWritten, reserved);
         },
         [&](tCall& call) {
-            writeBody(call, spec, numSampsPerChan, !writeArray && numSampsPerChan != 0, autoStart, timeout,
+            writeBody(call, spec, numSampsPerChan, !writeArray && numSampsPerChan != 0, false, autoStart, timeout,
                       sampsPerChanWritten, reserved, [&](iWriter& writer, uInt64& written) {
                           const bool byChannel = dataLayout == Orvel_Val_GroupByChannel &&
                                                  (spec.layoutRule == L::layoutOnly || numSampsPerChan != 1);
@@ -179,7 +191,7 @@ int32 arrayWrite(const tWriteSpec& spec, TaskHandle taskHandle, int32 numSampsPe
                                        call.status);
                       });
         },
-        [&](tCapture& capture, tCall&) { captureWriteReturns(capture, true, sampsPerChanWritten, reserved); });
+        [&](tCapture& capture, tCall&) { captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved); });
 }
 
 template <class T>
@@ -195,12 +207,12 @@ int32 scalarWrite(const tWriteSpec& spec, TaskHandle taskHandle, bool32 autoStar
             capture.paramPointer("reserved", reserved, kTapBool32Pointer);
         },
         [&](tCall& call) {
-            writeBody(call, spec, 1, false, autoStart, timeout, nullptr, reserved,
+            writeBody(call, spec, 1, false, false, autoStart, timeout, nullptr, reserved,
                       [&](iWriter& writer, uInt64& written) {
                           writeThrough(&value, true, spec, writer, 1, 1, written, call.status);
                       });
         },
-        [&](tCapture& capture, tCall&) { captureWriteReturns(capture, false, nullptr, reserved); });
+        [&](tCapture& capture, tCall&) { captureWriteReturns(capture, nullptr, nullptr, reserved); });
 }
 
 // An unsigned binary write: its own records around the signed export's call,
@@ -220,11 +232,109 @@ int32 writeUnsignedAs(const char* name, int32 arrayCode,
     const int32 code = signedWrite(taskHandle, numSampsPerChan, autoStart, timeout, dataLayout,
                                    reinterpret_cast<const S*>(writeArray), sampsPerChanWritten, reserved);
     if (capture.active()) {
-        captureWriteReturns(capture, true, sampsPerChanWritten, reserved);
+        captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved);
         capture.functionReturn("retval", code);
         capture.endReturns();
     }
     return code;
+}
+
+// ---- Counter pulse writes ----
+
+// The write kind of a pulse form: counter channels, the pair's format; the
+// arrays are the sixth and seventh parameters.
+template <class Form>
+tWriteSpec pulseWriteSpec(const Form& form, bool array) {
+    return tWriteSpec{array ? form.arrayWrite : form.scalarWrite,
+                      form.format,
+                      kCounter,
+                      array ? form.arrayCode : form.valueCode,
+                      C::onSuccess,
+                      O::prepareFirst,
+                      L::layoutAndCount,
+                      array ? 6 : 0};
+}
+
+// Joins element i of both arrays into pair i of a temporary pair array (as
+// many pairs as counter channels times numSampsPerChan) and writes the pairs.
+template <class Form>
+int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
+                      float64 timeout, bool32 dataLayout, const typename Form::tElement firstArray[],
+                      const typename Form::tElement secondArray[], int32* numSampsPerChanWritten, bool32* reserved) {
+    using tPair = typename Form::tPair;
+    using tElement = typename Form::tElement;
+    const tWriteSpec spec = pulseWriteSpec(form, true);
+    return exportFrame(
+        spec.name, tFrameSpec::locked(taskHandle),
+        [&](tCapture& capture) {
+            capture.paramTask(taskHandle);
+            capture.paramScalar("numSampsPerChan", numSampsPerChan, kTapInt32Arg);
+            capture.paramScalar("autoStart", autoStart, kTapBool32Value);
+            capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+            capture.paramNamed("dataLayout", int32(dataLayout), kTapFillModeNames);
+            capture.paramArray(form.firstValue, firstArray, numSampsPerChan, sizeof(tElement), form.arrayCode);
+            capture.paramArray(form.secondValue, secondArray, numSampsPerChan, sizeof(tElement), form.arrayCode);
+            capture.paramPointer("numSampsPerChanWritten", numSampsPerChanWritten, kTapInt32Pointer);
+            capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        },
+        [&](tCall& call) {
+            const bool firstMissing = !firstArray && numSampsPerChan != 0;
+            const bool secondMissing = !secondArray && numSampsPerChan != 0;
+            writeBody(call, spec, numSampsPerChan, firstMissing, secondMissing, autoStart, timeout,
+                      numSampsPerChanWritten, reserved, [&](iWriter& writer, uInt64& written) {
+                          const uInt32 numChans = call.ok() ? writer.getNumChans(kCounter, call.status) : 0;
+                          if (!call.ok()) return;
+                          if (numChans == 0) {
+                              raise(call.status, kErrorNoCounterChannels, kFile, __LINE__);
+                              return;
+                          }
+                          // numSampsPerChan is not negative here: the product fits in 64 bits.
+                          const uInt64 pairs = uInt64(numChans) * uInt64(numSampsPerChan);
+                          tPairBuffer<tPair> buffer(pairs);
+                          if (buffer.failed()) {
+                              raise(call.status, kErrorPairBufferAllocation, kFile, __LINE__);
+                              return;
+                          }
+                          tPair* pair = buffer.get();
+                          for (uInt64 i = 0; i < pairs; ++i) {
+                              pair[i].*form.first = firstArray[i];
+                              pair[i].*form.second = secondArray[i];
+                          }
+                          const bool byChannel = dataLayout == Orvel_Val_GroupByChannel && numSampsPerChan != 1;
+                          writeThrough(pair, !byChannel, spec, writer, numSampsPerChan, byChannel ? 0 : numChans,
+                                       written, call.status);
+                      });
+        },
+        [&](tCapture& capture, tCall&) {
+            captureWriteReturns(capture, "*numSampsPerChanWritten", numSampsPerChanWritten, reserved);
+        });
+}
+
+// One pair from the two values, written to the task's one counter output channel.
+template <class Form>
+int32 pulseScalarWrite(const Form& form, TaskHandle taskHandle, bool32 autoStart, float64 timeout,
+                       typename Form::tElement first, typename Form::tElement second, bool32* reserved) {
+    const tWriteSpec spec = pulseWriteSpec(form, false);
+    return exportFrame(
+        spec.name, tFrameSpec::locked(taskHandle),
+        [&](tCapture& capture) {
+            capture.paramTask(taskHandle);
+            capture.paramScalar("autoStart", autoStart, kTapBool32Value);
+            capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+            capture.paramScalar(form.firstValue, first, form.valueCode);
+            capture.paramScalar(form.secondValue, second, form.valueCode);
+            capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        },
+        [&](tCall& call) {
+            writeBody(call, spec, 1, false, false, autoStart, timeout, nullptr, reserved,
+                      [&](iWriter& writer, uInt64& written) {
+                          typename Form::tPair pair{};
+                          pair.*form.first = first;
+                          pair.*form.second = second;
+                          writeThrough(&pair, true, spec, writer, 1, 1, written, call.status);
+                      });
+        },
+        [&](tCapture& capture, tCall&) { captureWriteReturns(capture, nullptr, nullptr, reserved); });
 }
 
 }  // namespace
@@ -279,7 +389,7 @@ int32 writeRawWorker(tTask* task, float64 timeout, bool32 autoStart, int32 numSa
                      int32* sampsPerChanWritten, bool32* reserved) {
     tCall call(tFrameSpec::locked(task));
     call.lock();
-    writeBody(call, kWriteRaw, numSamps, !writeArray && numSamps != 0, autoStart, timeout, sampsPerChanWritten,
+    writeBody(call, kWriteRaw, numSamps, !writeArray && numSamps != 0, false, autoStart, timeout, sampsPerChanWritten,
               reserved, [&](iWriter& writer, uInt64& written) {
                   writer.writeRaw(numSamps, writeArray, written, call.status);
               });
@@ -307,7 +417,7 @@ int32 OrvelWriteRaw(TaskHandle taskHandle, int32 numSamps, bool32 autoStart, flo
     const int32 code = writeRawWorker(static_cast<tTask*>(taskHandle), timeout, autoStart, numSamps, writeArray,
                                       sampsPerChanWritten, reserved);
     if (capture.active()) {
-        captureWriteReturns(capture, true, sampsPerChanWritten, reserved);
+        captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved);
         capture.functionReturn("retval", code);
         capture.endReturns();
     }
@@ -384,4 +494,40 @@ int32 OrvelWriteDigitalLines(TaskHandle taskHandle, int32 numSampsPerChan, bool3
 int32 OrvelWriteDigitalScalarU32(TaskHandle taskHandle, bool32 autoStart, float64 timeout, uInt32 value,
                                  bool32* reserved) {
     return scalarWrite(kWriteDigitalScalarU32, taskHandle, autoStart, timeout, value, reserved);
+}
+
+int32 OrvelWriteCtrFreq(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                        bool32 dataLayout, const float64 frequency[], const float64 dutyCycle[],
+                        int32* numSampsPerChanWritten, bool32* reserved) {
+    return pulseArrayWrite(kPulseFreq, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, frequency,
+                           dutyCycle, numSampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteCtrTime(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                        bool32 dataLayout, const float64 highTime[], const float64 lowTime[],
+                        int32* numSampsPerChanWritten, bool32* reserved) {
+    return pulseArrayWrite(kPulseTime, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, highTime, lowTime,
+                           numSampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteCtrTicks(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
+                         bool32 dataLayout, const uInt32 highTicks[], const uInt32 lowTicks[],
+                         int32* numSampsPerChanWritten, bool32* reserved) {
+    return pulseArrayWrite(kPulseTicks, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, highTicks,
+                           lowTicks, numSampsPerChanWritten, reserved);
+}
+
+int32 OrvelWriteCtrFreqScalar(TaskHandle taskHandle, bool32 autoStart, float64 timeout, float64 frequency,
+                              float64 dutyCycle, bool32* reserved) {
+    return pulseScalarWrite(kPulseFreq, taskHandle, autoStart, timeout, frequency, dutyCycle, reserved);
+}
+
+int32 OrvelWriteCtrTimeScalar(TaskHandle taskHandle, bool32 autoStart, float64 timeout, float64 highTime,
+                              float64 lowTime, bool32* reserved) {
+    return pulseScalarWrite(kPulseTime, taskHandle, autoStart, timeout, highTime, lowTime, reserved);
+}
+
+int32 OrvelWriteCtrTicksScalar(TaskHandle taskHandle, bool32 autoStart, float64 timeout, uInt32 highTicks,
+                               uInt32 lowTicks, bool32* reserved) {
+    return pulseScalarWrite(kPulseTicks, taskHandle, autoStart, timeout, highTicks, lowTicks, reserved);
 }

@@ -518,6 +518,16 @@ VQFRAME_API int32 vqsimWriterGetInfo(void* task, vqsimWriterInfo* out);
 /* Copies up to size samples of output channel index of the kind; returns the
    samples the record holds, the invalid-task code, or -1 (no writer, no such channel). */
 VQFRAME_API int32 vqsimWriterOutput(void* task, int32 channelKind, int32 index, vqsimOutputSample* out, int32 size);
+/* Counter output channels record their pulses apart, each pair in the
+   functions' order (frequency then duty cycle, high then low). Copies up to
+   size pulses of counter output channel index; returns the pulses the record
+   holds, the invalid-task code, or -1 (no writer, no such channel). */
+typedef struct vqsimOutputPulse {
+    int32 format;                    /* the pair's scaled data format: 8, 9 or 10 */
+    float64 first, second;           /* frequency and duty cycle, or high and low time */
+    uInt32 firstTicks, secondTicks;  /* high and low ticks */
+} vqsimOutputPulse;
+VQFRAME_API int32 vqsimWriterPulses(void* task, int32 index, vqsimOutputPulse* out, int32 size);
 /* Copies up to size raw bytes written; returns the bytes held (or a code as above). */
 VQFRAME_API int32 vqsimWriterRawBytes(void* task, void* out, int32 size);
 /* Empties the output record and the counts of vqsimWriterGetInfo. */

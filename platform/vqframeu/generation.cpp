@@ -33,6 +33,10 @@ bool formatFits(uInt32 channelKind, nVQSCALE100::tScaledDataFormat format) {
     case nVQSCALE100::kScaledUInt16:
     case nVQSCALE100::kScaledDigitalLines:
         return channelKind == kChannelKindDigital;
+    case nVQSCALE100::kScaledDutyCycleFrequency:
+    case nVQSCALE100::kScaledHighLowTimes:
+    case nVQSCALE100::kScaledHighLowTicks:
+        return channelKind == kChannelKindCounter;
     default:
         return false;
     }
@@ -75,12 +79,32 @@ vqsimOutputSample sampleAt(const uInt8* in, nVQSCALE100::tScaledDataFormat forma
     return s;
 }
 
+// One pulse pair of the caller's array, in the functions' order.
+vqsimOutputPulse pulseAt(const uInt8* in, nVQSCALE100::tScaledDataFormat format) {
+    vqsimOutputPulse p{format, 0.0, 0.0, 0, 0};
+    if (format == nVQSCALE100::kScaledDutyCycleFrequency) {
+        const auto pair = load<nVQSCALE100::tCounterDutyCycleAndFrequencyF64>(in);
+        p.first = pair.frequency;
+        p.second = pair.dutyCycle;
+    } else if (format == nVQSCALE100::kScaledHighLowTimes) {
+        const auto pair = load<nVQSCALE100::tCounterHighAndLowTimesF64>(in);
+        p.first = pair.highTime;
+        p.second = pair.lowTime;
+    } else {
+        const auto pair = load<nVQSCALE100::tCounterHighAndLowTicks<uInt32>>(in);
+        p.firstTicks = pair.highTicks;
+        p.secondTicks = pair.lowTicks;
+    }
+    return p;
+}
+
 // One output channel's scaler: count elements, distance bytes apart, appended
-// to the channel's output record.
+// to the channel's output record (pulse pairs to its pulse record).
 class tOutputScaler final : public nVQSCALE100::iScaler {
 public:
-    tOutputScaler(std::vector<vqsimOutputSample>& output, uInt32 kind, uInt32 lines, uInt32* distanceSeen)
-        : output_(output), kind_(kind), lines_(lines), distanceSeen_(distanceSeen) {}
+    tOutputScaler(std::vector<vqsimOutputSample>& output, std::vector<vqsimOutputPulse>& pulses, uInt32 kind,
+                  uInt32 lines, uInt32* distanceSeen)
+        : output_(output), pulses_(pulses), kind_(kind), lines_(lines), distanceSeen_(distanceSeen) {}
     void scale(void* source, uInt32 distance, uInt64, uInt64, uInt32, uInt64 count,
                nVQSCALE100::tScaledDataFormat format, nVQSTATUS100::tStatus2& status) override {
         if (status.isFatal()) return;
@@ -90,17 +114,27 @@ public:
         }
         if (distanceSeen_) *distanceSeen_ = distance;
         const uInt8* in = static_cast<const uInt8*>(source);
+        const bool pulses = kind_ == kChannelKindCounter;
         try {
-            output_.reserve(output_.size() + size_t(count));
+            if (pulses)
+                pulses_.reserve(pulses_.size() + size_t(count));
+            else
+                output_.reserve(output_.size() + size_t(count));
         } catch (...) {
             VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
             return;
         }
-        for (uInt64 j = 0; j < count; ++j, in += distance) output_.push_back(sampleAt(in, format, lines_));
+        for (uInt64 j = 0; j < count; ++j, in += distance) {
+            if (pulses)
+                pulses_.push_back(pulseAt(in, format));
+            else
+                output_.push_back(sampleAt(in, format, lines_));
+        }
     }
 
 private:
     std::vector<vqsimOutputSample>& output_;
+    std::vector<vqsimOutputPulse>& pulses_;
     uInt32 kind_;
     uInt32 lines_;
     uInt32* distanceSeen_;
@@ -197,6 +231,7 @@ bool outputsOfKind(const tTaskChannels& channels, tWriterState& w, uInt32 channe
     try {
         writerChannels(channels, all);
         if (w.outputs.size() < all.size()) w.outputs.resize(all.size());
+        if (w.pulses.size() < all.size()) w.pulses.resize(all.size());
         for (size_t i = 0; i < all.size(); ++i)
             if (all[i].kind == channelKind) indexes.push_back(i);
     } catch (...) {
@@ -263,7 +298,7 @@ void writeSamples(const tTaskChannels& channels, tWriterState& writer, uInt32 ch
             for (size_t k = 0; k < indexes.size() && !code; ++k) {
                 const tOutputChannel& c = all[indexes[k]];
                 if (c.lines > lineWidth) lineWidth = c.lines;
-                scalers.emplace_back(writer.outputs[indexes[k]], c.kind, c.lines,
+                scalers.emplace_back(writer.outputs[indexes[k]], writer.pulses[indexes[k]], c.kind, c.lines,
                                      k == 0 ? &writer.info.lastDistance : nullptr);
             }
         } catch (...) {
@@ -341,6 +376,28 @@ int32 onWriter(void* task, Body body) {
     return w ? body(*w) : -1;
 }
 
+// With the state lock: copies up to size records of output channel index of
+// the kind; the records the channel holds, or -1 (no such channel).
+template <class Record>
+int32 copyRecord(tWriterState& w, uInt32 channelKind, int32 index, const std::vector<std::vector<Record>>& records,
+                 Record* out, int32 size) {
+    std::vector<tOutputChannel> all;
+    try {
+        writerChannels(*w.record.channels, all);
+    } catch (...) {
+        return int32(kVQFrameErrorOutOfMemory);
+    }
+    int32 seen = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != channelKind || seen++ != index) continue;
+        if (i >= records.size()) return 0;
+        const std::vector<Record>& held = records[i];
+        for (size_t j = 0; out && j < held.size() && j < size_t(size > 0 ? size : 0); ++j) out[j] = held[j];
+        return int32(held.size());
+    }
+    return -1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -353,23 +410,13 @@ int32 vqsimWriterGetInfo(void* task, vqsimWriterInfo* out) {
 }
 
 int32 vqsimWriterOutput(void* task, int32 channelKind, int32 index, vqsimOutputSample* out, int32 size) {
-    return onWriter(task, [&](tWriterState& w) {
-        std::vector<tOutputChannel> all;
-        try {
-            writerChannels(*w.record.channels, all);
-        } catch (...) {
-            return int32(kVQFrameErrorOutOfMemory);
-        }
-        int32 seen = 0;
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (all[i].kind != uInt32(channelKind) || seen++ != index) continue;
-            if (i >= w.outputs.size()) return 0;
-            const std::vector<vqsimOutputSample>& samples = w.outputs[i];
-            for (size_t j = 0; out && j < samples.size() && j < size_t(size > 0 ? size : 0); ++j) out[j] = samples[j];
-            return int32(samples.size());
-        }
-        return -1;
-    });
+    return onWriter(task,
+                    [&](tWriterState& w) { return copyRecord(w, uInt32(channelKind), index, w.outputs, out, size); });
+}
+
+int32 vqsimWriterPulses(void* task, int32 index, vqsimOutputPulse* out, int32 size) {
+    return onWriter(task,
+                    [&](tWriterState& w) { return copyRecord(w, kChannelKindCounter, index, w.pulses, out, size); });
 }
 
 int32 vqsimWriterRawBytes(void* task, void* out, int32 size) {
@@ -383,6 +430,7 @@ int32 vqsimWriterRawBytes(void* task, void* out, int32 size) {
 int32 vqsimWriterClearOutput(void* task) {
     return onWriter(task, [](tWriterState& w) {
         for (std::vector<vqsimOutputSample>& samples : w.outputs) samples.clear();
+        for (std::vector<vqsimOutputPulse>& pulses : w.pulses) pulses.clear();
         w.rawBytes.clear();
         w.info = vqsimWriterInfo{};
         return 0;

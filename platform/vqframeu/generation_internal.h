@@ -35,6 +35,7 @@ struct tWriterState {
     // The output record: every sample taken, per output channel in task order,
     // and the raw bytes of raw writes.
     std::vector<std::vector<vqsimOutputSample>> outputs;
+    std::vector<std::vector<vqsimOutputPulse>> pulses;  // of counter output channels, same indexes
     std::vector<uInt8> rawBytes;
     vqsimWriterInfo info{};
 };
