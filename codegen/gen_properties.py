@@ -87,7 +87,7 @@ class Row:
             fail(f"{where}: unknown type {self.type}")
         if self.pattern not in PATTERNS:
             fail(f"{where}: unknown pattern {self.pattern}")
-        if self.shape not in ("chan", "task", "name") or (self.shape == "name") != bool(self.param):
+        if self.shape not in ("chan", "task", "devs", "name") or (self.shape == "name") != bool(self.param):
             fail(f"{where}: unknown shape {shape}")
         if not self.ops or any(op not in OPS for op in self.ops):
             fail(f"{where}: operations {self.ops}")
@@ -97,7 +97,9 @@ class Row:
             fail(f"{where}: no channel family for {self.pattern} {self.type}")
         if self.shape == "name" and self.pattern not in FRAMEWORK:
             fail(f"{where}: a name row takes a framework function")
-        if self.shape == "task" and self.pattern not in FRAMEWORK and (self.pattern, self.type) not in TASK_FAMILY:
+        if self.shape == "devs" and self.pattern in FRAMEWORK + ("taskHelper",):
+            fail(f"{where}: a devs row takes a timing helper")
+        if self.shape in ("task", "devs") and self.pattern not in FRAMEWORK and (self.pattern, self.type) not in TASK_FAMILY:
             fail(f"{where}: no task family for {self.pattern} {self.type}")
         if self.enum != "-":
             if self.type != "i32" or self.enum not in enums:
@@ -115,7 +117,14 @@ class Row:
         return f"{self.id:X}"
 
     def exports(self):
-        return [(op, f"Orvel{OPS[op]}{self.name}") for op in self.ops]
+        suffix = "Ex" if self.shape == "devs" else ""
+        return [(op, f"Orvel{OPS[op]}{self.name}{suffix}") for op in self.ops]
+
+    def twins(self):
+        """A devs row's exports without the suffix: (op, export, the Ex export it forwards to)."""
+        if self.shape != "devs":
+            return []
+        return [(op, export[:-2], export) for op, export in self.exports()]
 
 
 def read_rows(tables, enums):
@@ -149,6 +158,8 @@ def lead_params(r):
         return ["TaskHandle taskHandle", "const char channel[]"]
     if r.shape == "task":
         return ["TaskHandle taskHandle"]
+    if r.shape == "devs":
+        return ["TaskHandle taskHandle", "const char deviceNames[]"]
     return [f"const char {r.param}[]"]
 
 
@@ -165,8 +176,8 @@ def value_params(r, op):
     fail(f"no C shape for {t}")
 
 
-def c_decl(r, op, export):
-    params = lead_params(r) + value_params(r, op)
+def c_decl(r, op, export, twin=False):
+    params = (["TaskHandle taskHandle"] if twin else lead_params(r)) + value_params(r, op)
     return f"int32 {export}({', '.join(params) or 'void'})"
 
 
@@ -176,6 +187,8 @@ def address(r):
     if r.shape == "task":
         timing = r.pattern not in FRAMEWORK and r.pattern != "taskHelper"
         return "tTimingAddress{taskHandle}" if timing else "tTaskAddress{taskHandle}"
+    if r.shape == "devs":
+        return "tDeviceListAddress{taskHandle, deviceNames}"
     return f'tNameAddress{{"{r.param}", {r.param}}}'
 
 
@@ -262,6 +275,8 @@ def main(argv):
         for r in (r for r in rows if r.table == table):
             for op, export in r.exports():
                 h.append(f"ORVEL_API {c_decl(r, op, export)};\n")
+            for op, twin, _ in r.twins():
+                h.append(f"ORVEL_API {c_decl(r, op, twin, True)};\n")
     h.append('#ifdef __cplusplus\n}\n#endif\n')
     write(os.path.join(out, "vqcbind_properties.h"), "".join(h))
 
@@ -275,6 +290,12 @@ def main(argv):
             line += 2
             cpp.append(f"    return {body(r, op, export, line)};\n}}\n")
             line += 2
+        # The twins pass the empty device-name string and do nothing else.
+        for op, twin, export in r.twins():
+            args = ", ".join(p.split()[-1].rstrip("[]").lstrip("*") for p in value_params(r, op))
+            cpp.append(f"\n{c_decl(r, op, twin, True)} {{\n")
+            cpp.append(f'    return {export}(taskHandle, ""{", " + args if args else ""});\n}}\n')
+            line += 4
     cpp.append("}\n")
     write(os.path.join(out, "propertyAccessors.cpp"), "".join(cpp))
 

@@ -125,6 +125,32 @@ struct tTimingAddress {
     }
 };
 
+// A task and device names (colon ranges expanded), for the per-device timing
+// properties; converted through the task's scratch string.
+struct tDeviceListAddress {
+    TaskHandle task;
+    const char* deviceNames;
+    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    void capture(tCapture& c) const {
+        c.paramTask(task);
+        c.paramString("deviceNames", deviceNames);
+    }
+    template <class F>
+    void call(tCall& call, F&& f) const {
+        tTask* t = call.task();
+        tCaseInsensitiveBasicString& scratch = t->scratchChannelString;
+        if (!deviceNames || !*deviceNames) {
+            scratch.clear();
+        } else {
+            cStringToWideString(deviceNames, scratch, call.status);
+        }
+        tWideStringList devices;
+        nVQTASKSVC100::parseColonSyntaxStringToListW(scratch, devices, call.status);
+        if (devices.allocationFailed() && call.ok()) raiseCode(call.status, kErrorOutOfMemory);
+        f(t, static_cast<const tWideStringList&>(devices));
+    }
+};
+
 // One white-space-filtered name; no task, no lock.
 struct tNameAddress {
     const char* parameter;  // "deviceName", "physicalChannel", ...

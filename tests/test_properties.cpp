@@ -479,4 +479,30 @@ TEST_F(Properties, CaptureRecordsOfStringAndArrayShapes) {
                                   {F, 1, "retval", 75, 4, 4, ok, 1}});
 }
 
+// A per-device timing property: the Ex export addresses the named devices;
+// its twin passes the empty device-name string and is captured under the Ex name.
+TEST_F(Properties, PerDeviceTimingPropertiesAndTheirTwins) {
+    ASSERT_EQ(vqsimAttributeAdd(task, VQSIM_TIMING_OBJECT(0), 0x1335, VQSIM_ATTR_U32), 0);
+    EXPECT_EQ(OrvelSetAIConvTimebaseDivEx(task, " Dev1 ", 12), 0);
+    uInt32 v = 0;
+    EXPECT_EQ(OrvelGetAIConvTimebaseDivEx(task, "Dev1", &v), 0);
+    EXPECT_EQ(v, 12u);
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    v = 0;
+    EXPECT_EQ(OrvelGetAIConvTimebaseDiv(task, &v), 0);
+    vqsimTapSetCapture(0);
+    EXPECT_EQ(v, 12u);
+    ASSERT_EQ(vqsimTapCallCount(), 1);
+    tTapCallCopy call = tapCall(0);
+    EXPECT_STREQ(call.fields.functionName, "OrvelGetAIConvTimebaseDivEx");
+    ASSERT_GE(call.records.size(), 2u);
+    EXPECT_STREQ(call.records[1].fields.name, "deviceNames");
+    EXPECT_EQ(call.records[1].fields.totalSize, 0u);
+    EXPECT_EQ(OrvelResetAIConvTimebaseDiv(task), 0);
+    EXPECT_EQ(OrvelGetAIConvTimebaseDivEx(task, "Dev1", &v), 0);
+    EXPECT_EQ(v, 0u);
+    EXPECT_LT(OrvelGetAIConvTimebaseDivEx(task, "NoSuchDevice", &v), 0);
+}
+
 }  // namespace
