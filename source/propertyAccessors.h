@@ -78,6 +78,18 @@ struct tU64 {
 enum class tPreset { kind, none, zero };  // the kind's preset; nothing; 0 (int64 fallbacks)
 
 // ---- Addresses ----
+// The task's scratch string holding names (only under the task's lock):
+// NULL and "" leave it empty.
+inline const tCaseInsensitiveBasicString& toScratchString(tTask* t, const char* names, tStatus2& status) {
+    tCaseInsensitiveBasicString& scratch = t->scratchChannelString;
+    if (!names || !*names) {
+        scratch.clear();
+    } else {
+        cStringToWideString(names, scratch, status);
+    }
+    return scratch;
+}
+
 // A task and a channel string: the task's scratch string and channel-list cache.
 struct tChannelAddress {
     TaskHandle task;
@@ -90,12 +102,7 @@ struct tChannelAddress {
     template <class F>
     void call(tCall& call, F&& f) const {
         tTask* t = call.task();
-        tCaseInsensitiveBasicString& scratch = t->scratchChannelString;
-        if (!channel || !*channel) {
-            scratch.clear();  // NULL and "" address the same list
-        } else {
-            cStringToWideString(channel, scratch, call.status);
-        }
+        const tCaseInsensitiveBasicString& scratch = toScratchString(t, channel, call.status);
         // Asked also after a failed conversion: the cache returns at once then.
         const tWideStringList& list = t->channelListCache.getChannelList(scratch, call.status);
         f(t, list);
@@ -138,12 +145,7 @@ struct tDeviceListAddress {
     template <class F>
     void call(tCall& call, F&& f) const {
         tTask* t = call.task();
-        tCaseInsensitiveBasicString& scratch = t->scratchChannelString;
-        if (!deviceNames || !*deviceNames) {
-            scratch.clear();
-        } else {
-            cStringToWideString(deviceNames, scratch, call.status);
-        }
+        const tCaseInsensitiveBasicString& scratch = toScratchString(t, deviceNames, call.status);
         tWideStringList devices;
         nVQTASKSVC100::parseColonSyntaxStringToListW(scratch, devices, call.status);
         if (devices.allocationFailed() && call.ok()) raiseCode(call.status, kErrorOutOfMemory);
