@@ -23,14 +23,27 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_channels import write  # noqa: E402  (rewrites a file only when its text changed)
 
 TYPES = {"f64", "i32", "b32", "u32", "u64", "str", "strlist", "f64a"}
-PATTERNS = {"helper", "observable", "int64Retry", "channelName", "scaleName", "stringList", "f64Vector", "fw", "fw64"}
+PATTERNS = {"helper", "observable", "int64Retry", "channelName", "scaleName", "stringList", "f64Vector", "fw", "fw64",
+            "singleTerminal", "timing", "observableChannelName", "observableSingleTerminal", "taskHelper"}
 C_SCALAR = {"f64": "float64", "i32": "int32", "b32": "bool32", "u32": "uInt32", "u64": "uInt64"}
 KIND = {"f64": "tF64", "i32": "tI32", "b32": "tB32", "u32": "tU32", "u64": "tU64"}
 CHANNEL_FAMILY = {("helper", "f64"): "tChanF64", ("helper", "i32"): "tChanI32", ("helper", "b32"): "tChanB32",
                   ("helper", "u32"): "tChanU32", ("observable", "i32"): "tChanObservableI32",
                   ("int64Retry", "i32"): "tChanI32I64", ("helper", "str"): "tChanString",
                   ("scaleName", "str"): "tChanScaleName", ("channelName", "str"): "tChanChannelName",
-                  ("stringList", "strlist"): "tChanStringList", ("f64Vector", "f64a"): "tChanF64Vector"}
+                  ("stringList", "strlist"): "tChanStringList", ("f64Vector", "f64a"): "tChanF64Vector",
+                  ("singleTerminal", "str"): "tSingleTerminal<tChanString>"}
+# Task-level families other than the framework's per-property functions.
+TASK_FAMILY = {("timing", "f64"): "tTimingF64", ("timing", "i32"): "tTimingI32", ("timing", "b32"): "tTimingB32",
+               ("timing", "u32"): "tTimingU32", ("timing", "u64"): "tTimingU64", ("timing", "str"): "tTimingString",
+               ("observable", "i32"): "tTimingObservableI32", ("observable", "f64"): "tTimingObservableF64",
+               ("observable", "str"): "tTimingObservableString",
+               ("observableChannelName", "str"): "tTimingObservableChannelName",
+               ("singleTerminal", "str"): "tSingleTerminal<tTimingString>",
+               ("observableSingleTerminal", "str"): "tSingleTerminal<tTimingObservableString>",
+               ("taskHelper", "i32"): "tTaskI32", ("taskHelper", "f64"): "tTaskF64", ("taskHelper", "b32"): "tTaskB32",
+               ("taskHelper", "strlist"): "tTaskStringList"}
+FRAMEWORK = ("fw", "fw64")
 # The stand-in attribute kind of a channel row.
 ATTR_KIND = {("f64", None): "kAttributeF64", ("i32", None): "kAttributeI32", ("b32", None): "kAttributeU32",
              ("u32", None): "kAttributeU32", ("u64", None): "kAttributeU64", ("str", None): "kAttributeString",
@@ -74,7 +87,7 @@ class Row:
             fail(f"{where}: unknown type {self.type}")
         if self.pattern not in PATTERNS:
             fail(f"{where}: unknown pattern {self.pattern}")
-        if self.shape not in ("chan", "task", "name") or (self.shape == "name") != bool(self.param):
+        if self.shape not in ("chan", "task", "devs", "name") or (self.shape == "name") != bool(self.param):
             fail(f"{where}: unknown shape {shape}")
         if not self.ops or any(op not in OPS for op in self.ops):
             fail(f"{where}: operations {self.ops}")
@@ -82,8 +95,12 @@ class Row:
             fail(f"{where}: only an int32 row may be marked no preset")
         if self.shape == "chan" and (self.pattern, self.type) not in CHANNEL_FAMILY:
             fail(f"{where}: no channel family for {self.pattern} {self.type}")
-        if self.shape != "chan" and self.pattern not in ("fw", "fw64"):
-            fail(f"{where}: a {self.shape} row takes a framework function")
+        if self.shape == "name" and self.pattern not in FRAMEWORK:
+            fail(f"{where}: a name row takes a framework function")
+        if self.shape == "devs" and self.pattern in FRAMEWORK + ("taskHelper",):
+            fail(f"{where}: a devs row takes a timing helper")
+        if self.shape in ("task", "devs") and self.pattern not in FRAMEWORK and (self.pattern, self.type) not in TASK_FAMILY:
+            fail(f"{where}: no task family for {self.pattern} {self.type}")
         if self.enum != "-":
             if self.type != "i32" or self.enum not in enums:
                 fail(f"{where}: unknown enumeration {self.enum}")
@@ -100,7 +117,14 @@ class Row:
         return f"{self.id:X}"
 
     def exports(self):
-        return [(op, f"Orvel{OPS[op]}{self.name}") for op in self.ops]
+        suffix = "Ex" if self.shape == "devs" else ""
+        return [(op, f"Orvel{OPS[op]}{self.name}{suffix}") for op in self.ops]
+
+    def twins(self):
+        """A devs row's exports without the suffix: (op, export, the Ex export it forwards to)."""
+        if self.shape != "devs":
+            return []
+        return [(op, export[:-2], export) for op, export in self.exports()]
 
 
 def read_rows(tables, enums):
@@ -134,6 +158,8 @@ def lead_params(r):
         return ["TaskHandle taskHandle", "const char channel[]"]
     if r.shape == "task":
         return ["TaskHandle taskHandle"]
+    if r.shape == "devs":
+        return ["TaskHandle taskHandle", "const char deviceNames[]"]
     return [f"const char {r.param}[]"]
 
 
@@ -150,8 +176,8 @@ def value_params(r, op):
     fail(f"no C shape for {t}")
 
 
-def c_decl(r, op, export):
-    params = lead_params(r) + value_params(r, op)
+def c_decl(r, op, export, twin=False):
+    params = (["TaskHandle taskHandle"] if twin else lead_params(r)) + value_params(r, op)
     return f"int32 {export}({', '.join(params) or 'void'})"
 
 
@@ -159,13 +185,18 @@ def address(r):
     if r.shape == "chan":
         return "tChannelAddress{taskHandle, channel}"
     if r.shape == "task":
-        return "tTaskAddress{taskHandle}"
+        timing = r.pattern not in FRAMEWORK and r.pattern != "taskHelper"
+        return "tTimingAddress{taskHandle}" if timing else "tTaskAddress{taskHandle}"
+    if r.shape == "devs":
+        return "tDeviceListAddress{taskHandle, deviceNames}"
     return f'tNameAddress{{"{r.param}", {r.param}}}'
 
 
 def family(r):
     if r.shape == "chan":
         return CHANNEL_FAMILY[(r.pattern, r.type)]
+    if r.pattern not in FRAMEWORK:
+        return TASK_FAMILY[(r.pattern, r.type)]
     ns = "nVQTASKSVC100::"
     fns = [f"{ns}{OPS[op].lower()}{r.hex()}" if op in r.ops else "nullptr" for op in "GSR"]
     while fns[-1] == "nullptr":
@@ -244,6 +275,8 @@ def main(argv):
         for r in (r for r in rows if r.table == table):
             for op, export in r.exports():
                 h.append(f"ORVEL_API {c_decl(r, op, export)};\n")
+            for op, twin, _ in r.twins():
+                h.append(f"ORVEL_API {c_decl(r, op, twin, True)};\n")
     h.append('#ifdef __cplusplus\n}\n#endif\n')
     write(os.path.join(out, "vqcbind_properties.h"), "".join(h))
 
@@ -257,11 +290,17 @@ def main(argv):
             line += 2
             cpp.append(f"    return {body(r, op, export, line)};\n}}\n")
             line += 2
+        # The twins pass the empty device-name string and do nothing else.
+        for op, twin, export in r.twins():
+            args = ", ".join(p.split()[-1].rstrip("[]").lstrip("*") for p in value_params(r, op))
+            cpp.append(f"\n{c_decl(r, op, twin, True)} {{\n")
+            cpp.append(f'    return {export}(taskHandle, ""{", " + args if args else ""});\n}}\n')
+            line += 4
     cpp.append("}\n")
     write(os.path.join(out, "propertyAccessors.cpp"), "".join(cpp))
 
     # Framework declarations and the stand-in's definitions.
-    fw_rows = [r for r in rows if r.shape != "chan"]
+    fw_rows = [r for r in rows if r.pattern in FRAMEWORK]
     fh = [banner, "#pragma once\n", '#include "vqframe_errors.h"\n#include "vqstatus.h"\n#include "vqstring.h"\n\n',
           "namespace nVQTASKSVC100 {\nclass tTask;\n\n"]
     fc = [banner, '#include "vqframe.h"\n#include "vqframe_property_store.h"\n\nnamespace nVQTASKSVC100 {\n\n']
@@ -303,7 +342,7 @@ def main(argv):
 
     # Every row for the tests.
     t = [banner, "#pragma once\n#include \"vqcbind.h\"\n\nnamespace nVQPROPTEST {\n\n",
-         "struct tPropertyRow {\n    const char* name;\n    uInt32 id;\n    const char* type;\n",
+         "struct tPropertyRow {\n    const char* table;\n    const char* name;\n    uInt32 id;\n    const char* type;\n",
          "    const char* shape;\n    const char* pattern;\n    bool noPreset;\n    float64 defaultValue;\n",
          "    int32 otherMember;  // an enumeration member other than the default, or 0\n",
          "    void* get;\n    void* set;\n    void* reset;\n};\n\n", "const tPropertyRow kPropertyRows[] = {\n"]
@@ -312,7 +351,7 @@ def main(argv):
         fns = [f"(void*)&{ex[op]}" if op in ex else "nullptr" for op in "GSR"]
         other = next((v for m, v in r.members.items() if m != r.default), "0")
         dv = r.default_number if r.type in C_SCALAR else "0.0"
-        t.append(f'    {{"{r.name}", 0x{r.hex()}, "{r.type}", "{r.shape}", "{r.pattern}", '
+        t.append(f'    {{"{r.table[:-4]}", "{r.name}", 0x{r.hex()}, "{r.type}", "{r.shape}", "{r.pattern}", '
                  f'{"true" if r.no_preset else "false"}, {dv}, {other}, {", ".join(fns)}}},\n')
     t.append("};\n\n}  // namespace nVQPROPTEST\n")
     write(os.path.join(out, "vqcbind_properties_tests.h"), "".join(t))

@@ -103,10 +103,14 @@ void requireSingleTerminal(int32 propertyID, const char* terminal, tCaseInsensit
                            tStatus2& status) {
     cStringToWideString(terminal, output, status);
     nVQTASKSVC100::filterWhiteSpaceW(output, status);
+    if (!isSingleTerminal(propertyID, output, kUtilitySource, 43, status)) output.clear();
+}
+
+bool isSingleTerminal(int32 propertyID, const tCaseInsensitiveBasicString& filtered, const char* source,
+                      uInt32 line, tStatus2& status) {
     tWideStringVector entries;
-    nVQTASKSVC100::cpStringWcToVector(output, entries, status);
-    if (status.isFatal() || entries.size() < 2) return;
-    output.clear();
+    nVQTASKSVC100::cpStringWcToVector(filtered, entries, status);
+    if (status.isFatal() || entries.size() < 2) return true;
     tStatus2 temporary;
     nVQSTATUS100::tStatus2Description description(temporary);
     nVQSTATUS100::tPropertyIDReportable identifier(nVQSTATUS100::tPropertyID(propertyID), temporary);
@@ -115,9 +119,10 @@ void requireSingleTerminal(int32 propertyID, const char* terminal, tCaseInsensit
     description.addReportItem(kKeyEntriesGiven, count, temporary);
     if (temporary.isFatal()) {
         if (status.isNotFatal()) status._assign(temporary);
-        return;
+        return false;
     }
-    raise(status, kErrorMultipleTerminals, kUtilitySource, 43, &description);
+    raise(status, kErrorMultipleTerminals, source, line, &description);
+    return false;
 }
 
 }  // namespace nVQCBIND100

@@ -88,4 +88,10 @@ int32 createChannelFrame(const tCreatorFrameSpec& spec, void* taskHandle, const 
 void requireSingleTerminal(int32 propertyID, const char* terminal, tCaseInsensitiveBasicString& output,
                            tStatus2& status);
 
+// The rule on an already filtered string: false, after raising -200098 at
+// (source, line) with items 43 and 49, when it names two or more entries;
+// true otherwise (also when the status already holds an error).
+bool isSingleTerminal(int32 propertyID, const tCaseInsensitiveBasicString& filtered, const char* source,
+                      uInt32 line, tStatus2& status);
+
 }  // namespace nVQCBIND100

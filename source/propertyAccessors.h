@@ -14,7 +14,10 @@
 // The frame steps themselves (capture, lock, NULL check and preset, names,
 // call, returns, unlock, last error) are exportFrame's and the shapes' below.
 #pragma once
+#include "ccreatechannel.h"
 #include "channelAttributes.h"
+#include "taskAttributes.h"
+#include "timingAttributes.h"
 #include "cutility.h"
 #include "frame.h"
 #include "vqframe.h"
@@ -75,6 +78,18 @@ struct tU64 {
 enum class tPreset { kind, none, zero };  // the kind's preset; nothing; 0 (int64 fallbacks)
 
 // ---- Addresses ----
+// The task's scratch string holding names (only under the task's lock):
+// NULL and "" leave it empty.
+inline const tCaseInsensitiveBasicString& toScratchString(tTask* t, const char* names, tStatus2& status) {
+    tCaseInsensitiveBasicString& scratch = t->scratchChannelString;
+    if (!names || !*names) {
+        scratch.clear();
+    } else {
+        cStringToWideString(names, scratch, status);
+    }
+    return scratch;
+}
+
 // A task and a channel string: the task's scratch string and channel-list cache.
 struct tChannelAddress {
     TaskHandle task;
@@ -87,12 +102,7 @@ struct tChannelAddress {
     template <class F>
     void call(tCall& call, F&& f) const {
         tTask* t = call.task();
-        tCaseInsensitiveBasicString& scratch = t->scratchChannelString;
-        if (!channel || !*channel) {
-            scratch.clear();  // NULL and "" address the same list
-        } else {
-            cStringToWideString(channel, scratch, call.status);
-        }
+        const tCaseInsensitiveBasicString& scratch = toScratchString(t, channel, call.status);
         // Asked also after a failed conversion: the cache returns at once then.
         const tWideStringList& list = t->channelListCache.getChannelList(scratch, call.status);
         f(t, list);
@@ -107,6 +117,39 @@ struct tTaskAddress {
     template <class F>
     void call(tCall& call, F&& f) const {
         f(call.task());
+    }
+};
+
+// A task alone, for the timing helpers: the framework's empty name list
+// addresses every timing object of the task.
+struct tTimingAddress {
+    TaskHandle task;
+    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    void capture(tCapture& c) const { c.paramTask(task); }
+    template <class F>
+    void call(tCall& call, F&& f) const {
+        f(call.task(), nVQTASKSVC100::tConstCache::emptyListW);
+    }
+};
+
+// A task and device names (colon ranges expanded), for the per-device timing
+// properties; converted through the task's scratch string.
+struct tDeviceListAddress {
+    TaskHandle task;
+    const char* deviceNames;
+    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    void capture(tCapture& c) const {
+        c.paramTask(task);
+        c.paramString("deviceNames", deviceNames);
+    }
+    template <class F>
+    void call(tCall& call, F&& f) const {
+        tTask* t = call.task();
+        const tCaseInsensitiveBasicString& scratch = toScratchString(t, deviceNames, call.status);
+        tWideStringList devices;
+        nVQTASKSVC100::parseColonSyntaxStringToListW(scratch, devices, call.status);
+        if (devices.allocationFailed() && call.ok()) raiseCode(call.status, kErrorOutOfMemory);
+        f(t, static_cast<const tWideStringList&>(devices));
     }
 };
 
@@ -154,56 +197,109 @@ void retryOnWrongClass(tStatus2& status, Second&& second) {
     second();
 }
 
-// ---- Channel families: target (task, channel list) ----
-#define VQ_CHANNEL_SCALAR_FAMILY(Family, C, Helper)                                                           \
+// ---- Families over a name list: target (task, names) ----
+// The typed channel helpers take the channel list, the typed timing helpers
+// the framework's empty list (task-wide) or device names; both have the same
+// forms, so each family below is written once over the helper's name
+// (ChannelAttribute or TimingAttribute) and the value's suffix.
+#define VQ_LIST_SCALAR_FAMILY(Family, C, Helper)                                                              \
     struct Family {                                                                                            \
         static void get(tTask* t, const tWideStringList& n, const tSite& s, C* d, tStatus2& st) {              \
-            getChannelAttribute##Helper(t, n, s.id, d, st);                                                    \
+            get##Helper(t, n, s.id, d, st);                                                                    \
         }                                                                                                      \
         static void set(tTask* t, const tWideStringList& n, const tSite& s, C v, tStatus2& st) {               \
-            setChannelAttribute##Helper(t, n, s.id, &v, st);                                                   \
+            set##Helper(t, n, s.id, &v, st);                                                                   \
         }                                                                                                      \
         static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {                  \
-            resetChannelAttribute##Helper(t, n, s.id, st);                                                     \
+            reset##Helper(t, n, s.id, st);                                                                     \
         }                                                                                                      \
     };
-VQ_CHANNEL_SCALAR_FAMILY(tChanF64, float64, F64)
-VQ_CHANNEL_SCALAR_FAMILY(tChanI32, int32, I32)
-VQ_CHANNEL_SCALAR_FAMILY(tChanObservableI32, int32, ObservableI32)
-#undef VQ_CHANNEL_SCALAR_FAMILY
 
 // bool32 through the uInt32 helpers, without retry.
-struct tChanB32 {
-    static void get(tTask* t, const tWideStringList& n, const tSite& s, bool32* d, tStatus2& st) {
-        getBool(d, [&](uInt32& local) { getChannelAttributeU32(t, n, s.id, &local, st); });
-    }
-    static void set(tTask* t, const tWideStringList& n, const tSite& s, bool32 v, tStatus2& st) {
-        uInt32 value = boolValue(v);
-        setChannelAttributeU32(t, n, s.id, &value, st);
-    }
-    static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {
-        resetChannelAttributeU32(t, n, s.id, st);
-    }
-};
+#define VQ_LIST_BOOL_FAMILY(Family, Helper)                                                                   \
+    struct Family {                                                                                            \
+        static void get(tTask* t, const tWideStringList& n, const tSite& s, bool32* d, tStatus2& st) {         \
+            getBool(d, [&](uInt32& local) { get##Helper##U32(t, n, s.id, &local, st); });                      \
+        }                                                                                                      \
+        static void set(tTask* t, const tWideStringList& n, const tSite& s, bool32 v, tStatus2& st) {          \
+            uInt32 value = boolValue(v);                                                                       \
+            set##Helper##U32(t, n, s.id, &value, st);                                                          \
+        }                                                                                                      \
+        static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {                  \
+            reset##Helper##U32(t, n, s.id, st);                                                                \
+        }                                                                                                      \
+    };
 
 // uInt32 with the uInt64 retry.
-struct tChanU32 {
-    static void get(tTask* t, const tWideStringList& n, const tSite& s, uInt32* d, tStatus2& st) {
-        getChannelAttributeU32(t, n, s.id, d, st);
-        retryOnWrongClass(st, [&] {
-            getNarrowedU64(d, st, [&](uInt64& local) { getChannelAttributeU64(t, n, s.id, &local, st); });
-        });
-    }
-    static void set(tTask* t, const tWideStringList& n, const tSite& s, uInt32 v, tStatus2& st) {
-        setChannelAttributeU32(t, n, s.id, &v, st);
-        retryOnWrongClass(st, [&] {
-            uInt64 wide = v;
-            setChannelAttributeU64(t, n, s.id, &wide, st);
-        });
-    }
-    static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {
-        resetChannelAttributeU32(t, n, s.id, st);
-        retryOnWrongClass(st, [&] { resetChannelAttributeU64(t, n, s.id, st); });
+#define VQ_LIST_U32_FAMILY(Family, Helper)                                                                    \
+    struct Family {                                                                                            \
+        static void get(tTask* t, const tWideStringList& n, const tSite& s, uInt32* d, tStatus2& st) {         \
+            get##Helper##U32(t, n, s.id, d, st);                                                               \
+            retryOnWrongClass(st, [&] {                                                                        \
+                getNarrowedU64(d, st, [&](uInt64& local) { get##Helper##U64(t, n, s.id, &local, st); });       \
+            });                                                                                                \
+        }                                                                                                      \
+        static void set(tTask* t, const tWideStringList& n, const tSite& s, uInt32 v, tStatus2& st) {          \
+            set##Helper##U32(t, n, s.id, &v, st);                                                              \
+            retryOnWrongClass(st, [&] {                                                                        \
+                uInt64 wide = v;                                                                               \
+                set##Helper##U64(t, n, s.id, &wide, st);                                                       \
+            });                                                                                                \
+        }                                                                                                      \
+        static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {                  \
+            reset##Helper##U32(t, n, s.id, st);                                                                \
+            retryOnWrongClass(st, [&] { reset##Helper##U64(t, n, s.id, st); });                                \
+        }                                                                                                      \
+    };
+
+// Strings: plain, scale name, channel name and the observable ones differ
+// only in the helper.
+#define VQ_LIST_STRING_FAMILY(Family, Helper)                                                                 \
+    struct Family {                                                                                            \
+        static void get(tTask* t, const tWideStringList& n, const tSite& s, tCaseInsensitiveBasicString& v,    \
+                        tStatus2& st) {                                                                        \
+            get##Helper(t, n, s.id, v, st);                                                                    \
+        }                                                                                                      \
+        static void set(tTask* t, const tWideStringList& n, const tSite& s, const tCaseInsensitiveBasicString& v, \
+                        tStatus2& st) {                                                                        \
+            set##Helper(t, n, s.id, v, st);                                                                    \
+        }                                                                                                      \
+        static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {                  \
+            reset##Helper(t, n, s.id, st);                                                                     \
+        }                                                                                                      \
+    };
+
+VQ_LIST_SCALAR_FAMILY(tChanF64, float64, ChannelAttributeF64)
+VQ_LIST_SCALAR_FAMILY(tChanI32, int32, ChannelAttributeI32)
+VQ_LIST_SCALAR_FAMILY(tChanObservableI32, int32, ChannelAttributeObservableI32)
+VQ_LIST_BOOL_FAMILY(tChanB32, ChannelAttribute)
+VQ_LIST_U32_FAMILY(tChanU32, ChannelAttribute)
+VQ_LIST_STRING_FAMILY(tChanString, ChannelAttributeString)
+VQ_LIST_STRING_FAMILY(tChanScaleName, ChannelAttributeScaleName)
+
+VQ_LIST_SCALAR_FAMILY(tTimingF64, float64, TimingAttributeF64)
+VQ_LIST_SCALAR_FAMILY(tTimingI32, int32, TimingAttributeI32)
+VQ_LIST_SCALAR_FAMILY(tTimingU64, uInt64, TimingAttributeU64)
+VQ_LIST_SCALAR_FAMILY(tTimingObservableI32, int32, TimingAttributeObservableI32)
+VQ_LIST_SCALAR_FAMILY(tTimingObservableF64, float64, TimingAttributeObservableF64)
+VQ_LIST_BOOL_FAMILY(tTimingB32, TimingAttribute)
+VQ_LIST_U32_FAMILY(tTimingU32, TimingAttribute)
+VQ_LIST_STRING_FAMILY(tTimingString, TimingAttributeString)
+VQ_LIST_STRING_FAMILY(tTimingObservableString, TimingAttributeObservableString)
+VQ_LIST_STRING_FAMILY(tTimingObservableChannelName, TimingAttributeObservableChannelName)
+#undef VQ_LIST_SCALAR_FAMILY
+#undef VQ_LIST_BOOL_FAMILY
+#undef VQ_LIST_U32_FAMILY
+#undef VQ_LIST_STRING_FAMILY
+
+// A string that names one terminal or source: two or more entries raise
+// -200098 (items 43 and 49) at the accessor's own site and nothing is set;
+// otherwise the whole filtered string goes to the family's set.
+template <class Family>
+struct tSingleTerminal : Family {
+    static void set(tTask* t, const tWideStringList& n, const tSite& s, const tCaseInsensitiveBasicString& v,
+                    tStatus2& st) {
+        if (isSingleTerminal(int32(s.id), v, kAccessorSource, s.line, st)) Family::set(t, n, s, v, st);
     }
 };
 
@@ -232,25 +328,6 @@ struct tChanI32I64 {
         retryOnWrongClass(st, [&] { resetChannelAttributeI64(t, n, s.id, st); });
     }
 };
-
-// Strings: plain, scale name and channel name differ only in the helper.
-#define VQ_CHANNEL_STRING_FAMILY(Family, Helper)                                                              \
-    struct Family {                                                                                            \
-        static void get(tTask* t, const tWideStringList& n, const tSite& s, tCaseInsensitiveBasicString& v,    \
-                        tStatus2& st) {                                                                        \
-            getChannelAttribute##Helper(t, n, s.id, v, st);                                                    \
-        }                                                                                                      \
-        static void set(tTask* t, const tWideStringList& n, const tSite& s, const tCaseInsensitiveBasicString& v, \
-                        tStatus2& st) {                                                                        \
-            setChannelAttribute##Helper(t, n, s.id, v, st);                                                    \
-        }                                                                                                      \
-        static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {                  \
-            resetChannelAttribute##Helper(t, n, s.id, st);                                                     \
-        }                                                                                                      \
-    };
-VQ_CHANNEL_STRING_FAMILY(tChanString, String)
-VQ_CHANNEL_STRING_FAMILY(tChanScaleName, ScaleName)
-#undef VQ_CHANNEL_STRING_FAMILY
 
 struct tChanChannelName {  // get only
     static void get(tTask* t, const tWideStringList& n, const tSite& s, tCaseInsensitiveBasicString& v,
@@ -325,6 +402,33 @@ struct tFramework64 : tFramework<Get, Set, Reset> {
     template <class Target>
     static void set(const Target& t, const tSite&, uInt32 v, tStatus2& st) {
         Set(t, uInt64(v), st);
+    }
+};
+
+// ---- Typed task helpers: target (task); every device's attribute ----
+#define VQ_TASK_SCALAR_FAMILY(Family, C, Suffix)                                                              \
+    struct Family {                                                                                            \
+        static void get(tTask* t, const tSite& s, C* d, tStatus2& st) { getTaskAttribute##Suffix(t, s.id, d, st); } \
+        static void set(tTask* t, const tSite& s, C v, tStatus2& st) { setTaskAttribute##Suffix(t, s.id, &v, st); } \
+        static void reset(tTask* t, const tSite& s, tStatus2& st) { resetTaskAttribute##Suffix(t, s.id, st); }  \
+    };
+VQ_TASK_SCALAR_FAMILY(tTaskI32, int32, I32)
+VQ_TASK_SCALAR_FAMILY(tTaskF64, float64, F64)
+#undef VQ_TASK_SCALAR_FAMILY
+
+struct tTaskB32 {
+    static void get(tTask* t, const tSite& s, bool32* d, tStatus2& st) {
+        getBool(d, [&](uInt32& local) { getTaskAttributeU32(t, s.id, &local, st); });
+    }
+    static void set(tTask* t, const tSite& s, bool32 v, tStatus2& st) {
+        uInt32 value = boolValue(v);
+        setTaskAttributeU32(t, s.id, &value, st);
+    }
+    static void reset(tTask* t, const tSite& s, tStatus2& st) { resetTaskAttributeU32(t, s.id, st); }
+};
+struct tTaskStringList {  // get only, joined with ", "
+    static void get(tTask* t, const tSite& s, tWideStringVector& v, tStatus2& st) {
+        getTaskAttributeString(t, s.id, v, st);
     }
 };
 

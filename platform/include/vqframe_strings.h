@@ -26,6 +26,10 @@ VQFRAME_API void parseColonSyntaxStringToVectorW(const nVQSTRING100::tCaseInsens
                                                  nVQSTRING100::tWideStringVector& entries,
                                                  nVQSTATUS100::tStatus2& status);
 
+// The same split into a list (the device names of per-device timing properties).
+VQFRAME_API void parseColonSyntaxStringToListW(const nVQSTRING100::tCaseInsensitiveBasicString& text,
+                                               nVQSTRING100::tWideStringList& entries, nVQSTATUS100::tStatus2& status);
+
 // Joins the list's names with ", " into text (replacing what it held).
 VQFRAME_API void cpListToStringW(const nVQSTRING100::tWideStringList& list,
                                  nVQSTRING100::tCaseInsensitiveBasicString& text, nVQSTATUS100::tStatus2& status);

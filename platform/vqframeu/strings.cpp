@@ -134,6 +134,11 @@ void parseColonSyntaxStringToVectorW(const nVQSTRING100::tCaseInsensitiveBasicSt
     splitList("parseColonSyntaxStringToVectorW", text, entries, status);
 }
 
+void parseColonSyntaxStringToListW(const nVQSTRING100::tCaseInsensitiveBasicString& text,
+                                   nVQSTRING100::tWideStringList& entries, nVQSTATUS100::tStatus2& status) {
+    splitList("parseColonSyntaxStringToListW", text, entries, status);
+}
+
 void cpListToStringW(const nVQSTRING100::tWideStringList& list, nVQSTRING100::tCaseInsensitiveBasicString& text,
                      nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("cpListToStringW", status)) return;
