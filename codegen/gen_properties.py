@@ -22,7 +22,10 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_channels import write  # noqa: E402  (rewrites a file only when its text changed)
 
-TYPES = {"f64", "i32", "b32", "u32", "u64", "str", "strlist", "f64a"}
+TYPES = {"f64", "i32", "b32", "u32", "u64", "str", "strlist", "f64a", "i32a", "u32a", "u8a"}
+# Array types: C element type and element kind of source/propertyAccessors.h.
+ARRAY = {"f64a": ("float64", "tF64Array"), "i32a": ("int32", "tI32Array"), "u32a": ("uInt32", "tU32Array"),
+         "u8a": ("uInt8", "tU8Array")}
 PATTERNS = {"helper", "observable", "int64Retry", "channelName", "scaleName", "stringList", "f64Vector", "fw", "fw64",
             "singleTerminal", "timing", "observableChannelName", "observableSingleTerminal", "taskHelper"}
 C_SCALAR = {"f64": "float64", "i32": "int32", "b32": "bool32", "u32": "uInt32", "u64": "uInt64"}
@@ -95,6 +98,8 @@ class Row:
             fail(f"{where}: only an int32 row may be marked no preset")
         if self.shape == "chan" and (self.pattern, self.type) not in CHANNEL_FAMILY:
             fail(f"{where}: no channel family for {self.pattern} {self.type}")
+        if self.pattern in FRAMEWORK and self.type in ARRAY and self.ops != "G":
+            fail(f"{where}: a framework array is got only")
         if self.shape == "name" and self.pattern not in FRAMEWORK:
             fail(f"{where}: a name row takes a framework function")
         if self.shape == "devs" and self.pattern in FRAMEWORK + ("taskHelper",):
@@ -171,8 +176,9 @@ def value_params(r, op):
         return [f"{C_SCALAR[t]}* data" if op == "G" else f"{C_SCALAR[t]} data"]
     if t in ("str", "strlist"):
         return ["char data[]", "uInt32 bufferSize"] if op == "G" else ["const char* data"]
-    if t == "f64a":
-        return ["float64 data[]" if op == "G" else "const float64 data[]", "uInt32 arraySizeInElements"]
+    if t in ARRAY:
+        element = ARRAY[t][0]
+        return [f"{element} data[]" if op == "G" else f"const {element} data[]", "uInt32 arraySizeInElements"]
     fail(f"no C shape for {t}")
 
 
@@ -220,8 +226,8 @@ def body(r, op, export, line):
                 else f"stringSet<{fam}>({site}, {a}, data)")
     if t == "strlist":
         return f"stringListGet<{fam}>({site}, {a}, data, bufferSize)"
-    if t == "f64a":
-        return (f"f64ArrayGet<{fam}>({site}, {a}, data, arraySizeInElements)" if op == "G"
+    if t in ARRAY:
+        return (f"arrayGet<{ARRAY[t][1]}, {fam}>({site}, {a}, data, arraySizeInElements)" if op == "G"
                 else f"f64ArraySet<{fam}>({site}, {a}, data, arraySizeInElements)")
 
 
@@ -229,6 +235,8 @@ def body(r, op, export, line):
 def fw_value_type(r):
     if r.pattern == "fw64":
         return "uInt64"
+    if r.type in ARRAY:
+        return f"nVQSTRING100::tVector<{ARRAY[r.type][0]}>"
     return {"f64": "float64", "i32": "int32", "b32": "uInt32", "u32": "uInt32", "u64": "uInt64", "str": WIDE}[r.type]
 
 
@@ -237,7 +245,7 @@ def fw_decls(r):
     t = fw_value_type(r)
     target = "tTask* task" if r.shape == "task" else f"const {WIDE}& name"
     arg = "task" if r.shape == "task" else "name"
-    kind = "kFwString" if t == WIDE else "kFwNumber"
+    kind = "kFwString" if t == WIDE else "kFwVector" if r.type in ARRAY else "kFwNumber"
     setter = f"const {WIDE}& value" if t == WIDE else f"{t} value"
     out = []
     for op in r.ops:
@@ -307,8 +315,8 @@ def main(argv):
     for r in fw_rows:
         for op, fn, sig, arg, call, kind, t in fw_decls(r):
             fh.append(f"VQFRAME_API {sig};\n")
-            default = c_string(r.default) if kind == "kFwString" else r.default_number
-            if kind == "kFwString" and r.default == "-":
+            default = c_string(r.default) if kind != "kFwNumber" else r.default_number
+            if kind != "kFwNumber" and r.default == "-":
                 default = '""'
             if kind == "kFwString":
                 default = "L" + default
@@ -345,14 +353,16 @@ def main(argv):
          "struct tPropertyRow {\n    const char* table;\n    const char* name;\n    uInt32 id;\n    const char* type;\n",
          "    const char* shape;\n    const char* pattern;\n    bool noPreset;\n    float64 defaultValue;\n",
          "    int32 otherMember;  // an enumeration member other than the default, or 0\n",
+         "    const char* defaultText;  // an array's default elements, blank-separated\n",
          "    void* get;\n    void* set;\n    void* reset;\n};\n\n", "const tPropertyRow kPropertyRows[] = {\n"]
     for r in rows:
         ex = dict(r.exports())
         fns = [f"(void*)&{ex[op]}" if op in ex else "nullptr" for op in "GSR"]
         other = next((v for m, v in r.members.items() if m != r.default), "0")
         dv = r.default_number if r.type in C_SCALAR else "0.0"
+        dt = c_string(r.default if r.type in ARRAY and r.default != "-" else "")
         t.append(f'    {{"{r.table[:-4]}", "{r.name}", 0x{r.hex()}, "{r.type}", "{r.shape}", "{r.pattern}", '
-                 f'{"true" if r.no_preset else "false"}, {dv}, {other}, {", ".join(fns)}}},\n')
+                 f'{"true" if r.no_preset else "false"}, {dv}, {other}, {dt}, {", ".join(fns)}}},\n')
     t.append("};\n\n}  // namespace nVQPROPTEST\n")
     write(os.path.join(out, "vqcbind_properties_tests.h"), "".join(t))
     return 0

@@ -365,6 +365,10 @@ struct tFramework {
     static void get(const Target& t, const tSite&, tCaseInsensitiveBasicString& v, tStatus2& st) {
         Get(t, v, st);
     }
+    template <class Target, class E>
+    static void get(const Target& t, const tSite&, tVector<E>& v, tStatus2& st) {
+        Get(t, v, st);
+    }
     template <class Target, class C>
     static void set(const Target& t, const tSite&, C v, tStatus2& st) {
         Set(t, v, st);
@@ -546,27 +550,49 @@ int32 stringSet(const tSite& s, const Address& a, const char* data) {
         });
 }
 
-// float64 array get: no NULL check, no preset; a NULL array or a size of 0
-// asks for the element count.
-template <class Family, class Address>
-int32 f64ArrayGet(const tSite& s, const Address& a, float64* data, uInt32 arraySizeInElements) {
+// Array element kinds: the vector the family fills, its capture code and the
+// copy out to the caller's array.
+struct tF64Array {
+    typedef float64 C;
+    static constexpr tTapCode kCode = kTapFloat64Array;
+    static uInt32 copy(const tVector<C>& v, C* d, uInt32 n, tStatus2& st) { return copyF64VectorToCallerArray(v, d, n, st); }
+};
+// int32 and uInt32 arrays differ only in the element type and capture code.
+template <class T, tTapCode Code>
+struct tIntegerArray {
+    typedef T C;
+    static constexpr tTapCode kCode = Code;
+    static uInt32 copy(const tVector<C>& v, C* d, uInt32 n, tStatus2& st) { return copyI32VectorToCallerArray(v, d, n, st); }
+};
+typedef tIntegerArray<int32, kTapInt32PropertyArray> tI32Array;
+typedef tIntegerArray<uInt32, kTapUInt32Array> tU32Array;
+struct tU8Array {
+    typedef uInt8 C;
+    static constexpr tTapCode kCode = kTapUInt8Array;
+    static uInt32 copy(const tVector<C>& v, C* d, uInt32 n, tStatus2& st) { return copyU8VectorToCallerArray(v, d, n, st); }
+};
+
+// Array get: no NULL check, no preset; a NULL array or a size of 0 asks for
+// the element count.
+template <class K, class Family, class Address>
+int32 arrayGet(const tSite& s, const Address& a, typename K::C* data, uInt32 arraySizeInElements) {
     return exportFrame(
         s.name, a.spec(),
         [&](tCapture& c) {
             a.capture(c);
-            c.paramPointer("data", data, kTapFloat64Array);
+            c.paramPointer("data", data, K::kCode);
             c.paramScalar("arraySizeInElements", arraySizeInElements, kTapUInt32Arg);
         },
         [&](tCall& call) {
             if (!call.ok()) return;
-            tVector<float64> value;
+            tVector<typename K::C> value;
             a.call(call, [&](const auto&... target) { Family::get(target..., s, value, call.status); });
             if (!call.ok()) return;
-            uInt32 count = copyF64VectorToCallerArray(value, data, arraySizeInElements, call.status);
+            uInt32 count = K::copy(value, data, arraySizeInElements, call.status);
             answerSize(call, count != 0, int32(count));
         },
         [&](tCapture& c, tCall& call) {
-            if (!call.answeredSize()) c.returnArray("data", data, arraySizeInElements, sizeof(float64), kTapFloat64Array);
+            if (!call.answeredSize()) c.returnArray("data", data, arraySizeInElements, sizeof(typename K::C), K::kCode);
         });
 }
 

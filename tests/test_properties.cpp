@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -36,6 +37,7 @@ typedef int32 (*tTaskSetText)(TaskHandle, const char*);
 typedef int32 (*tNameGetF64)(const char*, float64*);
 typedef int32 (*tNameGetU32)(const char*, uInt32*);
 typedef int32 (*tNameSetU32)(const char*, uInt32);
+typedef int32 (*tNameGetArray)(const char*, void*, uInt32);
 
 template <class F>
 F fn(void* p) {
@@ -85,6 +87,34 @@ protected:
         if (type == "u64") return reinterpret_cast<int32 (*)(TaskHandle, uInt64)>(row.set)(task, uInt64(value));
         if (type == "u32") return reinterpret_cast<int32 (*)(TaskHandle, uInt32)>(row.set)(task, uInt32(value));
         return reinterpret_cast<int32 (*)(TaskHandle, int32)>(row.set)(task, int32(value));
+    }
+    // A framework array got by name: the stand-in holds the row's default elements.
+    void nameArrayRoundTrips(const tPropertyRow& row) {
+        std::string type = row.type;
+        const size_t width = type == "u8a" ? 1 : 4;
+        std::vector<uInt8> expected;
+        for (const char* p = row.defaultText; *p;) {
+            char* end = nullptr;
+            long long number = strtoll(p, &end, 0);
+            if (end == p) break;
+            for (size_t b = 0; b < width; ++b) expected.push_back(uInt8(uInt64(number) >> (8 * b)));
+            p = end;
+        }
+        const uInt32 count = uInt32(expected.size() / width);
+        ASSERT_GT(count, 1u);
+        const char* name = std::string(row.shape) == "name:physicalChannel" ? " Dev1/ai0 " : " Dev1 ";
+        auto get = fn<tNameGetArray>(row.get);
+        EXPECT_EQ(get(name, nullptr, 0), int32(count));
+        std::vector<uInt8> out((count + 1) * width, 0xA5);
+        EXPECT_EQ(get(name, out.data(), 0), int32(count));  // a size of 0 asks too
+        EXPECT_EQ(get(name, out.data(), count - 1), -200234);
+        EXPECT_EQ(out, std::vector<uInt8>(out.size(), 0xA5));
+        EXPECT_EQ(get(name, out.data(), count + 1), 0);
+        std::vector<uInt8> held = expected;
+        held.insert(held.end(), width, 0xA5);  // the element past the value stays as it was
+        EXPECT_EQ(out, held);
+        EXPECT_EQ(get("NoSuchDevice", out.data(), count + 1), -200473);
+        EXPECT_EQ(get("NoSuchDevice", nullptr, 0), -200473);
     }
     void taskRowRoundTrips(const tPropertyRow& row) {
         std::string type = row.type;
@@ -215,6 +245,8 @@ TEST_F(Properties, EveryRowRoundTripsThroughTheStandIn) {
                 EXPECT_EQ(v, type == "b32" ? 0u : 0u);  // the preset, or a bool32 failure's 0
             }
             EXPECT_EQ(got, row.defaultValue);
+        } else if (type == "i32a" || type == "u32a" || type == "u8a") {
+            nameArrayRoundTrips(row);
         }
     }
 }

@@ -2,6 +2,8 @@
 // the table's default until a set changes it.
 #include <windows.h>
 
+#include <stdlib.h>
+
 #include <map>
 #include <string>
 #include <utility>
@@ -53,7 +55,48 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
     ReleaseSRWLockExclusive(&gDevicePropertiesLock);
 }
 
+template <class E>
+void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+               nVQSTRING100::tVector<E>& value, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter(spec.operation, status)) return;
+    size_t slash = 0;
+    while (slash < name.size() && name.c_str()[slash] != L'/') ++slash;
+    nVQSTRING100::tCaseInsensitiveBasicString device;
+    if (!device.assign(name.c_str(), slash)) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    if (!deviceExists(device)) {
+        VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+        return;
+    }
+    value.clear();
+    for (const char* p = spec.values; *p;) {
+        char* end = nullptr;
+        long long number = strtoll(p, &end, 0);
+        if (end == p) break;
+        if (!value.push_back(E(number))) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+        p = end;
+    }
+}
+
 }  // namespace
+
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+                 nVQSTRING100::tVector<int32>& value, nVQSTATUS100::tStatus2& status) {
+    vectorGet(name, spec, value, status);
+}
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+                 nVQSTRING100::tVector<uInt32>& value, nVQSTATUS100::tStatus2& status) {
+    vectorGet(name, spec, value, status);
+}
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+                 nVQSTRING100::tVector<uInt8>& value, nVQSTATUS100::tStatus2& status) {
+    vectorGet(name, spec, value, status);
+}
 
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32& value,
                  nVQSTATUS100::tStatus2& status) {

@@ -20,6 +20,12 @@ struct tTextPropertySpec {
     const wchar_t* text;  // default
     bool readOnly;
 };
+struct tVectorPropertySpec {
+    const char* operation;
+    uInt32 id;
+    const char* values;  // the default elements, blank-separated
+    bool readOnly;
+};
 
 // Task properties (tasks.cpp): a live task; a set is refused while the task runs.
 void propertyGet(tTask* task, const tPropertySpec& spec, uInt64& value, nVQSTATUS100::tStatus2& status);
@@ -37,6 +43,14 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const 
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
                  const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
+// Device and physical-channel arrays (properties.cpp): the name, or its part
+// before the first '/', must name a device; the value is the default.
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+                 nVQSTRING100::tVector<int32>& value, nVQSTATUS100::tStatus2& status);
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+                 nVQSTRING100::tVector<uInt32>& value, nVQSTATUS100::tStatus2& status);
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+                 nVQSTRING100::tVector<uInt8>& value, nVQSTATUS100::tStatus2& status);
 
 // Whether name names a device (devices.cpp).
 bool deviceExists(const nVQSTRING100::tCaseInsensitiveBasicString& name);
