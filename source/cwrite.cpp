@@ -118,7 +118,7 @@ iWriter* checkWrite(tCall& call, const tWriteSpec& spec, const bool32* reserved,
 }
 
 // After the lock: the checks, prepareWrite, write(writer, counter) and the
-// report of the samples written by the spec's rule.
+// report of the samples written by the write kind's own rule.
 template <class Write>
 void writeBody(tCall& call, const tWriteSpec& spec, int32 count, bool arrayMissing, bool secondMissing,
                bool32 autoStart, float64 timeout, int32* sampsPerChanWritten, const bool32* reserved,
