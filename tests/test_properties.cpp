@@ -304,6 +304,9 @@ TEST_F(Properties, StringGetsAnswerSizeQueriesAndRefuseSmallBuffers) {
     memset(small, 'x', sizeof small);
     EXPECT_EQ(OrvelGetCalUserDefinedInfo("Dev1", small, sizeof small), -200228);
     EXPECT_EQ(small[0], 'x');
+    char info[512];
+    ASSERT_EQ(OrvelGetExtendedErrorInfo(info, sizeof info), 0);
+    EXPECT_NE(std::string(info).find("Required Size: 14\nSpecified Size: 13\n"), std::string::npos) << info;
     char buffer[14];
     EXPECT_EQ(OrvelGetCalUserDefinedInfo("Dev1", buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "my lab  notes");  // inner blanks kept
