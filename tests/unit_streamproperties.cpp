@@ -1,7 +1,8 @@
 // Where the stream accessors raise: the int64 fallback's -50175 at the
 // accessor's own line of the generated accessors, the uInt64 fallback's
 // -50175 as a code alone, and -200092 for a missing reader or writer at the
-// task's lines.
+// task's lines. And the stream families' sets and resets that no row of the
+// tables has yet: the uInt32 fallback's and the uInt64 set.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "last_error.h"
 #include "main.h"
+#include "propertyAccessors.h"
 #include "statusprobe.h"
 #include "vqcbind.h"
 #include "vqsim.h"
@@ -74,6 +76,32 @@ TEST_F(StreamRaiseSites, OutOfRangeAndMissingSides) {
         }
     }
     EXPECT_EQ(offset, -2147483647 - 1);
+}
+
+// The uInt32 set widens without sign onto a uInt64 attribute and the reset
+// resets it; the uInt64 set stores the whole value.
+TEST_F(StreamRaiseSites, UInt32SetsAndResetsFallBackToUInt64) {
+    using namespace nAccessor;
+    tTask* task = static_cast<tTask*>(writing);
+    holdWide(0x1460, VQSIM_ATTR_U64, 5);
+    const tSite site{"test", 0x1460, 1};
+    tStatus2 status;
+    tStreamU32<tWriteStream>::set(task, site, 4294967295u, status);
+    EXPECT_EQ(status.getCode(), 0);
+    vqsimAttributeInfo info{};
+    ASSERT_EQ(vqsimChannelAttributeInfo(writing, VQSIM_WRITER_OBJECT, 0x1460, &info), 0);
+    EXPECT_EQ(info.requestedValue.unsignedInteger, 4294967295ull);
+    EXPECT_EQ(info.state, 1);
+    tStreamU32<tWriteStream>::reset(task, site, status);
+    EXPECT_EQ(status.getCode(), 0);
+    ASSERT_EQ(vqsimChannelAttributeInfo(writing, VQSIM_WRITER_OBJECT, 0x1460, &info), 0);
+    EXPECT_EQ(info.state, 0);
+    EXPECT_EQ(info.requestedValue.unsignedInteger, 0u);
+
+    tStreamU64<tWriteStream>::set(task, {"test", 0x1458, 1}, 0x123456789ull, status);
+    EXPECT_EQ(status.getCode(), 0);
+    ASSERT_EQ(vqsimChannelAttributeInfo(writing, VQSIM_WRITER_OBJECT, 0x1458, &info), 0);
+    EXPECT_EQ(info.requestedValue.unsignedInteger, 0x123456789ull);
 }
 
 }  // namespace
