@@ -108,7 +108,7 @@ constexpr tAttributeCatalogueRow kDeviceObjectCatalogue[] = {
 // on their stream, and attributes whose accessors are not generated yet.
 constexpr tAttributeCatalogueRow kReaderCatalogue[] = {
     VQ_READER_CATALOGUE_ROWS
-    {0x2EC3, "*", kAttributeU64, false, 0.0, nullptr, nullptr},   // logging file write size
+    {0x2FC3, "*", kAttributeU64, false, 0.0, nullptr, nullptr},   // logging file write size
 };
 
 constexpr tAttributeCatalogueRow kWriterCatalogue[] = {
