@@ -60,6 +60,7 @@ STREAM_FAMILY = {("readAttr", "i32"): "tStreamI32<tReadStream>", ("readAttr", "b
                  ("writeAttr", "i32"): "tStreamI32<tWriteStream>", ("writeAttr", "b32"): "tStreamB32<tWriteStream>",
                  ("writeAttr", "u32"): "tStreamU32<tWriteStream>", ("writeAttr", "u64"): "tStreamU64<tWriteStream>",
                  ("writeAttrInt64Retry", "i32"): "tStreamI32I64<tWriteStream>",
+                 ("readAttr", "str"): "tStreamString<tReadStream>",
                  ("readAllAvailSamp", "b32"): "tReadAllAvailSamp",
                  ("readerRawDataWidth", "u32"): "tRawDataWidth<tReaderObject>",
                  ("writerRawDataWidth", "u32"): "tRawDataWidth<tWriterObject>",
@@ -122,8 +123,11 @@ class Row:
             fail(f"{where}: unknown shape {shape}")
         if not self.ops or any(op not in OPS for op in self.ops):
             fail(f"{where}: operations {self.ops}")
-        if preset not in ("-", "none") or (self.no_preset and self.type != "i32"):
+        self.null_check = preset == "nullCheck"
+        if preset not in ("-", "none", "nullCheck") or (self.no_preset and self.type != "i32"):
             fail(f"{where}: only an int32 row may be marked no preset")
+        if self.null_check and (self.type != "str" or "G" not in self.ops):
+            fail(f"{where}: only a string get refuses a NULL buffer")
         if self.shape == "chan" and (self.pattern, self.type) not in CHANNEL_FAMILY:
             fail(f"{where}: no channel family for {self.pattern} {self.type}")
         if self.pattern in FRAMEWORK and self.type in ARRAY and self.ops != "G":
@@ -254,7 +258,8 @@ def body(r, op, export, line):
             return f"scalarGet<{KIND[t]}, {fam}{preset}>({site}, {a}, data)"
         return f"scalarSet<{KIND[t]}, {fam}>({site}, {a}, data)"
     if t == "str":
-        return (f"stringGet<{fam}>({site}, {a}, data, bufferSize)" if op == "G"
+        get = "checkedStringGet" if r.null_check else "stringGet"
+        return (f"{get}<{fam}>({site}, {a}, data, bufferSize)" if op == "G"
                 else f"stringSet<{fam}>({site}, {a}, data)")
     if t == "strlist":
         return f"stringListGet<{fam}>({site}, {a}, data, bufferSize)"
@@ -299,7 +304,8 @@ def fw_decls(r):
 def stream_kind(r):
     if r.pattern.endswith("Int64Retry"):
         return "kAttributeI64"
-    return {"i32": "kAttributeI32", "b32": "kAttributeU32", "u32": "kAttributeU32", "u64": "kAttributeU64"}[r.type]
+    return {"i32": "kAttributeI32", "b32": "kAttributeU32", "u32": "kAttributeU32", "u64": "kAttributeU64",
+            "str": "kAttributeString"}[r.type]
 
 
 def stream_catalogue(banner, rows):
@@ -309,7 +315,10 @@ def stream_catalogue(banner, rows):
         out.append(f"// The {side.lower()}'s attributes, for its attribute set (timingobjects.cpp).\n")
         out.append(f"#define VQ_{side}_CATALOGUE_ROWS \\\n")
         for r in (r for r in rows if STREAM_SET.get(r.pattern) == side):
-            out.append(f'    {{0x{r.hex()}, "*", {stream_kind(r)}, false, {r.default_number}, nullptr, nullptr}}, '
+            number, text = r.default_number, "nullptr"
+            if r.type == "str":
+                number, text = "0.0", "L" + c_string("" if r.default == "-" else r.default)
+            out.append(f'    {{0x{r.hex()}, "*", {stream_kind(r)}, false, {number}, {text}, nullptr}}, '
                        f'/* {r.name} */ \\\n')
         out.append("\n")
     return "".join(out)

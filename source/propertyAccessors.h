@@ -506,8 +506,9 @@ inline void answerSize(tCall& call, bool sizeQuery, int32 size) {
 
 // String get (Value: a wide string) and string-list get (a vector of wide
 // strings, joined with ", "): NULL buffer or size 0 is a size query.
+// nullCheck: a NULL buffer is refused with -200604 instead of asking the size.
 template <class Family, class Value, class Address>
-int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
+int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, bool nullCheck = false) {
     return exportFrame(
         s.name, a.spec(),
         [&](tCapture& c) {
@@ -516,6 +517,7 @@ int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
             c.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
         },
         [&](tCall& call) {
+            if (nullCheck && !data && call.ok()) raise(call.status, kErrorNullOutput, kAccessorSource, s.line);
             if (!call.ok()) return;
             Value value;
             a.call(call, [&](const auto&... target) { Family::get(target..., s, value, call.status); });
@@ -696,6 +698,28 @@ struct tStreamI32I64 {
         retryOnWrongClass(st, [&] { resetStreamAttribute<int64, Stream>(t, s.id, st); });
     }
 };
+
+// Strings on the string class: the get copies the coerced value; the set's
+// unchanged test compares without letter case; the reset marks as every reset.
+template <class Stream>
+struct tStreamString {
+    static void get(tTask* t, const tSite& s, tCaseInsensitiveBasicString& v, tStatus2& st) {
+        getStreamAttribute<tCaseInsensitiveBasicString, Stream>(t, s.id, v, st);
+        if (v.allocationFailed() && st.isNotFatal()) raiseCode(st, kErrorOutOfMemory);
+    }
+    static void set(tTask* t, const tSite& s, const tCaseInsensitiveBasicString& v, tStatus2& st) {
+        setStreamAttribute<tCaseInsensitiveBasicString, Stream>(t, s.id, v, st);
+    }
+    static void reset(tTask* t, const tSite& s, tStatus2& st) {
+        resetStreamAttribute<tCaseInsensitiveBasicString, Stream>(t, s.id, st);
+    }
+};
+
+// A string get that refuses a NULL buffer (-200604) instead of answering its size.
+template <class Family, class Address>
+int32 checkedStringGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
+    return textGet<Family, tCaseInsensitiveBasicString>(s, a, data, bufferSize, true);
+}
 
 // The read-all-available-samples setting: the get reports the task's cached
 // copy (no verification, no attribute); the set stores 0 or 1 in the read

@@ -100,6 +100,28 @@ protected:
         ASSERT_EQ(vqsimAttributeAdd(t, where, id, kind), 0);
         ASSERT_EQ(vqsimAttributeSetValue(t, where, id, number, nullptr), 0);
     }
+    // A string row: the text set without the blanks around it, read back and
+    // asked for its size, the reset's empty default; -89000 on the task
+    // without the stream.
+    void stringRowRoundTrips(const tPropertyRow& row, TaskHandle own, TaskHandle other) {
+        typedef int32 (*tGet)(TaskHandle, char*, uInt32);
+        typedef int32 (*tSet)(TaskHandle, const char*);
+        const tGet get = reinterpret_cast<tGet>(row.get);
+        const tSet set = reinterpret_cast<tSet>(row.set);
+        char text[64] = "x";
+        EXPECT_EQ(get(own, text, sizeof text), 0);
+        EXPECT_STREQ(text, "");
+        EXPECT_EQ(set(own, "  C:\\data\\run 1.log "), 0);
+        EXPECT_EQ(get(own, text, 0), 18);
+        EXPECT_EQ(get(own, text, sizeof text), 0);
+        EXPECT_STREQ(text, "C:\\data\\run 1.log");
+        EXPECT_EQ(reinterpret_cast<int32 (*)(TaskHandle)>(row.reset)(own), 0);
+        EXPECT_EQ(get(own, text, sizeof text), 0);
+        EXPECT_STREQ(text, "");
+        EXPECT_EQ(get(other, text, sizeof text), kWrongClass);
+        EXPECT_EQ(set(other, "a"), kWrongClass);
+        EXPECT_LT(get(kBadTask, text, sizeof text), 0);
+    }
     TaskHandle reading = nullptr;
     TaskHandle writing = nullptr;
 };
@@ -119,6 +141,10 @@ TEST_F(StreamProperties, EveryRowRoundTripsOnItsStream) {
         ++rows;
         const std::string type = row.type;
         TaskHandle own = stream.writer ? writing : reading, other = stream.writer ? reading : writing;
+        if (type == "str") {
+            stringRowRoundTrips(row, own, other);
+            continue;
+        }
         float64 value = -99;
         EXPECT_EQ(getNumber(row, own, value), 0);
         if (stream.query) {
@@ -154,7 +180,7 @@ TEST_F(StreamProperties, EveryRowRoundTripsOnItsStream) {
         EXPECT_EQ(value, type == "b32" || row.noPreset ? 7 : type == "i32" ? -1 : 0);
         EXPECT_EQ(reinterpret_cast<int32 (*)(TaskHandle, void*)>(row.get)(own, nullptr), -200604);
     }
-    EXPECT_EQ(rows, 18u);  // 10 of reads, 8 of writes
+    EXPECT_EQ(rows, 19u);  // 10 of reads, 1 of logging, 8 of writes
 }
 
 // A set of the value held (state set, no committal strategy) stores and marks
@@ -367,6 +393,27 @@ TEST_F(StreamProperties, ReadAllAvailableSamplesKeepsACopyInTheTask) {
     EXPECT_EQ(OrvelGetReadReadAllAvailSamp(reading, &flag), 0);
     EXPECT_EQ(flag, 1u);
     EXPECT_EQ(OrvelGetReadReadAllAvailSamp(reading, nullptr), -200604);
+}
+
+// The logging file's path: a NULL buffer is refused (no size query), a
+// size of 0 asks the size; a set of the path held in other letter case stores
+// and marks nothing; NULL sets the empty path; a buffer too small stays as it was.
+TEST_F(StreamProperties, TheLoggingPathRefusesANullBuffer) {
+    ASSERT_EQ(OrvelSetLoggingFilePath(reading, "C:\\Data\\A.log"), 0);
+    EXPECT_EQ(OrvelGetLoggingFilePath(reading, nullptr, 100), -200604);
+    char text[16];
+    EXPECT_EQ(OrvelGetLoggingFilePath(reading, text, 0), 14);
+    const int32 marks = vqsimTaskNotVerifiedMarks(reading);
+    EXPECT_EQ(OrvelSetLoggingFilePath(reading, "c:\\data\\a.LOG"), 0);
+    EXPECT_EQ(vqsimTaskNotVerifiedMarks(reading), marks);
+    memset(text, 'x', sizeof text);
+    EXPECT_EQ(OrvelGetLoggingFilePath(reading, text, 13), -200228);
+    EXPECT_EQ(text[0], 'x');
+    EXPECT_EQ(OrvelGetLoggingFilePath(reading, text, sizeof text), 0);
+    EXPECT_STREQ(text, "C:\\Data\\A.log");
+    EXPECT_EQ(OrvelSetLoggingFilePath(reading, nullptr), 0);
+    EXPECT_EQ(vqsimTaskNotVerifiedMarks(reading), marks + 1);
+    EXPECT_EQ(OrvelGetLoggingFilePath(reading, text, 0), 0);
 }
 
 // The channel counts ask the reader for kinds 1 to 4 and the writer for 1
