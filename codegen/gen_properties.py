@@ -10,6 +10,7 @@ codegen/channels/enums.tsv:
   vqframe_properties.cpp        the stand-in framework's per-property functions
   vqframe_property_catalogue.h  the stand-in's channel attribute rows
   vqcbind_properties_tests.h    every row with its exports (tests only)
+  vqframe_stream_catalogue.h    the stand-in's reader and writer attribute rows
 
 The tables are checked first: no duplicate name or identifier, one type per
 identifier, known types, shapes, patterns and enumeration members.
@@ -47,6 +48,34 @@ TASK_FAMILY = {("timing", "f64"): "tTimingF64", ("timing", "i32"): "tTimingI32",
                ("taskHelper", "i32"): "tTaskI32", ("taskHelper", "f64"): "tTaskF64", ("taskHelper", "b32"): "tTaskB32",
                ("taskHelper", "strlist"): "tTaskStringList"}
 FRAMEWORK = ("fw", "fw64")
+
+# ---- Read and write attribute objects, and task fields ----
+# Stream attribute rows work on an attribute object of the task's read or
+# write stream (attr: the row's class; the uInt32 rows fall back to uInt64,
+# the Int64Retry rows to int64); task-field rows take their value from the
+# task object, its reader or its writer. All are addressed by the task alone.
+STREAM_FAMILY = {("readAttr", "i32"): "tStreamI32<tReadStream>", ("readAttr", "b32"): "tStreamB32<tReadStream>",
+                 ("readAttr", "u32"): "tStreamU32<tReadStream>", ("readAttr", "u64"): "tStreamU64<tReadStream>",
+                 ("readAttrInt64Retry", "i32"): "tStreamI32I64<tReadStream>",
+                 ("writeAttr", "i32"): "tStreamI32<tWriteStream>", ("writeAttr", "b32"): "tStreamB32<tWriteStream>",
+                 ("writeAttr", "u32"): "tStreamU32<tWriteStream>", ("writeAttr", "u64"): "tStreamU64<tWriteStream>",
+                 ("writeAttrInt64Retry", "i32"): "tStreamI32I64<tWriteStream>",
+                 ("readAttr", "str"): "tStreamString<tReadStream>",
+                 ("readAllAvailSamp", "b32"): "tReadAllAvailSamp",
+                 ("readerRawDataWidth", "u32"): "tRawDataWidth<tReaderObject>",
+                 ("writerRawDataWidth", "u32"): "tRawDataWidth<tWriterObject>",
+                 ("readerLinesBytesPerChan", "u32"): "tLinesBytesPerChan<tReaderObject>",
+                 ("writerLinesBytesPerChan", "u32"): "tLinesBytesPerChan<tWriterObject>",
+                 ("readerChannelCount", "u32"): "tChannelCount<countReadChannels>",
+                 ("writerChannelCount", "u32"): "tChannelCount<countWriteChannels>"}
+# The stream (reader 0x40000 or writer 0x50000 set of the stand-in) whose
+# attribute catalogue holds a pattern's rows; task fields other than the
+# read-all-available-samples setting hold no attribute.
+STREAM_SET = {"readAttr": "READER", "readAttrInt64Retry": "READER", "readAllAvailSamp": "READER",
+              "writeAttr": "WRITER", "writeAttrInt64Retry": "WRITER"}
+STREAM_PATTERNS = {p for p, _ in STREAM_FAMILY}
+PATTERNS |= STREAM_PATTERNS
+TASK_FAMILY.update(STREAM_FAMILY)
 # The stand-in attribute kind of a channel row.
 ATTR_KIND = {("f64", None): "kAttributeF64", ("i32", None): "kAttributeI32", ("b32", None): "kAttributeU32",
              ("u32", None): "kAttributeU32", ("u64", None): "kAttributeU64", ("str", None): "kAttributeString",
@@ -94,8 +123,11 @@ class Row:
             fail(f"{where}: unknown shape {shape}")
         if not self.ops or any(op not in OPS for op in self.ops):
             fail(f"{where}: operations {self.ops}")
-        if preset not in ("-", "none") or (self.no_preset and self.type != "i32"):
+        self.null_check = preset == "nullCheck"
+        if preset not in ("-", "none", "nullCheck") or (self.no_preset and self.type != "i32"):
             fail(f"{where}: only an int32 row may be marked no preset")
+        if self.null_check and (self.type != "str" or "G" not in self.ops):
+            fail(f"{where}: only a string get refuses a NULL buffer")
         if self.shape == "chan" and (self.pattern, self.type) not in CHANNEL_FAMILY:
             fail(f"{where}: no channel family for {self.pattern} {self.type}")
         if self.pattern in FRAMEWORK and self.type in ARRAY and self.ops != "G":
@@ -106,6 +138,10 @@ class Row:
             fail(f"{where}: a devs row takes a timing helper")
         if self.shape in ("task", "devs") and self.pattern not in FRAMEWORK and (self.pattern, self.type) not in TASK_FAMILY:
             fail(f"{where}: no task family for {self.pattern} {self.type}")
+        if self.pattern in STREAM_PATTERNS and self.shape != "task":
+            fail(f"{where}: a stream or task-field row is addressed by the task")
+        if self.pattern.endswith("Int64Retry") and self.pattern in STREAM_PATTERNS and not self.no_preset:
+            fail(f"{where}: an int32 stream row with the int64 fallback has no preset")
         if self.enum != "-":
             if self.type != "i32" or self.enum not in enums:
                 fail(f"{where}: unknown enumeration {self.enum}")
@@ -191,7 +227,7 @@ def address(r):
     if r.shape == "chan":
         return "tChannelAddress{taskHandle, channel}"
     if r.shape == "task":
-        timing = r.pattern not in FRAMEWORK and r.pattern != "taskHelper"
+        timing = r.pattern not in FRAMEWORK and r.pattern != "taskHelper" and r.pattern not in STREAM_PATTERNS
         return "tTimingAddress{taskHandle}" if timing else "tTaskAddress{taskHandle}"
     if r.shape == "devs":
         return "tDeviceListAddress{taskHandle, deviceNames}"
@@ -222,7 +258,8 @@ def body(r, op, export, line):
             return f"scalarGet<{KIND[t]}, {fam}{preset}>({site}, {a}, data)"
         return f"scalarSet<{KIND[t]}, {fam}>({site}, {a}, data)"
     if t == "str":
-        return (f"stringGet<{fam}>({site}, {a}, data, bufferSize)" if op == "G"
+        get = "checkedStringGet" if r.null_check else "stringGet"
+        return (f"{get}<{fam}>({site}, {a}, data, bufferSize)" if op == "G"
                 else f"stringSet<{fam}>({site}, {a}, data)")
     if t == "strlist":
         return f"stringListGet<{fam}>({site}, {a}, data, bufferSize)"
@@ -261,6 +298,30 @@ def fw_decls(r):
             call = None
         out.append((op, fn, sig, arg, call, kind, t))
     return out
+
+
+# ---- The stand-in's reader and writer attribute sets ----
+def stream_kind(r):
+    if r.pattern.endswith("Int64Retry"):
+        return "kAttributeI64"
+    return {"i32": "kAttributeI32", "b32": "kAttributeU32", "u32": "kAttributeU32", "u64": "kAttributeU64",
+            "str": "kAttributeString"}[r.type]
+
+
+def stream_catalogue(banner, rows):
+    """One initializer per stream attribute row, for the stand-in's reader and writer sets."""
+    out = [banner]
+    for side in ("READER", "WRITER"):
+        out.append(f"// The {side.lower()}'s attributes, for its attribute set (timingobjects.cpp).\n")
+        out.append(f"#define VQ_{side}_CATALOGUE_ROWS \\\n")
+        for r in (r for r in rows if STREAM_SET.get(r.pattern) == side):
+            number, text = r.default_number, "nullptr"
+            if r.type == "str":
+                number, text = "0.0", "L" + c_string("" if r.default == "-" else r.default)
+            out.append(f'    {{0x{r.hex()}, "*", {stream_kind(r)}, false, {number}, {text}, nullptr}}, '
+                       f'/* {r.name} */ \\\n')
+        out.append("\n")
+    return "".join(out)
 
 
 def c_string(text):
@@ -365,6 +426,9 @@ def main(argv):
                  f'{"true" if r.no_preset else "false"}, {dv}, {other}, {dt}, {", ".join(fns)}}},\n')
     t.append("};\n\n}  // namespace nVQPROPTEST\n")
     write(os.path.join(out, "vqcbind_properties_tests.h"), "".join(t))
+
+    # ---- The stand-in's reader and writer attribute sets ----
+    write(os.path.join(out, "vqframe_stream_catalogue.h"), stream_catalogue(banner, rows))
     return 0
 
 

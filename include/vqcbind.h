@@ -352,15 +352,12 @@ ORVEL_API int32 OrvelCfgWatchdogDOExpirStates(TaskHandle taskHandle, const char 
 /* action: Orvel_Val_ResetTimer, Orvel_Val_ClearExpiration or Orvel_Val_Task_Abort. */
 ORVEL_API int32 OrvelControlWatchdogTask(TaskHandle taskHandle, int32 action);
 
-/* ---- Advance trigger, and the task's read and write channels ---- */
+/* ---- Advance trigger ---- */
 ORVEL_API int32 OrvelSetAdvTrigType(TaskHandle taskHandle, int32 data);
 ORVEL_API int32 OrvelSetDigEdgeAdvTrigSrc(TaskHandle taskHandle, const char data[]);
 ORVEL_API int32 OrvelSetDigEdgeAdvTrigEdge(TaskHandle taskHandle, int32 data);
 ORVEL_API int32 OrvelDisableAdvTrig(TaskHandle taskHandle);
 ORVEL_API int32 OrvelCfgDigEdgeAdvTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerEdge);
-ORVEL_API int32 OrvelResetReadReadAllAvailSamp(TaskHandle taskHandle);
-ORVEL_API int32 OrvelGetReadNumChans(TaskHandle taskHandle, uInt32* data);
-ORVEL_API int32 OrvelGetWriteNumChans(TaskHandle taskHandle, uInt32* data);
 
 #define OrvelErrorNoCounterChannels (-201395)
 #define OrvelErrorPairBufferAllocation (-224707)

@@ -16,11 +16,13 @@
 #pragma once
 #include "ccreatechannel.h"
 #include "channelAttributes.h"
+#include "streamAttributes.h"
 #include "taskAttributes.h"
 #include "timingAttributes.h"
 #include "cutility.h"
 #include "frame.h"
 #include "vqframe.h"
+#include "vqframe_channels.h"
 #include "vqframe_strings.h"
 #include "vqcbind.h"
 
@@ -188,6 +190,18 @@ void getNarrowedU64(uInt32* data, tStatus2& status, Lookup&& lookup) {
     *data = uInt32(local);
 }
 
+// An int64 value for an int32 property: outside -2147483647..2147483647
+// (-2147483648 included) raises -50175 at the accessor's site; the low 32
+// bits are stored in every case.
+template <class Lookup>
+void getNarrowedI64(int32* data, const tSite& site, tStatus2& status, Lookup&& lookup) {
+    int64 local = 0;
+    lookup(local);
+    if ((local > 2147483647LL || local < -2147483647LL) && status.isNotFatal())
+        raise(status, kErrorValueOutOfRange, kAccessorSource, site.line);
+    *data = int32(uInt32(uInt64(local)));
+}
+
 // The retry of a typed lookup that found an attribute of another class: only
 // on exactly -89000, with the status cleared first.
 template <class Second>
@@ -303,17 +317,12 @@ struct tSingleTerminal : Family {
     }
 };
 
-// int32 with the int64 retry: outside -2147483647..2147483647 raises -50175
-// (-2147483648 included); the low 32 bits are stored in every case.
+// int32 with the int64 retry.
 struct tChanI32I64 {
     static void get(tTask* t, const tWideStringList& n, const tSite& s, int32* d, tStatus2& st) {
         getChannelAttributeI32(t, n, s.id, d, st);
         retryOnWrongClass(st, [&] {
-            int64 local = 0;
-            getChannelAttributeI64(t, n, s.id, &local, st);
-            if ((local > 2147483647LL || local < -2147483647LL) && st.isNotFatal())
-                raise(st, kErrorValueOutOfRange, kAccessorSource, s.line);
-            *d = int32(uInt32(uInt64(local)));
+            getNarrowedI64(d, s, st, [&](int64& local) { getChannelAttributeI64(t, n, s.id, &local, st); });
         });
     }
     static void set(tTask* t, const tWideStringList& n, const tSite& s, int32 v, tStatus2& st) {
@@ -497,8 +506,9 @@ inline void answerSize(tCall& call, bool sizeQuery, int32 size) {
 
 // String get (Value: a wide string) and string-list get (a vector of wide
 // strings, joined with ", "): NULL buffer or size 0 is a size query.
+// nullCheck: a NULL buffer is refused with -200604 instead of asking the size.
 template <class Family, class Value, class Address>
-int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
+int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, bool nullCheck = false) {
     return exportFrame(
         s.name, a.spec(),
         [&](tCapture& c) {
@@ -507,6 +517,7 @@ int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
             c.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
         },
         [&](tCall& call) {
+            if (nullCheck && !data && call.ok()) raise(call.status, kErrorNullOutput, kAccessorSource, s.line);
             if (!call.ok()) return;
             Value value;
             a.call(call, [&](const auto&... target) { Family::get(target..., s, value, call.status); });
@@ -614,6 +625,145 @@ int32 f64ArraySet(const tSite& s, const Address& a, const float64* data, uInt32 
             });
         });
 }
+
+// ==== Read and write attribute objects, and task fields ====
+// Families of task-level rows (tTaskAddress) that work on an attribute
+// object of the task's read stream (tReadStream) or write stream
+// (tWriteStream) themselves (streamAttributes.h), or take the value from the
+// task object, its reader or its writer.
+using nVQCBIND100::tReadStream;
+using nVQCBIND100::tWriteStream;
+using nVQCBIND100::countReadChannels;
+using nVQCBIND100::countWriteChannels;
+
+// int32 and uInt64: the stream attribute of that class.
+template <class T, class Stream>
+struct tStreamScalar {
+    static void get(tTask* t, const tSite& s, T* d, tStatus2& st) { getStreamAttribute<T, Stream>(t, s.id, *d, st); }
+    static void set(tTask* t, const tSite& s, T v, tStatus2& st) { setStreamAttribute<T, Stream>(t, s.id, v, st); }
+    static void reset(tTask* t, const tSite& s, tStatus2& st) { resetStreamAttribute<T, Stream>(t, s.id, st); }
+};
+template <class Stream>
+using tStreamI32 = tStreamScalar<int32, Stream>;
+template <class Stream>
+using tStreamU64 = tStreamScalar<uInt64, Stream>;
+
+// bool32 on the uInt32 class: exactly 0 or 1 each way, 0 after a failed lookup.
+template <class Stream>
+struct tStreamB32 {
+    static void get(tTask* t, const tSite& s, bool32* d, tStatus2& st) {
+        getBool(d, [&](uInt32& local) { getStreamAttribute<uInt32, Stream>(t, s.id, local, st); });
+    }
+    static void set(tTask* t, const tSite& s, bool32 v, tStatus2& st) {
+        setStreamAttribute<uInt32, Stream>(t, s.id, boolValue(v), st);
+    }
+    static void reset(tTask* t, const tSite& s, tStatus2& st) { resetStreamAttribute<uInt32, Stream>(t, s.id, st); }
+};
+
+// uInt32, retried on the uInt64 class after exactly -89000 (a get verifies
+// and fetches again; narrowing as every uInt64 retry).
+template <class Stream>
+struct tStreamU32 {
+    static void get(tTask* t, const tSite& s, uInt32* d, tStatus2& st) {
+        getStreamAttribute<uInt32, Stream>(t, s.id, *d, st);
+        retryOnWrongClass(st, [&] {
+            getNarrowedU64(d, st, [&](uInt64& local) { getStreamAttribute<uInt64, Stream>(t, s.id, local, st); });
+        });
+    }
+    static void set(tTask* t, const tSite& s, uInt32 v, tStatus2& st) {
+        setStreamAttribute<uInt32, Stream>(t, s.id, v, st);
+        retryOnWrongClass(st, [&] { setStreamAttribute<uInt64, Stream>(t, s.id, uInt64(v), st); });
+    }
+    static void reset(tTask* t, const tSite& s, tStatus2& st) {
+        resetStreamAttribute<uInt32, Stream>(t, s.id, st);
+        retryOnWrongClass(st, [&] { resetStreamAttribute<uInt64, Stream>(t, s.id, st); });
+    }
+};
+
+// int32, retried on the int64 class after exactly -89000 (rows without preset).
+template <class Stream>
+struct tStreamI32I64 {
+    static void get(tTask* t, const tSite& s, int32* d, tStatus2& st) {
+        getStreamAttribute<int32, Stream>(t, s.id, *d, st);
+        retryOnWrongClass(st, [&] {
+            getNarrowedI64(d, s, st, [&](int64& local) { getStreamAttribute<int64, Stream>(t, s.id, local, st); });
+        });
+    }
+    static void set(tTask* t, const tSite& s, int32 v, tStatus2& st) {
+        setStreamAttribute<int32, Stream>(t, s.id, v, st);
+        retryOnWrongClass(st, [&] { setStreamAttribute<int64, Stream>(t, s.id, int64(v), st); });
+    }
+    static void reset(tTask* t, const tSite& s, tStatus2& st) {
+        resetStreamAttribute<int32, Stream>(t, s.id, st);
+        retryOnWrongClass(st, [&] { resetStreamAttribute<int64, Stream>(t, s.id, st); });
+    }
+};
+
+// Strings on the string class: the get copies the coerced value; the set's
+// unchanged test compares without letter case; the reset marks as every reset.
+template <class Stream>
+struct tStreamString {
+    static void get(tTask* t, const tSite& s, tCaseInsensitiveBasicString& v, tStatus2& st) {
+        getStreamAttribute<tCaseInsensitiveBasicString, Stream>(t, s.id, v, st);
+        if (v.allocationFailed() && st.isNotFatal()) raiseCode(st, kErrorOutOfMemory);
+    }
+    static void set(tTask* t, const tSite& s, const tCaseInsensitiveBasicString& v, tStatus2& st) {
+        setStreamAttribute<tCaseInsensitiveBasicString, Stream>(t, s.id, v, st);
+    }
+    static void reset(tTask* t, const tSite& s, tStatus2& st) {
+        resetStreamAttribute<tCaseInsensitiveBasicString, Stream>(t, s.id, st);
+    }
+};
+
+// A string get that refuses a NULL buffer (-200604) instead of answering its size.
+template <class Family, class Address>
+int32 checkedStringGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
+    return textGet<Family, tCaseInsensitiveBasicString>(s, a, data, bufferSize, true);
+}
+
+// The read-all-available-samples setting: the get reports the task's cached
+// copy (no verification, no attribute); the set stores 0 or 1 in the read
+// attribute and then, without an error, in the copy; the reset refreshes the
+// copy from the attribute's default.
+struct tReadAllAvailSamp {
+    static void get(tTask* t, const tSite&, bool32* d, tStatus2&) {
+        *d = boolValue(t->cachedReadSettings.readAllAvailSamp);
+    }
+    static void set(tTask* t, const tSite& s, bool32 v, tStatus2& st) {
+        const uInt32 value = boolValue(v);
+        setStreamAttribute<uInt32, tReadStream>(t, s.id, value, st);
+        if (st.isNotFatal()) t->cachedReadSettings.readAllAvailSamp = value;
+    }
+    static void reset(tTask* t, const tSite&, tStatus2& st) { resetReadAllAvailSampAttribute(t, st); }
+};
+
+// The shape of the data of the task's reader or writer (get only): -200092
+// without one, the preset 0 staying; otherwise the object's answer, also
+// when it failed.
+struct tReaderObject {
+    static nVQTASKSVC100::iReader* of(tTask* t, tStatus2& st) { return requireReader(t, st); }
+};
+struct tWriterObject {
+    static nVQTASKSVC100::iWriter* of(tTask* t, tStatus2& st) { return requireWriter(t, st); }
+};
+template <class Side>
+struct tRawDataWidth {
+    static void get(tTask* t, const tSite&, uInt32* d, tStatus2& st) {
+        if (auto* side = Side::of(t, st)) *d = side->getRawDataWidth(st);
+    }
+};
+template <class Side>
+struct tLinesBytesPerChan {
+    static void get(tTask* t, const tSite&, uInt32* d, tStatus2& st) {
+        if (auto* side = Side::of(t, st))
+            *d = side->getBytesPerChan(nVQTASKSVC100::kChannelKindDigital, nVQSCALE100::kScaledDigitalLines, st);
+    }
+};
+// The channel counts of the reader (kinds 1 to 4) or the writer (1 to 3).
+template <void (*Count)(tTask*, uInt32*, tStatus2&)>
+struct tChannelCount {
+    static void get(tTask* t, const tSite&, uInt32* d, tStatus2& st) { Count(t, d, st); }
+};
 
 }  // namespace nAccessor
 }  // namespace nVQCBIND100

@@ -2,6 +2,7 @@
 // the shared attribute steps.
 #include "taskAttributes.h"
 
+#include "streamAttributes.h"
 #include "vqframe_channels.h"
 #include "vqframe_taskattrs.h"
 
@@ -57,24 +58,17 @@ void changeLines(tTask* task, const tWideStringList& lines, tAttributeID id, uIn
     if (changed) nVQTASKSVC100::setAttributeStateNotVerified(task, status);
 }
 
-// Resets a reader attribute of class T; marks unless its commit changed nothing.
-template <class T>
-tAttribute<T>* resetReaderAttribute(tTask* task, tAttributeID id, tStatus2& status) {
-    nVQATTR200::iAttribute* found = nVQTASKSVC100::getReadAttributePtr(task, id, status);
-    if (status.isFatal()) return nullptr;
-    tAttribute<T>* attribute = tAttributeStep<T, tPlainS, kCastPlain>::castForRead(found, status);
-    if (!attribute) return nullptr;
-    resetAttributeValue(*attribute, status);
-    if (attribute->committalStrategy && status.isNotFatal() && !attribute->_invokeCommittalStrategy(status))
-        return attribute;
-    nVQTASKSVC100::setAttributeStateNotVerified(task, status);
-    return attribute;
+// The task's reader or writer; without one -200092 (unless the status holds an error).
+template <class Side>
+Side* requireSide(Side* side, uInt32 line, tStatus2& status) {
+    if (!side && status.isNotFatal()) raise(status, kErrorTaskLacksObject, kTaskSource, line);
+    return side;
 }
 
 template <class Side>
 void countChannels(Side* side, uInt32 kinds, uInt32 line, uInt32* count, tStatus2& status) {
     uInt32 total = 0;
-    if (!side && status.isNotFatal()) raise(status, kErrorTaskLacksObject, kTaskSource, line);
+    requireSide(side, line, status);
     for (uInt32 kind = 1; side && kind <= kinds; ++kind)
         if (status.isNotFatal()) total += side->getNumChans(kind, status);
     if (count) *count = total;
@@ -185,11 +179,11 @@ VQ_LINE_HELPERS(F64, float64)
 #undef VQ_LINE_HELPERS
 
 void resetReadAttributeU64(tTask* task, tAttributeID id, tStatus2& status) {
-    resetReaderAttribute<uInt64>(task, id, status);
+    resetStreamAttribute<uInt64, tReadStream>(task, id, status);
 }
 
 void resetReadAllAvailSampAttribute(tTask* task, tStatus2& status) {
-    tAttribute<uInt32>* attribute = resetReaderAttribute<uInt32>(task, kAttrReadAllAvailSamp, status);
+    tAttribute<uInt32>* attribute = resetStreamAttribute<uInt32, tReadStream>(task, kAttrReadAllAvailSamp, status);
     if (attribute && status.isNotFatal()) task->cachedReadSettings.readAllAvailSamp = attribute->requestedValue;
 }
 
@@ -199,6 +193,14 @@ void countReadChannels(tTask* task, uInt32* count, tStatus2& status) {
 
 void countWriteChannels(tTask* task, uInt32* count, tStatus2& status) {
     countChannels(task->writer, 3, kLineNoWriter, count, status);
+}
+
+nVQTASKSVC100::iReader* requireReader(tTask* task, tStatus2& status) {
+    return requireSide(task->reader, kLineNoReader, status);
+}
+
+nVQTASKSVC100::iWriter* requireWriter(tTask* task, tStatus2& status) {
+    return requireSide(task->writer, kLineNoWriter, status);
 }
 
 }  // namespace nVQCBIND100

@@ -45,6 +45,10 @@ void resetReadAllAvailSampAttribute(tTask* task, tStatus2& status);
 // written in every case (0 without reader or writer: -200092).
 void countReadChannels(tTask* task, uInt32* count, tStatus2& status);
 void countWriteChannels(tTask* task, uInt32* count, tStatus2& status);
+// The task's reader or writer; NULL after raising -200092 (unless the status
+// holds an error) for a task without one.
+nVQTASKSVC100::iReader* requireReader(tTask* task, tStatus2& status);
+nVQTASKSVC100::iWriter* requireWriter(tTask* task, tStatus2& status);
 
 void setDeviceMultiAttributeI32(tTask* task, const tWideStringList& lines, tAttributeID id, const int32* value,
                                 tStatus2& status);

@@ -46,6 +46,11 @@ F fn(void* p) {
 
 const TaskHandle kBadTask = reinterpret_cast<TaskHandle>(0x1234);
 
+// Rows of the read and write attribute objects and the task fields.
+bool isStreamRow(const tPropertyRow& row) {
+    return strncmp(row.pattern, "read", 4) == 0 || strncmp(row.pattern, "write", 5) == 0;
+}
+
 class Properties : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -163,6 +168,7 @@ TEST_F(Properties, EveryRowRoundTripsThroughTheStandIn) {
     for (const tPropertyRow& row : kPropertyRows) {
         SCOPED_TRACE(row.name);
         std::string type = row.type, shape = row.shape;
+        if (isStreamRow(row)) continue;  // on a reader's or writer's task: test_stream_properties.cpp
         if (shape == "chan" && (type == "f64" || type == "i32" || type == "b32")) {
             bool isF64 = type == "f64";
             float64 wanted = isF64 ? row.defaultValue + 1.5 : type == "b32" ? 5 : row.otherMember;

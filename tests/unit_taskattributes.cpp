@@ -259,8 +259,8 @@ TEST_F(TwoDeviceTask, ReaderResetsAndChannelCounts) {
     EXPECT_EQ(task->cachedReadSettings.readAllAvailSamp, 0u);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 1);
     // A commit that changes nothing: no mark.
-    ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(task, VQSIM_READER_OBJECT, 0x2EC3, 1, 0, 0), 0);
-    resetReadAttributeU64(task, 0x2EC3, status);
+    ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(task, VQSIM_READER_OBJECT, 0x2FC3, 1, 0, 0), 0);
+    resetReadAttributeU64(task, 0x2FC3, status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 1);
     tStatus2 missing;

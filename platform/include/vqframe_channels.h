@@ -93,6 +93,13 @@ public:
     // analog channel, 4 for a digital or counter channel).
     virtual void writeRaw(int64 count, const void* buffer, uInt64& samplesWritten,
                           nVQSTATUS100::tStatus2& status) = 0;
+    // The bytes of the widest raw sample of the writer's channels (2 for an
+    // analog channel, 4 for a digital or counter one; 0 without channels).
+    virtual uInt32 getRawDataWidth(nVQSTATUS100::tStatus2& status) = 0;
+    // The bytes one sample of one channel of the kind takes in the format; the
+    // writer answers digital lines only (2, 17: one byte per line of the
+    // widest digital output channel).
+    virtual uInt32 getBytesPerChan(uInt32 channelKind, uInt32 format, nVQSTATUS100::tStatus2& status) = 0;
 
 protected:
     ~iWriter() = default;

@@ -45,6 +45,10 @@ VQFRAME_API void getDeviceAttributePtrVtr(nVQMEAS100::iTask* task, nVQATTR200::t
 // has no reader or the reader no such attribute.
 VQFRAME_API nVQATTR200::iAttribute* getReadAttributePtr(tTask* task, nVQATTR200::tAttributeID id,
                                                         nVQSTATUS100::tStatus2& status);
+// The writer attribute of that identifier, or NULL (no error) when the task
+// has no writer or the writer no such attribute.
+VQFRAME_API nVQATTR200::iAttribute* getWriteAttributePtr(tTask* task, nVQATTR200::tAttributeID id,
+                                                         nVQSTATUS100::tStatus2& status);
 
 // The attribute of each named physical line (a name may be a range or a
 // port, which stand for their lines), in order; a line of a device the task

@@ -443,11 +443,13 @@ VQFRAME_API int32 vqsimTaskNotVerifiedMarks(void* task);
    functions ("where") may also name a task's timing object n (one per device
    of the task, in order of first use), its task-level attribute set of
    device n, the attribute set of the n-th line asked for by a line
-   attribute list, or its reader's attributes. */
+   attribute list, or its reader's or writer's attributes (made when the
+   task first has a reader or writer, and kept). */
 #define VQSIM_TIMING_OBJECT(n) (0x10000 + (n))
 #define VQSIM_DEVICE_OBJECT(n) (0x20000 + (n))
 #define VQSIM_LINE_OBJECT(n) (0x30000 + (n))
 #define VQSIM_READER_OBJECT 0x40000
+#define VQSIM_WRITER_OBJECT 0x50000
 /* The number of the task's timing objects; sets whether timing object index
    is a trigger master and a clock master (the first is both, the others
    clock masters only). */
@@ -457,7 +459,8 @@ VQFRAME_API int32 vqsimTaskTimingObjectMasters(void* task, int32 index, int32 tr
    list separated by ",") as the requested and coerced value, state set. */
 VQFRAME_API int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, float64 number, const char* text);
 /* Adds an attribute of a VQSIM_ATTR_ kind (VQSIM_ATTR_OBSERVABLE added for
-   the observable class) holding the kind's empty value. */
+   the observable class) holding the kind's empty value, also in place of
+   one that vqsimChannelAttributeRemove removed. */
 VQFRAME_API int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind);
 }
 

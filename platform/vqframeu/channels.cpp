@@ -112,6 +112,8 @@ public:
     void writeRaw(int64 count, const void* buffer, uInt64& samplesWritten, nVQSTATUS100::tStatus2& status) override {
         writeRawSamples(channels_, state, count, buffer, samplesWritten, status);
     }
+    uInt32 getRawDataWidth(nVQSTATUS100::tStatus2& status) override;
+    uInt32 getBytesPerChan(uInt32 channelKind, uInt32 format, nVQSTATUS100::tStatus2& status) override;
 
 private:
     tTaskChannels& channels_;
@@ -151,6 +153,31 @@ uInt32 tReaderSide::getBytesPerChan(uInt32 channelKind, uInt32 format, nVQSTATUS
     }
     VQFRAME_RAISE(status, kVQFrameErrorFormatNotForKind);
     return 0;
+}
+
+uInt32 tWriterSide::getRawDataWidth(nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("iWriter::getRawDataWidth", status)) return 0;
+    tStateLock lock;
+    uInt32 width = 0;
+    for (const tChannel& c : channels_.channels) {
+        if (isInput(c.creator->ioKind)) continue;
+        const uInt32 bytes = channelKindOf(c.creator->ioKind) == kChannelKindAnalog ? 2 : 4;
+        if (bytes > width) width = bytes;
+    }
+    return width;
+}
+
+uInt32 tWriterSide::getBytesPerChan(uInt32 channelKind, uInt32 format, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("iWriter::getBytesPerChan", status)) return 0;
+    if (channelKind != kChannelKindDigital || format != nVQSCALE100::kScaledDigitalLines) {
+        VQFRAME_RAISE(status, kVQFrameErrorFormatNotForKind);
+        return 0;
+    }
+    tStateLock lock;
+    uInt32 width = 0;
+    for (const tChannel& c : channels_.channels)
+        if (c.creator->ioKind == kIoDO && c.physical.size() > width) width = uInt32(c.physical.size());
+    return width;
 }
 
 namespace {

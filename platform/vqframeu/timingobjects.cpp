@@ -1,7 +1,7 @@
 // The attribute objects of a task beyond its channels: one timing object per
 // device of the task (the first device's is the trigger master, every one is
-// a clock master), one task-level attribute set per device, the reader's
-// attributes and the attributes of physical lines (watchdog expiration
+// a clock master), one task-level attribute set per device, the reader's and
+// the writer's attributes and the attributes of physical lines (watchdog expiration
 // states). Each is an attribute set made from its catalogue below, created
 // when first asked for and kept in step with the task's devices; they live
 // with the task record. Test control reaches them through the "where"
@@ -9,6 +9,7 @@
 #include "attribute_catalogue.h"
 #include "task_internal.h"
 #include "vqframe_channels_internal.h"
+#include "vqframe_stream_catalogue.h"  // the reader's and writer's rows of the property tables
 #include "vqframe_taskattrs.h"
 #include "vqsim.h"
 
@@ -95,15 +96,23 @@ constexpr tAttributeCatalogueRow kDeviceObjectCatalogue[] = {
     {0x2232, "*", kAttributeI32, false, 12524.0, nullptr, nullptr},  // read wait mode
     {0x22B0, "*", kAttributeF64, false, 0.001, nullptr, nullptr},    // read sleep time
     {0x22B2, "*", kAttributeF64, false, 0.001, nullptr, nullptr},    // write sleep time
+    {0x1453, "*", kAttributeI32, false, 10097.0, nullptr, nullptr},  // write regeneration mode
+    {0x22B1, "*", kAttributeI32, false, 12524.0, nullptr, nullptr},  // write wait mode
     {0x21A9, "*", kAttributeF64, false, 10.0, nullptr, nullptr},     // watchdog timeout
     {0x305D, "*", kAttributeU32, false, 0.0, nullptr, nullptr},      // watchdog trigger on network loss (bool32)
     {0x3100, "*", kAttributeU32, false, 0.0, nullptr, nullptr},      // read: open channels exist (bool32)
     {0x3101, "*", kAttributeStringList, false, 0.0, L"", nullptr},   // read: open channels
 };
 
+// The reader's and the writer's attributes: the rows of the property tables
+// on their stream, and attributes whose accessors are not generated yet.
 constexpr tAttributeCatalogueRow kReaderCatalogue[] = {
-    {0x1215, "*", kAttributeU32, false, 0.0, nullptr, nullptr},   // read all available samples (bool32)
-    {0x2EC3, "*", kAttributeU64, false, 0.0, nullptr, nullptr},   // logging file write size
+    VQ_READER_CATALOGUE_ROWS
+    {0x2FC3, "*", kAttributeU64, false, 0.0, nullptr, nullptr},   // logging file write size
+};
+
+constexpr tAttributeCatalogueRow kWriterCatalogue[] = {
+    VQ_WRITER_CATALOGUE_ROWS
 };
 
 constexpr tAttributeCatalogueRow kLineCatalogue[] = {
@@ -131,6 +140,7 @@ struct tTaskAttributeObjects {
     std::vector<tNamedSet> devices;  // one per device, in order of first use
     std::vector<tNamedSet> lines;    // one per line asked for
     tSet reader;
+    tSet writer;
 };
 
 void destroyTaskAttributeObjects(tTaskRecord& record) {
@@ -168,6 +178,10 @@ tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
         if (!o.reader && r.task.reader) {
             o.reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
             if (!o.reader) return nullptr;
+        }
+        if (!o.writer && r.task.writer) {
+            o.writer.reset(makeAttributeSet(VQ_ROWS(kWriterCatalogue)));
+            if (!o.writer) return nullptr;
         }
         return &o;
     } catch (...) {
@@ -271,8 +285,10 @@ void getDeviceAttributePtrVtr(nVQMEAS100::iTask* task, tAttributeID id, tAttribu
             return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
-nVQATTR200::iAttribute* getReadAttributePtr(tTask* task, tAttributeID id, tStatus2& status) {
-    if (!frameEnter("getReadAttributePtr", status)) return nullptr;
+namespace {
+
+// The attribute id of the task's reader (writer false) or writer set, or NULL.
+nVQATTR200::iAttribute* streamAttribute(tTask* task, tAttributeID id, bool writer, tStatus2& status) {
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return nullptr;
@@ -281,7 +297,21 @@ nVQATTR200::iAttribute* getReadAttributePtr(tTask* task, tAttributeID id, tStatu
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
-    return o->reader ? attributeInSet(o->reader.get(), id) : nullptr;
+    const tSet& set = writer ? o->writer : o->reader;
+    const bool sideExists = writer ? r->task.writer != nullptr : r->task.reader != nullptr;
+    return set && sideExists ? attributeInSet(set.get(), id) : nullptr;
+}
+
+}  // namespace
+
+nVQATTR200::iAttribute* getReadAttributePtr(tTask* task, tAttributeID id, tStatus2& status) {
+    if (!frameEnter("getReadAttributePtr", status)) return nullptr;
+    return streamAttribute(task, id, false, status);
+}
+
+nVQATTR200::iAttribute* getWriteAttributePtr(tTask* task, tAttributeID id, tStatus2& status) {
+    if (!frameEnter("getWriteAttributePtr", status)) return nullptr;
+    return streamAttribute(task, id, true, status);
 }
 
 void getDeviceMultiAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& lines,
@@ -349,6 +379,7 @@ tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {
     case VQSIM_DEVICE_OBJECT(0): return size_t(index) < o->devices.size() ? o->devices[size_t(index)].attributes.get() : nullptr;
     case VQSIM_LINE_OBJECT(0): return size_t(index) < o->lines.size() ? o->lines[size_t(index)].attributes.get() : nullptr;
     case VQSIM_READER_OBJECT: return o->reader.get();
+    case VQSIM_WRITER_OBJECT: return o->writer.get();
     default: return nullptr;
     }
 }
