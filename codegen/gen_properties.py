@@ -8,7 +8,7 @@ codegen/channels/enums.tsv:
                                 source/propertyAccessors.h
   vqframe_properties.h          the framework's per-property functions
   vqframe_properties.cpp        the stand-in framework's per-property functions
-  vqframe_property_catalogue.h  the stand-in's channel attribute rows
+  vqframe_property_catalogue.h  the stand-in's channel attribute rows and capability rows
   vqcbind_properties_tests.h    every row with its exports (tests only)
   vqframe_stream_catalogue.h    the stand-in's reader and writer attribute rows
 
@@ -76,6 +76,23 @@ STREAM_SET = {"readAttr": "READER", "readAttrInt64Retry": "READER", "readAllAvai
 STREAM_PATTERNS = {p for p, _ in STREAM_FAMILY}
 PATTERNS |= STREAM_PATTERNS
 TASK_FAMILY.update(STREAM_FAMILY)
+# ---- Device capabilities, system accessors, channel framework functions ----
+# cap: a name row through getDeviceCapabilitiesAttribute with a typed holder;
+# its sets and resets (float64, bool32, int32 only) through the set and reset
+# capability functions. Arrays and string lists are got only.
+CAPABILITY = "cap"
+CAPABILITY_TYPES = {"f64", "i32", "u32", "b32", "f64a", "i32a", "strlist"}
+CAPABILITY_SETTABLE = {"f64", "b32", "i32"}
+CAPABILITY_FAMILY = {"b32": "tCapabilityBool", "u32": "tCapabilityU32"}  # the others: tCapability
+# The stand-in capability store's value type of each table type (nVQVALUE100::tValueType).
+CAPABILITY_VALUE = {"f64": "kValueF64", "i32": "kValueI32", "u32": "kValueU32", "b32": "kValueU32",
+                    "f64a": "kValueF64Vector", "i32a": "kValueI32Vector", "strlist": "kValueStringVector"}
+# sys rows: no name, no task, no lock; get<ID>(value, status) only.
+SYSTEM_TYPES = {"u32", "i32", "f64", "strlist"}
+# Channel rows through the framework's per-property functions: the channel
+# string itself (filtered) or the channel list; the second is a single-terminal set.
+CHANNEL_FRAMEWORK = {("fwChannelString", "str"): "G", ("fwSingleTerminal", "str"): "GS"}
+PATTERNS |= {CAPABILITY} | {p for p, _ in CHANNEL_FRAMEWORK}
 # The stand-in attribute kind of a channel row.
 ATTR_KIND = {("f64", None): "kAttributeF64", ("i32", None): "kAttributeI32", ("b32", None): "kAttributeU32",
              ("u32", None): "kAttributeU32", ("u64", None): "kAttributeU64", ("str", None): "kAttributeString",
@@ -119,7 +136,7 @@ class Row:
             fail(f"{where}: unknown type {self.type}")
         if self.pattern not in PATTERNS:
             fail(f"{where}: unknown pattern {self.pattern}")
-        if self.shape not in ("chan", "task", "devs", "name") or (self.shape == "name") != bool(self.param):
+        if self.shape not in ("chan", "task", "devs", "name", "sys") or (self.shape == "name") != bool(self.param):
             fail(f"{where}: unknown shape {shape}")
         if not self.ops or any(op not in OPS for op in self.ops):
             fail(f"{where}: operations {self.ops}")
@@ -128,12 +145,13 @@ class Row:
             fail(f"{where}: only an int32 row may be marked no preset")
         if self.null_check and (self.type != "str" or "G" not in self.ops):
             fail(f"{where}: only a string get refuses a NULL buffer")
-        if self.shape == "chan" and (self.pattern, self.type) not in CHANNEL_FAMILY:
+        if self.shape == "chan" and (self.pattern, self.type) not in CHANNEL_FAMILY and not self.channel_framework():
             fail(f"{where}: no channel family for {self.pattern} {self.type}")
         if self.pattern in FRAMEWORK and self.type in ARRAY and self.ops != "G":
             fail(f"{where}: a framework array is got only")
-        if self.shape == "name" and self.pattern not in FRAMEWORK:
-            fail(f"{where}: a name row takes a framework function")
+        if self.shape == "name" and self.pattern not in FRAMEWORK + (CAPABILITY,):
+            fail(f"{where}: a name row takes a framework function or a capability")
+        self.check_names_and_system(where)
         if self.shape == "devs" and self.pattern in FRAMEWORK + ("taskHelper",):
             fail(f"{where}: a devs row takes a timing helper")
         if self.shape in ("task", "devs") and self.pattern not in FRAMEWORK and (self.pattern, self.type) not in TASK_FAMILY:
@@ -156,6 +174,25 @@ class Row:
 
     def hex(self):
         return f"{self.id:X}"
+
+    # ---- Device capabilities, system accessors, channel framework functions ----
+    def channel_framework(self):
+        return self.shape == "chan" and (self.pattern, self.type) in CHANNEL_FRAMEWORK
+
+    def check_names_and_system(self, where):
+        if self.pattern == CAPABILITY:
+            if self.shape != "name" or self.type not in CAPABILITY_TYPES:
+                fail(f"{where}: a capability is a name row of {sorted(CAPABILITY_TYPES)}")
+            if self.ops != "G" and self.type not in CAPABILITY_SETTABLE:
+                fail(f"{where}: only float64, bool32 and int32 capabilities are set and reset")
+            if self.kinds is None:
+                fail(f"{where}: a capability names the devices or physical-channel kinds that carry it")
+        if self.shape == "sys" and (self.pattern != "fw" or self.type not in SYSTEM_TYPES or self.ops != "G"):
+            fail(f"{where}: a system row is a framework get of {sorted(SYSTEM_TYPES)}")
+        if self.shape == "chan" and self.pattern in {p for p, _ in CHANNEL_FRAMEWORK} and (
+                not self.channel_framework() or any(op not in CHANNEL_FRAMEWORK[(self.pattern, self.type)]
+                                                    for op in self.ops)):
+            fail(f"{where}: {self.pattern} is a string row with operations {CHANNEL_FRAMEWORK.get((self.pattern, 'str'))}")
 
     def exports(self):
         suffix = "Ex" if self.shape == "devs" else ""
@@ -201,6 +238,8 @@ def lead_params(r):
         return ["TaskHandle taskHandle"]
     if r.shape == "devs":
         return ["TaskHandle taskHandle", "const char deviceNames[]"]
+    if r.shape == "sys":
+        return []
     return [f"const char {r.param}[]"]
 
 
@@ -224,6 +263,10 @@ def c_decl(r, op, export, twin=False):
 
 
 def address(r):
+    if r.pattern == "fwChannelString":
+        return "tChannelStringAddress{taskHandle, channel}"
+    if r.shape == "sys":
+        return "tSystemAddress{}"
     if r.shape == "chan":
         return "tChannelAddress{taskHandle, channel}"
     if r.shape == "task":
@@ -235,6 +278,14 @@ def address(r):
 
 
 def family(r):
+    ns = "nVQTASKSVC100::"
+    if r.pattern == CAPABILITY:
+        return CAPABILITY_FAMILY.get(r.type, "tCapability")
+    if r.channel_framework():
+        fns = ", ".join(f"{ns}{OPS[op].lower()}{r.hex()}" for op in r.ops)
+        return f"tSingleTerminal<tChanFramework<{fns}>>" if r.pattern == "fwSingleTerminal" else f"tChanFramework<{fns}>"
+    if r.shape == "sys":
+        return f"tSystemFramework<{ns}get{r.hex()}>"
     if r.shape == "chan":
         return CHANNEL_FAMILY[(r.pattern, r.type)]
     if r.pattern not in FRAMEWORK:
@@ -274,6 +325,8 @@ def fw_value_type(r):
         return "uInt64"
     if r.type in ARRAY:
         return f"nVQSTRING100::tVector<{ARRAY[r.type][0]}>"
+    if r.type == "strlist":
+        return "nVQSTRING100::tWideStringVector"
     return {"f64": "float64", "i32": "int32", "b32": "uInt32", "u32": "uInt32", "u64": "uInt64", "str": WIDE}[r.type]
 
 
@@ -283,11 +336,23 @@ def fw_decls(r):
     target = "tTask* task" if r.shape == "task" else f"const {WIDE}& name"
     arg = "task" if r.shape == "task" else "name"
     kind = "kFwString" if t == WIDE else "kFwVector" if r.type in ARRAY else "kFwNumber"
+    # Device capabilities, system accessors, channel framework functions.
+    if r.type == "strlist":
+        kind = "kFwString"
+    if r.shape == "sys":
+        target, arg = None, None
+    if r.pattern == "fwChannelString":
+        target, arg, kind = f"tTask* task, const {WIDE}& channel", "task, channel", "kFwChannel"
+    if r.pattern == "fwSingleTerminal":
+        target, arg, kind = "tTask* task, const nVQSTRING100::tWideStringList& channels", "task, channels", "kFwChannel"
     setter = f"const {WIDE}& value" if t == WIDE else f"{t} value"
     out = []
     for op in r.ops:
         fn = f"{OPS[op].lower()}{r.hex()}"
-        if op == "G":
+        if target is None:  # a system function: the value alone
+            sig = f"void {fn}({t}& value, {STATUS})"
+            call = "value"
+        elif op == "G":
             sig = f"void {fn}({target}, {t}& value, {STATUS})"
             call = f"value"
         elif op == "S":
@@ -369,7 +434,7 @@ def main(argv):
     write(os.path.join(out, "propertyAccessors.cpp"), "".join(cpp))
 
     # Framework declarations and the stand-in's definitions.
-    fw_rows = [r for r in rows if r.pattern in FRAMEWORK]
+    fw_rows = [r for r in rows if r.pattern in FRAMEWORK or r.channel_framework()]
     fh = [banner, "#pragma once\n", '#include "vqframe_errors.h"\n#include "vqstatus.h"\n#include "vqstring.h"\n\n',
           "namespace nVQTASKSVC100 {\nclass tTask;\n\n"]
     fc = [banner, '#include "vqframe.h"\n#include "vqframe_property_store.h"\n\nnamespace nVQTASKSVC100 {\n\n']
@@ -379,16 +444,18 @@ def main(argv):
             default = c_string(r.default) if kind != "kFwNumber" else r.default_number
             if kind != "kFwNumber" and r.default == "-":
                 default = '""'
-            if kind == "kFwString":
+            if kind in ("kFwString", "kFwChannel"):
                 default = "L" + default
             readonly = "true" if "S" not in r.ops else "false"
-            spec = f'{{"{fn}", 0x{r.hex()}, {default}, {readonly}}}'
+            kinds = f", {c_string(r.kinds or '*')}" if kind == "kFwChannel" else ""
+            spec = f'{{"{fn}", 0x{r.hex()}, {default}{kinds}, {readonly}}}'
+            lead = f"{arg}, " if arg else ""
             if op == "R":
-                fc.append(f"{sig} {{ propertyReset({arg}, {spec}, status); }}\n")
+                fc.append(f"{sig} {{ propertyReset({lead}{spec}, status); }}\n")
             elif op == "G":
-                fc.append(f"{sig} {{ propertyGet({arg}, {spec}, value, status); }}\n")
+                fc.append(f"{sig} {{ propertyGet({lead}{spec}, value, status); }}\n")
             else:
-                fc.append(f"{sig} {{ propertySet({arg}, {spec}, value, status); }}\n")
+                fc.append(f"{sig} {{ propertySet({lead}{spec}, value, status); }}\n")
     fh.append("\n}  // namespace nVQTASKSVC100\n")
     fc.append("\n}  // namespace nVQTASKSVC100\n")
     write(os.path.join(out, "vqframe_properties.h"), "".join(fh))
@@ -397,7 +464,7 @@ def main(argv):
     # The stand-in's channel attribute rows.
     cat = [banner, "// One initializer per channel property, for kAttributeCatalogue.\n",
            "#define VQ_PROPERTY_CATALOGUE_ROWS \\\n"]
-    for r in (r for r in rows if r.shape == "chan"):
+    for r in (r for r in rows if r.shape == "chan" and not r.channel_framework()):
         kind = ATTR_KIND.get((r.type, r.pattern)) or ATTR_KIND[(r.type, None)]
         observable = "true" if r.pattern in ("observable", "channelName") else "false"
         text = "nullptr"
@@ -407,6 +474,17 @@ def main(argv):
         arg = c_string(r.argument) if r.argument else "nullptr"
         cat.append(f'    {{0x{r.hex()}, "{r.kinds}", {kind}, {observable}, {number}, {text}, {arg}}}, /* {r.name} */ \\\n')
     cat.append("\n")
+    # The stand-in's device and physical-channel capabilities.
+    cat += ["// One initializer per capability, for the stand-in's capability store.\n",
+            "#define VQ_CAPABILITY_CATALOGUE_ROWS \\\n"]
+    for r in (r for r in rows if r.pattern == CAPABILITY):
+        number = r.default_number if r.type in C_SCALAR else "0.0"
+        elements = c_string(r.default) if r.type in ARRAY and r.default != "-" else "nullptr"
+        names = "L" + c_string("" if r.default == "-" else r.default) if r.type == "strlist" else "nullptr"
+        settable = "true" if "S" in r.ops else "false"
+        cat.append(f'    {{0x{r.hex()}, nVQVALUE100::{CAPABILITY_VALUE[r.type]}, "{r.kinds}", {settable}, {number}, '
+                   f'{elements}, {names}}}, /* {r.name} */ \\\n')
+    cat.append("\n")
     write(os.path.join(out, "vqframe_property_catalogue.h"), "".join(cat))
 
     # Every row for the tests.
@@ -414,14 +492,15 @@ def main(argv):
          "struct tPropertyRow {\n    const char* table;\n    const char* name;\n    uInt32 id;\n    const char* type;\n",
          "    const char* shape;\n    const char* pattern;\n    bool noPreset;\n    float64 defaultValue;\n",
          "    int32 otherMember;  // an enumeration member other than the default, or 0\n",
-         "    const char* defaultText;  // an array's default elements, blank-separated\n",
+         "    const char* defaultText;  // an array's default elements, blank-separated; a text's default\n",
          "    void* get;\n    void* set;\n    void* reset;\n};\n\n", "const tPropertyRow kPropertyRows[] = {\n"]
     for r in rows:
         ex = dict(r.exports())
         fns = [f"(void*)&{ex[op]}" if op in ex else "nullptr" for op in "GSR"]
         other = next((v for m, v in r.members.items() if m != r.default), "0")
         dv = r.default_number if r.type in C_SCALAR else "0.0"
-        dt = c_string(r.default if r.type in ARRAY and r.default != "-" else "")
+        texts = r.type in ARRAY or r.type in ("str", "strlist")
+        dt = c_string(r.default if texts and r.default != "-" else "")
         t.append(f'    {{"{r.table[:-4]}", "{r.name}", 0x{r.hex()}, "{r.type}", "{r.shape}", "{r.pattern}", '
                  f'{"true" if r.no_preset else "false"}, {dv}, {other}, {dt}, {", ".join(fns)}}},\n')
     t.append("};\n\n}  // namespace nVQPROPTEST\n")

@@ -23,6 +23,7 @@
 #include "frame.h"
 #include "vqframe.h"
 #include "vqframe_channels.h"
+#include "vqframe_capabilities.h"
 #include "vqframe_strings.h"
 #include "vqcbind.h"
 
@@ -763,6 +764,153 @@ struct tLinesBytesPerChan {
 template <void (*Count)(tTask*, uInt32*, tStatus2&)>
 struct tChannelCount {
     static void get(tTask* t, const tSite&, uInt32* d, tStatus2& st) { Count(t, d, st); }
+};
+// ==== Device capabilities, system accessors, channel framework functions ====
+
+// ---- Addresses ----
+// The system: no name, no task, no lock.
+struct tSystemAddress {
+    tFrameSpec spec() const { return tFrameSpec::none(); }
+    void capture(tCapture&) const {}
+    template <class F>
+    void call(tCall&, F&& f) const {
+        f();
+    }
+};
+
+// A task and its channel string itself, filtered, in a string of the call's
+// own (neither the task's scratch string nor its channel-list cache).
+struct tChannelStringAddress {
+    TaskHandle task;
+    const char* channel;
+    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    void capture(tCapture& c) const {
+        c.paramTask(task);
+        c.paramString("channel", channel);
+    }
+    template <class F>
+    void call(tCall& call, F&& f) const {
+        tCaseInsensitiveBasicString wide;
+        cStringToFilteredWideString(channel, wide, call.status);
+        f(call.task(), static_cast<const tCaseInsensitiveBasicString&>(wide));
+    }
+};
+
+// ---- Framework per-property functions of the system and of channels ----
+template <auto Get>
+struct tSystemFramework {
+    template <class C>
+    static void get(const tSite&, C* d, tStatus2& st) {
+        Get(*d, st);
+    }
+    static void get(const tSite&, tWideStringVector& v, tStatus2& st) { Get(v, st); }
+};
+
+// get<ID> (task, names, wide value, status) and set<ID>: Names is the
+// channel list, or the channel string itself.
+template <auto Get, auto Set = nullptr>
+struct tChanFramework {
+    template <class Names>
+    static void get(tTask* t, const Names& n, const tSite&, tCaseInsensitiveBasicString& v, tStatus2& st) {
+        Get(t, n, v, st);
+    }
+    template <class Names>
+    static void set(tTask* t, const Names& n, const tSite&, const tCaseInsensitiveBasicString& v, tStatus2& st) {
+        Set(t, n, v, st);
+    }
+};
+
+// ---- Device capabilities: target (filtered name) ----
+// The framework's codes of a device or physical channel that lacks a capability.
+constexpr int32 kErrorCapabilityMissing = -200452;
+constexpr int32 kErrorCapabilityNotSupported = -200197;
+
+// Asks for the capability in a holder of T; false (value untouched) when the
+// status held an error already (a failed name conversion: nothing is asked)
+// or the framework failed.
+template <class T>
+bool getCapability(const tCaseInsensitiveBasicString& name, const tSite& s, T& value, tStatus2& st) {
+    if (st.isFatal()) return false;
+    const nVQATTRDEF100::tAttributeID id = s.id;
+    nVQVALUE100::tValue<T> holder(st);
+    nVQTASKSVC100::getDeviceCapabilitiesAttribute(name, id, holder, st);
+    if (st.isFatal()) return false;
+    value = holder.getValue();
+    return true;
+}
+// Sets the capability from a holder of T carrying the value.
+template <class T>
+void setCapability(const tCaseInsensitiveBasicString& name, const tSite& s, const T& value, tStatus2& st) {
+    if (st.isFatal()) return;
+    const nVQATTRDEF100::tAttributeID id = s.id;
+    nVQVALUE100::tValue<T> holder(value, st);
+    if (st.isNotFatal()) nVQTASKSVC100::setDeviceCapabilitiesAttribute(name, id, holder, st);
+}
+
+// A vector copied out of its holder: -50352 (code only) when the copy, or a
+// name in it, could not be allocated.
+template <class E>
+void checkCopiedVector(const tVector<E>& v, tStatus2& st) {
+    bool failed = v.allocationFailed();
+    if constexpr (std::is_same<E, tCaseInsensitiveBasicString>::value) {
+        for (const E& name : v) failed = failed || name.allocationFailed();
+    }
+    if (failed && st.isNotFatal()) raiseCode(st, kErrorOutOfMemory);
+}
+
+// float64 and int32 scalars (the caller's variable keeps its preset after a
+// failure), float64 and int32 arrays and string lists; sets and resets.
+struct tCapability {
+    template <class C>
+    static void get(const tCaseInsensitiveBasicString& name, const tSite& s, C* d, tStatus2& st) {
+        C value{};
+        if (getCapability(name, s, value, st)) *d = value;
+    }
+    // An array or string list: a device that lacks the capability has an
+    // empty one (the status cleared); any other failure is passed on.
+    template <class E>
+    static void get(const tCaseInsensitiveBasicString& name, const tSite& s, tVector<E>& v, tStatus2& st) {
+        if (st.isFatal()) return;
+        if (getCapability(name, s, v, st)) {
+            checkCopiedVector(v, st);
+            return;
+        }
+        if (st.getCode() == kErrorCapabilityMissing || st.getCode() == kErrorCapabilityNotSupported) {
+            st.clear();
+            v.clear();
+        }
+    }
+    template <class C>
+    static void set(const tCaseInsensitiveBasicString& name, const tSite& s, C v, tStatus2& st) {
+        setCapability(name, s, v, st);
+    }
+    static void reset(const tCaseInsensitiveBasicString& name, const tSite& s, tStatus2& st) {
+        if (st.isFatal()) return;
+        const nVQATTRDEF100::tAttributeID id = s.id;
+        nVQTASKSVC100::resetDeviceCapabilitiesAttribute(name, id, st);
+    }
+};
+
+// bool32 in a uInt32 holder: exactly 0 or 1 each way, 0 after any failure
+// (also when nothing was asked).
+struct tCapabilityBool : tCapability {
+    static void get(const tCaseInsensitiveBasicString& name, const tSite& s, bool32* d, tStatus2& st) {
+        getBool(d, [&](uInt32& local) { getCapability(name, s, local, st); });
+    }
+    static void set(const tCaseInsensitiveBasicString& name, const tSite& s, bool32 v, tStatus2& st) {
+        setCapability(name, s, boolValue(v), st);
+    }
+};
+
+// uInt32 with the uInt64 retry: the framework raises -89000 for a capability
+// it holds as uInt64, so ask again in a uInt64 holder and narrow.
+struct tCapabilityU32 : tCapability {
+    static void get(const tCaseInsensitiveBasicString& name, const tSite& s, uInt32* d, tStatus2& st) {
+        tCapability::get(name, s, d, st);
+        retryOnWrongClass(st, [&] {
+            getNarrowedU64(d, st, [&](uInt64& local) { getCapability(name, s, local, st); });
+        });
+    }
 };
 
 }  // namespace nAccessor

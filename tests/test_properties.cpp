@@ -3,6 +3,8 @@
 // handle), then each family's behaviour once.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,6 +16,7 @@
 #include "vqcbind.h"
 #include "vqcbind_properties_tests.h"
 #include "vqframe.h"
+#include "vqframe_capabilities.h"
 #include "vqsim.h"
 
 using namespace nVQPROPTEST;
@@ -38,6 +41,7 @@ typedef int32 (*tNameGetF64)(const char*, float64*);
 typedef int32 (*tNameGetU32)(const char*, uInt32*);
 typedef int32 (*tNameSetU32)(const char*, uInt32);
 typedef int32 (*tNameGetArray)(const char*, void*, uInt32);
+typedef int32 (*tNameGetText)(const char*, char*, uInt32);
 
 template <class F>
 F fn(void* p) {
@@ -62,6 +66,7 @@ protected:
     void TearDown() override {
         vqsimTapSetCapture(0);
         vqsimClearInjections();
+        vqsimCapabilitiesReset();
         OrvelClearTask(task);
     }
     TaskHandle task = nullptr;
@@ -160,6 +165,153 @@ protected:
         EXPECT_EQ(value, type == "b32" ? 7 : type == "i32" ? -1 : 0);
         EXPECT_EQ(reinterpret_cast<int32 (*)(TaskHandle, void*)>(row.get)(task, nullptr), -200604);
     }
+
+    // ---- Device capabilities, system accessors, channel framework functions ----
+    // The round trip of a row of these families; false for any other row.
+    bool namesAndSystemRoundTrip(const tPropertyRow& row) {
+        std::string pattern = row.pattern, shape = row.shape, type = row.type;
+        if (pattern == "cap") {
+            capabilityRoundTrips(row);
+        } else if (shape == "sys") {
+            systemRoundTrips(row);
+        } else if (shape == "name" && type == "strlist") {
+            auto get = fn<tNameGetText>(row.get);
+            expectText(joinedDefault(row), [&](char* b, uInt32 n) { return get(" Dev1 ", b, n); });
+            EXPECT_EQ(get("NoSuchDevice", nullptr, 0), -200473);
+        } else if (pattern == "fwChannelString" || pattern == "fwSingleTerminal") {
+            channelFrameworkRoundTrips(row);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    // A text got twice: its size, then into a buffer that just holds it.
+    template <class Get>
+    void expectText(const std::string& expected, Get&& get) {
+        EXPECT_EQ(get(nullptr, 0), expected.empty() ? 0 : int32(expected.size() + 1));
+        std::vector<char> buffer(expected.size() + 1, 'x');
+        EXPECT_EQ(get(buffer.data(), uInt32(buffer.size())), 0);
+        EXPECT_EQ(std::string(buffer.data()), expected);
+    }
+    // A string list's default ("a,b") as the caller gets it ("a, b").
+    static std::string joinedDefault(const tPropertyRow& row) {
+        std::string joined;
+        for (const char* p = row.defaultText; *p; ++p) joined += *p == ',' ? std::string(", ") : std::string(1, *p);
+        return joined;
+    }
+    static std::vector<float64> defaultElements(const tPropertyRow& row) {
+        std::vector<float64> elements;
+        for (const char* p = row.defaultText; *p;) {
+            char* end = nullptr;
+            float64 v = strtod(p, &end);
+            if (end == p) break;
+            elements.push_back(v);
+            p = end;
+        }
+        return elements;
+    }
+    // The first of the names a capability can be asked of that carries it
+    // (blanks around it and another case address the same one).
+    const char* capabilityOwner(const tPropertyRow& row) {
+        static const char* const device[] = {" Dev1 ", "DEV2"};
+        static const char* const physical[] = {" Dev1/ai0 ", "dev2/AI0", "Dev1/ao0", "Dev1/port0"};
+        const bool isDevice = std::string(row.table) == "device";
+        for (const char* name : isDevice ? std::vector<const char*>(device, device + 2)
+                                         : std::vector<const char*>(physical, physical + 4)) {
+            nVQSTATUS100::tStatus2 status;
+            nVQVALUE100::tValue<uInt32> probe(status);
+            nVQSTRING100::tCaseInsensitiveBasicString wide;
+            std::string trimmed(name);
+            trimmed.erase(0, trimmed.find_first_not_of(' '));
+            trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+            wide.assign(std::wstring(trimmed.begin(), trimmed.end()).c_str(), trimmed.size());
+            nVQTASKSVC100::getDeviceCapabilitiesAttribute(wide, row.id, probe, status);
+            if (status.getCode() != -200452) return name;
+        }
+        ADD_FAILURE() << "no name carries " << row.name;
+        return "Dev1";
+    }
+    void capabilityRoundTrips(const tPropertyRow& row) {
+        std::string type = row.type;
+        const char* name = capabilityOwner(row);
+        if (type == "f64a" || type == "i32a") {
+            const std::vector<float64> expected = defaultElements(row);
+            const uInt32 count = uInt32(expected.size());
+            ASSERT_GT(count, 1u);
+            EXPECT_EQ(fn<tNameGetArray>(row.get)(name, nullptr, 0), int32(count));
+            std::vector<float64> got(count + 1, 99);
+            if (type == "f64a") {
+                EXPECT_EQ(fn<tNameGetArray>(row.get)(name, got.data(), count + 1), 0);
+            } else {
+                std::vector<int32> ints(count + 1, 99);
+                EXPECT_EQ(fn<tNameGetArray>(row.get)(name, ints.data(), count + 1), 0);
+                got.assign(ints.begin(), ints.end());
+            }
+            std::vector<float64> held = expected;
+            held.push_back(99);  // the place past the value stays as it was
+            EXPECT_EQ(got, held);
+            return;
+        }
+        if (type == "strlist") {
+            auto get = fn<tNameGetText>(row.get);
+            expectText(joinedDefault(row), [&](char* b, uInt32 n) { return get(name, b, n); });
+            return;
+        }
+        auto get = [&](float64& out) {
+            if (type == "f64") return fn<tNameGetF64>(row.get)(name, &out);
+            int32 v = 7;  // int32, uInt32 and bool32 alike
+            int32 code = reinterpret_cast<int32 (*)(const char*, int32*)>(row.get)(name, &v);
+            out = type == "i32" ? float64(v) : float64(uInt32(v));
+            return code;
+        };
+        float64 value = -99;
+        EXPECT_EQ(get(value), 0);
+        EXPECT_EQ(value, type == "b32" ? (row.defaultValue != 0 ? 1 : 0) : row.defaultValue);
+        EXPECT_EQ(reinterpret_cast<int32 (*)(const char*, void*)>(row.get)(name, nullptr), -200604);
+        if (!row.set) return;
+        const float64 wanted = type == "f64" ? row.defaultValue + 1.5 : type == "b32" ? 5 : row.defaultValue + 1;
+        EXPECT_EQ(type == "f64" ? reinterpret_cast<int32 (*)(const char*, float64)>(row.set)(name, wanted)
+                                : reinterpret_cast<int32 (*)(const char*, int32)>(row.set)(name, int32(wanted)),
+                  0);
+        EXPECT_EQ(get(value), 0);
+        EXPECT_EQ(value, type == "b32" ? 1 : wanted);
+        EXPECT_EQ(reinterpret_cast<int32 (*)(const char*)>(row.reset)(name), 0);
+        EXPECT_EQ(get(value), 0);
+        EXPECT_EQ(value, row.defaultValue);
+    }
+    void systemRoundTrips(const tPropertyRow& row) {
+        if (std::string(row.type) == "strlist") {
+            auto get = reinterpret_cast<int32 (*)(char*, uInt32)>(row.get);
+            expectText(joinedDefault(row), get);
+            return;
+        }
+        uInt32 v = 7;
+        EXPECT_EQ(reinterpret_cast<int32 (*)(uInt32*)>(row.get)(&v), 0);
+        EXPECT_EQ(v, uInt32(row.defaultValue));
+        EXPECT_EQ(reinterpret_cast<int32 (*)(uInt32*)>(row.get)(nullptr), -200604);
+    }
+    // The task's channels are Dev1/ai0 and Dev1/ai1.
+    void channelFrameworkRoundTrips(const tPropertyRow& row) {
+        auto get = fn<tGetText>(row.get);
+        auto text = [&](const char* channel, const std::string& expected) {
+            SCOPED_TRACE(channel ? channel : "NULL");
+            expectText(expected, [&](char* b, uInt32 n) { return get(task, channel, b, n); });
+        };
+        if (row.id != 0x18F5) {  // a text the channels hold at its default
+            text(" Dev1/ai1 ", row.defaultText);
+            text(nullptr, row.defaultText);
+            EXPECT_EQ(get(kBadTask, "", nullptr, 0), -200470);
+            return;
+        }
+        text("Dev1/ai1", "Dev1/ai1");
+        text("", "Dev1/ai0,Dev1/ai1");
+        auto set = fn<tSetText>(row.set);
+        EXPECT_EQ(set(task, "Dev1/ai1", "  dev1/AI7 "), 0);
+        text("Dev1/ai1", "Dev1/ai7");
+        EXPECT_EQ(set(task, "Dev1/ai1", "Dev1/ai0"), -200482);  // Dev1/ai0 is in use
+        EXPECT_EQ(set(task, "Dev1/ai1", "Dev1/ai1"), 0);
+        text(nullptr, "Dev1/ai0,Dev1/ai1");
+    }
 };
 
 // Each row: set a value other than the default, read it back, reset, read the default back;
@@ -167,6 +319,7 @@ protected:
 TEST_F(Properties, EveryRowRoundTripsThroughTheStandIn) {
     for (const tPropertyRow& row : kPropertyRows) {
         SCOPED_TRACE(row.name);
+        if (namesAndSystemRoundTrip(row)) continue;
         std::string type = row.type, shape = row.shape;
         if (isStreamRow(row)) continue;  // on a reader's or writer's task: test_stream_properties.cpp
         if (shape == "chan" && (type == "f64" || type == "i32" || type == "b32")) {
@@ -272,7 +425,7 @@ TEST_F(Properties, TablesAgreeWithThemselves) {
             EXPECT_NE(a.id, b.id) << a.name << " " << b.name;
         }
     }
-    EXPECT_EQ(exports, 254u);  // the channel, buffer and calibration tables
+    EXPECT_EQ(exports, 254u);  // the buffer, calibration-information and first analog-input tables
 }
 
 // The failure presets: a wrong attribute class (-89000) leaves -1, or nothing for a row marked no preset.
@@ -544,6 +697,283 @@ TEST_F(Properties, PerDeviceTimingPropertiesAndTheirTwins) {
     EXPECT_EQ(OrvelGetAIConvTimebaseDivEx(task, "Dev1", &v), 0);
     EXPECT_EQ(v, 0u);
     EXPECT_LT(OrvelGetAIConvTimebaseDivEx(task, "NoSuchDevice", &v), 0);
+}
+
+// ==== Device capabilities, system accessors, channel framework functions ====
+
+// The framework calls of a name made while the journal was on.
+int32 journalCount(const char* operation) {
+    int32 count = 0;
+    for (int32 i = 0; i < vqsimJournalCount(); ++i) {
+        char name[128];
+        vqsimJournalGet(i, name, sizeof name);
+        count += std::string(name) == operation;
+    }
+    return count;
+}
+
+// A capability array or list that the device or physical channel lacks (or
+// does not support) is empty: 0 for a size query and for a copy, the caller's
+// array untouched; any other failure is returned.
+TEST_F(Properties, CapabilityArraysADeviceLacksAreEmpty) {
+    struct tCase {
+        const char* name;
+        uInt32 id;
+        int32 failure;  // made by test control, 0: the name lacks the capability
+        int32 result;
+    } const cases[] = {
+        {"Dev2", 0x2991, 0, 0},                // DevAICurrentRngs: Dev1 only
+        {"Dev1", 0x3107, 0, 0},                // AIDigFltrTypes: Dev2 only
+        {"Dev1", 0x2990, -200197, 0},          // DevAIVoltageRngs, not supported
+        {"Dev1", 0x2990, -89000, -89000},      // another type: no empty array
+        {"Dev1", 0x2990, -200473, -200473},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.failure));
+        vqsimCapabilitiesReset();
+        if (c.failure) {
+            ASSERT_EQ(vqsimCapabilityFail(c.name, c.id, c.failure), 0);
+        }
+        float64 f64s[2] = {9, 9};
+        int32 i32s[2] = {9, 9};
+        const bool isF64 = c.id != 0x3107;
+        auto get = [&](bool query) {
+            if (isF64) return c.id == 0x2991 ? OrvelGetDevAICurrentRngs(c.name, query ? nullptr : f64s, query ? 0 : 2)
+                                             : OrvelGetDevAIVoltageRngs(c.name, query ? nullptr : f64s, query ? 0 : 2);
+            return OrvelGetAIDigFltrTypes(c.name, query ? nullptr : i32s, query ? 0 : 2);
+        };
+        EXPECT_EQ(get(true), c.result);
+        EXPECT_EQ(get(false), c.result);
+        EXPECT_EQ(f64s[0], 9.0);
+        EXPECT_EQ(i32s[0], 9);
+    }
+    // The input sources of a physical channel that has none: "" and 0.
+    char text[8] = "x";
+    EXPECT_EQ(OrvelGetPhysicalChanAIInputSrcs("Dev1/ao0", nullptr, 0), 0);
+    EXPECT_EQ(OrvelGetPhysicalChanAIInputSrcs("Dev1/ao0", text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+    // A per-property array keeps the framework's failure.
+    EXPECT_EQ(OrvelGetDevAISupportedMeasTypes("NoSuchDevice", nullptr, 0), -200473);
+}
+
+// A bool32 capability stores exactly 0 or 1, and 0 after any failure.
+TEST_F(Properties, BoolCapabilitiesAreZeroOrOne) {
+    nVQSTATUS100::tStatus2 status;
+    nVQVALUE100::tValue<uInt32> five(5u, status);
+    nVQTASKSVC100::setDeviceCapabilitiesAttribute(L"Dev2/ai3", 0x316D, five, status);  // PowerControlEnable
+    ASSERT_EQ(status.getCode(), 0);
+    bool32 v = 7;
+    EXPECT_EQ(OrvelGetPhysicalChanAIPowerControlEnable("Dev2/ai3", &v), 0);
+    EXPECT_EQ(v, 1u);
+    EXPECT_EQ(OrvelSetPhysicalChanAIPowerControlEnable("Dev2/ai3", 0), 0);
+    EXPECT_EQ(OrvelGetPhysicalChanAIPowerControlEnable("Dev2/ai3", &v), 0);
+    EXPECT_EQ(v, 0u);
+    EXPECT_EQ(OrvelSetPhysicalChanAIPowerControlEnable("Dev2/ai3", 9), 0);
+    nVQVALUE100::tValue<uInt32> held(status);
+    nVQTASKSVC100::getDeviceCapabilitiesAttribute(L"Dev2/ai3", 0x316D, held, status);
+    EXPECT_EQ(held.getValue(), 1u);  // the set passed 1
+    struct tCase {
+        const char* name;
+        int32 failure;
+        int32 result;
+    } const cases[] = {{"Dev2", 0, -200452}, {"NoSuchDevice", 0, -200473}, {"Dev1", -200197, -200197}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failure) {
+            ASSERT_EQ(vqsimCapabilityFail(c.name, 0x301F, c.failure), 0);
+        }
+        v = 7;
+        EXPECT_EQ(OrvelGetDevTimeTrigSupported(c.name, &v), c.result);  // Dev1 only
+        EXPECT_EQ(v, 0u);
+    }
+}
+
+// A uInt32 capability held as uInt64: asked again in a uInt64 holder after
+// exactly -89000 (which leaves no trace), narrowed with -50175 (code only);
+// any other failure is not retried and leaves 0.
+TEST_F(Properties, UInt32CapabilitiesRetryAsUInt64) {
+    struct tCase {
+        uInt64 held;
+        int32 failure;
+        int32 result;
+        uInt32 stored;
+        int32 asks;
+    } const cases[] = {
+        {7, 0, 0, 7, 2},
+        {4294967295ull, 0, 0, 4294967295u, 2},
+        {(1ull << 32) + 5, 0, -50175, 5, 2},
+        {(1ull << 32), 0, -50175, 0, 2},
+        {0, -200197, -200197, 0, 1},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.held);
+        vqsimCapabilitiesReset();
+        if (c.failure) {
+            ASSERT_EQ(vqsimCapabilityFail("Dev1/port1", 0x29A4, c.failure), 0);
+        } else {
+            ASSERT_EQ(vqsimCapabilityHoldU64("Dev1/port1", 0x29A4, c.held), 0);
+        }
+        vqsimJournalClear();
+        vqsimJournalEnable(1);
+        uInt32 v = 99;
+        EXPECT_EQ(OrvelGetPhysicalChanDIPortWidth("Dev1/port1", &v), c.result);
+        vqsimJournalEnable(0);
+        EXPECT_EQ(v, c.stored);
+        EXPECT_EQ(journalCount("getDeviceCapabilitiesAttribute"), c.asks);
+        if (c.result == 0) continue;
+        char text[512] = {};
+        ASSERT_EQ(OrvelGetExtendedErrorInfo(text, sizeof text), 0);
+        EXPECT_EQ(std::string(text).find("89000"), std::string::npos) << text;
+    }
+}
+
+// A scalar capability the name lacks returns the framework's code; the
+// variable keeps the preset (-1 for int32, 0 otherwise).
+TEST_F(Properties, ScalarCapabilitiesReturnTheMissingCode) {
+    float64 rate = 9;
+    EXPECT_EQ(OrvelGetDevAIMinRate("Dev1/ai0", &rate), -200452);  // a device's, not a channel's
+    EXPECT_EQ(rate, 0.0);
+    uInt32 sources = 9;
+    EXPECT_EQ(OrvelGetDevAINumSyncPulseSrcs("Dev2", &sources), -200452);
+    EXPECT_EQ(sources, 0u);
+    int32 type = 9;
+    EXPECT_EQ(OrvelGetPhysicalChanAIPowerControlType("Dev1/ai0", &type), -200452);  // Dev2's inputs only
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(OrvelSetPhysicalChanAIPowerControlType("Dev1/ai0", 3), -200452);
+    EXPECT_EQ(OrvelResetPhysicalChanAIPowerControlVoltage("Dev1/ao0"), -200452);
+}
+
+// Names are filtered: blanks around a name address the same device or physical channel.
+TEST_F(Properties, BlanksAroundANameAddressTheSameOne) {
+    ASSERT_EQ(OrvelSetPhysicalChanAIPowerControlVoltage("  Dev2/ai1 ", 3.5), 0);
+    float64 v = 0;
+    EXPECT_EQ(OrvelGetPhysicalChanAIPowerControlVoltage("dev2/ai1", &v), 0);
+    EXPECT_EQ(v, 3.5);
+    EXPECT_EQ(OrvelGetPhysicalChanAIPowerControlVoltage("Dev2/ai0", &v), 0);
+    EXPECT_EQ(v, 12.0);  // the others keep the default
+    uInt32 engines = 0;
+    EXPECT_EQ(OrvelGetDevAINumSampTimingEngines("\tDev1  ", &engines), 0);
+    EXPECT_EQ(engines, 1u);
+}
+
+// Device, capability and system gets take no task lock: they run while
+// another thread holds one.
+TEST_F(Properties, NameAndSystemGetsRunWhileAnotherThreadHoldsATaskLock) {
+    HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    struct tHolder {
+        TaskHandle task;
+        HANDLE held, release;
+    } holder{task, held, release};
+    // The holder locks the task as the library does and keeps it until released.
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            tHolder& h = *static_cast<tHolder*>(p);
+            nVQSTATUS100::tStatus2 status;
+            nVQTASKSVC100::tMutexWrapper* w = nVQTASKSVC100::tTaskSyncManager::getInstance().getTaskMutex(
+                static_cast<nVQTASKSVC100::tTask*>(h.task), status);
+            if (!w) return 1;
+            w->lockCount.fetch_add(1);
+            SetEvent(h.held);
+            WaitForSingleObject(h.release, INFINITE);
+            if (w->lockCount.fetch_sub(1) - 1 > 0) w->waitObject.release(0);
+            nVQTASKSVC100::tTaskSyncManager::getInstance().releaseTaskMutex(w);
+            return 0;
+        },
+        &holder, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(held, INFINITE);
+    float64 temp = 0, rate = 0;
+    uInt32 major = 0;
+    char names[32];
+    EXPECT_EQ(OrvelGetSelfCalLastTemp("Dev1", &temp), 0);
+    EXPECT_EQ(OrvelGetDevAIMaxSingleChanRate("Dev1", &rate), 0);
+    EXPECT_EQ(OrvelGetSysOrvelMajorVersion(&major), 0);
+    EXPECT_EQ(OrvelGetSysDevNames(names, sizeof names), 0);
+    SetEvent(release);
+    WaitForSingleObject(thread, INFINITE);
+    DWORD exitCode = 9;
+    GetExitCodeThread(thread, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(thread);
+    CloseHandle(held);
+    CloseHandle(release);
+    EXPECT_EQ(rate, 250000.0);
+    EXPECT_STREQ(names, "Dev1, Dev2");
+}
+
+// The physical channel name is set for one terminal: two or more names are
+// refused with -200098 (items 43 and 49) and the framework is not asked.
+TEST_F(Properties, PhysicalChanNameTakesOneName) {
+    struct tCase {
+        const char* given;
+        const char* count;
+    } const cases[] = {{"Dev1/ai5, Dev1/ai6", "2"}, {"Dev1/ai5:7", "3"}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.given);
+        vqsimJournalClear();
+        vqsimJournalEnable(1);
+        EXPECT_EQ(OrvelSetPhysicalChanName(task, "Dev1/ai0", c.given), -200098);
+        vqsimJournalEnable(0);
+        EXPECT_EQ(journalCount("set18F5"), 0);
+        char text[512] = {};
+        ASSERT_EQ(OrvelGetExtendedErrorInfo(text, sizeof text), 0);
+        EXPECT_NE(std::string(text).find("Property: 0x18F5"), std::string::npos) << text;
+        EXPECT_NE(std::string(text).find(std::string("Entries Given: ") + c.count + "\n"), std::string::npos) << text;
+        char name[32] = {};
+        EXPECT_EQ(OrvelGetPhysicalChanName(task, "Dev1/ai0", name, sizeof name), 0);
+        EXPECT_STREQ(name, "Dev1/ai0");
+    }
+    // One name, blanks and all, reaches the framework filtered.
+    EXPECT_EQ(OrvelSetPhysicalChanName(task, "Dev1/ai0", " Dev1/ai9 "), 0);
+    char name[32] = {};
+    EXPECT_EQ(OrvelGetPhysicalChanName(task, "Dev1/ai0", name, sizeof name), 0);
+    EXPECT_STREQ(name, "Dev1/ai9");
+    EXPECT_EQ(OrvelSetPhysicalChanName(task, "Dev1/ai0", nullptr), -200480);  // "" names no physical channel
+}
+
+// AITEDSUnits hands the framework the filtered channel string itself: no channel list is made.
+TEST_F(Properties, TEDSUnitsTakeTheChannelStringItself) {
+    vqsimJournalClear();
+    vqsimJournalEnable(1);
+    char units[16] = {};
+    EXPECT_EQ(OrvelGetAITEDSUnits(task, " Dev1/ai0 ", units, sizeof units), 0);
+    vqsimJournalEnable(0);
+    EXPECT_STREQ(units, "Volts");
+    EXPECT_EQ(journalCount("getChannelList"), 0);
+    EXPECT_EQ(journalCount("get21E0"), 1);
+    EXPECT_EQ(OrvelGetAITEDSUnits(task, "Dev1/ai8", units, sizeof units), -200488);
+}
+
+// The capture records of a name-addressed get, a capability set and a system get.
+TEST_F(Properties, CaptureRecordsOfNameAndSystemAccessors) {
+    const int32 P = VQSIM_TAP_PARAM, R = VQSIM_TAP_RETURN, F = VQSIM_TAP_FUNC_RETURN;
+    float64 rate = 0;
+    uInt32 major = 0;
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    ASSERT_EQ(OrvelGetDevAIMinRate("Dev1", &rate), 0);
+    ASSERT_EQ(OrvelSetPhysicalChanAIPowerControlEnable("Dev2/ai0", 1), 0);
+    ASSERT_EQ(OrvelGetSysOrvelMajorVersion(&major), 0);
+    ASSERT_EQ(OrvelGetSysDevNames(nullptr, 0), 11);
+    vqsimTapSetCapture(0);
+    ASSERT_EQ(vqsimTapCallCount(), 4);
+    const std::vector<uInt8> ok = tapBytes(int32(0));
+    EXPECT_STREQ(tapCall(0).fields.functionName, "OrvelGetDevAIMinRate");
+    expectTapRecords(tapCall(0), {{P, 0, "device", 79, 1, 4, tapText("Dev1"), 0},
+                                  {P, 1, "data", 91, 8, 8, tapBytes(&rate), 0},
+                                  {R, 0, "*data", 19, 8, 8, tapBytes(0.1), 0},
+                                  {F, 1, "retval", 75, 4, 4, ok, 1}});
+    expectTapRecords(tapCall(1), {{P, 0, "physicalChannel", 79, 1, 8, tapText("Dev2/ai0"), 0},
+                                  {P, 1, "data", 21, 4, 4, tapBytes(uInt32(1)), 0},
+                                  {F, 0, "retval", 75, 4, 4, ok, 1}});
+    expectTapRecords(tapCall(2), {{P, 0, "data", 82, 8, 8, tapBytes(&major), 0},
+                                  {R, 0, "*data", 1, 4, 4, tapBytes(uInt32(21)), 0},
+                                  {F, 1, "retval", 75, 4, 4, ok, 1}});
+    expectTapRecords(tapCall(3), {{P, 0, "data", 93, 8, 8, kTapNull8, 0},
+                                  {P, 1, "bufferSize", 71, 4, 4, tapBytes(uInt32(0)), 0},
+                                  {F, 0, "size", 75, 4, 4, tapBytes(int32(11)), 1}});
 }
 
 }  // namespace

@@ -562,3 +562,17 @@ typedef struct vqsimWriteAttribute {
 VQFRAME_API int32 vqsimWriteAttributeMode(void* task, uInt32 attribute, int32 mode, int32 code);
 VQFRAME_API int32 vqsimWriteAttributeGet(void* task, uInt32 attribute, vqsimWriteAttribute* out);
 }
+
+/* ---- vqframeu.dll: device capabilities ----
+   Every device and physical channel carries the capabilities that the
+   property tables give it, at their defaults; one that lacks a capability
+   answers -200452. Each returns 0, or the framework's code for a name that
+   names nothing or lacks the capability. */
+extern "C" {
+/* Holds the capability as a uInt64 value (a uInt32 holder then gets -89000). */
+VQFRAME_API int32 vqsimCapabilityHoldU64(const char* name, uInt32 id, uInt64 value);
+/* Every get, set and reset of the capability fails with code (0 stops it). */
+VQFRAME_API int32 vqsimCapabilityFail(const char* name, uInt32 id, int32 code);
+/* Every capability back to its default, without failures. */
+VQFRAME_API void vqsimCapabilitiesReset(void);
+}

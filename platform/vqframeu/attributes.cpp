@@ -350,13 +350,7 @@ const char* channelKindName(int32 ioKind) {
     }
 }
 
-bool rowApplies(const tAttributeCatalogueRow& row, int32 ioKind) {
-    if (strcmp(row.channelKinds, "*") == 0) return true;
-    const char* kind = channelKindName(ioKind);
-    for (const char* p = row.channelKinds; *p; p += (p[2] ? 3 : 2))
-        if (strncmp(p, kind, 2) == 0) return true;
-    return false;
-}
+bool rowApplies(const tAttributeCatalogueRow& row, int32 ioKind) { return channelKindListed(row.channelKinds, ioKind); }
 
 bool addAttribute(tChannelAttributes& set, tAttributeBase* a) {
     if (!a) return false;
@@ -845,3 +839,15 @@ int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind) {
     return 0;
 }
 }
+
+namespace nVQTASKSVC100 {
+
+bool channelKindListed(const char* kinds, int32 ioKind) {
+    if (strcmp(kinds, "*") == 0) return true;
+    const char* kind = channelKindName(ioKind);
+    for (const char* p = kinds; *p; p += (p[2] ? 3 : 2))
+        if (strncmp(p, kind, 2) == 0) return true;
+    return false;
+}
+
+}  // namespace nVQTASKSVC100

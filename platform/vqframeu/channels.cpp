@@ -5,6 +5,7 @@
 // state) and are changed only under the state lock.
 #include "generation_internal.h"
 #include "vqframe_channels_internal.h"
+#include "vqframe_property_store.h"
 #include "vqsim.h"
 
 #include <string.h>
@@ -640,6 +641,128 @@ bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& n
                 return false;
         }
     return true;
+}
+
+}  // namespace nVQTASKSVC100
+
+// ==== Channel text properties of the per-property functions ====
+// The physical channel name (0x18F5) is each channel's own physical channel;
+// any other text property gives its default on the channels of the kinds that
+// carry it. The listed channels' values, when they differ, are joined with ",".
+namespace nVQTASKSVC100 {
+namespace {
+
+constexpr uInt32 kPhysicalChannelName = 0x18F5;
+
+// With the state lock held: the channels a list names (every channel for the
+// empty list), or a framework code.
+int32 listedChannels(tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<tChannel*>& out) {
+    if (!r.channels) return names.empty() ? 0 : int32(kVQFrameErrorChannelNotInTask);
+    for (tChannel& c : r.channels->channels) {
+        bool listed = names.empty();
+        for (size_t i = 0; i < names.size() && !listed; ++i) listed = sameW(c.name, names[i].c_str(), names[i].size());
+        if (listed) out.push_back(&c);
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        bool found = false;
+        for (const tChannel* c : out) found = found || sameW(c->name, names[i].c_str(), names[i].size());
+        if (!found) return kVQFrameErrorChannelNotInTask;
+    }
+    return 0;
+}
+
+std::wstring physicalNames(const tChannel& c) {
+    std::wstring joined;
+    for (const tPhysicalChannel& p : c.physical) joined += (joined.empty() ? L"" : L",") + p.name;
+    return joined;
+}
+
+void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, const tChannelPropertySpec& spec,
+                    nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    std::wstring joined;
+    try {
+        std::vector<tChannel*> channels;
+        if (int32 code = listedChannels(*r, names, channels)) {
+            VQFRAME_RAISE(status, code);
+            return;
+        }
+        std::vector<std::wstring> seen;
+        for (const tChannel* c : channels) {
+            if (!channelKindListed(spec.kinds, c->creator->ioKind)) {
+                VQFRAME_RAISE(status, kVQFrameErrorAttributeNotSupported);
+                return;
+            }
+            std::wstring text = spec.id == kPhysicalChannelName ? physicalNames(*c) : std::wstring(spec.text);
+            bool known = false;
+            for (const std::wstring& s : seen) known = known || s == text;
+            if (known) continue;
+            seen.push_back(text);
+            joined += (joined.empty() ? L"" : L",") + text;
+        }
+    } catch (...) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    if (!value.assign(joined.c_str(), joined.size())) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+}
+
+}  // namespace
+
+void propertyGet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+                 nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter(spec.operation, status)) return;
+    channelTextGet(task, channels, spec, value, status);
+}
+
+void propertyGet(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& channels,
+                 const tChannelPropertySpec& spec, nVQSTRING100::tCaseInsensitiveBasicString& value,
+                 nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter(spec.operation, status)) return;
+    nVQSTRING100::tWideStringList names;
+    if (!splitNameListW(channels.c_str(), channels.size(), names)) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    channelTextGet(task, names, spec, value, status);
+}
+
+// Only the physical channel name is set: one physical channel (a port
+// channel's port) that fits the channel's kind and no other channel of the
+// task uses, for exactly one listed channel.
+void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+                 const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter(spec.operation, status)) return;
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    try {
+        std::vector<tChannel*> listed;
+        int32 code = listedChannels(*r, channels, listed);
+        if (!code && (spec.readOnly || spec.id != kPhysicalChannelName)) code = kVQFrameErrorAttributeNotSupported;
+        if (!code && listed.size() != 1) code = listed.empty() ? kVQFrameErrorChannelNotInTask : kVQFrameErrorPhysicalChannelInUse;
+        std::vector<tPhysicalChannel> physical;
+        if (!code) {
+            tChannel& c = *listed[0];
+            if (!resolvePhysicalChannel(value, (c.creator->flags & kCreatePort) != 0, physical) || physical.empty() ||
+                (!(c.creator->flags & kCreatePort) && physical.size() != 1))
+                code = kVQFrameErrorUnknownPhysicalChannel;
+            for (size_t i = 0; !code && i < physical.size(); ++i)
+                if (!physicalKindFits(*c.creator, physical[i])) code = kVQFrameErrorPhysicalChannelWrongKind;
+            for (const tChannel& other : r->channels->channels) {
+                if (code || &other == &c) continue;
+                for (const tPhysicalChannel& o : other.physical)
+                    for (const tPhysicalChannel& p : physical)
+                        if (sameW(o.name, p.name.c_str(), p.name.size())) code = kVQFrameErrorPhysicalChannelInUse;
+            }
+            if (!code) c.physical = physical;
+        }
+        if (code) VQFRAME_RAISE(status, code);
+    } catch (...) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    }
 }
 
 }  // namespace nVQTASKSVC100

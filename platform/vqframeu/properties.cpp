@@ -125,4 +125,47 @@ void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const 
                        [&](tStored& s) { s.text.assign(value.c_str(), value.size()); });
 }
 
+// ==== System properties and device name lists ====
+namespace {
+
+// The entries of a default list ("Dev1,Dev2"); false when an allocation failed.
+bool defaultEntries(const wchar_t* text, nVQSTRING100::tWideStringVector& value) {
+    nVQSTRING100::tWideStringList entries;
+    size_t n = 0;
+    while (text[n]) ++n;
+    if (!splitNameListW(text, n, entries)) return false;
+    value = static_cast<const nVQSTRING100::tWideStringVector&>(entries);
+    bool failed = value.allocationFailed();
+    for (const nVQSTRING100::tCaseInsensitiveBasicString& e : value) failed = failed || e.allocationFailed();
+    return !failed;
+}
+
+template <class T>
+void systemGet(const tPropertySpec& spec, T& value, nVQSTATUS100::tStatus2& status) {
+    if (frameEnter(spec.operation, status)) value = T(spec.number);
+}
+
+}  // namespace
+
+void propertyGet(const tPropertySpec& spec, uInt32& value, nVQSTATUS100::tStatus2& status) {
+    systemGet(spec, value, status);
+}
+void propertyGet(const tPropertySpec& spec, int32& value, nVQSTATUS100::tStatus2& status) {
+    systemGet(spec, value, status);
+}
+void propertyGet(const tPropertySpec& spec, float64& value, nVQSTATUS100::tStatus2& status) {
+    systemGet(spec, value, status);
+}
+void propertyGet(const tTextPropertySpec& spec, nVQSTRING100::tWideStringVector& value,
+                 nVQSTATUS100::tStatus2& status) {
+    if (frameEnter(spec.operation, status) && !defaultEntries(spec.text, value))
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+}
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+                 nVQSTRING100::tWideStringVector& value, nVQSTATUS100::tStatus2& status) {
+    withDeviceProperty(device, spec.operation, spec.id, 0.0, spec.text, status, [&](tStored& s) {
+        if (!defaultEntries(s.text.c_str(), value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    });
+}
+
 }  // namespace nVQTASKSVC100

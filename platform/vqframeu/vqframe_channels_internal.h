@@ -205,6 +205,9 @@ int32 configureTimingAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& s
 // vqsim.h object address (timing, device, line or reader object), or NULL.
 tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
 
+// Whether a list of channel kinds ("ai,ao", "*" for every kind) names the kind of a channel.
+bool channelKindListed(const char* kinds, int32 ioKind);
+
 // With the state lock held (channels.cpp): a channel of the task by index in
 // task order, its name and its attributes.
 const std::wstring& taskChannelName(const tTaskRecord& record, size_t index);

@@ -52,6 +52,33 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tV
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
                  nVQSTRING100::tVector<uInt8>& value, nVQSTATUS100::tStatus2& status);
 
+// ---- System properties, device name lists, channel text properties ----
+struct tChannelPropertySpec {
+    const char* operation;
+    uInt32 id;
+    const wchar_t* text;  // default
+    const char* kinds;    // the channel kinds that carry it ("ai", "*")
+    bool readOnly;
+};
+// System properties (properties.cpp): the default; a list's entries separated by ",".
+void propertyGet(const tPropertySpec& spec, uInt32& value, nVQSTATUS100::tStatus2& status);
+void propertyGet(const tPropertySpec& spec, int32& value, nVQSTATUS100::tStatus2& status);
+void propertyGet(const tPropertySpec& spec, float64& value, nVQSTATUS100::tStatus2& status);
+void propertyGet(const tTextPropertySpec& spec, nVQSTRING100::tWideStringVector& value,
+                 nVQSTATUS100::tStatus2& status);
+// Device name lists (properties.cpp): the name must name a device.
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+                 nVQSTRING100::tWideStringVector& value, nVQSTATUS100::tStatus2& status);
+// Channel text properties (channels.cpp) of the listed channels of a task, or
+// of the channels a channel string names.
+void propertyGet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+                 nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
+void propertyGet(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& channels,
+                 const tChannelPropertySpec& spec, nVQSTRING100::tCaseInsensitiveBasicString& value,
+                 nVQSTATUS100::tStatus2& status);
+void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+                 const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
+
 // Whether name names a device (devices.cpp).
 bool deviceExists(const nVQSTRING100::tCaseInsensitiveBasicString& name);
 

@@ -1,0 +1,279 @@
+// Device capabilities of the stand-in: the capability rows of the property
+// tables, each carried by the devices and physical-channel kinds its row
+// names and holding the row's default until a set changes it. Test control
+// can hold a capability as a uInt64 value or make it fail with a code.
+#include <windows.h>
+
+#include <stdlib.h>
+#include <wctype.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "task_internal.h"
+#include "vqframe_capabilities.h"
+#include "vqframe_channels_internal.h"
+#include "vqframe_property_catalogue.h"
+#include "vqsim.h"
+
+namespace nVQTASKSVC100 {
+namespace {
+
+using nVQVALUE100::tValue;
+using nVQVALUE100::tValueType;
+typedef nVQSTRING100::tCaseInsensitiveBasicString tWide;
+
+constexpr int32 kCapabilityMissing = -200452;
+
+struct tCapabilityRow {
+    uInt32 id;
+    tValueType type;
+    const char* owners;    // device names and physical-channel kinds (ai, ao, port, line, ctr), ","-separated
+    bool settable;
+    float64 number;        // default of a scalar
+    const char* elements;  // default of a number array, blank-separated; or NULL
+    const wchar_t* names;  // default of a string list, ","-separated; or NULL
+};
+const tCapabilityRow kCapabilities[] = {VQ_CAPABILITY_CATALOGUE_ROWS};
+
+// What a device or physical channel holds of one capability.
+struct tHeld {
+    tValueType type;
+    uInt64 u = 0;  // kValueU32 and kValueU64
+    int32 i = 0;
+    float64 f = 0.0;
+    std::vector<float64> f64s;
+    std::vector<int32> i32s;
+    std::vector<std::wstring> names;
+    int32 failCode = 0;  // test control: every call on it raises this
+};
+
+SRWLOCK gCapabilitiesLock = SRWLOCK_INIT;
+std::map<std::pair<std::wstring, uInt32>, tHeld>* gCapabilities = nullptr;
+
+tHeld defaultOf(const tCapabilityRow& row) {
+    tHeld held;
+    held.type = row.type;
+    held.u = uInt64(row.number);
+    held.i = int32(row.number);
+    held.f = row.number;
+    for (const char* p = row.elements; p && *p;) {
+        char* end = nullptr;
+        float64 number = strtod(p, &end);
+        if (end == p) break;
+        held.f64s.push_back(number);
+        held.i32s.push_back(int32(number));
+        p = end;
+    }
+    for (const wchar_t* p = row.names; p && *p;) {
+        const wchar_t* end = p;
+        while (*end && *end != L',') ++end;
+        held.names.emplace_back(p, end);
+        p = *end ? end + 1 : end;
+    }
+    return held;
+}
+
+// The device or physical channel a name names.
+struct tOwner {
+    std::wstring key;     // canonical, upper case
+    std::wstring device;  // canonical device name
+    const char* kind;     // the physical channel's kind, or NULL for a device
+};
+
+const char* physicalKindName(int32 kind) {
+    switch (kind) {
+    case kPhysAI: return "ai";
+    case kPhysAO: return "ao";
+    case kPhysLine: return "line";
+    case kPhysPort: return "port";
+    case kPhysCounter: return "ctr";
+    default: return "temp";
+    }
+}
+
+int32 resolveOwner(const tWide& name, tOwner& out) {
+    std::wstring canonical;
+    std::vector<tPhysicalChannel> physical;
+    if (findDevice(name, canonical)) {
+        out.device = canonical;
+        out.kind = nullptr;
+    } else if (resolvePhysicalChannel(name, false, physical) && physical.size() == 1) {
+        canonical = physical[0].name;
+        out.device = canonical.substr(0, canonical.find(L'/'));
+        out.kind = physicalKindName(physical[0].kind);
+    } else {
+        for (size_t i = 0; i < name.size(); ++i)
+            if (name.c_str()[i] == L'/') return kVQFrameErrorUnknownPhysicalChannel;
+        return kVQFrameErrorUnknownDevice;
+    }
+    out.key = canonical;
+    for (wchar_t& c : out.key) c = wchar_t(towupper(c));
+    return 0;
+}
+
+// A device carries a row that names it; a physical channel one that names its
+// kind and, when the row names devices, its device.
+bool carries(const tCapabilityRow& row, const tOwner& owner) {
+    static const char* const kKinds[] = {"ai", "ao", "port", "line", "ctr"};
+    bool devicesNamed = false, deviceListed = false, kindListed = false;
+    for (const char* p = row.owners; *p;) {
+        const char* end = p;
+        while (*end && *end != ',') ++end;
+        std::string entry(p, end);
+        bool isKind = false;
+        for (const char* k : kKinds) isKind = isKind || entry == k;
+        if (isKind) {
+            kindListed = kindListed || (owner.kind && entry == owner.kind);
+        } else {
+            devicesNamed = true;
+            std::wstring wide(entry.begin(), entry.end());
+            deviceListed = deviceListed || sameNameW(wide.c_str(), wide.size(), owner.device.c_str(), owner.device.size());
+        }
+        p = *end ? end + 1 : end;
+    }
+    return owner.kind ? kindListed && (!devicesNamed || deviceListed) : deviceListed;
+}
+
+const tCapabilityRow* findRow(uInt32 id) {
+    for (const tCapabilityRow& row : kCapabilities)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+// Runs body on what the named owner holds of capability id (made from the
+// default on first use) under the store's lock; the code of a name that names
+// nothing, or of an owner that lacks the capability, otherwise.
+template <class Body>
+int32 withCapability(const tWide& name, uInt32 id, Body body) {
+    tOwner owner;
+    if (int32 code = resolveOwner(name, owner)) return code;
+    const tCapabilityRow* row = findRow(id);
+    if (!row || !carries(*row, owner)) return kCapabilityMissing;
+    int32 code = 0;
+    AcquireSRWLockExclusive(&gCapabilitiesLock);
+    try {
+        if (!gCapabilities) gCapabilities = new std::map<std::pair<std::wstring, uInt32>, tHeld>();
+        auto key = std::make_pair(owner.key, id);
+        auto it = gCapabilities->find(key);
+        if (it == gCapabilities->end()) it = gCapabilities->emplace(key, defaultOf(*row)).first;
+        code = it->second.failCode ? it->second.failCode : body(*row, it->second);
+    } catch (...) {
+        code = kVQFrameErrorOutOfMemory;
+    }
+    ReleaseSRWLockExclusive(&gCapabilitiesLock);
+    return code;
+}
+
+template <class E, class S>
+int32 fillVector(nVQSTRING100::tVector<E>& out, const std::vector<S>& held) {
+    out.clear();
+    for (const S& v : held) {
+        if constexpr (std::is_same<E, tWide>::value) {
+            if (!out.push_back(tWide(v.c_str(), v.size())) || out.back().allocationFailed())
+                return kVQFrameErrorOutOfMemory;
+        } else if (!out.push_back(E(v))) {
+            return kVQFrameErrorOutOfMemory;
+        }
+    }
+    return 0;
+}
+
+int32 fill(const tHeld& held, nVQVALUE100::iValue& holder) {
+    if (holder.getType() != held.type) return nVQSTATUS100::kErrorWrongType;
+    switch (held.type) {
+    case nVQVALUE100::kValueU32: tValue<uInt32>::of(holder)->value() = uInt32(held.u); return 0;
+    case nVQVALUE100::kValueU64: tValue<uInt64>::of(holder)->value() = held.u; return 0;
+    case nVQVALUE100::kValueI32: tValue<int32>::of(holder)->value() = held.i; return 0;
+    case nVQVALUE100::kValueF64: tValue<float64>::of(holder)->value() = held.f; return 0;
+    case nVQVALUE100::kValueF64Vector: return fillVector(tValue<nVQSTRING100::tVector<float64>>::of(holder)->value(), held.f64s);
+    case nVQVALUE100::kValueI32Vector: return fillVector(tValue<nVQSTRING100::tVector<int32>>::of(holder)->value(), held.i32s);
+    case nVQVALUE100::kValueStringVector: return fillVector(tValue<nVQSTRING100::tWideStringVector>::of(holder)->value(), held.names);
+    }
+    return nVQSTATUS100::kErrorWrongType;
+}
+
+// Only scalars are set.
+int32 store(const nVQVALUE100::iValue& holder, tHeld& held) {
+    if (holder.getType() != held.type) return nVQSTATUS100::kErrorWrongType;
+    switch (held.type) {
+    case nVQVALUE100::kValueU32: held.u = tValue<uInt32>::of(holder)->getValue(); return 0;
+    case nVQVALUE100::kValueI32: held.i = tValue<int32>::of(holder)->getValue(); return 0;
+    case nVQVALUE100::kValueF64: held.f = tValue<float64>::of(holder)->getValue(); return 0;
+    default: return kVQFrameErrorAttributeNotSupported;
+    }
+}
+
+bool wideName(const char* name, tWide& out) {
+    std::wstring wide;
+    return ansiToWide(name ? name : "", wide) && out.assign(wide.c_str(), wide.size());
+}
+
+}  // namespace
+
+void getDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAttributeID& id,
+                                    nVQVALUE100::iValue& value, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("getDeviceCapabilitiesAttribute", status)) return;
+    int32 code = withCapability(name, id, [&](const tCapabilityRow&, tHeld& held) { return fill(held, value); });
+    if (code) VQFRAME_RAISE(status, code);
+}
+
+void setDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAttributeID& id,
+                                    const nVQVALUE100::iValue& value, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("setDeviceCapabilitiesAttribute", status)) return;
+    int32 code = withCapability(name, id, [&](const tCapabilityRow& row, tHeld& held) {
+        return row.settable ? store(value, held) : int32(kVQFrameErrorAttributeNotSupported);
+    });
+    if (code) VQFRAME_RAISE(status, code);
+}
+
+void resetDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAttributeID& id,
+                                      nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("resetDeviceCapabilitiesAttribute", status)) return;
+    int32 code = withCapability(name, id, [&](const tCapabilityRow& row, tHeld& held) {
+        if (!row.settable) return int32(kVQFrameErrorAttributeNotSupported);
+        held = defaultOf(row);
+        return 0;
+    });
+    if (code) VQFRAME_RAISE(status, code);
+}
+
+}  // namespace nVQTASKSVC100
+
+using namespace nVQTASKSVC100;
+
+int32 vqsimCapabilityHoldU64(const char* name, uInt32 id, uInt64 value) {
+    tWide wide;
+    if (!wideName(name, wide)) return kVQFrameErrorOutOfMemory;
+    return withCapability(wide, id, [&](const tCapabilityRow&, tHeld& held) {
+        held.type = nVQVALUE100::kValueU64;
+        held.u = value;
+        return 0;
+    });
+}
+
+int32 vqsimCapabilityFail(const char* name, uInt32 id, int32 code) {
+    tWide wide;
+    if (!wideName(name, wide)) return kVQFrameErrorOutOfMemory;
+    // withCapability answers a failing capability with its code: clear it first.
+    tOwner owner;
+    if (int32 unknown = resolveOwner(wide, owner)) return unknown;
+    AcquireSRWLockExclusive(&gCapabilitiesLock);
+    if (gCapabilities) {
+        auto it = gCapabilities->find(std::make_pair(owner.key, id));
+        if (it != gCapabilities->end()) it->second.failCode = 0;
+    }
+    ReleaseSRWLockExclusive(&gCapabilitiesLock);
+    return withCapability(wide, id, [&](const tCapabilityRow&, tHeld& held) {
+        held.failCode = code;
+        return 0;
+    });
+}
+
+void vqsimCapabilitiesReset(void) {
+    AcquireSRWLockExclusive(&gCapabilitiesLock);
+    if (gCapabilities) gCapabilities->clear();
+    ReleaseSRWLockExclusive(&gCapabilitiesLock);
+}
