@@ -116,14 +116,66 @@ protected:
         EXPECT_EQ(get("NoSuchDevice", out.data(), count + 1), -200473);
         EXPECT_EQ(get("NoSuchDevice", nullptr, 0), -200473);
     }
+    // A timing array row: set, read back (size query, too small, room to spare), reset to empty.
+    template <class E>
+    void timingArrayRoundTrips(const tPropertyRow& row, const std::vector<E>& values) {
+        typedef int32 (*tGet)(TaskHandle, E*, uInt32);
+        typedef int32 (*tSet)(TaskHandle, const E*, uInt32);
+        const int32 n = int32(values.size());
+        EXPECT_EQ(fn<tGet>(row.get)(task, nullptr, 0), 0);  // empty by default
+        EXPECT_EQ(fn<tSet>(row.set)(task, values.data(), uInt32(n)), 0);
+        EXPECT_EQ(fn<tGet>(row.get)(task, nullptr, 0), n);
+        std::vector<E> out(n + 1, E(9));
+        EXPECT_EQ(fn<tGet>(row.get)(task, out.data(), 0), n);
+        EXPECT_EQ(fn<tGet>(row.get)(task, out.data(), uInt32(n - 1)), -200234);
+        EXPECT_EQ(out, std::vector<E>(n + 1, E(9)));
+        EXPECT_EQ(fn<tGet>(row.get)(task, out.data(), uInt32(n + 1)), 0);
+        std::vector<E> held = values;
+        held.push_back(E(9));
+        EXPECT_EQ(out, held);
+        EXPECT_EQ(fn<tSet>(row.set)(task, nullptr, 0), -200230);
+        EXPECT_EQ(fn<tGet>(row.get)(task, nullptr, 0), n);  // the NULL set changed nothing
+        EXPECT_EQ(fn<tTaskReset>(row.reset)(task), 0);
+        EXPECT_EQ(fn<tGet>(row.get)(task, nullptr, 0), 0);
+    }
+    // A per-line row over a colon range of lines: every line takes the value; a reset returns one line to the default.
+    void lineRowRoundTrips(const tPropertyRow& row) {
+        const bool isF64 = std::string(row.type) == "f64";
+        auto get = [&](TaskHandle t, const char* lines, float64& out) {
+            if (isF64) return fn<tGetF64>(row.get)(t, lines, &out);
+            int32 v = 7;
+            int32 code = fn<tGetI32>(row.get)(t, lines, &v);
+            out = v;
+            return code;
+        };
+        auto set = [&](const char* lines, float64 v) {
+            return isF64 ? fn<tSetF64>(row.set)(task, lines, v) : fn<tSetI32>(row.set)(task, lines, int32(v));
+        };
+        const char* range = std::string(row.name).find("AO") != std::string::npos ? "Dev1/ao0:1" : "Dev1/port0/line0:2";
+        const char* first = std::string(range) == "Dev1/ao0:1" ? "Dev1/ao0" : "Dev1/port0/line0";
+        float64 value = -99;
+        EXPECT_EQ(get(task, first, value), 0);
+        EXPECT_EQ(value, row.defaultValue);
+        const float64 wanted = isF64 ? 2.5 : row.otherMember;
+        EXPECT_EQ(set(range, wanted), 0);
+        EXPECT_EQ(get(task, range, value), 0);
+        EXPECT_EQ(value, wanted);
+        EXPECT_EQ(fn<tReset>(row.reset)(task, first), 0);
+        EXPECT_EQ(get(task, first, value), 0);
+        EXPECT_EQ(value, row.defaultValue);
+        EXPECT_EQ(get(task, range, value), -200500);  // the lines now disagree
+        EXPECT_EQ(value, isF64 ? 0.0 : -1);
+        EXPECT_EQ(fn<tReset>(row.reset)(task, range), 0);
+        // Presets on a handle the lock step rejects, and the NULL check before the lines are looked at.
+        EXPECT_LT(get(kBadTask, range, value), 0);
+        EXPECT_EQ(value, isF64 ? 0.0 : -1);
+        EXPECT_EQ(reinterpret_cast<int32 (*)(TaskHandle, const char*, void*)>(row.get)(task, "Dev1/nonsense:", nullptr),
+                  -200604);
+    }
     void taskRowRoundTrips(const tPropertyRow& row) {
         std::string type = row.type;
-        // The stand-in's timing objects lack a few timing attributes yet: give them one, at its empty value.
-        vqsimAttributeInfo info{};
-        if (std::string(row.pattern) != "taskHelper" &&
-            (vqsimChannelAttributeInfo(task, VQSIM_TIMING_OBJECT(0), row.id, &info) != 0 || info.kind == 0)) {
-            ASSERT_EQ(vqsimAttributeAdd(task, VQSIM_TIMING_OBJECT(0), row.id, VQSIM_ATTR_U32), 0);
-        }
+        if (type == "i32a") return timingArrayRoundTrips<int32>(row, {12137, 12138, 12137});
+        if (type == "f64a") return timingArrayRoundTrips<float64>(row, {0.5, -1.25, 3.0});
         if (type == "str" || type == "strlist") {
             char text[64] = "x";
             EXPECT_EQ(fn<tTaskGetText>(row.get)(task, text, sizeof text), 0);
@@ -224,8 +276,10 @@ TEST_F(Properties, EveryRowRoundTripsThroughTheStandIn) {
             v = 7;
             EXPECT_LT(fn<tTaskGetU32>(row.get)(kBadTask, &v), 0);
             EXPECT_EQ(v, 0u);
-        } else if (shape == "task") {
+        } else if (shape == "task" || shape == "devs") {  // a devs row through its twins
             taskRowRoundTrips(row);
+        } else if (shape == "lines") {
+            lineRowRoundTrips(row);
         } else if (shape == "name" && (type == "f64" || type == "u32" || type == "b32")) {
             float64 got;
             if (type == "f64") {
@@ -366,7 +420,7 @@ TEST_F(Properties, CaptureRecordsOfAScalarGetAndAnEnumerationSet) {
 // -89000 is not retried.
 TEST_F(Properties, TimingUInt32RetriesAsUInt64) {
     const int32 where = VQSIM_TIMING_OBJECT(0);
-    vqsimChannelAttributeRemove(task, where, 0x18EB);
+    ASSERT_EQ(vqsimChannelAttributeRemove(task, where, 0x18EB), 0);  // the catalogue's uInt32 makes way for a uInt64
     ASSERT_EQ(vqsimAttributeAdd(task, where, 0x18EB, VQSIM_ATTR_U64), 0);
     struct tCase {
         float64 held;
@@ -514,7 +568,6 @@ TEST_F(Properties, CaptureRecordsOfStringAndArrayShapes) {
 // A per-device timing property: the Ex export addresses the named devices;
 // its twin passes the empty device-name string and is captured under the Ex name.
 TEST_F(Properties, PerDeviceTimingPropertiesAndTheirTwins) {
-    ASSERT_EQ(vqsimAttributeAdd(task, VQSIM_TIMING_OBJECT(0), 0x1335, VQSIM_ATTR_U32), 0);
     EXPECT_EQ(OrvelSetAIConvTimebaseDivEx(task, " Dev1 ", 12), 0);
     uInt32 v = 0;
     EXPECT_EQ(OrvelGetAIConvTimebaseDivEx(task, "Dev1", &v), 0);

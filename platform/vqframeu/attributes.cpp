@@ -827,11 +827,17 @@ int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind) {
     if (!r) return kVQFrameErrorInvalidTask;
     tChannelAttributes* set = nullptr;
     if (int32 code = attributeSetAt(*r, where, set)) return code;
-    if (!set || set->slotOf(id) >= 0) return kVQFrameErrorAttributeNotSupported;
+    const int32 slot = set ? set->slotOf(id) : -1;
+    if (!set || (slot >= 0 && set->attributes[size_t(slot)])) return kVQFrameErrorAttributeNotSupported;
     try {
         tAttributeBase* a = newAttribute(kind & 0xFF, (kind & kAttributeObservable) != 0, id);
         if (!a) return kVQFrameErrorAttributeNotSupported;
-        addAttribute(*set, a);
+        if (slot >= 0) {  // in place of a removed one
+            a->owner = set;
+            set->attributes[size_t(slot)] = a;
+        } else {
+            addAttribute(*set, a);
+        }
         a->state = kAttributeStateDefault;
     } catch (...) {
         return kVQFrameErrorOutOfMemory;
