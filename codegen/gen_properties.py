@@ -167,6 +167,8 @@ def check_timing_and_lines(r):
         fail(f"{where}: no line family for {r.type}")
     if is_timing_row(r) and r.kinds not in PLACEMENTS:
         fail(f"{where}: a timing row's kinds column is * or trigger, not {r.kinds}")
+    if is_timing_row(r) and r.type in ARRAY and r.default != "-":
+        fail(f"{where}: a timing array starts empty")
     if r.pattern == "terminalList" and r.shape != "task":
         fail(f"{where}: a terminal list is task-wide")
 

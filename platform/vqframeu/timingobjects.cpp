@@ -31,7 +31,7 @@ namespace {
 constexpr tAttributeCatalogueRow kTimingObjectCatalogue[] = {
     // id     placement  kind               obs.   number   text  argument
     VQ_TIMING_OBJECT_CATALOGUE_ROWS
-    {0x304D, "*", kAttributeTime, false, 0.0, nullptr, nullptr},  // time trigger: when
+    {0x304D, "*", kAttributeTime, false, 0.0, nullptr, nullptr},  // StartTrigTrigWhen
 };
 
 bool isTriggerPlacement(uInt32 id) {
