@@ -734,6 +734,21 @@ TEST_F(Properties, CaptureRecordsOfPerLineAndInt32ArrayShapes) {
                                   {F, 0, "retval", 75, 4, 4, tapBytes(int32(-200230)), 0}});
 }
 
+// A per-device string: the single-terminal rule on the value, after the
+// device names are parsed (their error wins); the twin addresses every device.
+TEST_F(Properties, PerDeviceStringsParseTheDevicesFirst) {
+    EXPECT_EQ(OrvelSetAIConvSrcEx(task, "Dev1:", "/Dev1/PFI0, /Dev1/PFI1"), -200487);
+    EXPECT_EQ(OrvelSetAIConvSrcEx(task, "Dev1", "/Dev1/PFI0, /Dev1/PFI1"), -200098);
+    EXPECT_EQ(OrvelSetAIConvSrcEx(task, " Dev1 ", " /Dev1/PFI4 "), 0);
+    char text[16] = "x";
+    EXPECT_EQ(OrvelGetAIConvSrc(task, nullptr, 0), 11);
+    EXPECT_EQ(OrvelGetAIConvSrc(task, text, sizeof text), 0);
+    EXPECT_STREQ(text, "/Dev1/PFI4");
+    EXPECT_EQ(OrvelGetAIConvSrcEx(task, "Dev2", text, sizeof text), -200473);  // not a device of the task
+    EXPECT_EQ(OrvelResetAIConvSrcEx(task, nullptr), 0);
+    EXPECT_EQ(OrvelGetAIConvSrcEx(task, "Dev1", nullptr, 0), 0);
+}
+
 // The advance-trigger configuration goes through the generated setters; the
 // settings can be read back and reset.
 TEST_F(Properties, AdvanceTriggerSettersAreTheGeneratedAccessors) {
