@@ -8,7 +8,7 @@ codegen/channels/enums.tsv:
                                 source/propertyAccessors.h
   vqframe_properties.h          the framework's per-property functions
   vqframe_properties.cpp        the stand-in framework's per-property functions
-  vqframe_property_catalogue.h  the stand-in's channel attribute rows
+  vqframe_property_catalogue.h  the stand-in's channel, timing-object and line attribute rows
   vqcbind_properties_tests.h    every row with its exports (tests only)
 
 The tables are checked first: no duplicate name or identifier, one type per
