@@ -8,7 +8,7 @@ codegen/channels/enums.tsv:
                                 source/propertyAccessors.h
   vqframe_properties.h          the framework's per-property functions
   vqframe_properties.cpp        the stand-in framework's per-property functions
-  vqframe_property_catalogue.h  the stand-in's channel attribute rows and capability rows
+  vqframe_property_catalogue.h  the stand-in's channel, timing-object, line and capability rows
   vqcbind_properties_tests.h    every row with its exports (tests only)
   vqframe_stream_catalogue.h    the stand-in's reader and writer attribute rows
 
@@ -99,6 +99,21 @@ ATTR_KIND = {("f64", None): "kAttributeF64", ("i32", None): "kAttributeI32", ("b
              ("str", "scaleName"): "kAttributeScaleName", ("str", "channelName"): "kAttributeChannelName",
              ("strlist", None): "kAttributeStringList", ("f64a", None): "kAttributeF64Vector",
              ("i32", "int64Retry"): "kAttributeI64"}
+# ---- Timing vectors, terminal lists, line lists and the stand-in's timing
+# and line catalogues ----
+PATTERNS |= {"terminalList", "line"}
+TASK_FAMILY.update({("timing", "i32a"): "tTimingI32Vector", ("timing", "f64a"): "tTimingF64Vector",
+                    ("terminalList", "strlist"): "tTimingTerminalList"})
+LINE_FAMILY = {("line", "i32"): "tLineI32", ("line", "f64"): "tLineF64"}
+# The patterns of the typed timing helpers: their rows make the stand-in's timing objects.
+TIMING_PATTERNS = {"timing", "observable", "observableChannelName", "singleTerminal", "observableSingleTerminal",
+                   "terminalList"}
+PLACEMENTS = ("*", "trigger")  # the kinds column of a timing row
+TIMING_KIND = {"f64": "kAttributeF64", "i32": "kAttributeI32", "b32": "kAttributeU32", "u32": "kAttributeU32",
+               "u64": "kAttributeU64", "str": "kAttributeString", "strlist": "kAttributeStringList",
+               "i32a": "kAttributeI32Vector", "f64a": "kAttributeF64Vector"}
+OBSERVABLE_PATTERNS = {"observable", "observableChannelName", "observableSingleTerminal"}
+
 WIDE = "nVQSTRING100::tCaseInsensitiveBasicString"
 STATUS = "nVQSTATUS100::tStatus2& status"
 OPS = {"G": "Get", "S": "Set", "R": "Reset"}
@@ -136,7 +151,7 @@ class Row:
             fail(f"{where}: unknown type {self.type}")
         if self.pattern not in PATTERNS:
             fail(f"{where}: unknown pattern {self.pattern}")
-        if self.shape not in ("chan", "task", "devs", "name", "sys") or (self.shape == "name") != bool(self.param):
+        if self.shape not in ("chan", "task", "devs", "name", "sys", "lines") or (self.shape == "name") != bool(self.param):
             fail(f"{where}: unknown shape {shape}")
         if not self.ops or any(op not in OPS for op in self.ops):
             fail(f"{where}: operations {self.ops}")
@@ -216,9 +231,29 @@ def read_rows(tables, enums):
     return rows
 
 
+def check_timing_and_lines(r):
+    """A line row takes a per-line family; a timing row names its placement on the timing objects."""
+    where = f"{r.table}: {r.name}"
+    if (r.shape == "lines") != (r.pattern == "line"):
+        fail(f"{where}: the line pattern goes with the lines shape")
+    if r.shape == "lines" and (r.pattern, r.type) not in LINE_FAMILY:
+        fail(f"{where}: no line family for {r.type}")
+    if is_timing_row(r) and r.kinds not in PLACEMENTS:
+        fail(f"{where}: a timing row's kinds column is * or trigger, not {r.kinds}")
+    if is_timing_row(r) and r.type in ARRAY and r.default != "-":
+        fail(f"{where}: a timing array starts empty")
+    if r.pattern == "terminalList" and r.shape != "task":
+        fail(f"{where}: a terminal list is task-wide")
+
+
+def is_timing_row(r):
+    return r.shape in ("task", "devs") and r.pattern in TIMING_PATTERNS
+
+
 def check(rows):
     names, ids = {}, {}
     for r in rows:
+        check_timing_and_lines(r)
         if r.name in names:
             fail(f"{r.name} appears twice ({names[r.name]}, {r.table})")
         names[r.name] = r.table
@@ -240,6 +275,8 @@ def lead_params(r):
         return ["TaskHandle taskHandle", "const char deviceNames[]"]
     if r.shape == "sys":
         return []
+    if r.shape == "lines":
+        return ["TaskHandle taskHandle", "const char lines[]"]
     return [f"const char {r.param}[]"]
 
 
@@ -274,6 +311,8 @@ def address(r):
         return "tTimingAddress{taskHandle}" if timing else "tTaskAddress{taskHandle}"
     if r.shape == "devs":
         return "tDeviceListAddress{taskHandle, deviceNames}"
+    if r.shape == "lines":
+        return "tLineListAddress{{taskHandle, lines}}"
     return f'tNameAddress{{"{r.param}", {r.param}}}'
 
 
@@ -288,6 +327,8 @@ def family(r):
         return f"tSystemFramework<{ns}get{r.hex()}>"
     if r.shape == "chan":
         return CHANNEL_FAMILY[(r.pattern, r.type)]
+    if r.shape == "lines":
+        return LINE_FAMILY[(r.pattern, r.type)]
     if r.pattern not in FRAMEWORK:
         return TASK_FAMILY[(r.pattern, r.type)]
     ns = "nVQTASKSVC100::"
@@ -308,7 +349,7 @@ def body(r, op, export, line):
             preset = ", tPreset::none" if r.no_preset else ", tPreset::zero" if r.pattern == "int64Retry" else ""
             return f"scalarGet<{KIND[t]}, {fam}{preset}>({site}, {a}, data)"
         return f"scalarSet<{KIND[t]}, {fam}>({site}, {a}, data)"
-    if t == "str":
+    if t == "str" or r.pattern == "terminalList":
         get = "checkedStringGet" if r.null_check else "stringGet"
         return (f"{get}<{fam}>({site}, {a}, data, bufferSize)" if op == "G"
                 else f"stringSet<{fam}>({site}, {a}, data)")
@@ -316,7 +357,7 @@ def body(r, op, export, line):
         return f"stringListGet<{fam}>({site}, {a}, data, bufferSize)"
     if t in ARRAY:
         return (f"arrayGet<{ARRAY[t][1]}, {fam}>({site}, {a}, data, arraySizeInElements)" if op == "G"
-                else f"f64ArraySet<{fam}>({site}, {a}, data, arraySizeInElements)")
+                else f"arraySet<{ARRAY[t][1]}, {fam}>({site}, {a}, data, arraySizeInElements)")
 
 
 # ---- Framework per-property functions ----
@@ -387,6 +428,30 @@ def stream_catalogue(banner, rows):
                        f'/* {r.name} */ \\\n')
         out.append("\n")
     return "".join(out)
+
+
+# ---- The stand-in's timing-object and line catalogues ----
+def object_catalogue_row(r, kinds):
+    kind = "kAttributeChannelName" if r.pattern == "observableChannelName" else TIMING_KIND[r.type]
+    observable = "true" if r.pattern in OBSERVABLE_PATTERNS else "false"
+    text = "nullptr"
+    if r.type in ("str", "strlist"):
+        text = "L" + c_string("" if r.default == "-" else r.default)
+    number = r.default_number if r.type in C_SCALAR else "0.0"
+    return f'    {{0x{r.hex()}, "{kinds}", {kind}, {observable}, {number}, {text}, nullptr}}, /* {r.name} */ \\\n'
+
+
+def object_catalogues(rows):
+    """The timing rows (every timing object holds each; the kinds column says
+    whether the configuration functions set it on the trigger masters or on
+    every object) and the line rows (every line's attribute set)."""
+    out = ["// One initializer per timing property, for kTimingObjectCatalogue.\n",
+           "#define VQ_TIMING_OBJECT_CATALOGUE_ROWS \\\n"]
+    out += [object_catalogue_row(r, r.kinds) for r in rows if is_timing_row(r)]
+    out += ["\n// One initializer per line property, for kLineCatalogue.\n", "#define VQ_LINE_CATALOGUE_ROWS \\\n"]
+    out += [object_catalogue_row(r, "*") for r in rows if r.shape == "lines"]
+    out.append("\n")
+    return out
 
 
 def c_string(text):
@@ -485,6 +550,7 @@ def main(argv):
         cat.append(f'    {{0x{r.hex()}, nVQVALUE100::{CAPABILITY_VALUE[r.type]}, "{r.kinds}", {settable}, {number}, '
                    f'{elements}, {names}}}, /* {r.name} */ \\\n')
     cat.append("\n")
+    cat += object_catalogues(rows)
     write(os.path.join(out, "vqframe_property_catalogue.h"), "".join(cat))
 
     # Every row for the tests.
@@ -493,16 +559,19 @@ def main(argv):
          "    const char* shape;\n    const char* pattern;\n    bool noPreset;\n    float64 defaultValue;\n",
          "    int32 otherMember;  // an enumeration member other than the default, or 0\n",
          "    const char* defaultText;  // an array's default elements, blank-separated; a text's default\n",
-         "    void* get;\n    void* set;\n    void* reset;\n};\n\n", "const tPropertyRow kPropertyRows[] = {\n"]
+         "    void* get;  // a devs row: the exports without the suffix\n    void* set;\n    void* reset;\n",
+         "    const char* kinds;  // channel kinds, or a timing row's placement (* or trigger)\n};\n\n",
+         "const tPropertyRow kPropertyRows[] = {\n"]
     for r in rows:
         ex = dict(r.exports())
+        ex.update({op: twin for op, twin, _ in r.twins()})
         fns = [f"(void*)&{ex[op]}" if op in ex else "nullptr" for op in "GSR"]
         other = next((v for m, v in r.members.items() if m != r.default), "0")
         dv = r.default_number if r.type in C_SCALAR else "0.0"
         texts = r.type in ARRAY or r.type in ("str", "strlist")
         dt = c_string(r.default if texts and r.default != "-" else "")
         t.append(f'    {{"{r.table[:-4]}", "{r.name}", 0x{r.hex()}, "{r.type}", "{r.shape}", "{r.pattern}", '
-                 f'{"true" if r.no_preset else "false"}, {dv}, {other}, {dt}, {", ".join(fns)}}},\n')
+                 f'{"true" if r.no_preset else "false"}, {dv}, {other}, {dt}, {", ".join(fns)}, "{r.kinds or "-"}"}},\n')
     t.append("};\n\n}  // namespace nVQPROPTEST\n")
     write(os.path.join(out, "vqcbind_properties_tests.h"), "".join(t))
 

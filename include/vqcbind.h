@@ -353,9 +353,6 @@ ORVEL_API int32 OrvelCfgWatchdogDOExpirStates(TaskHandle taskHandle, const char 
 ORVEL_API int32 OrvelControlWatchdogTask(TaskHandle taskHandle, int32 action);
 
 /* ---- Advance trigger ---- */
-ORVEL_API int32 OrvelSetAdvTrigType(TaskHandle taskHandle, int32 data);
-ORVEL_API int32 OrvelSetDigEdgeAdvTrigSrc(TaskHandle taskHandle, const char data[]);
-ORVEL_API int32 OrvelSetDigEdgeAdvTrigEdge(TaskHandle taskHandle, int32 data);
 ORVEL_API int32 OrvelDisableAdvTrig(TaskHandle taskHandle);
 ORVEL_API int32 OrvelCfgDigEdgeAdvTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerEdge);
 

@@ -25,6 +25,7 @@
 #include "vqframe_channels.h"
 #include "vqframe_capabilities.h"
 #include "vqframe_strings.h"
+#include "vqframe_taskattrs.h"
 #include "vqcbind.h"
 
 namespace nVQCBIND100 {
@@ -608,20 +609,32 @@ int32 arrayGet(const tSite& s, const Address& a, typename K::C* data, uInt32 arr
         });
 }
 
-template <class Family, class Address>
-int32 f64ArraySet(const tSite& s, const Address& a, const float64* data, uInt32 arraySizeInElements) {
+// ---- Timing vectors, terminal lists, line lists and the watchdog per-line family ----
+// Array set (float64 and int32 arrays, channel or timing): the caller's array
+// is captured twice (its pointer, then its elements) and read into a vector
+// (NULL: -200230 with item 101 = 1, whatever the size); the family's set
+// then does nothing on that error.
+inline void callerArrayIn(const float64* d, uInt32 n, tVector<float64>& v, tStatus2& st) {
+    callerF64ArrayToVector(d, n, v, st);
+}
+inline void callerArrayIn(const int32* d, uInt32 n, tVector<int32>& v, tStatus2& st) {
+    callerI32ArrayToVector(d, n, v, st);
+}
+
+template <class K, class Family, class Address>
+int32 arraySet(const tSite& s, const Address& a, const typename K::C* data, uInt32 arraySizeInElements) {
     return exportFrame(
         s.name, a.spec(),
         [&](tCapture& c) {
             a.capture(c);
-            c.paramArray("data", data, arraySizeInElements, sizeof(float64), kTapFloat64Array);
+            c.paramArray("data", data, arraySizeInElements, sizeof(typename K::C), K::kCode);
             c.paramScalar("arraySizeInElements", arraySizeInElements, kTapUInt32Arg);
         },
         [&](tCall& call) {
             if (!call.ok()) return;
             a.call(call, [&](const auto&... target) {
-                tVector<float64> value;
-                if (call.ok()) callerF64ArrayToVector(data, arraySizeInElements, value, call.status);
+                tVector<typename K::C> value;
+                if (call.ok()) callerArrayIn(data, arraySizeInElements, value, call.status);
                 Family::set(target..., s, value, call.status);
             });
         });
@@ -912,6 +925,77 @@ struct tCapabilityU32 : tCapability {
         });
     }
 };
+
+// A timing value handed to the typed timing helpers by reference (vectors).
+template <class V, auto Get, auto Set, auto Reset>
+struct tTimingValue {
+    static void get(tTask* t, const tWideStringList& n, const tSite& s, V& v, tStatus2& st) { Get(t, n, s.id, v, st); }
+    static void set(tTask* t, const tWideStringList& n, const tSite& s, const V& v, tStatus2& st) {
+        Set(t, n, s.id, v, st);
+    }
+    static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) { Reset(t, n, s.id, st); }
+};
+typedef tTimingValue<tVector<int32>, getTimingAttributeI32Vector, setTimingAttributeI32Vector,
+                     resetTimingAttributeI32Vector>
+    tTimingI32Vector;
+typedef tTimingValue<tVector<float64>, getTimingAttributeF64Vector, setTimingAttributeF64Vector,
+                     resetTimingAttributeF64Vector>
+    tTimingF64Vector;
+
+// Names of terminals or physical channels held as a list: got joined by the
+// framework (cpVectorToStringWc) and copied out as one string; set from the
+// filtered string with colon ranges expanded, any number of names passed on
+// (no single-terminal rule).
+struct tTimingTerminalList {
+    static void get(tTask* t, const tWideStringList& n, const tSite& s, tCaseInsensitiveBasicString& v,
+                    tStatus2& st) {
+        tWideStringVector names;
+        getTimingAttributeStringList(t, n, s.id, names, st);
+        nVQTASKSVC100::cpVectorToStringWc(names, v, st);
+    }
+    static void set(tTask* t, const tWideStringList& n, const tSite& s, const tCaseInsensitiveBasicString& v,
+                    tStatus2& st) {
+        tWideStringVector names;
+        nVQTASKSVC100::parseColonSyntaxStringToVectorW(v, names, st);
+        setTimingAttributeStringList(t, n, s.id, names, st);
+    }
+    static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {
+        resetTimingAttributeStringList(t, n, s.id, st);
+    }
+};
+
+// A task and the names of physical lines ("lines", colon ranges expanded):
+// the device-list conversion and parse, captured under "lines".
+struct tLineListAddress : tDeviceListAddress {
+    void capture(tCapture& c) const {
+        c.paramTask(task);
+        c.paramString("lines", deviceNames);
+    }
+};
+
+// The watchdog per-line attributes. get: the task's attributes verified, then
+// the one attribute the framework gives for the listed lines; NULL or another
+// class is -89000 (the code alone); its coerced value after the retrieval
+// strategy is written, also when that strategy failed. set, reset: every
+// listed line's attribute, in order (taskAttributes.h).
+template <class T, auto Set, auto Reset>
+struct tLineValue {
+    static void get(tTask* t, const tWideStringList& lines, const tSite& s, T* d, tStatus2& st) {
+        nVQTASKSVC100::verifyAttributes(t, st);
+        nVQATTR200::iAttribute* attribute = nVQTASKSVC100::getDeviceMultiAttributePtr(t, lines, s.id, st);
+        if (st.isFatal()) return;
+        typedef tAttributeStep<T, tAttributeSerializationStrategy, kCastPlain> tStep;
+        if (typename tStep::tPlain* typed = tStep::castForRead(attribute, st)) *d = readAttributeValue(*typed, st);
+    }
+    static void set(tTask* t, const tWideStringList& lines, const tSite& s, T v, tStatus2& st) {
+        Set(t, lines, s.id, &v, st);
+    }
+    static void reset(tTask* t, const tWideStringList& lines, const tSite& s, tStatus2& st) {
+        Reset(t, lines, s.id, st);
+    }
+};
+typedef tLineValue<int32, setDeviceMultiAttributeI32, resetDeviceMultiAttributeI32> tLineI32;
+typedef tLineValue<float64, setDeviceMultiAttributeF64, resetDeviceMultiAttributeF64> tLineF64;
 
 }  // namespace nAccessor
 }  // namespace nVQCBIND100

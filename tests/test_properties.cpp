@@ -126,14 +126,66 @@ protected:
         EXPECT_EQ(get("NoSuchDevice", out.data(), count + 1), -200473);
         EXPECT_EQ(get("NoSuchDevice", nullptr, 0), -200473);
     }
+    // A timing array row: set, read back (size query, too small, room to spare), reset to empty.
+    template <class E>
+    void timingArrayRoundTrips(const tPropertyRow& row, const std::vector<E>& values) {
+        typedef int32 (*tGet)(TaskHandle, E*, uInt32);
+        typedef int32 (*tSet)(TaskHandle, const E*, uInt32);
+        const int32 n = int32(values.size());
+        EXPECT_EQ(fn<tGet>(row.get)(task, nullptr, 0), 0);  // empty by default
+        EXPECT_EQ(fn<tSet>(row.set)(task, values.data(), uInt32(n)), 0);
+        EXPECT_EQ(fn<tGet>(row.get)(task, nullptr, 0), n);
+        std::vector<E> out(n + 1, E(9));
+        EXPECT_EQ(fn<tGet>(row.get)(task, out.data(), 0), n);
+        EXPECT_EQ(fn<tGet>(row.get)(task, out.data(), uInt32(n - 1)), -200234);
+        EXPECT_EQ(out, std::vector<E>(n + 1, E(9)));
+        EXPECT_EQ(fn<tGet>(row.get)(task, out.data(), uInt32(n + 1)), 0);
+        std::vector<E> held = values;
+        held.push_back(E(9));
+        EXPECT_EQ(out, held);
+        EXPECT_EQ(fn<tSet>(row.set)(task, nullptr, 0), -200230);
+        EXPECT_EQ(fn<tGet>(row.get)(task, nullptr, 0), n);  // the NULL set changed nothing
+        EXPECT_EQ(fn<tTaskReset>(row.reset)(task), 0);
+        EXPECT_EQ(fn<tGet>(row.get)(task, nullptr, 0), 0);
+    }
+    // A per-line row over a colon range of lines: every line takes the value; a reset returns one line to the default.
+    void lineRowRoundTrips(const tPropertyRow& row) {
+        const bool isF64 = std::string(row.type) == "f64";
+        auto get = [&](TaskHandle t, const char* lines, float64& out) {
+            if (isF64) return fn<tGetF64>(row.get)(t, lines, &out);
+            int32 v = 7;
+            int32 code = fn<tGetI32>(row.get)(t, lines, &v);
+            out = v;
+            return code;
+        };
+        auto set = [&](const char* lines, float64 v) {
+            return isF64 ? fn<tSetF64>(row.set)(task, lines, v) : fn<tSetI32>(row.set)(task, lines, int32(v));
+        };
+        const char* range = std::string(row.name).find("AO") != std::string::npos ? "Dev1/ao0:1" : "Dev1/port0/line0:2";
+        const char* first = std::string(range) == "Dev1/ao0:1" ? "Dev1/ao0" : "Dev1/port0/line0";
+        float64 value = -99;
+        EXPECT_EQ(get(task, first, value), 0);
+        EXPECT_EQ(value, row.defaultValue);
+        const float64 wanted = isF64 ? 2.5 : row.otherMember;
+        EXPECT_EQ(set(range, wanted), 0);
+        EXPECT_EQ(get(task, range, value), 0);
+        EXPECT_EQ(value, wanted);
+        EXPECT_EQ(fn<tReset>(row.reset)(task, first), 0);
+        EXPECT_EQ(get(task, first, value), 0);
+        EXPECT_EQ(value, row.defaultValue);
+        EXPECT_EQ(get(task, range, value), -200500);  // the lines now disagree
+        EXPECT_EQ(value, isF64 ? 0.0 : -1);
+        EXPECT_EQ(fn<tReset>(row.reset)(task, range), 0);
+        // Presets on a handle the lock step rejects, and the NULL check before the lines are looked at.
+        EXPECT_LT(get(kBadTask, range, value), 0);
+        EXPECT_EQ(value, isF64 ? 0.0 : -1);
+        EXPECT_EQ(reinterpret_cast<int32 (*)(TaskHandle, const char*, void*)>(row.get)(task, "Dev1/nonsense:", nullptr),
+                  -200604);
+    }
     void taskRowRoundTrips(const tPropertyRow& row) {
         std::string type = row.type;
-        // The stand-in's timing objects lack a few timing attributes yet: give them one, at its empty value.
-        vqsimAttributeInfo info{};
-        if (std::string(row.pattern) != "taskHelper" &&
-            (vqsimChannelAttributeInfo(task, VQSIM_TIMING_OBJECT(0), row.id, &info) != 0 || info.kind == 0)) {
-            ASSERT_EQ(vqsimAttributeAdd(task, VQSIM_TIMING_OBJECT(0), row.id, VQSIM_ATTR_U32), 0);
-        }
+        if (type == "i32a") return timingArrayRoundTrips<int32>(row, {12137, 12138, 12137});
+        if (type == "f64a") return timingArrayRoundTrips<float64>(row, {0.5, -1.25, 3.0});
         if (type == "str" || type == "strlist") {
             char text[64] = "x";
             EXPECT_EQ(fn<tTaskGetText>(row.get)(task, text, sizeof text), 0);
@@ -383,8 +435,10 @@ TEST_F(Properties, EveryRowRoundTripsThroughTheStandIn) {
             v = 7;
             EXPECT_LT(fn<tTaskGetU32>(row.get)(kBadTask, &v), 0);
             EXPECT_EQ(v, 0u);
-        } else if (shape == "task") {
+        } else if (shape == "task" || shape == "devs") {  // a devs row through its twins
             taskRowRoundTrips(row);
+        } else if (shape == "lines") {
+            lineRowRoundTrips(row);
         } else if (shape == "name" && (type == "f64" || type == "u32" || type == "b32")) {
             float64 got;
             if (type == "f64") {
@@ -528,7 +582,7 @@ TEST_F(Properties, CaptureRecordsOfAScalarGetAndAnEnumerationSet) {
 // -89000 is not retried.
 TEST_F(Properties, TimingUInt32RetriesAsUInt64) {
     const int32 where = VQSIM_TIMING_OBJECT(0);
-    vqsimChannelAttributeRemove(task, where, 0x18EB);
+    ASSERT_EQ(vqsimChannelAttributeRemove(task, where, 0x18EB), 0);  // the catalogue's uInt32 makes way for a uInt64
     ASSERT_EQ(vqsimAttributeAdd(task, where, 0x18EB, VQSIM_ATTR_U64), 0);
     struct tCase {
         float64 held;
@@ -676,7 +730,6 @@ TEST_F(Properties, CaptureRecordsOfStringAndArrayShapes) {
 // A per-device timing property: the Ex export addresses the named devices;
 // its twin passes the empty device-name string and is captured under the Ex name.
 TEST_F(Properties, PerDeviceTimingPropertiesAndTheirTwins) {
-    ASSERT_EQ(vqsimAttributeAdd(task, VQSIM_TIMING_OBJECT(0), 0x1335, VQSIM_ATTR_U32), 0);
     EXPECT_EQ(OrvelSetAIConvTimebaseDivEx(task, " Dev1 ", 12), 0);
     uInt32 v = 0;
     EXPECT_EQ(OrvelGetAIConvTimebaseDivEx(task, "Dev1", &v), 0);
@@ -974,6 +1027,184 @@ TEST_F(Properties, CaptureRecordsOfNameAndSystemAccessors) {
     expectTapRecords(tapCall(3), {{P, 0, "data", 93, 8, 8, kTapNull8, 0},
                                   {P, 1, "bufferSize", 71, 4, 4, tapBytes(uInt32(0)), 0},
                                   {F, 0, "size", 75, 4, 4, tapBytes(int32(11)), 1}});
+}
+
+// ---- Timing vectors, terminal lists and the watchdog per-line properties ----
+
+// The timing arrays of a task on two devices: a get reads the trigger
+// masters, which must hold the same elements (-200708, the caller's array
+// untouched); a clock-master-only object that differs does not matter.
+TEST_F(Properties, TimingArraysOfTriggerMastersMustAgree) {
+    TaskHandle two = nullptr;
+    ASSERT_EQ(OrvelCreateTask("two devices", &two), 0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(two, "Dev1/ai0, Dev2/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0,
+                                       Orvel_Val_Volts, nullptr),
+              0);
+    ASSERT_EQ(vqsimTaskTimingObjectCount(two), 2);
+    const float64 levels[] = {0.5, 1.5};
+    ASSERT_EQ(OrvelSetAnlgMultiEdgeStartTrigLvls(two, levels, 2), 0);  // every timing object
+    ASSERT_EQ(vqsimAttributeSetValue(two, VQSIM_TIMING_OBJECT(1), 0x3123, 7.0, nullptr), 0);  // {7}
+    float64 out[3] = {9, 9, 9};
+    EXPECT_EQ(OrvelGetAnlgMultiEdgeStartTrigLvls(two, out, 3), 0);  // the second object is no trigger master
+    EXPECT_EQ(std::vector<float64>(out, out + 3), (std::vector<float64>{0.5, 1.5, 9}));
+    ASSERT_EQ(vqsimTaskTimingObjectMasters(two, 1, 1, 1), 0);
+    out[0] = out[1] = 9;
+    EXPECT_EQ(OrvelGetAnlgMultiEdgeStartTrigLvls(two, out, 3), -200708);
+    EXPECT_EQ(std::vector<float64>(out, out + 3), (std::vector<float64>{9, 9, 9}));
+    EXPECT_EQ(OrvelGetAnlgMultiEdgeStartTrigLvls(two, nullptr, 0), -200708);  // no size for disagreeing objects
+    OrvelClearTask(two);
+}
+
+// A terminal list is set as a list (colon ranges expanded, any number of
+// names: no -200098) and got joined; a buffer one byte short is refused and
+// left as it was.
+TEST_F(Properties, TerminalListsArePassedOnWholeAndGotJoined) {
+    ASSERT_EQ(OrvelSetChangeDetectDIRisingEdgePhysicalChans(task, " Dev1/port0/line0:2 , Dev1/port1/line4 "), 0);
+    const std::string joined = "Dev1/port0/line0, Dev1/port0/line1, Dev1/port0/line2, Dev1/port1/line4";
+    const int32 size = int32(joined.size()) + 1;
+    EXPECT_EQ(OrvelGetChangeDetectDIRisingEdgePhysicalChans(task, nullptr, 0), size);
+    std::vector<char> text(size_t(size), 'x');
+    EXPECT_EQ(OrvelGetChangeDetectDIRisingEdgePhysicalChans(task, text.data(), uInt32(size - 1)), -200228);
+    EXPECT_EQ(text, std::vector<char>(size_t(size), 'x'));
+    EXPECT_EQ(OrvelGetChangeDetectDIRisingEdgePhysicalChans(task, text.data(), uInt32(size)), 0);
+    EXPECT_EQ(std::string(text.data()), joined);
+    // The falling-edge list is an attribute of its own; NULL sets the empty list.
+    EXPECT_EQ(OrvelGetChangeDetectDIFallingEdgePhysicalChans(task, nullptr, 0), 0);
+    ASSERT_EQ(OrvelSetDigPatternStartTrigSrc(task, "Dev1/port0/line3:0"), 0);  // counting down
+    char pattern[80];
+    EXPECT_EQ(OrvelGetDigPatternStartTrigSrc(task, pattern, sizeof pattern), 0);
+    EXPECT_STREQ(pattern, "Dev1/port0/line3, Dev1/port0/line2, Dev1/port0/line1, Dev1/port0/line0");
+    EXPECT_EQ(OrvelSetDigPatternStartTrigSrc(task, nullptr), 0);
+    EXPECT_EQ(OrvelGetDigPatternStartTrigSrc(task, nullptr, 0), 0);
+    // The analog trigger sources are one filtered string, however many channels they name.
+    EXPECT_EQ(OrvelSetAnlgMultiEdgeStartTrigSrcs(task, " Dev1/ai0 , Dev1/ai1 "), 0);
+    EXPECT_EQ(OrvelGetAnlgMultiEdgeStartTrigSrcs(task, pattern, sizeof pattern), 0);
+    EXPECT_STREQ(pattern, "Dev1/ai0,Dev1/ai1");
+}
+
+// Per-line properties: lines named with colon ranges, the value of every
+// named line; lines the framework cannot resolve, or none at all.
+TEST_F(Properties, PerLinePropertiesAddressTheNamedLines) {
+    ASSERT_EQ(OrvelSetWatchdogDOExpirState(task, "Dev1/port0/line0:2", Orvel_Val_High), 0);
+    int32 state = 7;
+    EXPECT_EQ(OrvelGetWatchdogDOExpirState(task, " Dev1/port0/line1 ", &state), 0);
+    EXPECT_EQ(state, Orvel_Val_High);
+    struct tCase {
+        const char* lines;
+        int32 result;
+    } const unknown[] = {
+        {"Dev1/port0/line99", -200480},  // no such line
+        {"Dev2/ai0", -200473},           // a line of a device the task does not use
+        {"Dev1/port0/line0:", -200487},  // a range without its end
+    };
+    for (const tCase& c : unknown) {
+        SCOPED_TRACE(c.lines);
+        state = 7;
+        EXPECT_EQ(OrvelGetWatchdogDOExpirState(task, c.lines, &state), c.result);
+        EXPECT_EQ(state, -1);
+        EXPECT_EQ(OrvelSetWatchdogDOExpirState(task, c.lines, Orvel_Val_Low), c.result);
+        EXPECT_EQ(OrvelResetWatchdogDOExpirState(task, c.lines), c.result);
+    }
+    EXPECT_EQ(OrvelGetWatchdogDOExpirState(task, "Dev1/port0/line0:2", &state), 0);
+    EXPECT_EQ(state, Orvel_Val_High);  // nothing changed
+    // No line: the framework gives no attribute, so a get is -89000 and a set changes nothing.
+    for (const char* none : {static_cast<const char*>(nullptr), ""}) {
+        state = 7;
+        EXPECT_EQ(OrvelGetWatchdogDOExpirState(task, none, &state), -89000);
+        EXPECT_EQ(state, -1);
+        EXPECT_EQ(OrvelSetWatchdogDOExpirState(task, none, Orvel_Val_Low), 0);
+    }
+    // The coerced value is what a get reports.
+    ASSERT_EQ(vqsimChannelAttributeSetCoercer(task, VQSIM_LINE_OBJECT(0), 0x21A7, 1, 5.0, 0), 0);
+    ASSERT_EQ(OrvelSetWatchdogDOExpirState(task, "Dev1/port0/line0", 12), 0);
+    EXPECT_EQ(OrvelGetWatchdogDOExpirState(task, "Dev1/port0/line0", &state), 0);
+    EXPECT_EQ(state, 5);
+    // A set stops at a line of another class: the lines before it keep the new value, the ones after it the old.
+    ASSERT_EQ(vqsimChannelAttributeReplaceWithWrongClass(task, VQSIM_LINE_OBJECT(1), 0x305F), 0);
+    ASSERT_EQ(OrvelSetWatchdogAOExpirState(task, "Dev1/port0/line0:2", 2.5), -89000);
+    float64 level = 9;
+    EXPECT_EQ(OrvelGetWatchdogAOExpirState(task, "Dev1/port0/line0", &level), 0);
+    EXPECT_EQ(level, 2.5);
+    EXPECT_EQ(OrvelGetWatchdogAOExpirState(task, "Dev1/port0/line2", &level), 0);
+    EXPECT_EQ(level, 0.0);
+    EXPECT_EQ(OrvelGetWatchdogAOExpirState(task, "Dev1/port0/line1", &level), -89000);
+    EXPECT_EQ(level, 0.0);
+}
+
+// The capture records of a per-line get and set and of an int32 array set,
+// with all their bytes.
+TEST_F(Properties, CaptureRecordsOfPerLineAndInt32ArrayShapes) {
+    const int32 P = VQSIM_TAP_PARAM, R = VQSIM_TAP_RETURN, F = VQSIM_TAP_FUNC_RETURN;
+    const int32 slopes[] = {12137, 12138, 12137};
+    int32 state = 0;
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    ASSERT_EQ(OrvelSetWatchdogCOExpirState(task, "Dev1/port0/line0", Orvel_Val_Low), 0);
+    ASSERT_EQ(OrvelGetWatchdogCOExpirState(task, "Dev1/port0/line0", &state), 0);
+    ASSERT_EQ(OrvelGetWatchdogCOExpirState(task, nullptr, nullptr), -200604);
+    ASSERT_EQ(OrvelSetAnlgMultiEdgeRefTrigSlopes(task, slopes, 3), 0);
+    ASSERT_EQ(OrvelSetAnlgMultiEdgeRefTrigSlopes(task, nullptr, 0), -200230);
+    vqsimTapSetCapture(0);
+    ASSERT_EQ(vqsimTapCallCount(), 5);
+    const std::vector<uInt8> ok = tapBytes(int32(0));
+    expectTapRecords(tapCall(0), {{P, 0, "taskHandle", 93, 8, 8, tapBytes(task), 0},
+                                  {P, 1, "lines", 79, 1, 16, tapText("Dev1/port0/line0"), 0},
+                                  {P, 2, "data", 103, 4, 8, tapEnumPair(0x3060, Orvel_Val_Low), 0},
+                                  {F, 0, "retval", 75, 4, 4, ok, 1}});
+    expectTapRecords(tapCall(1), {{P, 0, "taskHandle", 93, 8, 8, tapBytes(task), 0},
+                                  {P, 1, "lines", 79, 1, 16, tapText("Dev1/port0/line0"), 0},
+                                  {P, 2, "data", 86, 8, 8, tapBytes(&state), 0},
+                                  {R, 0, "*data", 103, 4, 8, tapEnumPair(0x3060, Orvel_Val_Low), 0},
+                                  {F, 1, "retval", 75, 4, 4, ok, 1}});
+    expectTapRecords(tapCall(2), {{P, 0, "taskHandle", 93, 8, 8, tapBytes(task), 0},
+                                  {P, 1, "lines", 93, 8, 8, kTapNull8, 0},
+                                  {P, 2, "data", 86, 8, 8, kTapNull8, 0},
+                                  {F, 0, "retval", 75, 4, 4, tapBytes(int32(-200604)), 0}});
+    std::vector<uInt8> array(reinterpret_cast<const uInt8*>(slopes), reinterpret_cast<const uInt8*>(slopes) + 12);
+    expectTapRecords(tapCall(3), {{P, 0, "taskHandle", 93, 8, 8, tapBytes(task), 0},
+                                  {P, 1, "data", 102, 8, 8, tapBytes(&slopes[0]), 0},
+                                  {P, 2, "data", 102, 4, 12, array, 0},
+                                  {P, 3, "arraySizeInElements", 71, 4, 4, tapBytes(uInt32(3)), 0},
+                                  {F, 0, "retval", 75, 4, 4, ok, 1}});
+    expectTapRecords(tapCall(4), {{P, 0, "taskHandle", 93, 8, 8, tapBytes(task), 0},
+                                  {P, 1, "data", 102, 8, 8, kTapNull8, 0},
+                                  {P, 2, "data", 93, 8, 8, kTapNull8, 0},
+                                  {P, 3, "arraySizeInElements", 71, 4, 4, tapBytes(uInt32(0)), 0},
+                                  {F, 0, "retval", 75, 4, 4, tapBytes(int32(-200230)), 0}});
+}
+
+// A per-device string: the single-terminal rule on the value, after the
+// device names are parsed (their error wins); the twin addresses every device.
+TEST_F(Properties, PerDeviceStringsParseTheDevicesFirst) {
+    EXPECT_EQ(OrvelSetAIConvSrcEx(task, "Dev1:", "/Dev1/PFI0, /Dev1/PFI1"), -200487);
+    EXPECT_EQ(OrvelSetAIConvSrcEx(task, "Dev1", "/Dev1/PFI0, /Dev1/PFI1"), -200098);
+    EXPECT_EQ(OrvelSetAIConvSrcEx(task, " Dev1 ", " /Dev1/PFI4 "), 0);
+    char text[16] = "x";
+    EXPECT_EQ(OrvelGetAIConvSrc(task, nullptr, 0), 11);
+    EXPECT_EQ(OrvelGetAIConvSrc(task, text, sizeof text), 0);
+    EXPECT_STREQ(text, "/Dev1/PFI4");
+    EXPECT_EQ(OrvelGetAIConvSrcEx(task, "Dev2", text, sizeof text), -200473);  // not a device of the task
+    EXPECT_EQ(OrvelResetAIConvSrcEx(task, nullptr), 0);
+    EXPECT_EQ(OrvelGetAIConvSrcEx(task, "Dev1", nullptr, 0), 0);
+}
+
+// The advance-trigger configuration goes through the generated setters; the
+// settings can be read back and reset.
+TEST_F(Properties, AdvanceTriggerSettersAreTheGeneratedAccessors) {
+    ASSERT_EQ(OrvelCfgDigEdgeAdvTrig(task, " /Dev1/PFI2 ", Orvel_Val_Falling), 0);
+    int32 value = 0;
+    EXPECT_EQ(OrvelGetAdvTrigType(task, &value), 0);
+    EXPECT_EQ(value, Orvel_Val_DigEdge);
+    EXPECT_EQ(OrvelGetDigEdgeAdvTrigEdge(task, &value), 0);
+    EXPECT_EQ(value, Orvel_Val_Falling);
+    char source[16];
+    EXPECT_EQ(OrvelGetDigEdgeAdvTrigSrc(task, source, sizeof source), 0);
+    EXPECT_STREQ(source, "/Dev1/PFI2");
+    EXPECT_EQ(OrvelDisableAdvTrig(task), 0);
+    EXPECT_EQ(OrvelGetAdvTrigType(task, &value), 0);
+    EXPECT_EQ(value, Orvel_Val_None);
+    EXPECT_EQ(OrvelResetDigEdgeAdvTrigSrc(task), 0);
+    EXPECT_EQ(OrvelGetDigEdgeAdvTrigSrc(task, nullptr, 0), 0);
 }
 
 }  // namespace

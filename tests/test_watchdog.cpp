@@ -315,3 +315,37 @@ TEST_F(Watchdog, ItExpiresOnTheTaskClockUntilItsExpirationIsCleared) {
     ASSERT_EQ(vqsimTaskStepClock(forever, 1e6), 0);
     EXPECT_FALSE(expired(forever));
 }
+
+// The watchdog's properties live on its device: the per-line expiration
+// states of the lines named (colon ranges expanded) and the expiration
+// trigger on the task's timing attributes.
+TEST_F(Watchdog, ItsPropertiesLiveOnItsDevice) {
+    TaskHandle task = make([](TaskHandle* t) { return OrvelCreateWatchdogTimerTaskEx("Dev1", "", t, 1.0); });
+    ASSERT_EQ(OrvelSetWatchdogDOExpirState(task, "Dev1/port0/line0:1", Orvel_Val_Low), 0);
+    ASSERT_EQ(OrvelSetWatchdogAOExpirState(task, "Dev1/ao1", 2.5), 0);
+    int32 state = 7;
+    EXPECT_EQ(OrvelGetWatchdogDOExpirState(task, "Dev1/port0/line1", &state), 0);
+    EXPECT_EQ(state, Orvel_Val_Low);
+    EXPECT_EQ(OrvelGetWatchdogDOExpirState(task, "Dev1/port0/line2", &state), 0);
+    EXPECT_EQ(state, Orvel_Val_NoChange);  // a line not set holds the default
+    float64 level = 0;
+    EXPECT_EQ(OrvelGetWatchdogAOExpirState(task, "Dev1/ao1", &level), 0);
+    EXPECT_EQ(level, 2.5);
+    EXPECT_EQ(OrvelGetWatchdogAOOutputType(task, "Dev1/ao1", &state), 0);
+    EXPECT_EQ(state, Orvel_Val_Voltage);
+    EXPECT_EQ(OrvelResetWatchdogDOExpirState(task, "Dev1/port0/line0:1"), 0);
+    EXPECT_EQ(OrvelGetWatchdogDOExpirState(task, "Dev1/port0/line0", &state), 0);
+    EXPECT_EQ(state, Orvel_Val_NoChange);
+
+    EXPECT_EQ(OrvelGetWatchdogExpirTrigType(task, &state), 0);
+    EXPECT_EQ(state, Orvel_Val_None);
+    EXPECT_EQ(OrvelSetDigEdgeWatchdogExpirTrigSrc(task, "/Dev1/PFI0, /Dev1/PFI1"), -200098);
+    EXPECT_EQ(OrvelSetDigEdgeWatchdogExpirTrigSrc(task, " /Dev1/PFI3 "), 0);
+    char source[16];
+    EXPECT_EQ(OrvelGetDigEdgeWatchdogExpirTrigSrc(task, source, sizeof source), 0);
+    EXPECT_STREQ(source, "/Dev1/PFI3");
+    bool32 onLoss = 7;
+    EXPECT_EQ(OrvelSetWatchdogExpirTrigTrigOnNetworkConnLoss(task, 3), 0);
+    EXPECT_EQ(OrvelGetWatchdogExpirTrigTrigOnNetworkConnLoss(task, &onLoss), 0);
+    EXPECT_EQ(onLoss, 1u);
+}

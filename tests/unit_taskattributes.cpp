@@ -11,6 +11,7 @@
 #include "taskAttributes.h"
 #include "timingAttributes.h"
 #include "vqcbind.h"
+#include "vqcbind_properties_tests.h"
 #include "vqframe_channels.h"
 
 using namespace nVQCBIND100;
@@ -79,6 +80,19 @@ TEST(TriggerTimingAttributes, MembershipAtRangeEndsAndOutside) {
     int32 members = 0;
     for (int32 id = 0; id <= 0x4000; ++id) members += isTriggerTimingAttribute(id);
     EXPECT_EQ(members, 228);
+}
+
+// A timing row's placement (which timing objects the configuration functions
+// set) agrees with the timing objects its gets read.
+TEST(TriggerTimingAttributes, TimingRowsArePlacedWhereTheirGetsRead) {
+    int32 timingRows = 0;
+    for (const nVQPROPTEST::tPropertyRow& row : nVQPROPTEST::kPropertyRows) {
+        const std::string placement = row.kinds;
+        if (placement != "*" && placement != "trigger") continue;
+        ++timingRows;
+        EXPECT_EQ(placement == "trigger", isTriggerTimingAttribute(int32(row.id)) == 1) << row.name;
+    }
+    EXPECT_GT(timingRows, 100);
 }
 
 TEST_F(TwoDeviceTask, TimingGetRefusesDisagreeingObjectsWhateverTheNames) {

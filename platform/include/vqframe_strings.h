@@ -34,4 +34,8 @@ VQFRAME_API void parseColonSyntaxStringToListW(const nVQSTRING100::tCaseInsensit
 VQFRAME_API void cpListToStringW(const nVQSTRING100::tWideStringList& list,
                                  nVQSTRING100::tCaseInsensitiveBasicString& text, nVQSTATUS100::tStatus2& status);
 
+// The same join of a vector (the terminal lists of timing properties).
+VQFRAME_API void cpVectorToStringWc(const nVQSTRING100::tWideStringVector& names,
+                                    nVQSTRING100::tCaseInsensitiveBasicString& text, nVQSTATUS100::tStatus2& status);
+
 }  // namespace nVQTASKSVC100

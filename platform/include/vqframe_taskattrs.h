@@ -57,6 +57,13 @@ VQFRAME_API nVQATTR200::iAttribute* getWriteAttributePtr(tTask* task, nVQATTR200
 VQFRAME_API void getDeviceMultiAttributeList(tTask* task, nVQATTR200::tAttributeID id,
                                              const nVQSTRING100::tWideStringList& lines,
                                              nVQATTR200::tAttributeList& attributes, nVQSTATUS100::tStatus2& status);
+// The one attribute that stands for the property on every named line (names
+// as for getDeviceMultiAttributeList): the first line's, when every named
+// line's attribute holds its value; lines that disagree fail with
+// kVQFrameErrorLineValuesDiffer. No line (an empty list) gives NULL, no error.
+VQFRAME_API nVQATTR200::iAttribute* getDeviceMultiAttributePtr(tTask* task, const nVQSTRING100::tWideStringList& lines,
+                                                               nVQATTR200::tAttributeID id,
+                                                               nVQSTATUS100::tStatus2& status);
 // Replaces context with a text naming the line of the attribute at index
 // (0-based, in the order of getDeviceMultiAttributeList) and the attribute.
 VQFRAME_API void getDeviceMultiAttributeErrorContext(tTask* task, nVQATTR200::tAttributeID id,

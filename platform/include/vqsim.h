@@ -459,8 +459,8 @@ VQFRAME_API int32 vqsimTaskTimingObjectMasters(void* task, int32 index, int32 tr
    list separated by ",") as the requested and coerced value, state set. */
 VQFRAME_API int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, float64 number, const char* text);
 /* Adds an attribute of a VQSIM_ATTR_ kind (VQSIM_ATTR_OBSERVABLE added for
-   the observable class) holding the kind's empty value, also in place of
-   one that vqsimChannelAttributeRemove removed. */
+   the observable class) holding the kind's empty value, also in place of one
+   that vqsimChannelAttributeRemove removed (so as to change its class). */
 VQFRAME_API int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind);
 }
 

@@ -630,6 +630,8 @@ bool taskChannelNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& 
 }
 
 bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names) {
+    if (const std::wstring* device = watchdogDevice(record))
+        if (!names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(device->c_str(), device->size()))) return false;
     if (!record.channels) return true;
     for (const tChannel& c : record.channels->channels)
         for (const tPhysicalChannel& p : c.physical) {

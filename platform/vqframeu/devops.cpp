@@ -213,6 +213,10 @@ bool startsWithoutChannels(const tTaskRecord& record) {
     return record.operations && (record.operations->watchdog || record.operations->scanListConnections >= 0);
 }
 
+const std::wstring* watchdogDevice(const tTaskRecord& record) {
+    return record.operations && record.operations->watchdog ? &record.operations->watchdog->device : nullptr;
+}
+
 bool createSpecialTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicString& name, int32 checkCode,
                        bool (*attach)(tTaskRecord& record, void* context), void* context,
                        nVQSTATUS100::tStatus2& status) {

@@ -139,15 +139,30 @@ void parseColonSyntaxStringToListW(const nVQSTRING100::tCaseInsensitiveBasicStri
     splitList("parseColonSyntaxStringToListW", text, entries, status);
 }
 
+namespace {
+
+void joinNames(const nVQSTRING100::tWideStringVector& names, nVQSTRING100::tCaseInsensitiveBasicString& text,
+               nVQSTATUS100::tStatus2& status) {
+    text.clear();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i) text.append(L", ", 2);
+        text.append(names[i]);
+    }
+    if (text.allocationFailed() || names.allocationFailed()) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+}
+
+}  // namespace
+
 void cpListToStringW(const nVQSTRING100::tWideStringList& list, nVQSTRING100::tCaseInsensitiveBasicString& text,
                      nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("cpListToStringW", status)) return;
-    text.clear();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i) text.append(L", ", 2);
-        text.append(list[i]);
-    }
-    if (text.allocationFailed() || list.allocationFailed()) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    joinNames(list, text, status);
+}
+
+void cpVectorToStringWc(const nVQSTRING100::tWideStringVector& names, nVQSTRING100::tCaseInsensitiveBasicString& text,
+                        nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter("cpVectorToStringWc", status)) return;
+    joinNames(names, text, status);
 }
 
 }  // namespace nVQTASKSVC100

@@ -182,6 +182,8 @@ void destroyTaskChannels(tTaskRecord& record);
 void destroyTaskOperations(tTaskRecord& record);
 // Whether the task starts without channels (a watchdog or switch scan list task).
 bool startsWithoutChannels(const tTaskRecord& record);
+// The device of a watchdog task (its timing, device and line attributes live there), or NULL.
+const std::wstring* watchdogDevice(const tTaskRecord& record);
 
 // ---- Events (events.cpp), called without the state lock ----
 // Queues the events that the task clocks have made due (after a start, a

@@ -26,63 +26,13 @@ namespace {
 
 // The kinds column says which timing objects the configuration functions set:
 // "trigger" the trigger masters (the attributes whose gets read the trigger
-// masters), "*" every timing object. Every object holds every row.
+// masters), "*" every timing object. Every object holds every row: those of
+// the timing and trigger property tables, then the attributes whose
+// accessors are written by hand.
 constexpr tAttributeCatalogueRow kTimingObjectCatalogue[] = {
     // id     placement  kind               obs.   number   text  argument
-    // Sample timing.
-    {0x1300, "*", kAttributeI32, false, 12134.0, nullptr, nullptr},  // sample mode (finite)
-    {0x1301, "*", kAttributeI32, false, 12109.0, nullptr, nullptr},  // sample clock active edge (rising)
-    {0x1310, "*", kAttributeU64, false, 1000.0, nullptr, nullptr},   // samples per channel
-    {0x1344, "*", kAttributeF64, false, 1000.0, nullptr, nullptr},   // sample clock rate
-    {0x1347, "*", kAttributeI32, false, 12155.0, nullptr, nullptr},  // sample timing type (on demand)
-    {0x1852, "*", kAttributeString, false, 0.0, L"", nullptr},       // sample clock source
-    {0x1663, "*", kAttributeStringList, false, 0.0, L"", nullptr},   // exported sample clock output terminals
-    {0x2195, "*", kAttributeStringList, false, 0.0, L"", nullptr},   // change detection rising-edge lines
-    {0x2196, "*", kAttributeStringList, false, 0.0, L"", nullptr},   // change detection falling-edge lines
-    {0x22BD, "*", kAttributeI32, false, 12141.0, nullptr, nullptr},  // exported handshake event asserted level
-    {0x1380, "trigger", kAttributeI32, false, 12132.0, nullptr, nullptr},  // digital-level pause trigger when (high)
-    {0x22B9, "trigger", kAttributeI32, false, 12141.0, nullptr, nullptr},  // interlocked handshake asserted level
-    // Start trigger.
-    {0x1393, "trigger", kAttributeI32, true, 10230.0, nullptr, nullptr},   // start trigger type (none)
-    {0x1407, "trigger", kAttributeString, false, 0.0, L"", nullptr},       // digital-edge source
-    {0x1404, "trigger", kAttributeI32, false, 12109.0, nullptr, nullptr},  // digital-edge edge
-    {0x1398, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog-edge source
-    {0x1397, "trigger", kAttributeI32, false, 12137.0, nullptr, nullptr},  // analog-edge slope (rising)
-    {0x1396, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-edge level
-    {0x3121, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog multi-edge sources
-    {0x3122, "trigger", kAttributeI32Vector, false, 0.0, nullptr, nullptr},  // analog multi-edge slopes
-    {0x3123, "trigger", kAttributeF64Vector, false, 0.0, nullptr, nullptr},  // analog multi-edge levels
-    {0x1400, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog-window source
-    {0x1401, "trigger", kAttributeI32, false, 12139.0, nullptr, nullptr},  // analog-window condition (entering)
-    {0x1403, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-window top
-    {0x1402, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-window bottom
-    {0x304D, "*", kAttributeTime, false, 0.0, nullptr, nullptr},           // time trigger: when
-    {0x3036, "trigger", kAttributeI32, false, 12143.0, nullptr, nullptr},  // time trigger: timescale (host)
-    {0x1410, "trigger", kAttributeStringList, false, 0.0, L"", nullptr},   // digital-pattern source lines
-    {0x2186, "trigger", kAttributeString, false, 0.0, L"", nullptr},       // digital-pattern pattern
-    {0x1411, "trigger", kAttributeI32, false, 12145.0, nullptr, nullptr},  // digital-pattern condition (matches)
-    // Reference trigger.
-    {0x1419, "trigger", kAttributeI32, true, 10230.0, nullptr, nullptr},   // reference trigger type (none)
-    {0x1445, "trigger", kAttributeU32, false, 0.0, nullptr, nullptr},      // pretrigger samples
-    {0x1434, "trigger", kAttributeString, false, 0.0, L"", nullptr},       // digital-edge source
-    {0x1430, "trigger", kAttributeI32, false, 12109.0, nullptr, nullptr},  // digital-edge edge
-    {0x1424, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog-edge source
-    {0x1423, "trigger", kAttributeI32, false, 12137.0, nullptr, nullptr},  // analog-edge slope
-    {0x1422, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-edge level
-    {0x1426, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog-window source
-    {0x1427, "trigger", kAttributeI32, false, 12139.0, nullptr, nullptr},  // analog-window condition
-    {0x1429, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-window top
-    {0x1428, "trigger", kAttributeF64, true, 0.0, nullptr, nullptr},       // analog-window bottom
-    {0x3126, "trigger", kAttributeChannelName, true, 0.0, L"", nullptr},   // analog multi-edge sources
-    {0x3127, "trigger", kAttributeI32Vector, false, 0.0, nullptr, nullptr},  // analog multi-edge slopes
-    {0x3128, "trigger", kAttributeF64Vector, false, 0.0, nullptr, nullptr},  // analog multi-edge levels
-    {0x1437, "trigger", kAttributeStringList, false, 0.0, L"", nullptr},   // digital-pattern source lines
-    {0x2187, "trigger", kAttributeString, false, 0.0, L"", nullptr},       // digital-pattern pattern
-    {0x1438, "trigger", kAttributeI32, false, 12145.0, nullptr, nullptr},  // digital-pattern condition
-    // Advance trigger.
-    {0x1365, "trigger", kAttributeI32, false, 10230.0, nullptr, nullptr},  // advance trigger type (none)
-    {0x1362, "trigger", kAttributeString, false, 0.0, L"", nullptr},       // digital-edge source
-    {0x1360, "trigger", kAttributeI32, false, 12109.0, nullptr, nullptr},  // digital-edge edge
+    VQ_TIMING_OBJECT_CATALOGUE_ROWS
+    {0x304D, "*", kAttributeTime, false, 0.0, nullptr, nullptr},  // StartTrigTrigWhen
 };
 
 bool isTriggerPlacement(uInt32 id) {
@@ -115,12 +65,8 @@ constexpr tAttributeCatalogueRow kWriterCatalogue[] = {
     VQ_WRITER_CATALOGUE_ROWS
 };
 
-constexpr tAttributeCatalogueRow kLineCatalogue[] = {
-    {0x21A7, "*", kAttributeI32, false, 10231.0, nullptr, nullptr},  // watchdog DO expiration state
-    {0x305E, "*", kAttributeI32, false, 10322.0, nullptr, nullptr},  // watchdog AO output type
-    {0x305F, "*", kAttributeF64, false, 0.0, nullptr, nullptr},      // watchdog AO expiration state
-    {0x3060, "*", kAttributeI32, false, 10231.0, nullptr, nullptr},  // watchdog CO expiration state
-};
+// The watchdog's per-line attributes: the line rows of the property tables.
+constexpr tAttributeCatalogueRow kLineCatalogue[] = {VQ_LINE_CATALOGUE_ROWS};
 
 #define VQ_ROWS(table) table, sizeof(table) / sizeof(table[0])
 
@@ -314,9 +260,11 @@ nVQATTR200::iAttribute* getWriteAttributePtr(tTask* task, tAttributeID id, tStat
     return streamAttribute(task, id, true, status);
 }
 
-void getDeviceMultiAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& lines,
-                                 tAttributeList& attributes, tStatus2& status) {
-    if (!frameEnter("getDeviceMultiAttributeList", status)) return;
+namespace {
+
+// The attribute of each named line, in order.
+void listLineAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& lines,
+                        tAttributeList& attributes, tStatus2& status) {
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
@@ -334,6 +282,45 @@ void getDeviceMultiAttributeList(tTask* task, tAttributeID id, const nVQSTRING10
         code = kVQFrameErrorOutOfMemory;
     }
     if (code) VQFRAME_RAISE(status, code);
+}
+
+}  // namespace
+
+void getDeviceMultiAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& lines,
+                                 tAttributeList& attributes, tStatus2& status) {
+    if (!frameEnter("getDeviceMultiAttributeList", status)) return;
+    listLineAttributes(task, id, lines, attributes, status);
+}
+
+namespace {
+
+template <class T>
+bool holdsSameValue(nVQATTR200::iAttribute* first, nVQATTR200::iAttribute* other, bool& compared) {
+    tAttribute<T>* a = nVQOBJRT100::classCast<tAttribute<T>>(first);
+    tAttribute<T>* b = nVQOBJRT100::classCast<tAttribute<T>>(other);
+    if (!a) return true;
+    compared = true;
+    return b && a->coercedValue == b->coercedValue;
+}
+
+}  // namespace
+
+iAttribute* getDeviceMultiAttributePtr(tTask* task, const nVQSTRING100::tWideStringList& lines, tAttributeID id,
+                                       tStatus2& status) {
+    if (!frameEnter("getDeviceMultiAttributePtr", status)) return nullptr;
+    tAttributeList attributes;
+    listLineAttributes(task, id, lines, attributes, status);
+    if (status.isFatal() || attributes.empty()) return nullptr;
+    for (size_t i = 1; i < attributes.size(); ++i) {
+        bool compared = false;
+        const bool same = holdsSameValue<int32>(attributes[0], attributes[i], compared) &&
+                          holdsSameValue<float64>(attributes[0], attributes[i], compared);
+        if (compared && !same) {
+            VQFRAME_RAISE(status, kVQFrameErrorLineValuesDiffer);
+            return nullptr;
+        }
+    }
+    return attributes[0];
 }
 
 void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& lines,
