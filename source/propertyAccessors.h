@@ -674,44 +674,38 @@ struct tStreamB32 {
     static void reset(tTask* t, const tSite& s, tStatus2& st) { resetStreamAttribute<uInt32, Stream>(t, s.id, st); }
 };
 
-// uInt32, retried on the uInt64 class after exactly -89000 (a get verifies
-// and fetches again; narrowing as every uInt64 retry).
-template <class Stream>
-struct tStreamU32 {
-    static void get(tTask* t, const tSite& s, uInt32* d, tStatus2& st) {
-        getStreamAttribute<uInt32, Stream>(t, s.id, *d, st);
+// A narrow attribute retried on its wide class after exactly -89000 (a get
+// verifies and fetches again): uInt32 on uInt64 (narrowed with the code
+// -50175 alone), int32 on int64 (rows without preset; -50175 raised here).
+template <class Lookup>
+void narrowInto(uInt32* d, const tSite&, tStatus2& st, Lookup&& lookup) {
+    getNarrowedU64(d, st, lookup);
+}
+template <class Lookup>
+void narrowInto(int32* d, const tSite& s, tStatus2& st, Lookup&& lookup) {
+    getNarrowedI64(d, s, st, lookup);
+}
+template <class Narrow, class Wide, class Stream>
+struct tStreamRetry {
+    static void get(tTask* t, const tSite& s, Narrow* d, tStatus2& st) {
+        getStreamAttribute<Narrow, Stream>(t, s.id, *d, st);
         retryOnWrongClass(st, [&] {
-            getNarrowedU64(d, st, [&](uInt64& local) { getStreamAttribute<uInt64, Stream>(t, s.id, local, st); });
+            narrowInto(d, s, st, [&](Wide& local) { getStreamAttribute<Wide, Stream>(t, s.id, local, st); });
         });
     }
-    static void set(tTask* t, const tSite& s, uInt32 v, tStatus2& st) {
-        setStreamAttribute<uInt32, Stream>(t, s.id, v, st);
-        retryOnWrongClass(st, [&] { setStreamAttribute<uInt64, Stream>(t, s.id, uInt64(v), st); });
+    static void set(tTask* t, const tSite& s, Narrow v, tStatus2& st) {
+        setStreamAttribute<Narrow, Stream>(t, s.id, v, st);
+        retryOnWrongClass(st, [&] { setStreamAttribute<Wide, Stream>(t, s.id, Wide(v), st); });
     }
     static void reset(tTask* t, const tSite& s, tStatus2& st) {
-        resetStreamAttribute<uInt32, Stream>(t, s.id, st);
-        retryOnWrongClass(st, [&] { resetStreamAttribute<uInt64, Stream>(t, s.id, st); });
+        resetStreamAttribute<Narrow, Stream>(t, s.id, st);
+        retryOnWrongClass(st, [&] { resetStreamAttribute<Wide, Stream>(t, s.id, st); });
     }
 };
-
-// int32, retried on the int64 class after exactly -89000 (rows without preset).
 template <class Stream>
-struct tStreamI32I64 {
-    static void get(tTask* t, const tSite& s, int32* d, tStatus2& st) {
-        getStreamAttribute<int32, Stream>(t, s.id, *d, st);
-        retryOnWrongClass(st, [&] {
-            getNarrowedI64(d, s, st, [&](int64& local) { getStreamAttribute<int64, Stream>(t, s.id, local, st); });
-        });
-    }
-    static void set(tTask* t, const tSite& s, int32 v, tStatus2& st) {
-        setStreamAttribute<int32, Stream>(t, s.id, v, st);
-        retryOnWrongClass(st, [&] { setStreamAttribute<int64, Stream>(t, s.id, int64(v), st); });
-    }
-    static void reset(tTask* t, const tSite& s, tStatus2& st) {
-        resetStreamAttribute<int32, Stream>(t, s.id, st);
-        retryOnWrongClass(st, [&] { resetStreamAttribute<int64, Stream>(t, s.id, st); });
-    }
-};
+using tStreamU32 = tStreamRetry<uInt32, uInt64, Stream>;
+template <class Stream>
+using tStreamI32I64 = tStreamRetry<int32, int64, Stream>;
 
 // Strings on the string class: the get copies the coerced value; the set's
 // unchanged test compares without letter case; the reset marks as every reset.
