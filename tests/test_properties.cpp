@@ -374,19 +374,26 @@ TEST_F(Properties, EveryRowRoundTripsThroughTheStandIn) {
         if (namesAndSystemRoundTrip(row)) continue;
         std::string type = row.type, shape = row.shape;
         if (isStreamRow(row)) continue;  // on a reader's or writer's task: test_stream_properties.cpp
-        if (shape == "chan" && (type == "f64" || type == "i32" || type == "b32")) {
+        if (shape == "chan" && (type == "f64" || type == "i32" || type == "b32" || type == "u32")) {
             bool isF64 = type == "f64";
-            float64 wanted = isF64 ? row.defaultValue + 1.5 : type == "b32" ? 5 : row.otherMember;
+            // An enumeration takes another member; a plain number the next one.
+            float64 wanted = isF64 ? row.defaultValue + 1.5
+                             : type == "b32" ? 5
+                             : row.otherMember != 0 ? row.otherMember
+                                                    : row.defaultValue + 1;
             float64 expected = type == "b32" ? 1 : wanted;
             auto get = [&](const char* channel, float64& out) {
                 if (isF64) return fn<tGetF64>(row.get)(task, channel, &out);
                 int32 v = 0;
                 int32 code = fn<tGetI32>(row.get)(task, channel, &v);
-                out = v;
+                out = type == "u32" ? float64(uInt32(v)) : float64(v);
                 return code;
             };
             float64 value = -99;
-            if (row.set) {
+            if (!row.set) {
+                EXPECT_EQ(get("", value), 0);
+                EXPECT_EQ(value, row.defaultValue);
+            } else {
                 EXPECT_EQ(isF64 ? fn<tSetF64>(row.set)(task, "", wanted) : fn<tSetI32>(row.set)(task, "", int32(wanted)),
                           0);
                 EXPECT_EQ(get(nullptr, value), 0);
@@ -408,7 +415,9 @@ TEST_F(Properties, EveryRowRoundTripsThroughTheStandIn) {
             } else {
                 int32 v = 7;
                 EXPECT_LT(fn<tGetI32>(row.get)(kBadTask, "", &v), 0);
-                EXPECT_EQ(v, type == "b32" || row.noPreset ? 7 : -1);
+                // uInt32 gets and the int32 gets with the int64 fallback preset 0.
+                const int32 preset = type == "u32" || std::string(row.pattern) == "int64Retry" ? 0 : -1;
+                EXPECT_EQ(v, type == "b32" || row.noPreset ? 7 : preset);
                 EXPECT_EQ(fn<tGetI32>(row.get)(task, "", nullptr), -200604);
             }
         } else if (shape == "chan" && type == "f64a") {
@@ -617,6 +626,64 @@ TEST_F(Properties, TimingUInt32RetriesAsUInt64) {
         char name[128];
         vqsimJournalGet(i, name, sizeof name);
         lookups += std::string(name) == "getClockMasterTimingAttributePtrList";
+    }
+    EXPECT_EQ(lookups, 1);
+}
+
+// Channel properties the framework may hold in 64 bits: an int32 held as
+// int64 stores its low 32 bits in every case, with -50175 outside
+// -2147483647..2147483647 (so -2147483648 too); a uInt32 held as uInt64 is
+// narrowed the same way above 0xFFFFFFFF. Sets widen with and without sign.
+TEST_F(Properties, ChannelPropertiesFallBackToSixtyFourBits) {
+    struct tCase {
+        float64 held;
+        int32 stored;
+        int32 result;
+    } const signedCases[] = {{-5, -5, 0},
+                             {2147483647.0, 2147483647, 0},
+                             {-2147483647.0, -2147483647, 0},
+                             {-2147483648.0, int32(0x80000000u), -50175},
+                             {2147483648.0, int32(0x80000000u), -50175},
+                             {4294967297.0, 1, -50175}};
+    for (const tCase& c : signedCases) {
+        SCOPED_TRACE(c.held);
+        ASSERT_EQ(vqsimAttributeSetValue(task, 0, 0x17F1, c.held, nullptr), 0);
+        int32 v = 99;
+        EXPECT_EQ(OrvelGetAIBridgeBalanceCoarsePot(task, "Dev1/ai0", &v), c.result);
+        EXPECT_EQ(v, c.stored);
+    }
+    vqsimAttributeInfo info{};
+    EXPECT_EQ(OrvelSetAIBridgeBalanceCoarsePot(task, "Dev1/ai0", -1), 0);
+    ASSERT_EQ(vqsimChannelAttributeInfo(task, 0, 0x17F1, &info), 0);
+    EXPECT_EQ(info.kind, VQSIM_ATTR_I64);
+    EXPECT_EQ(info.requestedValue.integer, -1);
+
+    ASSERT_EQ(vqsimChannelAttributeRemove(task, 0, 0x1886), 0);  // the catalogue's uInt32 makes way for a uInt64
+    ASSERT_EQ(vqsimAttributeAdd(task, 0, 0x1886, VQSIM_ATTR_U64), 0);
+    ASSERT_EQ(vqsimAttributeSetValue(task, 0, 0x1886, 4294967295.0 + 3, nullptr), 0);
+    uInt32 divisor = 99;
+    EXPECT_EQ(OrvelGetAILowpassSwitchCapExtClkDiv(task, "Dev1/ai0", &divisor), -50175);
+    EXPECT_EQ(divisor, 2u);
+    EXPECT_EQ(OrvelSetAILowpassSwitchCapExtClkDiv(task, "Dev1/ai0", 4294967295u), 0);
+    ASSERT_EQ(vqsimChannelAttributeInfo(task, 0, 0x1886, &info), 0);
+    EXPECT_EQ(info.requestedValue.unsignedInteger, 4294967295ull);
+    EXPECT_EQ(OrvelResetAILowpassSwitchCapExtClkDiv(task, "Dev1/ai0"), 0);
+    ASSERT_EQ(vqsimChannelAttributeInfo(task, 0, 0x1886, &info), 0);
+    EXPECT_EQ(info.state, 0);
+
+    // Only exactly -89000 retries: another failure is the answer.
+    vqsimJournalClear();
+    vqsimJournalEnable(1);
+    vqsimInjectStatus("getChannelAttributeList", -200088);
+    divisor = 99;
+    EXPECT_EQ(OrvelGetAILowpassSwitchCapExtClkDiv(task, "Dev1/ai0", &divisor), -200088);
+    vqsimJournalEnable(0);
+    EXPECT_EQ(divisor, 0u);
+    int32 lookups = 0;
+    for (int32 i = 0; i < vqsimJournalCount(); ++i) {
+        char name[128];
+        vqsimJournalGet(i, name, sizeof name);
+        lookups += std::string(name) == "getChannelAttributeList";
     }
     EXPECT_EQ(lookups, 1);
 }
