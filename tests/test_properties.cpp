@@ -112,7 +112,7 @@ protected:
         }
         const uInt32 count = uInt32(expected.size() / width);
         ASSERT_GT(count, 1u);
-        const char* name = std::string(row.shape) == "name:physicalChannel" ? " Dev1/ai0 " : " Dev1 ";
+        const char* name = std::string(row.table) == "physchan" ? " Dev1/ai0 " : " Dev1 ";
         auto get = fn<tNameGetArray>(row.get);
         EXPECT_EQ(get(name, nullptr, 0), int32(count));
         std::vector<uInt8> out((count + 1) * width, 0xA5);
