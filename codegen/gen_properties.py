@@ -444,12 +444,16 @@ def object_catalogue_row(r, kinds):
 def object_catalogues(rows):
     """The timing rows (every timing object holds each; the kinds column says
     whether the configuration functions set it on the trigger masters or on
-    every object) and the line rows (every line's attribute set)."""
+    every object), the line rows (every line's attribute set) and the task
+    helper rows (every device's task-level attribute set)."""
     out = ["// One initializer per timing property, for kTimingObjectCatalogue.\n",
            "#define VQ_TIMING_OBJECT_CATALOGUE_ROWS \\\n"]
     out += [object_catalogue_row(r, r.kinds) for r in rows if is_timing_row(r)]
     out += ["\n// One initializer per line property, for kLineCatalogue.\n", "#define VQ_LINE_CATALOGUE_ROWS \\\n"]
     out += [object_catalogue_row(r, "*") for r in rows if r.shape == "lines"]
+    out += ["\n// One initializer per task-helper property, for kDeviceObjectCatalogue.\n",
+            "#define VQ_DEVICE_OBJECT_CATALOGUE_ROWS \\\n"]
+    out += [object_catalogue_row(r, "*") for r in rows if r.pattern == "taskHelper"]
     out.append("\n")
     return out
 

@@ -41,17 +41,11 @@ bool isTriggerPlacement(uInt32 id) {
     return false;
 }
 
+// The task-level attributes held once per device: the task-helper rows of
+// the property tables, then the attributes whose accessors are not generated.
 constexpr tAttributeCatalogueRow kDeviceObjectCatalogue[] = {
-    {0x1211, "*", kAttributeI32, false, 10159.0, nullptr, nullptr},  // read overwrite mode
-    {0x2232, "*", kAttributeI32, false, 12524.0, nullptr, nullptr},  // read wait mode
-    {0x22B0, "*", kAttributeF64, false, 0.001, nullptr, nullptr},    // read sleep time
-    {0x22B2, "*", kAttributeF64, false, 0.001, nullptr, nullptr},    // write sleep time
-    {0x1453, "*", kAttributeI32, false, 10097.0, nullptr, nullptr},  // write regeneration mode
-    {0x22B1, "*", kAttributeI32, false, 12524.0, nullptr, nullptr},  // write wait mode
-    {0x21A9, "*", kAttributeF64, false, 10.0, nullptr, nullptr},     // watchdog timeout
-    {0x305D, "*", kAttributeU32, false, 0.0, nullptr, nullptr},      // watchdog trigger on network loss (bool32)
-    {0x3100, "*", kAttributeU32, false, 0.0, nullptr, nullptr},      // read: open channels exist (bool32)
-    {0x3101, "*", kAttributeStringList, false, 0.0, L"", nullptr},   // read: open channels
+    VQ_DEVICE_OBJECT_CATALOGUE_ROWS
+    {0x21A9, "*", kAttributeF64, false, 10.0, nullptr, nullptr},  // watchdog timeout
 };
 
 // The reader's and the writer's attributes: the rows of the property tables
