@@ -787,14 +787,7 @@ struct tSystemAddress {
 
 // A task and its channel string itself, filtered, in a string of the call's
 // own (neither the task's scratch string nor its channel-list cache).
-struct tChannelStringAddress {
-    TaskHandle task;
-    const char* channel;
-    tFrameSpec spec() const { return tFrameSpec::locked(task); }
-    void capture(tCapture& c) const {
-        c.paramTask(task);
-        c.paramString("channel", channel);
-    }
+struct tChannelStringAddress : tChannelAddress {
     template <class F>
     void call(tCall& call, F&& f) const {
         tCaseInsensitiveBasicString wide;

@@ -55,6 +55,17 @@ bool isStreamRow(const tPropertyRow& row) {
     return strncmp(row.pattern, "read", 4) == 0 || strncmp(row.pattern, "write", 5) == 0;
 }
 
+// The framework calls of a name made while the journal was on.
+int32 journalCount(const char* operation) {
+    int32 count = 0;
+    for (int32 i = 0; i < vqsimJournalCount(); ++i) {
+        char name[128];
+        vqsimJournalGet(i, name, sizeof name);
+        count += std::string(name) == operation;
+    }
+    return count;
+}
+
 class Properties : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -621,13 +632,7 @@ TEST_F(Properties, TimingUInt32RetriesAsUInt64) {
     EXPECT_EQ(OrvelGetSampClkTimebaseDiv(task, &v), -200088);
     vqsimJournalEnable(0);
     EXPECT_EQ(v, 0u);
-    int32 lookups = 0;
-    for (int32 i = 0; i < vqsimJournalCount(); ++i) {
-        char name[128];
-        vqsimJournalGet(i, name, sizeof name);
-        lookups += std::string(name) == "getClockMasterTimingAttributePtrList";
-    }
-    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(journalCount("getClockMasterTimingAttributePtrList"), 1);
 }
 
 // Channel properties the framework may hold in 64 bits: an int32 held as
@@ -679,13 +684,7 @@ TEST_F(Properties, ChannelPropertiesFallBackToSixtyFourBits) {
     EXPECT_EQ(OrvelGetAILowpassSwitchCapExtClkDiv(task, "Dev1/ai0", &divisor), -200088);
     vqsimJournalEnable(0);
     EXPECT_EQ(divisor, 0u);
-    int32 lookups = 0;
-    for (int32 i = 0; i < vqsimJournalCount(); ++i) {
-        char name[128];
-        vqsimJournalGet(i, name, sizeof name);
-        lookups += std::string(name) == "getChannelAttributeList";
-    }
-    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(journalCount("getChannelAttributeList"), 1);
 }
 
 // A single-terminal set refuses two or more names and changes nothing; one
@@ -737,13 +736,7 @@ TEST_F(Properties, NameAddressedAccessorsTakeNoLock) {
         vqsimJournalEnable(1);
         EXPECT_EQ(call(), 0);
         vqsimJournalEnable(0);
-        bool asked = false;
-        for (int32 i = 0; i < vqsimJournalCount(); ++i) {
-            char name[128];
-            vqsimJournalGet(i, name, sizeof name);
-            asked = asked || std::string(name) == "getTaskMutex";
-        }
-        return asked;
+        return journalCount("getTaskMutex") > 0;
     };
     float64 v = 0;
     EXPECT_FALSE(asksForLock([&] { return OrvelGetSelfCalLastTemp("Dev1", &v); }));
@@ -820,17 +813,6 @@ TEST_F(Properties, PerDeviceTimingPropertiesAndTheirTwins) {
 }
 
 // ==== Device capabilities, system accessors, channel framework functions ====
-
-// The framework calls of a name made while the journal was on.
-int32 journalCount(const char* operation) {
-    int32 count = 0;
-    for (int32 i = 0; i < vqsimJournalCount(); ++i) {
-        char name[128];
-        vqsimJournalGet(i, name, sizeof name);
-        count += std::string(name) == operation;
-    }
-    return count;
-}
 
 // A capability array or list that the device or physical channel lacks (or
 // does not support) is empty: 0 for a size query and for a copy, the caller's
