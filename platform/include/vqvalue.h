@@ -3,6 +3,8 @@
 // it; the holder's type tells the framework which value type is asked for.
 // Header only: both sides compile the same holders.
 #pragma once
+#include <type_traits>
+
 #include "vqstatus.h"
 #include "vqstring.h"
 
@@ -18,35 +20,24 @@ enum tValueType : int32 {
     kValueStringVector,
 };
 
+// The value type of a holder of T.
 template <class T>
-struct tValueTypeOf;
-template <>
-struct tValueTypeOf<uInt32> {
-    static constexpr tValueType value = kValueU32;
-};
-template <>
-struct tValueTypeOf<int32> {
-    static constexpr tValueType value = kValueI32;
-};
-template <>
-struct tValueTypeOf<uInt64> {
-    static constexpr tValueType value = kValueU64;
-};
-template <>
-struct tValueTypeOf<float64> {
-    static constexpr tValueType value = kValueF64;
-};
-template <>
-struct tValueTypeOf<nVQSTRING100::tVector<float64>> {
-    static constexpr tValueType value = kValueF64Vector;
-};
-template <>
-struct tValueTypeOf<nVQSTRING100::tVector<int32>> {
-    static constexpr tValueType value = kValueI32Vector;
-};
-template <>
-struct tValueTypeOf<nVQSTRING100::tWideStringVector> {
-    static constexpr tValueType value = kValueStringVector;
+constexpr tValueType valueTypeOf() {
+    using nVQSTRING100::tVector;
+    if constexpr (std::is_same<T, uInt32>::value) return kValueU32;
+    else if constexpr (std::is_same<T, int32>::value) return kValueI32;
+    else if constexpr (std::is_same<T, uInt64>::value) return kValueU64;
+    else if constexpr (std::is_same<T, float64>::value) return kValueF64;
+    else if constexpr (std::is_same<T, tVector<float64>>::value) return kValueF64Vector;
+    else if constexpr (std::is_same<T, tVector<int32>>::value) return kValueI32Vector;
+    else {
+        static_assert(std::is_same<T, nVQSTRING100::tWideStringVector>::value, "no holder of that value type");
+        return kValueStringVector;
+    }
+}
+template <class T>
+struct tValueTypeOf {
+    static constexpr tValueType value = valueTypeOf<T>();
 };
 
 class iValue {
