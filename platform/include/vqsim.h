@@ -281,16 +281,21 @@ VQFRAME_API int32 vqsimTaskOperationsGet(void* task, vqsimTaskOperations* out);
    or the unknown-device code. */
 VQFRAME_API int32 vqsimDeviceOperationCount(const char* device, int32 selfTest);
 
-/* A watchdog task as the framework holds it. expired is worked out from the
-   task's clock when read: it latches once the running task went timeout
-   seconds without a reset, until the expiration is cleared. */
+/* A watchdog task as the framework holds it: timeout and expired are its
+   device's task-level attributes (0x21A9, 0x21A8), the entries its line
+   attributes. expired is worked out from the task's clock when read: it
+   latches once the running task went timeout seconds without a reset, until
+   the expiration is cleared. */
 typedef struct vqsimWatchdogInfo {
     char device[64];
     float64 timeout;
     int32 expired;
     int32 entryCount;
 } vqsimWatchdogInfo;
-/* One expiration state, in the order the channels were first given. */
+/* One expiration state: for each line attribute set of the task, in the
+   order its line was first named (by a configuration or a line accessor),
+   the digital, analog and counter states that hold a set value (a reset one
+   is gone). */
 typedef struct vqsimWatchdogEntry {
     char channel[256];   /* canonical physical channel, "Dev1/port0/line0" */
     int32 ioKind;        /* VQSIM_IO_DO, VQSIM_IO_AO or VQSIM_IO_CO */
@@ -443,7 +448,7 @@ VQFRAME_API int32 vqsimTaskNotVerifiedMarks(void* task);
    functions ("where") may also name a task's timing object n (one per device
    of the task, in order of first use), its task-level attribute set of
    device n, the attribute set of the n-th line asked for by a line
-   attribute list, or its reader's or writer's attributes (made when the
+   attribute list or a watchdog's expiration states, or its reader's or writer's attributes (made when the
    task first has a reader or writer, and kept). */
 #define VQSIM_TIMING_OBJECT(n) (0x10000 + (n))
 #define VQSIM_DEVICE_OBJECT(n) (0x20000 + (n))

@@ -10,7 +10,9 @@
 
 namespace nVQTASKSVC100 {
 
-// One expiration state of a watchdog task: what the channel is driven to when it expires.
+// One expiration state of a watchdog task: what the channel is driven to
+// when it expires. The states live in the line attributes of the task; this
+// is one on its way there, or as test control reads it back.
 struct tWatchdogEntry {
     std::wstring channel;  // canonical physical channel
     int32 ioKind = 0;      // tIoKind: kIoDO, kIoAO or kIoCO
@@ -18,13 +20,19 @@ struct tWatchdogEntry {
     int32 outputType = 0;  // analog outputs: tWatchdogAOExpirState
 };
 
+// Brings the has-expired attribute of a watchdog task up to date before it is read.
+struct tExpiryRetrieval final : nVQATTR200::iRetrievalStrategy {
+    tTask* task = nullptr;
+    void retrieve(nVQATTR200::tAttributeBase& attribute, nVQSTATUS100::tStatus2& status) override;
+};
+
+// A watchdog task. Its timeout and its expired flag are the task-level
+// attributes of its device, its expiration states the line attributes.
 struct tWatchdog {
     std::wstring device;
-    float64 timeout = -1.0;  // seconds of running without a reset; -1 never expires
-    std::vector<tWatchdogEntry> entries;
-    bool expired = false;        // latched until the expiration is cleared
     float64 countdownFrom = 0.0; // clock reading of the last reset or clear
     float64 countdownRun = -1.0; // the start time the reset belongs to; another start restarts the countdown
+    tExpiryRetrieval expiry;
 };
 
 struct tTaskOperations {
@@ -48,8 +56,9 @@ struct tTaskOperations {
 tTaskOperations* operationsOf(tTaskRecord& record);
 // With the state lock held: the watchdog of a live task, or NULL with kVQFrameErrorNotWatchdogTask raised.
 tWatchdog* requireWatchdog(tTaskRecord& record, nVQSTATUS100::tStatus2& status);
-// Latches the watchdog's expiration when it ran for its timeout since its countdown began.
-void updateExpiration(const tTaskRecord& record, tWatchdog& watchdog);
+// With the state lock held: latches the watchdog's expiration when it ran for
+// its timeout since its countdown began.
+void updateExpiration(tTaskRecord& record, tWatchdog& watchdog);
 
 // Runs check, which gives 0 or a framework code; a standard container that
 // cannot allocate gives kVQFrameErrorOutOfMemory.

@@ -42,10 +42,9 @@ bool isTriggerPlacement(uInt32 id) {
 }
 
 // The task-level attributes held once per device: the task-helper rows of
-// the property tables, then the attributes whose accessors are not generated.
+// the property tables.
 constexpr tAttributeCatalogueRow kDeviceObjectCatalogue[] = {
     VQ_DEVICE_OBJECT_CATALOGUE_ROWS
-    {0x21A9, "*", kAttributeF64, false, 10.0, nullptr, nullptr},  // watchdog timeout
 };
 
 // The reader's and the writer's attributes: the rows of the property tables
@@ -363,6 +362,38 @@ tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {
     case VQSIM_WRITER_OBJECT: return o->writer.get();
     default: return nullptr;
     }
+}
+
+// ---- The task-level and line attributes of a watchdog ----
+int32 configureDeviceAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+    tTaskAttributeObjects* o = objectsOf(r);
+    if (!o) return kVQFrameErrorOutOfMemory;
+    for (const tNamedSet& d : o->devices)
+        if (int32 code = assignArgument(d.attributes.get(), id, spec, value)) return code;
+    return 0;
+}
+
+iAttribute* deviceObjectAttribute(tTaskRecord& r, uInt32 id) {
+    tTaskAttributeObjects* o = objectsOf(r);
+    return o && !o->devices.empty() ? attributeInSet(o->devices.front().attributes.get(), id) : nullptr;
+}
+
+tChannelAttributes* lineObject(tTaskRecord& r, const std::wstring& line, int32& code) {
+    tTaskAttributeObjects* o = objectsOf(r);
+    code = kVQFrameErrorOutOfMemory;
+    if (!o) return nullptr;
+    try {
+        return lineSet(*o, line, code);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+tChannelAttributes* lineObjectAt(tTaskRecord& r, size_t index, const std::wstring*& line) {
+    tTaskAttributeObjects* o = r.attributeObjects;
+    if (!o || index >= o->lines.size()) return nullptr;
+    line = &o->lines[index].name;
+    return o->lines[index].attributes.get();
 }
 
 }  // namespace nVQTASKSVC100

@@ -219,4 +219,18 @@ bool validEnum(const tEnumSpec& e, int64 value);
 // The canonical name of the catalogue device a name (case-insensitive) names; false when it names none.
 bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical);
 
+// ---- The task-level and line attributes of a watchdog (timingobjects.cpp) ----
+// With the state lock held: assignArgument on every device's task-level
+// attribute set; 0 or a framework code.
+int32 configureDeviceAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+// With the state lock held: the attribute id of the first device's
+// task-level set, or NULL (no device, no such attribute, no memory).
+nVQATTR200::iAttribute* deviceObjectAttribute(tTaskRecord& record, uInt32 id);
+// With the state lock held: the attribute set of a line (a canonical physical
+// channel of one of the task's devices), made on first use; NULL with code set.
+tChannelAttributes* lineObject(tTaskRecord& record, const std::wstring& line, int32& code);
+// With the state lock held: the index-th line attribute set in order of
+// first use and its line, or NULL past the last.
+tChannelAttributes* lineObjectAt(tTaskRecord& record, size_t index, const std::wstring*& line);
+
 }  // namespace nVQTASKSVC100

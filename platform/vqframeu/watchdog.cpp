@@ -1,30 +1,59 @@
 // Watchdog timer tasks: a task on one device that expires when it runs for
 // its timeout without a reset, and then drives its channels to their
-// expiration states. Expiration is worked out from the task's clock whenever
-// the watchdog is looked at, so a manual clock step past the timeout expires it.
+// expiration states. The timeout and the expired flag are task-level
+// attributes of the device and the expiration states line attributes, so the
+// configuration functions and the property accessors work on one state.
+// Expiration is worked out from the task's clock whenever the watchdog is
+// looked at (its has-expired attribute read, a control, test control), so a
+// manual clock step past the timeout expires it.
 #include "devops_internal.h"
 #include "vqsim.h"
 
 #include <new>
 
+using nVQATTR200::tAttribute;
+
 namespace nVQTASKSVC100 {
 namespace {
 
-struct tWatchdogBuild {
-    std::wstring device;
-    float64 timeout;
-    std::vector<tWatchdogEntry> entries;
-};
+// The watchdog's attributes: the task-level ones of its device and the
+// per-line expiration states.
+constexpr uInt32 kTimeoutAttribute = 0x21A9;
+constexpr uInt32 kHasExpiredAttribute = 0x21A8;
+constexpr uInt32 kDOStateAttribute = 0x21A7;
+constexpr uInt32 kAOOutputTypeAttribute = 0x305E;
+constexpr uInt32 kAOStateAttribute = 0x305F;
+constexpr uInt32 kCOStateAttribute = 0x3060;
 
-// Puts entry in place of an entry for the same channel, or adds it.
-void setEntry(std::vector<tWatchdogEntry>& entries, const tWatchdogEntry& entry) {
-    for (tWatchdogEntry& e : entries) {
-        if (sameNameW(e.channel.c_str(), e.channel.size(), entry.channel.c_str(), entry.channel.size())) {
-            e = entry;
-            return;
-        }
+const tArgSpec kNumberSpec = {"value", kArgF64, 0, nullptr};
+const tArgSpec kIntegerSpec = {"value", kArgI32, 0, nullptr};
+
+bool validTimeout(float64 timeout) { return timeout >= 0.0 || timeout == -1.0; }
+
+// The framework refuses a timeout that is neither seconds nor -1 (never),
+// whether it comes with the creation or is set later.
+struct tTimeoutCoercer final : nVQATTR200::iCoercer<float64> {
+    void coerce(float64& candidate, nVQATTR200::tAttributeID, void*, nVQSTATUS100::tStatus2& status) override {
+        if (!validTimeout(candidate)) VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
     }
-    entries.push_back(entry);
+};
+tTimeoutCoercer gTimeoutCoercer;
+
+template <class T>
+tAttribute<T>* typedAttribute(nVQATTR200::iAttribute* attribute) {
+    return nVQOBJRT100::classCast<tAttribute<T>>(attribute);
+}
+
+template <class T>
+tAttribute<T>* deviceValue(tTaskRecord& r, uInt32 id) {
+    return typedAttribute<T>(deviceObjectAttribute(r, id));
+}
+
+bool holdsSetValue(const nVQATTR200::tAttributeBase* a) { return a && a->state == nVQATTR200::kAttributeStateSet; }
+
+void holdExpired(tAttribute<uInt32>& expired, bool value) {
+    expired.requestedValue = expired.coercedValue = value ? 1 : 0;
+    expired.state = nVQATTR200::kAttributeStateSet;
 }
 
 // The channels of names (one device, one kind), each with the state that
@@ -40,10 +69,60 @@ int32 collectEntries(const std::wstring& device, const nVQSTRING100::tWideString
         if (int32 code = resolveChannelsOf(device, names[i], physicalKind, channels)) return code;
         for (std::wstring& channel : channels) {
             entry.channel.swap(channel);
-            setEntry(entries, entry);
+            entries.push_back(entry);
         }
     }
     return 0;
+}
+
+// With the state lock held: writes the expiration states into the line
+// attributes (a later state of a line replaces an earlier one) and marks the
+// task not verified. Every line's attributes are made before the first is
+// written, so a failure leaves no state half written. 0 or a framework code.
+int32 writeEntries(tTaskRecord& r, const std::vector<tWatchdogEntry>& entries) {
+    return codeOf([&] {
+        std::vector<tChannelAttributes*> sets;
+        for (const tWatchdogEntry& e : entries) {
+            int32 code = 0;
+            tChannelAttributes* set = lineObject(r, e.channel, code);
+            if (!set) return code;
+            sets.push_back(set);
+        }
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const tWatchdogEntry& e = entries[i];
+            int32 code = 0;
+            if (e.ioKind == kIoAO) {
+                code = assignArgument(sets[i], kAOStateAttribute, kNumberSpec, argF64(e.state));
+                if (!code) code = assignArgument(sets[i], kAOOutputTypeAttribute, kIntegerSpec, argInt(e.outputType));
+            } else {
+                const uInt32 id = e.ioKind == kIoDO ? kDOStateAttribute : kCOStateAttribute;
+                code = assignArgument(sets[i], id, kIntegerSpec, argInt(int64(e.state)));
+            }
+            if (code) return code;
+        }
+        r.state = kTaskUnverified;
+        r.attributesVerified = false;
+        return int32(0);
+    });
+}
+
+// With the state lock held: the expiration states the line attributes of the
+// task hold, in the order the lines were first named: for each line, each
+// kind whose attribute holds a set value.
+std::vector<tWatchdogEntry> heldEntries(tTaskRecord& r) {
+    std::vector<tWatchdogEntry> entries;
+    const std::wstring* line = nullptr;
+    for (size_t i = 0; tChannelAttributes* set = lineObjectAt(r, i, line); ++i) {
+        tAttribute<int32>* level = typedAttribute<int32>(attributeInSet(set, kDOStateAttribute));
+        tAttribute<float64>* analog = typedAttribute<float64>(attributeInSet(set, kAOStateAttribute));
+        tAttribute<int32>* type = typedAttribute<int32>(attributeInSet(set, kAOOutputTypeAttribute));
+        tAttribute<int32>* counter = typedAttribute<int32>(attributeInSet(set, kCOStateAttribute));
+        if (holdsSetValue(level)) entries.push_back({*line, kIoDO, float64(level->coercedValue), 0});
+        if (holdsSetValue(analog) || holdsSetValue(type))
+            entries.push_back({*line, kIoAO, analog ? analog->coercedValue : 0.0, type ? type->coercedValue : 0});
+        if (holdsSetValue(counter)) entries.push_back({*line, kIoCO, float64(counter->coercedValue), 0});
+    }
+    return entries;
 }
 
 // Configures expiration states of a watchdog task that is not running.
@@ -65,15 +144,40 @@ void configure(const char* operation, tTask* task, const nVQSTRING100::tWideStri
         return;
     }
     if (int32 code = codeOf([&] {
-            std::vector<tWatchdogEntry> entries(watchdog->entries);
+            std::vector<tWatchdogEntry> entries;
             int32 collected = collectEntries(watchdog->device, names, physicalKind, ioKind, stateOf, entries);
-            if (!collected) watchdog->entries.swap(entries);
-            return collected;
+            return collected ? collected : writeEntries(*r, entries);
         }))
         VQFRAME_RAISE(status, code);
 }
 
 int32 memberOr(const tEnumSpec& e, int64 value) { return validEnum(e, value) ? 0 : kVQFrameErrorInvalidEnumValue; }
+
+struct tWatchdogBuild {
+    std::wstring device;
+    float64 timeout;
+    std::vector<tWatchdogEntry> entries;
+};
+
+// With the state lock held: makes the new task a watchdog of build: its
+// timeout into its device's attribute (which refuses a bad timeout from then
+// on), its expiry worked out when its has-expired attribute is read, and its
+// expiration states into the line attributes.
+bool attachWatchdog(tTaskRecord& r, void* context) {
+    tWatchdogBuild& from = *static_cast<tWatchdogBuild*>(context);
+    tWatchdog* watchdog = new (std::nothrow) tWatchdog();
+    if (!watchdog) return false;
+    watchdog->device.swap(from.device);
+    watchdog->expiry.task = &r.task;
+    r.operations->watchdog = watchdog;  // from here on the task is on the device
+    if (configureDeviceAttribute(r, kTimeoutAttribute, kNumberSpec, argF64(from.timeout))) return false;
+    tAttribute<float64>* timeout = deviceValue<float64>(r, kTimeoutAttribute);
+    tAttribute<uInt32>* expired = deviceValue<uInt32>(r, kHasExpiredAttribute);
+    if (!timeout || !expired) return false;
+    timeout->coercer = &gTimeoutCoercer;
+    expired->retrievalStrategy = &watchdog->expiry;
+    return writeEntries(r, from.entries) == 0;
+}
 
 }  // namespace
 
@@ -83,11 +187,22 @@ tWatchdog* requireWatchdog(tTaskRecord& record, nVQSTATUS100::tStatus2& status) 
     return watchdog;
 }
 
-void updateExpiration(const tTaskRecord& record, tWatchdog& watchdog) {
-    if (watchdog.expired || record.state != kTaskRunning || watchdog.timeout < 0.0) return;
+void updateExpiration(tTaskRecord& record, tWatchdog& watchdog) {
+    tAttribute<uInt32>* expired = deviceValue<uInt32>(record, kHasExpiredAttribute);
+    tAttribute<float64>* timeout = deviceValue<float64>(record, kTimeoutAttribute);
+    if (!expired || !timeout) return;
+    const float64 seconds = timeout->coercedValue;
+    if (expired->coercedValue || record.state != kTaskRunning || !(seconds >= 0.0)) return;  // -1: never
     const float64 from = watchdog.countdownRun == record.startTime ? watchdog.countdownFrom : record.startTime;
-    const float64 at = from + watchdog.timeout;
-    if (taskClockNow(record) >= at - 1e-9 * (at > 1.0 ? at : 1.0)) watchdog.expired = true;
+    const float64 at = from + seconds;
+    if (taskClockNow(record) >= at - 1e-9 * (at > 1.0 ? at : 1.0)) holdExpired(*expired, true);
+}
+
+void tExpiryRetrieval::retrieve(nVQATTR200::tAttributeBase&, nVQSTATUS100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(task);
+    if (r && r->operations && r->operations->watchdog) updateExpiration(*r, *r->operations->watchdog);
 }
 
 void CreateWatchdogTimerTask1620(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicString& taskName,
@@ -101,7 +216,7 @@ void CreateWatchdogTimerTask1620(tTask** taskHandle, const nVQSTRING100::tCaseIn
         return;
     }
     *taskHandle = nullptr;
-    if (!(timeout >= 0.0 || timeout == -1.0)) {
+    if (!validTimeout(timeout)) {
         VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
         return;
     }
@@ -122,17 +237,7 @@ void CreateWatchdogTimerTask1620(tTask** taskHandle, const nVQSTRING100::tCaseIn
             },
             build.entries);
     });
-    auto attach = [](tTaskRecord& r, void* context) {
-        tWatchdogBuild& from = *static_cast<tWatchdogBuild*>(context);
-        tWatchdog* watchdog = new (std::nothrow) tWatchdog();
-        if (!watchdog) return false;
-        watchdog->device.swap(from.device);
-        watchdog->timeout = from.timeout;
-        watchdog->entries.swap(from.entries);
-        r.operations->watchdog = watchdog;
-        return true;
-    };
-    createSpecialTask(taskHandle, taskName, code, attach, &build, status);
+    createSpecialTask(taskHandle, taskName, code, attachWatchdog, &build, status);
 }
 
 void CfgWatchdogAOExpirStates(tTask* task, const nVQSTRING100::tWideStringVector& channelNames,
@@ -186,11 +291,12 @@ void WatchdogControl1620(tTask* task, int32 action, uInt32, nVQSTATUS100::tStatu
         VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
         return;
     }
-    if (action == kWatchdogResetTimer && watchdog->expired) {
+    tAttribute<uInt32>* expired = deviceValue<uInt32>(*r, kHasExpiredAttribute);
+    if (action == kWatchdogResetTimer && expired && expired->coercedValue) {
         VQFRAME_RAISE(status, kVQFrameErrorWatchdogExpired);
         return;
     }
-    watchdog->expired = false;
+    if (expired) holdExpired(*expired, false);
     watchdog->countdownFrom = taskClockNow(*r);
     watchdog->countdownRun = r->startTime;
 }
@@ -209,7 +315,7 @@ int32 simOnWatchdog(void* task, Body body) {
     if (!r) return kVQFrameErrorInvalidTask;
     if (!r->operations || !r->operations->watchdog) return kVQFrameErrorNotWatchdogTask;
     updateExpiration(*r, *r->operations->watchdog);
-    return body(*r->operations->watchdog);
+    return codeOf([&] { return body(*r, *r->operations->watchdog); });
 }
 
 }  // namespace
@@ -218,27 +324,30 @@ extern "C" {
 
 int32 vqsimWatchdogGetInfo(void* task, vqsimWatchdogInfo* out) {
     if (!out) return kVQFrameErrorNullOutputPointer;
-    return simOnWatchdog(task, [&](tWatchdog& w) {
+    return simOnWatchdog(task, [&](tTaskRecord& r, tWatchdog& w) {
         *out = vqsimWatchdogInfo{};
         copyNarrow(w.device, out->device, sizeof out->device);
-        out->timeout = w.timeout;
-        out->expired = w.expired ? 1 : 0;
-        out->entryCount = int32(w.entries.size());
-        return 0;
+        const tAttribute<float64>* timeout = deviceValue<float64>(r, kTimeoutAttribute);
+        const tAttribute<uInt32>* expired = deviceValue<uInt32>(r, kHasExpiredAttribute);
+        out->timeout = timeout ? timeout->coercedValue : 0.0;
+        out->expired = expired && expired->coercedValue ? 1 : 0;
+        out->entryCount = int32(heldEntries(r).size());
+        return int32(0);
     });
 }
 
 int32 vqsimWatchdogGetEntry(void* task, int32 index, vqsimWatchdogEntry* out) {
     if (!out) return kVQFrameErrorNullOutputPointer;
-    return simOnWatchdog(task, [&](tWatchdog& w) {
-        if (index < 0 || size_t(index) >= w.entries.size()) return int32(kVQFrameErrorChannelNotInTask);
-        const tWatchdogEntry& e = w.entries[size_t(index)];
+    return simOnWatchdog(task, [&](tTaskRecord& r, tWatchdog&) {
+        const std::vector<tWatchdogEntry> entries = heldEntries(r);
+        if (index < 0 || size_t(index) >= entries.size()) return int32(kVQFrameErrorChannelNotInTask);
+        const tWatchdogEntry& e = entries[size_t(index)];
         *out = vqsimWatchdogEntry{};
         copyNarrow(e.channel, out->channel, sizeof out->channel);
         out->ioKind = e.ioKind;
         out->state = e.state;
         out->outputType = e.outputType;
-        return 0;
+        return int32(0);
     });
 }
 }
