@@ -1,9 +1,11 @@
 // Watchdog timer tasks through the library: creation through the variadic
 // export and its twin with 0, 1 and many expiration-state pairs, the
-// expiration states of the outputs, control, and expiration on the task's
-// manual clock.
+// expiration states of the outputs, control, expiration on the task's manual
+// clock, and the properties that read and change the same state.
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <math.h>
 #include <stdarg.h>
 
 #include <functional>
@@ -348,4 +350,148 @@ TEST_F(Watchdog, ItsPropertiesLiveOnItsDevice) {
     EXPECT_EQ(OrvelSetWatchdogExpirTrigTrigOnNetworkConnLoss(task, 3), 0);
     EXPECT_EQ(OrvelGetWatchdogExpirTrigTrigOnNetworkConnLoss(task, &onLoss), 0);
     EXPECT_EQ(onLoss, 1u);
+}
+
+// ---- The watchdog's state is its properties ----
+namespace {
+
+// A per-line property's three accessors, with the value as a float64.
+struct tLineAccessors {
+    std::function<int32(TaskHandle, const char*, float64&)> get;
+    std::function<int32(TaskHandle, const char*, float64)> set;
+    int32 (*reset)(TaskHandle, const char*);
+};
+
+template <class T>
+tLineAccessors lineAccessors(int32 (*get)(TaskHandle, const char*, T*), int32 (*set)(TaskHandle, const char*, T),
+                             int32 (*reset)(TaskHandle, const char*)) {
+    return {[get](TaskHandle task, const char* lines, float64& out) {
+                T value = T(-7);
+                int32 code = get(task, lines, &value);
+                out = float64(value);
+                return code;
+            },
+            [set](TaskHandle task, const char* lines, float64 value) { return set(task, lines, T(value)); }, reset};
+}
+
+float64 timeoutOf(TaskHandle task) {
+    float64 timeout = -99;
+    EXPECT_EQ(OrvelGetWatchdogTimeout(task, &timeout), 0);
+    vqsimWatchdogInfo info{};
+    EXPECT_EQ(vqsimWatchdogGetInfo(task, &info), 0);
+    EXPECT_EQ(info.timeout, timeout);  // the framework's watchdog runs on the same value
+    return timeout;
+}
+
+bool32 hasExpired(TaskHandle task) {
+    bool32 value = 7;
+    EXPECT_EQ(OrvelGetWatchdogHasExpired(task, &value), 0);
+    EXPECT_EQ(value != 0, expired(task));
+    return value;
+}
+
+}  // namespace
+
+// What the creation and the configuration functions store, the per-line
+// accessors read; what those set or reset, the framework's watchdog holds.
+// A configuration marks the verified task not verified.
+TEST_F(Watchdog, ExpirationStatesAreThePerLineProperties) {
+    TaskHandle task = make([](TaskHandle* t) {
+        return OrvelCreateWatchdogTimerTask("Dev1", "", t, 1.0, "Dev1/port0/line0", Orvel_Val_High, nullptr);
+    });
+    const int32 levels[] = {Orvel_Val_Low, Orvel_Val_Tristate};
+    const float64 values[] = {2.5};
+    const int32 types[] = {Orvel_Val_Current};
+    const int32 counters[] = {Orvel_Val_High};
+    ASSERT_EQ(OrvelTaskControl(task, Orvel_Val_Task_Verify), 0);
+    ASSERT_EQ(OrvelCfgWatchdogDOExpirStates(task, "Dev1/port1/line2:3", levels, 2), 0);
+    EXPECT_EQ(vqsimTaskState(task), VQSIM_TASK_UNVERIFIED);
+    ASSERT_EQ(OrvelCfgWatchdogAOExpirStates(task, "Dev1/ao1", values, types, 1), 0);
+    ASSERT_EQ(OrvelCfgWatchdogCOExpirStates(task, "Dev1/ctr1", counters, 1), 0);
+
+    const tLineAccessors digital = lineAccessors<int32>(OrvelGetWatchdogDOExpirState, OrvelSetWatchdogDOExpirState,
+                                                        OrvelResetWatchdogDOExpirState);
+    const tLineAccessors analog = lineAccessors<float64>(OrvelGetWatchdogAOExpirState, OrvelSetWatchdogAOExpirState,
+                                                         OrvelResetWatchdogAOExpirState);
+    const tLineAccessors outputType = lineAccessors<int32>(
+        OrvelGetWatchdogAOOutputType, OrvelSetWatchdogAOOutputType, OrvelResetWatchdogAOOutputType);
+    const tLineAccessors counter = lineAccessors<int32>(OrvelGetWatchdogCOExpirState, OrvelSetWatchdogCOExpirState,
+                                                        OrvelResetWatchdogCOExpirState);
+    struct tCase {
+        const char* what;
+        const char* line;
+        const tLineAccessors& property;
+        float64 configured, other, defaultValue;
+    };
+    const tCase cases[] = {
+        {"DO state of the creation", "Dev1/port0/line0", digital, Orvel_Val_High, Orvel_Val_Low, Orvel_Val_NoChange},
+        {"DO state of its configuration", "Dev1/port1/line3", digital, Orvel_Val_Tristate, Orvel_Val_High,
+         Orvel_Val_NoChange},
+        {"AO state", "Dev1/ao1", analog, 2.5, -1.25, 0.0},
+        {"AO output type", "Dev1/ao1", outputType, Orvel_Val_Current, Orvel_Val_NoChange, Orvel_Val_Voltage},
+        {"CO state", "Dev1/ctr1", counter, Orvel_Val_High, Orvel_Val_Low, Orvel_Val_NoChange},
+    };
+    float64 value = 0;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.property.get(task, c.line, value), 0);
+        EXPECT_EQ(value, c.configured);
+        EXPECT_EQ(c.property.set(task, c.line, c.other), 0);
+        EXPECT_EQ(c.property.get(task, c.line, value), 0);
+        EXPECT_EQ(value, c.other);
+    }
+    expectEntries(task, {{"Dev1/port0/line0", VQSIM_IO_DO, Orvel_Val_Low, 0},
+                         {"Dev1/port1/line2", VQSIM_IO_DO, Orvel_Val_Low, 0},
+                         {"Dev1/port1/line3", VQSIM_IO_DO, Orvel_Val_High, 0},
+                         {"Dev1/ao1", VQSIM_IO_AO, -1.25, Orvel_Val_NoChange},
+                         {"Dev1/ctr1", VQSIM_IO_CO, Orvel_Val_Low, 0}});
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.property.reset(task, c.line), 0);
+        EXPECT_EQ(c.property.get(task, c.line, value), 0);
+        EXPECT_EQ(value, c.defaultValue);
+    }
+    // A reset state is no expiration state any more; the line left alone keeps its own.
+    expectEntries(task, {{"Dev1/port1/line2", VQSIM_IO_DO, Orvel_Val_Low, 0}});
+}
+
+// The timeout is the task-level attribute of the watchdog's device: the
+// creation's value is what the accessor reads, a value set through the
+// accessor governs the expiry on the task's clock, a reset restores the
+// default, and a timeout that the creation would refuse is refused.
+TEST_F(Watchdog, TheTimeoutPropertyGovernsTheExpiry) {
+    TaskHandle task = make([](TaskHandle* t) { return OrvelCreateWatchdogTimerTaskEx("Dev1", "", t, 0.5); });
+    EXPECT_EQ(timeoutOf(task), 0.5);
+    const struct {
+        float64 timeout;
+        int32 code;
+        float64 held;
+    } sets[] = {{-1.0, 0, -1.0}, {-2.0, -200478, -1.0}, {NAN, -200478, -1.0}, {0.0, 0, 0.0}, {0.25, 0, 0.25}};
+    for (const auto& c : sets) {
+        SCOPED_TRACE(c.timeout);
+        EXPECT_EQ(OrvelSetWatchdogTimeout(task, c.timeout), c.code);
+        EXPECT_EQ(timeoutOf(task), c.held);
+    }
+    ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+    ASSERT_EQ(OrvelStartTask(task), 0);
+    ASSERT_EQ(vqsimTaskStepClock(task, 0.2), 0);
+    EXPECT_EQ(hasExpired(task), 0u);
+    ASSERT_EQ(vqsimTaskStepClock(task, 0.05), 0);
+    EXPECT_EQ(hasExpired(task), 1u);
+    ASSERT_EQ(OrvelControlWatchdogTask(task, Orvel_Val_ClearExpiration), 0);  // the countdown starts at 0.25
+    EXPECT_EQ(hasExpired(task), 0u);
+    // Reset while it runs: the default of 10 s governs from then on.
+    ASSERT_EQ(OrvelResetWatchdogTimeout(task), 0);
+    EXPECT_EQ(timeoutOf(task), 10.0);
+    ASSERT_EQ(vqsimTaskStepClock(task, 9.9), 0);
+    EXPECT_EQ(hasExpired(task), 0u);
+    ASSERT_EQ(vqsimTaskStepClock(task, 0.1), 0);
+    EXPECT_EQ(hasExpired(task), 1u);
+
+    // The expired flag is read only.
+    HMODULE library = GetModuleHandleA("vqcbindu.dll");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(library, "OrvelSetWatchdogHasExpired")), nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(library, "OrvelResetWatchdogHasExpired")), nullptr);
+    EXPECT_NE(reinterpret_cast<void*>(GetProcAddress(library, "OrvelGetWatchdogHasExpired")), nullptr);
 }
