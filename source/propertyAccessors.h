@@ -268,22 +268,21 @@ void retryOnWrongClass(tStatus2& status, Second&& second) {
         }                                                                                                      \
     };
 
-// Strings: plain, scale name, channel name and the observable ones differ
-// only in the helper.
-#define VQ_LIST_STRING_FAMILY(Family, Helper)                                                                 \
+// Values handed by reference: strings (plain, scale name, channel name and
+// the observable ones differ only in the helper) and vectors.
+#define VQ_LIST_VALUE_FAMILY(Family, V, Helper)                                                               \
     struct Family {                                                                                            \
-        static void get(tTask* t, const tWideStringList& n, const tSite& s, tCaseInsensitiveBasicString& v,    \
-                        tStatus2& st) {                                                                        \
+        static void get(tTask* t, const tWideStringList& n, const tSite& s, V& v, tStatus2& st) {              \
             get##Helper(t, n, s.id, v, st);                                                                    \
         }                                                                                                      \
-        static void set(tTask* t, const tWideStringList& n, const tSite& s, const tCaseInsensitiveBasicString& v, \
-                        tStatus2& st) {                                                                        \
+        static void set(tTask* t, const tWideStringList& n, const tSite& s, const V& v, tStatus2& st) {        \
             set##Helper(t, n, s.id, v, st);                                                                    \
         }                                                                                                      \
         static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {                  \
             reset##Helper(t, n, s.id, st);                                                                     \
         }                                                                                                      \
     };
+#define VQ_LIST_STRING_FAMILY(Family, Helper) VQ_LIST_VALUE_FAMILY(Family, tCaseInsensitiveBasicString, Helper)
 
 VQ_LIST_SCALAR_FAMILY(tChanF64, float64, ChannelAttributeF64)
 VQ_LIST_SCALAR_FAMILY(tChanI32, int32, ChannelAttributeI32)
@@ -292,6 +291,7 @@ VQ_LIST_BOOL_FAMILY(tChanB32, ChannelAttribute)
 VQ_LIST_U32_FAMILY(tChanU32, ChannelAttribute)
 VQ_LIST_STRING_FAMILY(tChanString, ChannelAttributeString)
 VQ_LIST_STRING_FAMILY(tChanScaleName, ChannelAttributeScaleName)
+VQ_LIST_VALUE_FAMILY(tChanF64Vector, tVector<float64>, ChannelAttributeF64Vector)
 
 VQ_LIST_SCALAR_FAMILY(tTimingF64, float64, TimingAttributeF64)
 VQ_LIST_SCALAR_FAMILY(tTimingI32, int32, TimingAttributeI32)
@@ -303,10 +303,13 @@ VQ_LIST_U32_FAMILY(tTimingU32, TimingAttribute)
 VQ_LIST_STRING_FAMILY(tTimingString, TimingAttributeString)
 VQ_LIST_STRING_FAMILY(tTimingObservableString, TimingAttributeObservableString)
 VQ_LIST_STRING_FAMILY(tTimingObservableChannelName, TimingAttributeObservableChannelName)
+VQ_LIST_VALUE_FAMILY(tTimingI32Vector, tVector<int32>, TimingAttributeI32Vector)
+VQ_LIST_VALUE_FAMILY(tTimingF64Vector, tVector<float64>, TimingAttributeF64Vector)
 #undef VQ_LIST_SCALAR_FAMILY
 #undef VQ_LIST_BOOL_FAMILY
 #undef VQ_LIST_U32_FAMILY
 #undef VQ_LIST_STRING_FAMILY
+#undef VQ_LIST_VALUE_FAMILY
 
 // A string that names one terminal or source: two or more entries raise
 // -200098 (items 43 and 49) at the accessor's own site and nothing is set;
@@ -349,17 +352,6 @@ struct tChanChannelName {  // get only
 struct tChanStringList {  // get only
     static void get(tTask* t, const tWideStringList& n, const tSite& s, tWideStringVector& v, tStatus2& st) {
         getChannelAttributeStringList(t, n, s.id, v, st);
-    }
-};
-struct tChanF64Vector {
-    static void get(tTask* t, const tWideStringList& n, const tSite& s, tVector<float64>& v, tStatus2& st) {
-        getChannelAttributeF64Vector(t, n, s.id, v, st);
-    }
-    static void set(tTask* t, const tWideStringList& n, const tSite& s, const tVector<float64>& v, tStatus2& st) {
-        setChannelAttributeF64Vector(t, n, s.id, v, st);
-    }
-    static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) {
-        resetChannelAttributeF64Vector(t, n, s.id, st);
     }
 };
 
@@ -912,22 +904,6 @@ struct tCapabilityU32 : tCapability {
         });
     }
 };
-
-// A timing value handed to the typed timing helpers by reference (vectors).
-template <class V, auto Get, auto Set, auto Reset>
-struct tTimingValue {
-    static void get(tTask* t, const tWideStringList& n, const tSite& s, V& v, tStatus2& st) { Get(t, n, s.id, v, st); }
-    static void set(tTask* t, const tWideStringList& n, const tSite& s, const V& v, tStatus2& st) {
-        Set(t, n, s.id, v, st);
-    }
-    static void reset(tTask* t, const tWideStringList& n, const tSite& s, tStatus2& st) { Reset(t, n, s.id, st); }
-};
-typedef tTimingValue<tVector<int32>, getTimingAttributeI32Vector, setTimingAttributeI32Vector,
-                     resetTimingAttributeI32Vector>
-    tTimingI32Vector;
-typedef tTimingValue<tVector<float64>, getTimingAttributeF64Vector, setTimingAttributeF64Vector,
-                     resetTimingAttributeF64Vector>
-    tTimingF64Vector;
 
 // Names of terminals or physical channels held as a list: got joined by the
 // framework (cpVectorToStringWc) and copied out as one string; set from the
