@@ -93,12 +93,6 @@ SYSTEM_TYPES = {"u32", "i32", "f64", "strlist"}
 # string itself (filtered) or the channel list; the second is a single-terminal set.
 CHANNEL_FRAMEWORK = {("fwChannelString", "str"): "G", ("fwSingleTerminal", "str"): "GS"}
 PATTERNS |= {CAPABILITY} | {p for p, _ in CHANNEL_FRAMEWORK}
-# The stand-in attribute kind of a channel row.
-ATTR_KIND = {("f64", None): "kAttributeF64", ("i32", None): "kAttributeI32", ("b32", None): "kAttributeU32",
-             ("u32", None): "kAttributeU32", ("u64", None): "kAttributeU64", ("str", None): "kAttributeString",
-             ("str", "scaleName"): "kAttributeScaleName", ("str", "channelName"): "kAttributeChannelName",
-             ("strlist", None): "kAttributeStringList", ("f64a", None): "kAttributeF64Vector",
-             ("i32", "int64Retry"): "kAttributeI64"}
 # ---- Timing vectors, terminal lists, line lists and the stand-in's timing
 # and line catalogues ----
 PATTERNS |= {"terminalList", "line"}
@@ -109,10 +103,6 @@ LINE_FAMILY = {("line", "i32"): "tLineI32", ("line", "f64"): "tLineF64"}
 TIMING_PATTERNS = {"timing", "observable", "observableChannelName", "singleTerminal", "observableSingleTerminal",
                    "terminalList"}
 PLACEMENTS = ("*", "trigger")  # the kinds column of a timing row
-TIMING_KIND = {"f64": "kAttributeF64", "i32": "kAttributeI32", "b32": "kAttributeU32", "u32": "kAttributeU32",
-               "u64": "kAttributeU64", "str": "kAttributeString", "strlist": "kAttributeStringList",
-               "i32a": "kAttributeI32Vector", "f64a": "kAttributeF64Vector"}
-OBSERVABLE_PATTERNS = {"observable", "observableChannelName", "observableSingleTerminal"}
 
 WIDE = "nVQSTRING100::tCaseInsensitiveBasicString"
 STATUS = "nVQSTATUS100::tStatus2& status"
@@ -406,12 +396,26 @@ def fw_decls(r):
     return out
 
 
-# ---- The stand-in's reader and writer attribute sets ----
-def stream_kind(r):
-    if r.pattern.endswith("Int64Retry"):
-        return "kAttributeI64"
-    return {"i32": "kAttributeI32", "b32": "kAttributeU32", "u32": "kAttributeU32", "u64": "kAttributeU64",
-            "str": "kAttributeString"}[r.type]
+# ---- The stand-in's attribute catalogues ----
+# The class of a row's attribute: by its type, but for the classes that some
+# patterns name (scale and channel names, the int64 fallbacks).
+ATTRIBUTE_KIND = {"f64": "kAttributeF64", "i32": "kAttributeI32", "b32": "kAttributeU32", "u32": "kAttributeU32",
+                  "u64": "kAttributeU64", "str": "kAttributeString", "strlist": "kAttributeStringList",
+                  "i32a": "kAttributeI32Vector", "f64a": "kAttributeF64Vector"}
+PATTERN_KIND = {"scaleName": "kAttributeScaleName", "channelName": "kAttributeChannelName",
+                "observableChannelName": "kAttributeChannelName", "int64Retry": "kAttributeI64",
+                "readAttrInt64Retry": "kAttributeI64", "writeAttrInt64Retry": "kAttributeI64"}
+OBSERVABLE_PATTERNS = {"observable", "channelName", "observableChannelName", "observableSingleTerminal"}
+
+
+def attribute_row(r, kinds):
+    """One initializer of a stand-in attribute catalogue (tAttributeCatalogueRow)."""
+    kind = PATTERN_KIND.get(r.pattern) or ATTRIBUTE_KIND[r.type]
+    observable = "true" if r.pattern in OBSERVABLE_PATTERNS else "false"
+    text = "L" + c_string("" if r.default == "-" else r.default) if r.type in ("str", "strlist") else "nullptr"
+    number = r.default_number if r.type in C_SCALAR else "0.0"
+    arg = c_string(r.argument) if r.argument else "nullptr"
+    return f'    {{0x{r.hex()}, "{kinds}", {kind}, {observable}, {number}, {text}, {arg}}}, /* {r.name} */ \\\n'
 
 
 def stream_catalogue(banner, rows):
@@ -420,27 +424,12 @@ def stream_catalogue(banner, rows):
     for side in ("READER", "WRITER"):
         out.append(f"// The {side.lower()}'s attributes, for its attribute set (timingobjects.cpp).\n")
         out.append(f"#define VQ_{side}_CATALOGUE_ROWS \\\n")
-        for r in (r for r in rows if STREAM_SET.get(r.pattern) == side):
-            number, text = r.default_number, "nullptr"
-            if r.type == "str":
-                number, text = "0.0", "L" + c_string("" if r.default == "-" else r.default)
-            out.append(f'    {{0x{r.hex()}, "*", {stream_kind(r)}, false, {number}, {text}, nullptr}}, '
-                       f'/* {r.name} */ \\\n')
+        out += [attribute_row(r, "*") for r in rows if STREAM_SET.get(r.pattern) == side]
         out.append("\n")
     return "".join(out)
 
 
-# ---- The stand-in's timing-object and line catalogues ----
-def object_catalogue_row(r, kinds):
-    kind = "kAttributeChannelName" if r.pattern == "observableChannelName" else TIMING_KIND[r.type]
-    observable = "true" if r.pattern in OBSERVABLE_PATTERNS else "false"
-    text = "nullptr"
-    if r.type in ("str", "strlist"):
-        text = "L" + c_string("" if r.default == "-" else r.default)
-    number = r.default_number if r.type in C_SCALAR else "0.0"
-    return f'    {{0x{r.hex()}, "{kinds}", {kind}, {observable}, {number}, {text}, nullptr}}, /* {r.name} */ \\\n'
-
-
+# ---- The stand-in's timing-object, line and per-device catalogues ----
 def object_catalogues(rows):
     """The timing rows (every timing object holds each; the kinds column says
     whether the configuration functions set it on the trigger masters or on
@@ -448,12 +437,12 @@ def object_catalogues(rows):
     helper rows (every device's task-level attribute set)."""
     out = ["// One initializer per timing property, for kTimingObjectCatalogue.\n",
            "#define VQ_TIMING_OBJECT_CATALOGUE_ROWS \\\n"]
-    out += [object_catalogue_row(r, r.kinds) for r in rows if is_timing_row(r)]
+    out += [attribute_row(r, r.kinds) for r in rows if is_timing_row(r)]
     out += ["\n// One initializer per line property, for kLineCatalogue.\n", "#define VQ_LINE_CATALOGUE_ROWS \\\n"]
-    out += [object_catalogue_row(r, "*") for r in rows if r.shape == "lines"]
+    out += [attribute_row(r, "*") for r in rows if r.shape == "lines"]
     out += ["\n// One initializer per task-helper property, for kDeviceObjectCatalogue.\n",
             "#define VQ_DEVICE_OBJECT_CATALOGUE_ROWS \\\n"]
-    out += [object_catalogue_row(r, "*") for r in rows if r.pattern == "taskHelper"]
+    out += [attribute_row(r, "*") for r in rows if r.pattern == "taskHelper"]
     out.append("\n")
     return out
 
@@ -533,15 +522,7 @@ def main(argv):
     # The stand-in's channel attribute rows.
     cat = [banner, "// One initializer per channel property, for kAttributeCatalogue.\n",
            "#define VQ_PROPERTY_CATALOGUE_ROWS \\\n"]
-    for r in (r for r in rows if r.shape == "chan" and not r.channel_framework()):
-        kind = ATTR_KIND.get((r.type, r.pattern)) or ATTR_KIND[(r.type, None)]
-        observable = "true" if r.pattern in ("observable", "channelName") else "false"
-        text = "nullptr"
-        if r.type in ("str", "strlist"):
-            text = "L" + c_string("" if r.default == "-" else r.default)
-        number = r.default_number if r.type not in ("str", "strlist", "f64a") else "0.0"
-        arg = c_string(r.argument) if r.argument else "nullptr"
-        cat.append(f'    {{0x{r.hex()}, "{r.kinds}", {kind}, {observable}, {number}, {text}, {arg}}}, /* {r.name} */ \\\n')
+    cat += [attribute_row(r, r.kinds) for r in rows if r.shape == "chan" and not r.channel_framework()]
     cat.append("\n")
     # The stand-in's device and physical-channel capabilities.
     cat += ["// One initializer per capability, for the stand-in's capability store.\n",
