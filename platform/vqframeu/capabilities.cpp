@@ -16,6 +16,7 @@
 #include "vqframe_capabilities.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_property_catalogue.h"
+#include "vqframe_property_store.h"
 #include "vqsim.h"
 
 namespace nVQTASKSVC100 {
@@ -50,8 +51,7 @@ struct tHeld {
     int32 failCode = 0;  // test control: every call on it raises this
 };
 
-SRWLOCK gCapabilitiesLock = SRWLOCK_INIT;
-std::map<std::pair<std::wstring, uInt32>, tHeld>* gCapabilities = nullptr;
+tNamedValueStore<tHeld> gCapabilities;
 
 tHeld defaultOf(const tCapabilityRow& row) {
     tHeld held;
@@ -78,7 +78,7 @@ tHeld defaultOf(const tCapabilityRow& row) {
 
 // The device or physical channel a name names.
 struct tOwner {
-    std::wstring key;     // canonical, upper case
+    std::wstring key;     // canonical name
     std::wstring device;  // canonical device name
     const char* kind;     // the physical channel's kind, or NULL for a device
 };
@@ -110,7 +110,6 @@ int32 resolveOwner(const tWide& name, tOwner& out) {
         return kVQFrameErrorUnknownDevice;
     }
     out.key = canonical;
-    for (wchar_t& c : out.key) c = wchar_t(towupper(c));
     return 0;
 }
 
@@ -145,26 +144,17 @@ const tCapabilityRow* findRow(uInt32 id) {
 
 // Runs body on what the named owner holds of capability id (made from the
 // default on first use) under the store's lock; the code of a name that names
-// nothing, or of an owner that lacks the capability, otherwise.
+// nothing, of an owner that lacks the capability, or (unless the caller is
+// test control setting it) of a capability made to fail, otherwise.
 template <class Body>
-int32 withCapability(const tWide& name, uInt32 id, Body body) {
+int32 withCapability(const tWide& name, uInt32 id, Body body, bool failing = true) {
     tOwner owner;
     if (int32 code = resolveOwner(name, owner)) return code;
     const tCapabilityRow* row = findRow(id);
     if (!row || !carries(*row, owner)) return kCapabilityMissing;
-    int32 code = 0;
-    AcquireSRWLockExclusive(&gCapabilitiesLock);
-    try {
-        if (!gCapabilities) gCapabilities = new std::map<std::pair<std::wstring, uInt32>, tHeld>();
-        auto key = std::make_pair(owner.key, id);
-        auto it = gCapabilities->find(key);
-        if (it == gCapabilities->end()) it = gCapabilities->emplace(key, defaultOf(*row)).first;
-        code = it->second.failCode ? it->second.failCode : body(*row, it->second);
-    } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
-    }
-    ReleaseSRWLockExclusive(&gCapabilitiesLock);
-    return code;
+    return gCapabilities.with(
+        owner.key.c_str(), owner.key.size(), id, [&] { return defaultOf(*row); },
+        [&](tHeld& held) { return failing && held.failCode ? held.failCode : body(*row, held); });
 }
 
 template <class E, class S>
@@ -257,23 +247,13 @@ int32 vqsimCapabilityHoldU64(const char* name, uInt32 id, uInt64 value) {
 int32 vqsimCapabilityFail(const char* name, uInt32 id, int32 code) {
     tWide wide;
     if (!wideName(name, wide)) return kVQFrameErrorOutOfMemory;
-    // withCapability answers a failing capability with its code: clear it first.
-    tOwner owner;
-    if (int32 unknown = resolveOwner(wide, owner)) return unknown;
-    AcquireSRWLockExclusive(&gCapabilitiesLock);
-    if (gCapabilities) {
-        auto it = gCapabilities->find(std::make_pair(owner.key, id));
-        if (it != gCapabilities->end()) it->second.failCode = 0;
-    }
-    ReleaseSRWLockExclusive(&gCapabilitiesLock);
-    return withCapability(wide, id, [&](const tCapabilityRow&, tHeld& held) {
-        held.failCode = code;
-        return 0;
-    });
+    return withCapability(
+        wide, id,
+        [&](const tCapabilityRow&, tHeld& held) {
+            held.failCode = code;
+            return 0;
+        },
+        false);
 }
 
-void vqsimCapabilitiesReset(void) {
-    AcquireSRWLockExclusive(&gCapabilitiesLock);
-    if (gCapabilities) gCapabilities->clear();
-    ReleaseSRWLockExclusive(&gCapabilitiesLock);
-}
+void vqsimCapabilitiesReset(void) { gCapabilities.clear(); }

@@ -19,14 +19,7 @@ struct tStored {
     std::wstring text;
 };
 
-SRWLOCK gDevicePropertiesLock = SRWLOCK_INIT;
-std::map<std::pair<std::wstring, uInt32>, tStored>* gDeviceProperties = nullptr;
-
-std::wstring keyOf(const nVQSTRING100::tCaseInsensitiveBasicString& device) {
-    std::wstring key(device.c_str(), device.size());
-    for (wchar_t& c : key) c = wchar_t(towupper(c));
-    return key;
-}
+tNamedValueStore<tStored> gDeviceProperties;
 
 // Runs body on the stored value (made from the default on first use) of a known device.
 template <class Body>
@@ -37,22 +30,19 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
         VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
         return;
     }
-    AcquireSRWLockExclusive(&gDevicePropertiesLock);
-    try {
-        if (!gDeviceProperties) gDeviceProperties = new std::map<std::pair<std::wstring, uInt32>, tStored>();
-        auto key = std::make_pair(keyOf(device), id);
-        auto it = gDeviceProperties->find(key);
-        if (it == gDeviceProperties->end()) {
+    const int32 code = gDeviceProperties.with(
+        device.c_str(), device.size(), id,
+        [&] {
             tStored fresh;
             fresh.number = number;
             if (text) fresh.text = text;
-            it = gDeviceProperties->emplace(key, fresh).first;
-        }
-        body(it->second);
-    } catch (...) {
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-    }
-    ReleaseSRWLockExclusive(&gDevicePropertiesLock);
+            return fresh;
+        },
+        [&](tStored& stored) {
+            body(stored);
+            return 0;
+        });
+    if (code) VQFRAME_RAISE(status, code);
 }
 
 template <class E>

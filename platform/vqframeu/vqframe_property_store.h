@@ -4,9 +4,51 @@
 // the operation (for the journal and injected statuses), the identifier and
 // the default.
 #pragma once
+#include <windows.h>
+#include <wctype.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
 #include "vqframe.h"
 
 namespace nVQTASKSVC100 {
+
+// Values kept per name (case-insensitive) and identifier, each made on first
+// use and touched only under the store's lock. with() answers the body's code,
+// or kVQFrameErrorOutOfMemory when the value could not be kept.
+template <class V>
+class tNamedValueStore {
+public:
+    template <class Make, class Body>
+    int32 with(const wchar_t* name, size_t length, uInt32 id, Make make, Body body) {
+        int32 code = 0;
+        AcquireSRWLockExclusive(&lock_);
+        try {
+            if (!values_) values_ = new std::map<std::pair<std::wstring, uInt32>, V>();
+            std::wstring key(name, length);
+            for (wchar_t& c : key) c = wchar_t(towupper(c));
+            auto it = values_->find(std::make_pair(key, id));
+            if (it == values_->end()) it = values_->emplace(std::make_pair(key, id), make()).first;
+            code = body(it->second);
+        } catch (...) {
+            code = kVQFrameErrorOutOfMemory;
+        }
+        ReleaseSRWLockExclusive(&lock_);
+        return code;
+    }
+    // Forgets every value: the next use makes it again.
+    void clear() {
+        AcquireSRWLockExclusive(&lock_);
+        if (values_) values_->clear();
+        ReleaseSRWLockExclusive(&lock_);
+    }
+
+private:
+    SRWLOCK lock_ = SRWLOCK_INIT;
+    std::map<std::pair<std::wstring, uInt32>, V>* values_ = nullptr;  // kept until the process ends
+};
 
 struct tPropertySpec {
     const char* operation;
