@@ -4,7 +4,7 @@ enumerations of their arguments from codegen/channels/enums.tsv:
 
   vqcbind_channels.h         public declarations and Orvel_Val_ constants
   ccreatechannel_exports.cpp the library's exports, each one instance of the
-                             creation frame (source/ccreatechannel.h)
+                             creation frame (source/exports/ccreatechannel.h)
   vqframe_create.h           the framework's creation functions
   vqframe_create.cpp         the stand-in framework's creation functions, each
                              packing its arguments for the generic creation

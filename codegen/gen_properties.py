@@ -5,7 +5,7 @@ codegen/channels/enums.tsv:
 
   vqcbind_properties.h          public declarations of the accessors
   propertyAccessors.cpp         the accessors, each one instance of a shape of
-                                source/propertyAccessors.h
+                                source/accessors/propertyAccessors.h
   vqframe_properties.h          the framework's per-property functions
   vqframe_properties.cpp        the stand-in framework's per-property functions
   vqframe_property_catalogue.h  the stand-in's channel, timing-object, line and capability rows
@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_channels import write  # noqa: E402  (rewrites a file only when its text changed)
 
 TYPES = {"f64", "i32", "b32", "u32", "u64", "str", "strlist", "f64a", "i32a", "u32a", "u8a"}
-# Array types: C element type and element kind of source/propertyAccessors.h.
+# Array types: C element type and element kind of source/accessors/propertyAccessors.h.
 ARRAY = {"f64a": ("float64", "tF64Array"), "i32a": ("int32", "tI32Array"), "u32a": ("uInt32", "tU32Array"),
          "u8a": ("uInt8", "tU8Array")}
 PATTERNS = {"helper", "observable", "int64Retry", "channelName", "scaleName", "stringList", "f64Vector", "fw", "fw64",
