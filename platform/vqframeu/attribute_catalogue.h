@@ -15,7 +15,7 @@ struct tAttributeCatalogueRow {
     int32 kind;                // nVQATTR200::tAttributeKind
     bool observable;
     float64 number;            // default of a numeric kind (seconds of a time)
-    const wchar_t* text;       // default of a string kind; strings of a list joined by ","
+    const wchar_t* text;       // default of a string kind (a list joined by ","), of a vector (blank-separated)
     const char* argument;      // the creation argument that sets it, or NULL
 };
 

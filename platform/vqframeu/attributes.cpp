@@ -8,6 +8,7 @@
 
 #include <math.h>
 #include <string.h>
+#include <wchar.h>
 
 #include <atomic>
 #include <memory>
@@ -339,6 +340,28 @@ tValueSource sourceOfArgument(const tArgSpec& spec, const tArgValue& v) {
     return s;
 }
 
+// The default of a catalogue row: its number or its text; a vector's text
+// holds its elements blank-separated, read into elements.
+tValueSource sourceOfRow(const tAttributeCatalogueRow& row, std::vector<float64>& elements) {
+    tValueSource s;
+    s.number = row.number;
+    if (row.kind != kAttributeF64Vector && row.kind != kAttributeI32Vector) {
+        s.text = row.text;
+        s.textLength = row.text ? wcslen(row.text) : 0;
+        return s;
+    }
+    for (const wchar_t* p = row.text; p && *p;) {
+        wchar_t* end = nullptr;
+        const float64 v = wcstod(p, &end);
+        if (end == p) break;
+        elements.push_back(v);
+        p = end;
+    }
+    s.f64s = elements.data();
+    s.count = elements.size();
+    return s;
+}
+
 const char* channelKindName(int32 ioKind) {
     switch (ioKind) {
     case kIoAI: return "ai";
@@ -433,11 +456,8 @@ tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgVa
             if (!rowApplies(row, spec.ioKind)) continue;
             tAttributeBase* a = newAttribute(row.kind, row.observable, row.id);
             if (!addAttribute(*set, a)) return nullptr;
-            tValueSource s;
-            s.number = row.number;
-            s.text = row.text;
-            s.textLength = row.text ? wcslen(row.text) : 0;
-            if (!assignAll(a, s, true)) return nullptr;
+            std::vector<float64> elements;
+            if (!assignAll(a, sourceOfRow(row, elements), true)) return nullptr;
         }
         for (size_t i = 0; i < spec.argCount; ++i) {
             const tArgSpec& arg = spec.args[i];
@@ -469,11 +489,8 @@ tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t 
         for (size_t i = 0; i < count; ++i) {
             tAttributeBase* a = newAttribute(rows[i].kind, rows[i].observable, rows[i].id);
             if (!addAttribute(*set, a)) return nullptr;
-            tValueSource s;
-            s.number = rows[i].number;
-            s.text = rows[i].text;
-            s.textLength = rows[i].text ? wcslen(rows[i].text) : 0;
-            if (!assignAll(a, s, true)) return nullptr;
+            std::vector<float64> elements;
+            if (!assignAll(a, sourceOfRow(rows[i], elements), true)) return nullptr;
         }
     } catch (...) {
         return nullptr;
