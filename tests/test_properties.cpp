@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ protected:
         vqsimTapSetCapture(0);
         vqsimClearInjections();
         vqsimCapabilitiesReset();
+        for (const auto& made : carriers) OrvelClearTask(made.second);
         OrvelClearTask(task);
     }
     TaskHandle task = nullptr;
@@ -415,8 +417,48 @@ protected:
         EXPECT_EQ(v, uInt32(row.defaultValue));
         EXPECT_EQ(reinterpret_cast<int32 (*)(uInt32*)>(row.get)(nullptr), -200604);
     }
-    // ---- Channel rows: the task's channels are Dev1/ai0 and Dev1/ai1 ----
-    void channelScalarRoundTrips(const tPropertyRow& row) {
+    // ---- Channel rows: two channels of the first kind that carries the row ----
+    // The fixture's Dev1/ai0 and Dev1/ai1, or a task of two channels of another
+    // kind, made on first use with the rows' defaults as creation arguments.
+    struct tCarrier {
+        TaskHandle task;
+        const char* first;
+        const char* second;
+    };
+    tCarrier carrierOf(const tPropertyRow& row) {
+        struct tKind {
+            const char* kind;
+            const char* first;
+            const char* second;
+            int32 (*create)(TaskHandle);
+        } static const kinds[] = {
+            {"ao", "Dev1/ao0", "Dev1/ao1",
+             [](TaskHandle t) { return OrvelCreateAOVoltageChan(t, "Dev1/ao0:1", "", -10.0, 10.0, Orvel_Val_Volts, nullptr); }},
+            {"di", "Dev1/port0/line0", "Dev1/port0/line1",
+             [](TaskHandle t) { return OrvelCreateDIChan(t, "Dev1/port0/line0:1", "", Orvel_Val_ChanPerLine); }},
+            {"do", "Dev1/port0/line0", "Dev1/port0/line1",
+             [](TaskHandle t) { return OrvelCreateDOChan(t, "Dev1/port0/line0:1", "", Orvel_Val_ChanPerLine); }},
+            {"ci", "Dev1/ctr0", "Dev1/ctr1",
+             [](TaskHandle t) {
+                 return OrvelCreateCIFreqChan(t, "Dev1/ctr0:1", "", 2.0, 10000.0, Orvel_Val_Hz, Orvel_Val_Rising,
+                                              Orvel_Val_LowFreq1Ctr, 0.001, 4, nullptr);
+             }},
+        };
+        const std::string kind = std::string(row.carriers).substr(0, 2);
+        for (const tKind& k : kinds) {
+            if (kind != k.kind) continue;
+            TaskHandle& made = carriers[kind];
+            if (!made) {
+                EXPECT_EQ(OrvelCreateTask("", &made), 0);
+                EXPECT_EQ(k.create(made), 0) << kind;
+            }
+            return {made, k.first, k.second};
+        }
+        return {task, "Dev1/ai0", "Dev1/ai1"};
+    }
+    std::map<std::string, TaskHandle> carriers;  // the tasks of carrierOf, by channel kind
+
+    void channelScalarRoundTrips(const tPropertyRow& row, const tCarrier& c) {
         const std::string type = row.type;
         bool isF64 = type == "f64";
         // An enumeration takes another member; a plain number the next one.
@@ -426,9 +468,9 @@ protected:
                                                 : row.defaultValue + 1;
         float64 expected = type == "b32" ? 1 : wanted;
         auto get = [&](const char* channel, float64& out) {
-            if (isF64) return fn<tGetF64>(row.get)(task, channel, &out);
+            if (isF64) return fn<tGetF64>(row.get)(c.task, channel, &out);
             int32 v = 0;
-            int32 code = fn<tGetI32>(row.get)(task, channel, &v);
+            int32 code = fn<tGetI32>(row.get)(c.task, channel, &v);
             out = type == "u32" ? float64(uInt32(v)) : float64(v);
             return code;
         };
@@ -437,14 +479,15 @@ protected:
             EXPECT_EQ(get("", value), 0);
             EXPECT_EQ(value, row.defaultValue);
         } else {
-            EXPECT_EQ(isF64 ? fn<tSetF64>(row.set)(task, "", wanted) : fn<tSetI32>(row.set)(task, "", int32(wanted)),
+            EXPECT_EQ(isF64 ? fn<tSetF64>(row.set)(c.task, "", wanted)
+                            : fn<tSetI32>(row.set)(c.task, "", int32(wanted)),
                       0);
             EXPECT_EQ(get(nullptr, value), 0);
             EXPECT_EQ(value, expected);
         }
         if (row.reset) {
-            EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai0"), 0);
-            EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai1"), 0);
+            EXPECT_EQ(fn<tReset>(row.reset)(c.task, c.first), 0);
+            EXPECT_EQ(fn<tReset>(row.reset)(c.task, c.second), 0);
             if (row.id != 0x17DD && row.id != 0x17DE) {  // the creation's minVal and maxVal stay defaults apart
                 EXPECT_EQ(get("", value), 0);
                 EXPECT_EQ(value, row.defaultValue);
@@ -461,44 +504,77 @@ protected:
             // uInt32 gets and the int32 gets with the int64 fallback preset 0.
             const int32 preset = type == "u32" || row.preset == tPreset::kZero ? 0 : -1;
             EXPECT_EQ(v, type == "b32" || row.preset == tPreset::kNone ? 7 : preset);
-            EXPECT_EQ(fn<tGetI32>(row.get)(task, "", nullptr), -200604);
+            EXPECT_EQ(fn<tGetI32>(row.get)(c.task, "", nullptr), -200604);
         }
     }
-    void channelArrayRoundTrips(const tPropertyRow& row) {
+    void channelArrayRoundTrips(const tPropertyRow& row, const tCarrier& c) {
+        auto get = fn<tGetArray>(row.get);
+        if (!row.set) {  // got only: the channels' value, with the size query and a too-small array
+            const std::vector<float64> defaults = defaultElements(row);
+            const int32 n = get(c.task, "", nullptr, 0);
+            if (!defaults.empty()) {
+                EXPECT_EQ(n, int32(defaults.size()));
+            }
+            ASSERT_GT(n, 0);
+            std::vector<float64> out(size_t(n) + 1, 9.0);
+            EXPECT_EQ(get(c.task, c.first, out.data(), uInt32(n - 1)), -200234);
+            EXPECT_EQ(out, std::vector<float64>(size_t(n) + 1, 9.0));
+            EXPECT_EQ(get(c.task, nullptr, out.data(), uInt32(out.size())), 0);
+            if (!defaults.empty()) {
+                EXPECT_EQ(std::vector<float64>(out.begin(), out.end() - 1), defaults);
+            }
+            EXPECT_EQ(out.back(), 9.0);
+            return;
+        }
         const float64 values[] = {1.0, 2.5, -3.0};
-        EXPECT_EQ(fn<tSetArray>(row.set)(task, "", values, 3), 0);
-        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 3);
+        EXPECT_EQ(fn<tSetArray>(row.set)(c.task, "", values, 3), 0);
+        EXPECT_EQ(get(c.task, "", nullptr, 0), 3);
         float64 out[4] = {9, 9, 9, 9};
-        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", out, 4), 0);
+        EXPECT_EQ(get(c.task, "", out, 4), 0);
         EXPECT_EQ(std::vector<float64>(out, out + 4), (std::vector<float64>{1.0, 2.5, -3.0, 9}));
-        EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
-        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 0);
+        EXPECT_EQ(fn<tReset>(row.reset)(c.task, ""), 0);
+        EXPECT_EQ(get(c.task, "", nullptr, 0), 0);
     }
     // A text or name list of the channels: its default (one channel, both),
-    // a set value without the blanks around it, the reset's default.
-    void channelTextRoundTrips(const tPropertyRow& row) {
+    // a set value without the blanks around it, two names (a terminal row
+    // refuses them and keeps its value, any other text takes them whole), the
+    // reset's default.
+    void channelTextRoundTrips(const tPropertyRow& row, const tCarrier& c) {
         auto get = fn<tGetText>(row.get);
         const std::string initial = std::string(row.type) == "strlist" ? joinedDefault(row) : row.defaultText;
-        for (const char* channel : {"Dev1/ai0", "", static_cast<const char*>(nullptr)}) {
+        for (const char* channel : {c.first, "", static_cast<const char*>(nullptr)}) {
             SCOPED_TRACE(channel ? channel : "NULL");
-            expectText(initial, [&](char* b, uInt32 n) { return get(task, channel, b, n); });
+            expectText(initial, [&](char* b, uInt32 n) { return get(c.task, channel, b, n); });
         }
         EXPECT_LT(get(kBadTask, "", nullptr, 0), 0);
         if (!row.set) return;
-        EXPECT_EQ(fn<tSetText>(row.set)(task, "", "  Scale for ai "), 0);
-        expectText("Scale for ai", [&](char* b, uInt32 n) { return get(task, "Dev1/ai1", b, n); });
-        EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
-        expectText(initial, [&](char* b, uInt32 n) { return get(task, "", b, n); });
+        auto set = fn<tSetText>(row.set);
+        EXPECT_EQ(set(c.task, "", "  Scale for ai "), 0);
+        expectText("Scale for ai", [&](char* b, uInt32 n) { return get(c.task, c.second, b, n); });
+        const bool single = row.rule == tRule::kSingleTerminal;
+        EXPECT_EQ(set(c.task, "", " /Dev1/PFI0 , /Dev1/PFI1 "), single ? -200098 : 0);
+        if (single) {
+            char text[512] = {}, property[32];
+            ASSERT_EQ(OrvelGetExtendedErrorInfo(text, sizeof text), 0);
+            snprintf(property, sizeof property, "Property: 0x%X\n", unsigned(row.id));
+            EXPECT_NE(std::string(text).find(property), std::string::npos) << text;
+            EXPECT_NE(std::string(text).find("Entries Given: 2\n"), std::string::npos) << text;
+        }
+        expectText(single ? "Scale for ai" : "/Dev1/PFI0,/Dev1/PFI1",
+                   [&](char* b, uInt32 n) { return get(c.task, c.first, b, n); });
+        EXPECT_EQ(fn<tReset>(row.reset)(c.task, ""), 0);
+        expectText(initial, [&](char* b, uInt32 n) { return get(c.task, "", b, n); });
     }
     bool channelRoundTrips(const tPropertyRow& row) {
         const std::string type = row.type;
         if (row.address != tAddress::kChan) return false;
+        const tCarrier c = carrierOf(row);
         if (type == "f64" || type == "i32" || type == "b32" || type == "u32") {
-            channelScalarRoundTrips(row);
+            channelScalarRoundTrips(row, c);
         } else if (type == "f64a") {
-            channelArrayRoundTrips(row);
+            channelArrayRoundTrips(row, c);
         } else if (type == "str" || type == "strlist") {
-            channelTextRoundTrips(row);
+            channelTextRoundTrips(row, c);
         } else {
             return false;
         }
