@@ -310,6 +310,8 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
         storeArguments(spec.args, spec.argCount, values, c.args);
         c.attributes.reset(makeChannelAttributes(spec, values));
         if (!c.attributes) return kVQFrameErrorOutOfMemory;
+        if (int32 failed = assignChannelNature(c.attributes.get(), spec, values, uInt32(c.physical.size())))
+            return failed;
         made.push_back(std::move(c));
         ++index;
         return 0;

@@ -208,6 +208,12 @@ tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
 // Whether a list of channel kinds ("ai,ao", "*" for every kind) names the kind of a channel.
 bool channelKindListed(const char* kinds, int32 ioKind);
 
+// What a new channel is and spans, on its attributes (channelnature.cpp): an
+// analog output's type and a counter input's measurement by the creator, a
+// digital channel's number of lines, and a frequency or period channel's
+// measurement time and divisor from its arguments. 0 or a framework code.
+int32 assignChannelNature(tChannelAttributes* set, const tCreatorSpec& spec, const tArgValue* values, uInt32 lines);
+
 // With the state lock held (channels.cpp): a channel of the task by index in
 // task order, its name and its attributes.
 const std::wstring& taskChannelName(const tTaskRecord& record, size_t index);
