@@ -1,15 +1,18 @@
 // The properties of analog-output, digital and counter-input channels beyond
 // the every-row round trip (test_properties.cpp): what the read-only rows
-// answer for the channel the creation made, and the scale-name and plain
-// string attribute classes.
+// answer for the channel the creation made, the scale-name and plain string
+// attribute classes, and the line states and idle behaviour that the
+// simulated outputs start and end on.
 #include <gtest/gtest.h>
 
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "vqcbind.h"
 #include "vqcbind_channels_tests.h"
+#include "vqframe_channels.h"
 #include "vqsim.h"
 
 namespace {
@@ -195,6 +198,115 @@ TEST_F(IoChannelProperties, ScaleNamesAndPlainStringsRefuseEachOthersClass) {
         EXPECT_EQ(c.get(t, "", nullptr, 0), -89000);  // no size either
         EXPECT_EQ(c.set(t, "", "Scale1"), -89000);
         EXPECT_EQ(c.reset(t, ""), -89000);
+    }
+}
+
+// ---- The levels the simulated outputs drive ----
+// A finite run of three samples at 1 kHz on the task's manual clock, the
+// samples written after the timing and before the start: the level before the start, at the
+// start, after the first sample, once the run generated all three, and after
+// the stop.
+struct tLevels {
+    vqsimOutputLevel before, atStart, first, complete, stopped;
+};
+constexpr vqsimOutputLevel kTristated = {0, 0.0};
+constexpr vqsimOutputLevel driving(float64 value) { return {1, value}; }
+
+void expectLevel(TaskHandle t, uInt32 kind, const vqsimOutputLevel& expected, const char* when) {
+    SCOPED_TRACE(when);
+    vqsimOutputLevel level = {7, 7.0};
+    ASSERT_EQ(vqsimWriterLevel(t, int32(kind), 0, &level), 0);
+    EXPECT_EQ(level.driven, expected.driven);
+    if (expected.driven) {
+        EXPECT_EQ(level.value, expected.value);
+    }
+}
+
+void finiteTiming(TaskHandle t) {
+    ASSERT_EQ(OrvelCfgSampClkTiming(t, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 3), 0);
+    ASSERT_EQ(vqsimTaskManualClock(t, 1), 0);
+}
+
+void runThreeSamples(TaskHandle t, uInt32 kind, const tLevels& expected) {
+    expectLevel(t, kind, expected.before, "before the start");
+    ASSERT_EQ(OrvelStartTask(t), 0);
+    expectLevel(t, kind, expected.atStart, "at the start");
+    ASSERT_EQ(vqsimTaskStepClock(t, 0.0015), 0);
+    expectLevel(t, kind, expected.first, "after the first sample");
+    ASSERT_EQ(vqsimTaskStepClock(t, 0.01), 0);
+    expectLevel(t, kind, expected.complete, "all samples generated");
+    ASSERT_EQ(OrvelStopTask(t), 0);
+    expectLevel(t, kind, expected.stopped, "stopped");
+}
+
+// A digital output drives its start state from the start of a run until its
+// first sample, and its done state once the run is over; NoChange keeps what
+// the lines had. The samples are 0b0101, 0b0011 and 0b1001 on four lines.
+TEST_F(IoChannelProperties, DigitalOutputsStartOnTheStartStateAndEndOnTheDoneState) {
+    struct tCase {
+        const char* what;
+        int32 start, done;  // 0: the default (Low, NoChange)
+        tLevels levels;
+    } const cases[] = {
+        {"defaults", 0, 0, {kTristated, driving(0), driving(5), driving(9), driving(9)}},
+        {"high, then tristated", Orvel_Val_High, Orvel_Val_Tristate,
+         {kTristated, driving(15), driving(5), kTristated, kTristated}},
+        {"no change, then low", Orvel_Val_NoChange, Orvel_Val_Low,
+         {kTristated, kTristated, driving(5), driving(0), driving(0)}},
+    };
+    const uInt8 samples[] = {1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 0, 1};  // sample after sample, line after line
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaskHandle t = newTask();
+        ASSERT_EQ(OrvelCreateDOChan(t, "Dev1/port1/line0:3", "", Orvel_Val_ChanForAllLines), 0);
+        if (c.start) {
+            ASSERT_EQ(OrvelSetDOLineStatesStartState(t, "", c.start), 0);
+        }
+        if (c.done) {
+            ASSERT_EQ(OrvelSetDOLineStatesDoneState(t, "", c.done), 0);
+        }
+        finiteTiming(t);
+        int32 written = 0;
+        ASSERT_EQ(OrvelWriteDigitalLines(t, 3, 0, 10.0, Orvel_Val_GroupByChannel, samples, &written, nullptr), 0);
+        ASSERT_EQ(written, 3);
+        runThreeSamples(t, nVQTASKSVC100::kChannelKindDigital, c.levels);
+    }
+    // A second run starts from where the first left the lines (NoChange).
+    TaskHandle t = newTask();
+    ASSERT_EQ(OrvelCreateDOChan(t, "Dev1/port1/line0:3", "", Orvel_Val_ChanForAllLines), 0);
+    ASSERT_EQ(OrvelSetDOLineStatesStartState(t, "", Orvel_Val_NoChange), 0);
+    finiteTiming(t);
+    ASSERT_EQ(OrvelWriteDigitalLines(t, 3, 0, 10.0, Orvel_Val_GroupByChannel, samples, nullptr, nullptr), 0);
+    runThreeSamples(t, nVQTASKSVC100::kChannelKindDigital,
+                    {kTristated, kTristated, driving(5), driving(9), driving(9)});
+    ASSERT_EQ(OrvelStartTask(t), 0);
+    expectLevel(t, nVQTASKSVC100::kChannelKindDigital, driving(9), "the second start");
+}
+
+// An analog output that does not generate drives what its idle behaviour
+// says: 0, nothing, or the last value it generated (0 before any). The
+// samples are 1.5, -2.0 and 3.25.
+TEST_F(IoChannelProperties, AnalogOutputsIdleByTheirIdleBehaviour) {
+    struct tCase {
+        int32 behaviour;
+        tLevels levels;
+    } const cases[] = {
+        {Orvel_Val_ZeroVolts, {driving(0), driving(0), driving(1.5), driving(0), driving(0)}},
+        {Orvel_Val_HighImpedance, {kTristated, kTristated, driving(1.5), kTristated, kTristated}},
+        {Orvel_Val_MaintainExistingValue, {driving(0), driving(0), driving(1.5), driving(3.25), driving(3.25)}},
+    };
+    const float64 samples[] = {1.5, -2.0, 3.25};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        TaskHandle t = newTask();
+        ASSERT_EQ(OrvelCreateAOVoltageChan(t, "Dev1/ao0", "", -10.0, 10.0, Orvel_Val_Volts, nullptr), 0);
+        ASSERT_EQ(OrvelSetAOIdleOutputBehavior(t, "", c.behaviour), 0);
+        int32 behaviour = 0;
+        ASSERT_EQ(OrvelGetAOIdleOutputBehavior(t, "Dev1/ao0", &behaviour), 0);
+        EXPECT_EQ(behaviour, c.behaviour);
+        finiteTiming(t);
+        ASSERT_EQ(OrvelWriteAnalogF64(t, 3, 0, 10.0, Orvel_Val_GroupByChannel, samples, nullptr, nullptr), 0);
+        runThreeSamples(t, nVQTASKSVC100::kChannelKindAnalog, c.levels);
     }
 }
 

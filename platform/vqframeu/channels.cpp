@@ -403,7 +403,7 @@ uInt32 readerLineWidth(const tTaskChannels& channels) {
 void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& out) {
     for (const tChannel& c : channels.channels)
         if (!isInput(c.creator->ioKind))
-            out.push_back(tOutputChannel{channelKindOf(c.creator->ioKind), uInt32(c.physical.size())});
+            out.push_back(tOutputChannel{channelKindOf(c.creator->ioKind), uInt32(c.physical.size()), c.attributes.get()});
 }
 
 tWriterState* taskWriterState(tTaskRecord& record) {

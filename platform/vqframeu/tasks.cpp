@@ -7,6 +7,7 @@
 // semaphore) is freed by the first sweep that finds its wrapper's use count at
 // 0; a dead task gains no new uses, so that count only falls. Sweeps run in
 // every create, clear, getTaskMutex and releaseTaskMutex, under the state lock.
+#include "generation_internal.h"
 #include "task_internal.h"
 #include "vqframe_property_store.h"
 #include "vqsim.h"
@@ -161,11 +162,14 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         r->startTime = taskClockNow(*r);
         ++r->runCount;
         r->samplesRead = 0;
+        outputsEnterRun(*r);
         wakeTask(r);
         return;
     case kTaskControlStop:
         // Back to the state before the start; the start verified the task.
-        if (running) stopRunning(r, r->stateBeforeStart > kTaskVerified ? r->stateBeforeStart : kTaskVerified);
+        if (!running) return;
+        outputsLeaveRun(*r);
+        stopRunning(r, r->stateBeforeStart > kTaskVerified ? r->stateBeforeStart : kTaskVerified);
         return;
     case kTaskControlVerify:
     case kTaskControlReserve:
@@ -188,6 +192,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         if (r->state > kTaskVerified) r->state = kTaskVerified;
         return;
     case kTaskControlAbort:
+        if (running) outputsLeaveRun(*r);
         ++r->abortCount;
         if (r->state > kTaskVerified) r->state = kTaskVerified;
         wakeTask(r);
