@@ -179,7 +179,9 @@ def test_rows(rows):
          "    int32 otherMember;  // an enumeration member other than the default, or 0\n",
          "    const char* defaultText;  // an array's default elements, blank-separated; a text's default\n",
          "    void* get;  // a devs row: the exports without the suffix\n    void* set;\n    void* reset;\n",
-         "    const char* kinds;  // channel kinds, or a timing row's placement (* or trigger)\n};\n\n",
+         "    const char* kinds;  // channel kinds, or a timing row's placement (* or trigger)\n",
+         "    uInt32 line;  // the raise line a row fixes for its scalar get's -200604, or 0\n",
+         "    uInt32 outOfRangeLine;  // the line it fixes for the get's -50175, or 0\n};\n\n",
          "const tPropertyRow kPropertyRows[] = {\n"]
     for r in rows:
         ex = dict(r.exports())
@@ -190,9 +192,10 @@ def test_rows(rows):
         texts = r.type in ARRAY or r.type in ("str", "strlist")
         dt = c_string(r.sim_default if texts and r.sim_default != "-" else "")
         shape = "chan" if r.address == "chanString" else r.address
+        lines = (tuple(r.lines) + (0,))[:2] if r.lines else (0, 0)
         t.append(f'    {{"{table_name(r)}", "{r.name}", 0x{r.hex()}, "{r.type}", "{shape}", "{legacy_pattern(r)}", '
                  f'{"true" if r.preset == "none" else "false"}, {dv}, {other}, {dt}, {", ".join(fns)}, '
-                 f'"{r.sim_carriers or "-"}"}},\n')
+                 f'"{r.sim_carriers or "-"}", {lines[0]}, {lines[1]}}},\n')
     t.append("};\n\n}  // namespace nVQPROPTEST\n")
     return "".join(t)
 
