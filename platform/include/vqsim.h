@@ -15,6 +15,12 @@ VQPLAT_API void vqsimFailAllocationsFrom(int64 nth);
 VQPLAT_API int64 vqsimLiveAllocations(void);
 /* Number of allocations that were made (successful or failed) since start. */
 VQPLAT_API int64 vqsimAllocationCount(void);
+/* While a pattern is watched, every block freed through the allocator is
+   searched for its bytes before it is freed (a secret that must be wiped
+   first). NULL or size 0 stops watching. */
+VQPLAT_API void vqsimWatchFreedBlocks(const void* pattern, uInt32 size);
+/* Freed blocks that held the pattern since the watch began. */
+VQPLAT_API int64 vqsimFreedBlocksHolding(void);
 
 /* ---- vqplatu.dll: package event log and event log ---- */
 /* Package events logged through pkgModulePackageEventLog, oldest first. */
