@@ -420,6 +420,10 @@ tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t inde
     return record.channels->channels[index].attributes.get();
 }
 
+const tCreatorSpec& taskChannelCreator(const tTaskRecord& record, size_t index) {
+    return *record.channels->channels[index].creator;
+}
+
 void destroyTaskChannels(tTaskRecord& record) {
     delete record.channels;
     record.channels = nullptr;
