@@ -162,38 +162,16 @@ int32 OrvelGetExtCalLastDateAndTime(const char deviceName[], uInt32* year, uInt3
 // ---- Board-family adjustments; OrvelAdjustTefuCal and OrvelAdjustMiduCal are
 // further export names of OrvelJolentCalAdjust (the export definition file) ----
 
-int32 OrvelHarvikCalAdjust(CalHandle calHandle, float64 referenceVoltage) {
-    return adjustInSession("OrvelHarvikCalAdjust", "referenceVoltage", calHandle, referenceVoltage,
-                           nVQTASKSVC100::MAPIHarvikCalAdjust);
-}
-
-int32 OrvelJolentCalAdjust(CalHandle calHandle, float64 referenceVoltage) {
-    return adjustInSession("OrvelJolentCalAdjust", "referenceVoltage", calHandle, referenceVoltage,
-                           nVQTASKSVC100::MAPIJolentCalAdjust);
-}
-
-int32 OrvelBrannicCalAdjust(CalHandle calHandle, float64 referenceVoltage) {
-    return adjustInSession("OrvelBrannicCalAdjust", "referenceVoltage", calHandle, referenceVoltage,
-                           nVQTASKSVC100::MAPIBrannicCalAdjust);
-}
-
-int32 OrvelGravoBaseboardCalAdjust(CalHandle calHandle, float64 referenceVoltage) {
-    return adjustInSession("OrvelGravoBaseboardCalAdjust", "referenceVoltage", calHandle, referenceVoltage,
-                           nVQTASKSVC100::MAPIHarvikCalAdjust);
-}
-
-int32 OrvelPilrowCalAdjust(CalHandle calHandle, float64 referenceVoltage) {
-    return adjustInSession("OrvelPilrowCalAdjust", "referenceVoltage", calHandle, referenceVoltage,
-                           nVQTASKSVC100::MAPIPilrowCalAdjust);
-}
-
-int32 OrvelWendricCalAdjust(CalHandle calHandle, float64 referenceVoltage) {
-    return adjustInSession("OrvelWendricCalAdjust", "referenceVoltage", calHandle, referenceVoltage,
-                           nVQTASKSVC100::MAPIWendricCalAdjust);
-}
-
-int32 OrvelAdjustRendakTimebaseCal(CalHandle calHandle, float64 referenceFrequency) {
-    return adjustInSession("OrvelAdjustRendakTimebaseCal", "referenceFrequency", calHandle, referenceFrequency,
-                           nVQTASKSVC100::MAPIRendakCalTimebaseAdjust);
-}
+#define VQ_SESSION_ADJUSTMENT(name, reference, function)                                                        \
+    int32 name(CalHandle calHandle, float64 reference) {                                                        \
+        return adjustInSession(#name, #reference, calHandle, reference, nVQTASKSVC100::function);               \
+    }
+VQ_SESSION_ADJUSTMENT(OrvelHarvikCalAdjust, referenceVoltage, MAPIHarvikCalAdjust)
+VQ_SESSION_ADJUSTMENT(OrvelJolentCalAdjust, referenceVoltage, MAPIJolentCalAdjust)
+VQ_SESSION_ADJUSTMENT(OrvelBrannicCalAdjust, referenceVoltage, MAPIBrannicCalAdjust)
+VQ_SESSION_ADJUSTMENT(OrvelGravoBaseboardCalAdjust, referenceVoltage, MAPIHarvikCalAdjust)  // the Harvik function
+VQ_SESSION_ADJUSTMENT(OrvelPilrowCalAdjust, referenceVoltage, MAPIPilrowCalAdjust)
+VQ_SESSION_ADJUSTMENT(OrvelWendricCalAdjust, referenceVoltage, MAPIWendricCalAdjust)
+VQ_SESSION_ADJUSTMENT(OrvelAdjustRendakTimebaseCal, referenceFrequency, MAPIRendakCalTimebaseAdjust)
+#undef VQ_SESSION_ADJUSTMENT
 }
