@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "journal.h"
 #include "tap_expect.h"
 #include "vqcbind.h"
@@ -840,27 +841,10 @@ TEST(CalibrationTraceChild, MakeCalls) {
 }
 
 TEST(CalibrationTrace, HoldsNoPassword) {
-    char directory[MAX_PATH], path[MAX_PATH], self[MAX_PATH];
+    char directory[MAX_PATH], path[MAX_PATH];
     ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
     ASSERT_NE(GetTempFileNameA(directory, "vqc", 0, path), 0u);
-    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-    SetEnvironmentVariableA("VQTAP_LOG", path);
-    SetEnvironmentVariableA(kChildMarker, "1");
-    std::string command = std::string("\"") + self + "\" --gtest_filter=CalibrationTraceChild.MakeCalls";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    const BOOL started =
-        CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableA("VQTAP_LOG", nullptr);
-    SetEnvironmentVariableA(kChildMarker, nullptr);
-    ASSERT_TRUE(started);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(runSelfAsChild("CalibrationTraceChild.MakeCalls", {{"VQTAP_LOG", path}, {kChildMarker, "1"}}), 0u);
 
     std::string text, line;
     std::vector<std::string> passwordLines;
