@@ -244,12 +244,8 @@ void calibrateChannels(const tTaskCalibration& calibration, tTask* task,
         }
     }
     tStateLock lock;
-    tTaskRecord* r = requireLiveTask(task, status);
+    tTaskRecord* r = requireStoppedTask(task, status);
     if (!r) return;
-    if (r->state == kTaskRunning) {
-        VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
-        return;
-    }
     const int32 code = [&]() -> int32 {
         try {
             nVQSTRING100::tWideStringList names;

@@ -435,12 +435,8 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status) {
     tStateLock lock;
-    tTaskRecord* r = requireLiveTask(task, status);
+    tTaskRecord* r = requireStoppedTask(task, status);
     if (!r) return;
-    if (r->state == kTaskRunning) {
-        VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
-        return;
-    }
     if (physical.allocationFailed() || names.allocationFailed() || list.allocationFailed()) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
