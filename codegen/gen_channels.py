@@ -19,7 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from genutil import write_if_changed  # noqa: E402
+from genutil import Column, Schema, read_enums, read_table, write_if_changed  # noqa: E402
 
 KIND_C = {
     "s": "const char {n}[]", "f64": "float64 {n}", "u32": "uInt32 {n}", "cnt": "uInt32 {n}",
@@ -120,30 +120,13 @@ class Creator:
         return f"int32 {self.export}(TaskHandle taskHandle, " + ", ".join(p.c_decl() for p in self.params) + ")"
 
 
-def read_rows(path):
-    with open(path, encoding="utf-8") as f:
-        lines = [l.rstrip("\n") for l in f if l.strip() and not l.startswith("#")]
-    return [l.split("\t") for l in lines[1:]]
+# The creator table, read by its header.
+CREATOR_SCHEMA = Schema("creator", [Column(c) for c in (
+    "export", "framework", "io", "result", "order", "filter", "lines", "params", "framework_args")])
 
 
-def read_enums(path):
-    enums = {}
-    members = {}
-    for t, text in read_rows(path):
-        values = []
-        for item in text.split():
-            name, value = item.split("=")
-            value = int(value)
-            if members.setdefault(name, value) != value:
-                raise SystemExit(f"member {name} has two values")
-            values.append((name, value))
-        enums[t] = values
-    seen = {}
-    for name, value in members.items():
-        if value in seen:
-            raise SystemExit(f"members {seen[value]} and {name} share the value {value}")
-        seen[value] = name
-    return enums, members
+def read_creators(path):
+    return [Creator([row[c] for c in CREATOR_SCHEMA.columns]) for row in read_table(path, CREATOR_SCHEMA, "gen_channels")]
 
 
 # ---- framework signatures ----
@@ -482,8 +465,8 @@ def write(path, text):
 
 def main(argv):
     creators_path, enums_path, outdir = argv[1:4]
-    enums, members = read_enums(enums_path)
-    creators = [Creator(r) for r in read_rows(creators_path)]
+    enums, members = read_enums(enums_path, "gen_channels")
+    creators = read_creators(creators_path)
     names = set()
     for c in creators:
         if c.export in names:
