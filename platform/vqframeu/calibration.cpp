@@ -263,10 +263,10 @@ void calibrateChannels(const tTaskCalibration& calibration, tTask* task,
                                      : calibration.kind == kLeadNulling ? VQSIM_ATTR_LEAD_OFFSET_VOLTAGE
                                                                               : VQSIM_ATTR_SHUNT_GAIN_ADJUST;
             const bool offset = calibration.kind == kOffsetNulling || calibration.kind == kLeadNulling;
-            static const tArgSpec kValueSpec = {"value", kArgF64, 0, nullptr};
+            static const tArgSpec kValueArgument = {"value", kArgF64, 0, nullptr};
             for (size_t index : calibrated) {
                 const float64 value = offset ? vqsimCalOffset(uInt32(index)) : vqsimCalGainAdjust(uInt32(index));
-                if (int32 assigned = assignArgument(taskChannelAttributes(*r, index), attribute, kValueSpec,
+                if (int32 assigned = assignArgument(taskChannelAttributes(*r, index), attribute, kValueArgument,
                                                     argF64(value)))
                     return assigned;
             }

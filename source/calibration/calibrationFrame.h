@@ -14,9 +14,9 @@
 //         },
 //         [&](tCapture& capture, tCall&) { captureUInt32Output(capture, "*calHandle", calHandle); });
 //
-// In order: a status and a last-error recorder (the task of the spec, or
-// none: an empty task name); the parameter records; the task lock when the
-// spec asks for it; the body; the output records and "retval" (code 75,
+// In order: a status and a last-error recorder (the frame's task, or none:
+// an empty task name); the parameter records; the task lock when the frame
+// asks for it; the body; the output records and "retval" (code 75,
 // successful when the code is 0 or above); the unlock; the last-error
 // record. The body always runs, after the lock: one that does library work
 // of its own while the lock failed checks call.ok() first.
@@ -50,15 +50,15 @@ constexpr const char* kCalibrationSource = "ccalibration";
 constexpr const char* kPasswordMask = "********";
 
 template <class Params, class Body, class Returns = tNoReturns>
-int32 calibrationFrame(const char* functionName, const tFrameSpec& spec, Params&& params, Body&& body,
+int32 calibrationFrame(const char* functionName, const tFrameSpec& frame, Params&& params, Body&& body,
                        Returns&& returns = Returns()) {
     tCapture capture;  // its destructor closes a record left open with the count 0
     if (functionName && capture.start(functionName)) {
         params(capture);
         capture.endParams();
     }
-    tCall call(spec);
-    if (spec.lockTask) call.lock();
+    tCall call(frame);
+    if (frame.lockTask) call.lock();
     body(call);
     const int32 result = call.result();
     if (capture.active() && !call.answeredSize()) {
