@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Generates the property accessors and everything else that the property
 tables of codegen/properties/ describe (see its README). The tables are read
-into one checked model (propertymodel.py); each output below has one emitter:
+into one checked model (propertymodel.py); each output below has one emitter.
+The outputs go to one folder per consumer under outdir:
 
-  vqcbind_properties.h          public declarations of the accessors
-  propertyAccessors.cpp         the accessors, each one instance of a shape of
-                                source/accessors/propertyAccessors.h
-  vqframe_properties.h          the framework's per-property functions
-  vqframe_properties.cpp        the stand-in framework's per-property functions
-  vqframe_property_catalogue.h  the stand-in's channel, timing-object, line and capability rows
-  vqframe_stream_catalogue.h    the stand-in's reader and writer attribute rows
-  vqcbind_properties_tests.h    every row with its exports (tests only)
+  public/vqcbind_properties.h          public declarations of the accessors
+  library/propertyAccessors_<table>.cpp the accessors of one table, each one
+                                       instance of a shape of source/accessors/propertyAccessors.h
+  library/vqcbind_dispatch.h           one record per row for the generic attribute functions
+  platform/vqframe_properties.h        the framework's per-property functions
+  standin/vqframe_properties.cpp       the stand-in framework's per-property functions
+  standin/vqframe_property_catalogue.h the stand-in's channel, timing-object, line and capability rows
+  standin/vqframe_stream_catalogue.h   the stand-in's reader and writer attribute rows
+  tests/vqcbind_properties_tests.h     every row with its resolved kinds and exports
 
 usage: gen_properties.py enums.tsv table.tsv... outdir
 """
@@ -38,14 +40,22 @@ def public_header(rows):
     return "".join(h)
 
 
-# ---- The accessors ----
-# Each raise records the line of its own export in the one logical file
-# "APIImplementation" that the accessors of every table make in table order.
-def accessor_source(rows):
-    cpp = [BANNER, '#include "propertyAccessors.h"\n#include "vqcbind.h"\n\n',
-           "using namespace nVQCBIND100::nAccessor;\n\n", 'extern "C" {\n']
-    line = sum(s.count("\n") for s in cpp) + 1
+# ---- The accessors, one translation unit per table ----
+# Every raise of an accessor records the line of its own export in the one
+# logical file "APIImplementation": the accessors of every table in table
+# order after a header of ACCESSOR_HEADER_LINES lines, each export 4 lines.
+# The shards are compiled apart; the lines they record are those of that file.
+ACCESSOR_INCLUDES = ['#include "propertyAccessors.h"\n#include "vqcbind.h"\n\n',
+                     "using namespace nVQCBIND100::nAccessor;\n\n", 'extern "C" {\n']
+ACCESSOR_HEADER_LINES = sum(s.count("\n") for s in [BANNER] + ACCESSOR_INCLUDES)
+
+
+def accessor_shards(rows):
+    """table -> the text of its translation unit."""
+    shards = {}
+    line = ACCESSOR_HEADER_LINES + 1
     for r in rows:
+        cpp = shards.setdefault(r.table, [BANNER] + ACCESSOR_INCLUDES)
         for op, export in r.exports():
             cpp.append(f"\n{r.c_decl(op, export)} {{\n")
             line += 2
@@ -57,8 +67,7 @@ def accessor_source(rows):
             cpp.append(f"\n{r.c_decl(op, twin, True)} {{\n")
             cpp.append(f'    return {export}(taskHandle, ""{", " + args if args else ""});\n}}\n')
             line += 4
-    cpp.append("}\n")
-    return "".join(cpp)
+    return {table: "".join(cpp + ["}\n"]) for table, cpp in shards.items()}
 
 
 # ---- Framework declarations and the stand-in's definitions ----
@@ -143,59 +152,147 @@ def stream_catalogue(rows):
     return "".join(out)
 
 
+# ---- Dispatch records of the generic attribute functions ----
+# One record per row, sorted by identifier (then group): the group, the
+# address and value kinds, the operations and the typed accessor exports
+# (a devs row's are its Ex exports). Each accessor keeps its C signature: a
+# tAccessor holds one of the function pointer types below and says which.
+CANONICAL = {"bool32": "uInt32"}  # bool32 is uInt32 in C
+
+
+def canonical_param(param):
+    """A C parameter as a type: "const char channel[]" -> "const char*"."""
+    words = param.split()
+    name = words[-1]
+    base = " ".join(words[:-1])
+    pointer = name.endswith("[]") or name.startswith("*") or base.endswith("*")
+    base = base.rstrip("*").strip()
+    base = " ".join(CANONICAL.get(w, w) for w in base.split())
+    return base + ("*" if pointer else "")
+
+
+TOKENS = {"TaskHandle": "Task", "const char*": "Str", "char*": "Buf", "float64": "F64", "int32": "I32",
+          "uInt32": "U32", "uInt64": "U64", "float64*": "F64p", "int32*": "I32p", "uInt32*": "U32p",
+          "uInt64*": "U64p", "uInt8*": "U8p", "const float64*": "F64cp", "const int32*": "I32cp"}
+ADDRESS_KIND = {"chan": "kChannel", "chanString": "kChannel", "task": "kTask", "devs": "kDeviceList",
+                "lines": "kLineList", "name": "kName", "sys": "kSystem"}
+VALUE_KIND = {"f64": "kF64", "i32": "kI32", "b32": "kB32", "u32": "kU32", "u64": "kU64", "str": "kString",
+              "strlist": "kString", "f64a": "kF64Array", "i32a": "kI32Array", "u32a": "kU32Array", "u8a": "kU8Array"}
+
+
+def signature_of(r, op):
+    params = [canonical_param(p) for p in r.lead_params() + r.value_params(op)]
+    return params, "of" + ("".join(TOKENS[p] for p in params) or "Void")
+
+
+def dispatch_header(rows):
+    from propertymodel import GROUPS
+    signatures = {}
+    for r in rows:
+        for op in r.ops:
+            params, member = signature_of(r, op)
+            signatures.setdefault(member, params)
+    members = sorted(signatures)
+    h = [BANNER, "#pragma once\n#include \"vqcbind.h\"\n\n", "namespace nVQCBIND100 {\nnamespace nDispatch {\n\n",
+         "// The generic attribute groups: the word of OrvelGet<group>Attribute.\n",
+         f"enum class tGroup : uInt8 {{ {', '.join('k' + g for g in GROUPS)} }};\n",
+         f"constexpr const char* kGroupNames[] = {{{', '.join(c_string(g) for g in GROUPS)}}};\n",
+         "// What an accessor takes before its value: a task and names (channel, device or line list), a\n",
+         "// task, one name, nothing.\n",
+         "enum class tAddress : uInt8 { kChannel, kTask, kDeviceList, kLineList, kName, kSystem };\n",
+         "// The value: a scalar, or a string (also a joined list) or an array, sized by the caller.\n",
+         "enum class tValue : uInt8 { kF64, kI32, kB32, kU32, kU64, kString, kF64Array, kI32Array, kU32Array, "
+         "kU8Array };\n",
+         "constexpr uInt8 kGet = 1, kSet = 2, kReset = 4;\n\n",
+         "// The C signatures of the accessor exports.\n"]
+    for m in members:
+        h.append(f"typedef int32 (*t{m[0].upper()}{m[1:]})({', '.join(signatures[m]) or 'void'});\n")
+    h += ["\n// One accessor export, or none; as<F>() gives it when F is its signature, else nullptr.\n",
+          "struct tAccessor {\n",
+          f"    enum tSignature : uInt8 {{ kNone, {', '.join('k' + m[0].upper() + m[1:] for m in members)} }};\n",
+          "    tSignature signature;\n    union {\n        bool none;\n"]
+    h += [f"        t{m[0].upper()}{m[1:]} {m};\n" for m in members]
+    h += ["    };\n", "    constexpr tAccessor() : signature(kNone), none(false) {}\n"]
+    h += [f"    constexpr tAccessor(t{m[0].upper()}{m[1:]} f) : signature(k{m[0].upper()}{m[1:]}), {m}(f) {{}}\n"
+          for m in members]
+    h += ["    constexpr bool present() const { return signature != kNone; }\n",
+          "    template <class F>\n    constexpr F as() const {\n        return nullptr;\n    }\n};\n"]
+    for m in members:
+        t, k = f"t{m[0].upper()}{m[1:]}", f"k{m[0].upper()}{m[1:]}"
+        h.append(f"template <>\nconstexpr {t} tAccessor::as<{t}>() const {{ return signature == {k} ? {m} : nullptr; }}\n")
+    h += ["\n// One record per property row.\n", "struct tDispatchRecord {\n", "    uInt32 id;\n",
+          "    tGroup group;\n", "    tAddress address;\n", "    tValue value;\n",
+          "    uInt8 operations;  // kGet, kSet, kReset\n", "    const char* name;  // the property\n",
+          "    tAccessor get, set, reset;\n", "};\n\n",
+          "// Sorted by identifier, then group.\n", "constexpr tDispatchRecord kDispatchRecords[] = {\n"]
+    for r in sorted(rows, key=lambda r: (r.id, GROUPS.index(r.group))):
+        exports = dict(r.exports())
+        ops = " | ".join({"G": "kGet", "S": "kSet", "R": "kReset"}[op] for op in "GSR" if op in r.ops)
+        fns = ", ".join(f"tAccessor(&{exports[op]})" if op in exports else "tAccessor()" for op in "GSR")
+        h.append(f'    {{0x{r.hex()}, tGroup::k{r.group}, tAddress::{ADDRESS_KIND[r.address]}, '
+                 f'tValue::{VALUE_KIND[r.type]}, {ops}, "{r.name}", {fns}}},\n')
+    h += ["};\n", "constexpr size_t kDispatchRecordCount = sizeof kDispatchRecords / sizeof kDispatchRecords[0];\n\n",
+          "}  // namespace nDispatch\n}  // namespace nVQCBIND100\n"]
+    return "".join(h)
+
+
 # ---- Test rows ----
-def legacy_pattern(r):
-    """The access pattern word the property tests still dispatch on."""
-    if r.reach == "channel":
-        if r.rule != "plain":
-            return r.rule
-        return ("int64Retry" if r.retry == "i64" else "observable" if r.observable else
-                "stringList" if r.type == "strlist" else "f64Vector" if r.type == "f64a" else "helper")
-    if r.reach == "framework":
-        if r.address == "chanString":
-            return "fwChannelString"
-        if r.address == "chan":
-            return "fwSingleTerminal"
-        return "fw64" if r.retry == "u64" else "fw"
-    if r.reach == "timing":
-        if r.observable:
-            return {"channelName": "observableChannelName", "singleTerminal": "observableSingleTerminal"}.get(
-                r.rule, "observable")
-        return r.rule if r.rule != "plain" else "timing"
-    if r.reach in ("reader", "writer"):
-        if r.custom == "readAllAvailSamp":
-            return r.custom
-        if r.custom:
-            return r.reach + r.custom[0].upper() + r.custom[1:]
-        base = "readAttr" if r.reach == "reader" else "writeAttr"
-        return base + ("Int64Retry" if r.retry == "i64" else "")
-    return {"device": "taskHelper", "line": "line", "capability": "cap"}[r.reach]
+# Every row with the model's resolved kinds, its exports (pointers and names)
+# and the stand-in's data, so that the tests dispatch on the kinds and fail on
+# a row they do not handle.
+def enum_of(name, values, comment):
+    return f"// {comment}\nenum class {name} {{ {', '.join(values)} }};\n"
+
+
+def k(word):
+    return "k" + word[0].upper() + word[1:]
 
 
 def test_rows(rows):
+    from propertymodel import ADDRESSES, CUSTOM, REACHES, RULES
+    reaches = sorted(set().union(*REACHES.values()))
     t = [BANNER, "#pragma once\n#include \"vqcbind.h\"\n\nnamespace nVQPROPTEST {\n\n",
-         "struct tPropertyRow {\n    const char* table;\n    const char* name;\n    uInt32 id;\n    const char* type;\n",
-         "    const char* shape;\n    const char* pattern;\n    bool noPreset;\n    float64 defaultValue;\n",
+         enum_of("tAddress", [k(a) for a in ADDRESSES], "What a row addresses."),
+         enum_of("tReach", [k(r) for r in reaches], "How its value is reached."),
+         enum_of("tRule", [k(r) for r in RULES], "What its value is."),
+         enum_of("tRetry", ["kNone", "kU64", "kI64"], "The 64-bit form of a 32-bit value."),
+         enum_of("tPreset", ["kType", "kNone", "kZero"], "What a scalar get stores first."),
+         enum_of("tCustom", ["kNone"] + [k(c) for c in CUSTOM], "A named one-off family."),
+         "\nstruct tPropertyRow {\n    const char* table;\n    const char* name;\n    uInt32 id;\n",
+         "    const char* type;  // f64, i32, b32, u32, u64, str, strlist, f64a, i32a, u32a, u8a\n",
+         "    tAddress address;\n    const char* parameter;  // a name row's name parameter, else \"\"\n",
+         "    tReach reach;\n    bool observable;\n    tRetry retry;\n    tRule rule;\n    tCustom custom;\n",
+         "    tPreset preset;\n    bool nullBufferRefused;\n    const char* group;\n",
+         "    float64 defaultValue;\n",
          "    int32 otherMember;  // an enumeration member other than the default, or 0\n",
          "    const char* defaultText;  // an array's default elements, blank-separated; a text's default\n",
          "    void* get;  // a devs row: the exports without the suffix\n    void* set;\n    void* reset;\n",
-         "    const char* kinds;  // channel kinds, or a timing row's placement (* or trigger)\n",
+         "    const char* exports[3];  // the names of the Get, Set and Reset exports (a devs row: the Ex ones), or NULL\n",
+         "    const char* twins[3];  // a devs row: the names of the exports without the suffix\n",
+         "    const char* carriers;  // the stand-in's sim_carriers: channel kinds, a timing row's placement, ...\n"
          "    uInt32 line;  // the raise line a row fixes for its scalar get's -200604, or 0\n",
-         "    uInt32 outOfRangeLine;  // the line it fixes for the get's -50175, or 0\n};\n\n",
+         "    uInt32 outOfRangeLine;  // the line it fixes for the get's -50175, or 0\n"
+         "};\n\n",
          "const tPropertyRow kPropertyRows[] = {\n"]
     for r in rows:
         ex = dict(r.exports())
-        ex.update({op: twin for op, twin, _ in r.twins()})
-        fns = [f"(void*)&{ex[op]}" if op in ex else "nullptr" for op in "GSR"]
+        tw = {op: twin for op, twin, _ in r.twins()}
+        pointers = {**ex, **tw}
+        fns = [f"(void*)&{pointers[op]}" if op in pointers else "nullptr" for op in "GSR"]
+        names = ", ".join(f'"{ex[op]}"' if op in ex else "nullptr" for op in "GSR")
+        twins = ", ".join(f'"{tw[op]}"' if op in tw else "nullptr" for op in "GSR")
         other = next((str(v) for m, v in r.members.items() if m != r.sim_default), "0")
         dv = r.default_number if r.type in C_SCALAR else "0.0"
         texts = r.type in ARRAY or r.type in ("str", "strlist")
         dt = c_string(r.sim_default if texts and r.sim_default != "-" else "")
-        shape = "chan" if r.address == "chanString" else r.address
+        retry = {"-": "kNone", "u64": "kU64", "i64": "kI64"}[r.retry]
+        preset = {"-": "kType", "none": "kNone", "0": "kZero"}[r.preset]
         lines = (tuple(r.lines) + (0,))[:2] if r.lines else (0, 0)
-        t.append(f'    {{"{table_name(r)}", "{r.name}", 0x{r.hex()}, "{r.type}", "{shape}", "{legacy_pattern(r)}", '
-                 f'{"true" if r.preset == "none" else "false"}, {dv}, {other}, {dt}, {", ".join(fns)}, '
-                 f'"{r.sim_carriers or "-"}", {lines[0]}, {lines[1]}}},\n')
+        t.append(f'    {{"{table_name(r)}", "{r.name}", 0x{r.hex()}, "{r.type}", tAddress::{k(r.address)}, '
+                 f'"{r.param}", tReach::{k(r.reach)}, {"true" if r.observable else "false"}, tRetry::{retry}, '
+                 f'tRule::{k(r.rule)}, tCustom::{k(r.custom) if r.custom else "kNone"}, tPreset::{preset}, '
+                 f'{"true" if r.null_refused else "false"}, "{r.group}", {dv}, {other}, {dt}, {", ".join(fns)}, '
+                 f'{{{names}}}, {{{twins}}}, "{r.sim_carriers or "-"}", {lines[0]}, {lines[1]}}},\n')
     t.append("};\n\n}  // namespace nVQPROPTEST\n")
     return "".join(t)
 
@@ -206,17 +303,19 @@ def main(argv):
     tables, out = argv[2:-1], argv[-1]
     rows = read_model(argv[1], tables)
 
-    def write(name, text):
-        write_if_changed(os.path.join(out, name), text)
+    def write(consumer, name, text):
+        write_if_changed(os.path.join(out, consumer, name), text)
 
-    write("vqcbind_properties.h", public_header(rows))
-    write("propertyAccessors.cpp", accessor_source(rows))
+    write("public", "vqcbind_properties.h", public_header(rows))
+    for table, text in accessor_shards(rows).items():
+        write("library", f"propertyAccessors_{os.path.splitext(table)[0]}.cpp", text)
+    write("library", "vqcbind_dispatch.h", dispatch_header(rows))
     fh, fc = framework_outputs(rows)
-    write("vqframe_properties.h", fh)
-    write("vqframe_properties.cpp", fc)
-    write("vqframe_property_catalogue.h", property_catalogue(rows))
-    write("vqcbind_properties_tests.h", test_rows(rows))
-    write("vqframe_stream_catalogue.h", stream_catalogue(rows))
+    write("platform", "vqframe_properties.h", fh)
+    write("standin", "vqframe_properties.cpp", fc)
+    write("standin", "vqframe_property_catalogue.h", property_catalogue(rows))
+    write("standin", "vqframe_stream_catalogue.h", stream_catalogue(rows))
+    write("tests", "vqcbind_properties_tests.h", test_rows(rows))
     return 0
 
 

@@ -4,8 +4,6 @@
 // second line. The uInt32 get's -50175 from a uInt64 attribute is a code alone.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "last_error.h"
 #include "main.h"
 #include "statusprobe.h"
@@ -36,11 +34,16 @@ protected:
     // The get of a row with a NULL output: the NULL test comes before the
     // row's channels, devices or names are looked at.
     int32 getWithNullOutput(const tPropertyRow& row) {
-        const std::string shape = row.shape;
-        if (shape == "task") return reinterpret_cast<int32 (*)(TaskHandle, void*)>(row.get)(task, nullptr);
-        if (shape == "name") return reinterpret_cast<int32 (*)(const char*, void*)>(row.get)("Dev1", nullptr);
-        if (shape == "sys") return reinterpret_cast<int32 (*)(void*)>(row.get)(nullptr);
-        return reinterpret_cast<int32 (*)(TaskHandle, const char*, void*)>(row.get)(task, "", nullptr);
+        switch (row.address) {
+        case tAddress::kTask:
+            return reinterpret_cast<int32 (*)(TaskHandle, void*)>(row.get)(task, nullptr);
+        case tAddress::kName:
+            return reinterpret_cast<int32 (*)(const char*, void*)>(row.get)("Dev1", nullptr);
+        case tAddress::kSys:
+            return reinterpret_cast<int32 (*)(void*)>(row.get)(nullptr);
+        default:  // a task and a channel, device or line string
+            return reinterpret_cast<int32 (*)(TaskHandle, const char*, void*)>(row.get)(task, "", nullptr);
+        }
     }
     void expectLastError(int32 code, const char* source, uInt32 line) {
         tLastErrorRecord* record = lastErrorRecord();
