@@ -1413,6 +1413,23 @@ TEST_F(Properties, AdvanceTriggerSettersAreTheGeneratedAccessors) {
     EXPECT_EQ(OrvelGetDigEdgeAdvTrigSrc(task, nullptr, 0), 0);
 }
 
+// A NaN agrees with no value, itself included: two channels given the same
+// coefficients with a NaN disagree, and setting them again is a change.
+TEST_F(Properties, ANaNCoefficientAgreesWithNothing) {
+    const float64 coefficients[] = {1.0, NAN};
+    ASSERT_EQ(OrvelSetAIDigFltrCoeff(task, "", coefficients, 2), 0);
+    float64 out[2] = {9, 9};
+    EXPECT_EQ(OrvelGetAIDigFltrCoeff(task, "Dev1/ai0", out, 2), 0);
+    EXPECT_EQ(out[0], 1.0);
+    EXPECT_TRUE(isnan(out[1]));
+    out[0] = 9;
+    EXPECT_EQ(OrvelGetAIDigFltrCoeff(task, "", out, 2), -200658);
+    EXPECT_EQ(out[0], 9.0);
+    const int32 marks = vqsimTaskNotVerifiedMarks(task);
+    ASSERT_EQ(OrvelSetAIDigFltrCoeff(task, "Dev1/ai0", coefficients, 2), 0);
+    EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), marks + 1);
+}
+
 // The channel's range is the one its minimum and maximum chose, also after a
 // reset, and the device scaling coefficients are the polynomial from the raw
 // codes the reader delivers to the values it scales them to.
