@@ -108,7 +108,6 @@ typedef struct vqsimChannelInfo {
     int32 ioKind;               /* VQSIM_IO_... */
     int32 physicalCount;
     int32 argCount;
-    int32 failedCreation;       /* 1 when the creation that made it failed */
 } vqsimChannelInfo;
 #define VQSIM_IO_AI 1
 #define VQSIM_IO_AO 2

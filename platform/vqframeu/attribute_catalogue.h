@@ -27,6 +27,7 @@ constexpr tAttributeCatalogueRow kAttributeCatalogue[] = {
     // Attributes of properties whose accessors are not generated yet.
     {0x1926, "*", kAttributeString, false, 0.0, L"", nullptr},                    // channel description
     {0x1815, "ai", kAttributeF64, false, 10.0, nullptr, nullptr},                 // AI range high
+    {0x1816, "ai", kAttributeF64, false, -10.0, nullptr, nullptr},                // AI range low
     {0x1760, "ai", kAttributeI32, true, 10230.0, nullptr, nullptr},               // auto-zero mode
     {0x2983, "ai", kAttributeU32, false, 0.0, nullptr, nullptr},                  // is TEDS (bool32)
     {0x17F1, "ai", kAttributeI64, false, 0.0, nullptr, nullptr},                  // bridge coarse potentiometer
