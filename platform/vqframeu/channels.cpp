@@ -811,16 +811,26 @@ int32 vqsimTaskSideChannels(void* task, int32 writer, int32 channelKind) {
 
 namespace nVQTASKSVC100 {
 
+namespace {
+// Appends a copy of a name; false when the copy or the list could not be made.
+bool appendName(nVQSTRING100::tWideStringList& names, const std::wstring& name) {
+    nVQSTRING100::tCaseInsensitiveBasicString copy(name.c_str(), name.size());
+    return !copy.allocationFailed() && names.push_back(std::move(copy));
+}
+}  // namespace
+
 bool taskChannelNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names) {
     if (!record.channels) return true;
     for (const tChannel& c : record.channels->channels)
-        if (!names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(c.name.c_str(), c.name.size()))) return false;
+        if (!appendName(names, c.name)) return false;
     return true;
 }
 
+// A name whose copy failed would stand for a device of its own (an empty
+// name): the list fails instead.
 bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names) {
     if (const std::wstring* device = watchdogDevice(record))
-        if (!names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(device->c_str(), device->size()))) return false;
+        if (!appendName(names, *device)) return false;
     if (!record.channels) return true;
     for (const tChannel& c : record.channels->channels)
         for (const tPhysicalChannel& p : c.physical) {
@@ -828,8 +838,7 @@ bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& n
             bool known = false;
             for (size_t i = 0; i < names.size() && !known; ++i)
                 known = sameNameW(names[i].c_str(), names[i].size(), device.c_str(), device.size());
-            if (!known && !names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(device.c_str(), device.size())))
-                return false;
+            if (!known && !appendName(names, device)) return false;
         }
     return true;
 }
