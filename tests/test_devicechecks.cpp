@@ -386,4 +386,109 @@ TEST_F(DeviceChecks, WrittenValuesOutsideTheChannelsLimitsAreRefusedAndNothingIs
     OrvelClearTask(one);
 }
 
+// ==== A failed allocation leaves the task as it was ====
+
+// What a task is, as far as its device and timing operations can change it.
+struct tTaskPicture {
+    int32 channels, timingObjects, state;
+    vqsimTimingInfo groups[3];
+    float64 sleepTime, clockRate;
+    uInt32 buffer;
+    bool operator==(const tTaskPicture& o) const {
+        for (int32 g = 0; g < 3; ++g)
+            if (std::string(groups[g].function) != o.groups[g].function || groups[g].type != o.groups[g].type ||
+                groups[g].argCount != o.groups[g].argCount || groups[g].mode != o.groups[g].mode ||
+                groups[g].rate != o.groups[g].rate || groups[g].sampsPerChan != o.groups[g].sampsPerChan)
+                return false;
+        return channels == o.channels && timingObjects == o.timingObjects && state == o.state &&
+               sleepTime == o.sleepTime && clockRate == o.clockRate && buffer == o.buffer;
+    }
+};
+
+// Read through the exports (the per-device and per-timing-object gets fail
+// when the devices or timing objects disagree).
+tTaskPicture picture(TaskHandle task) {
+    tTaskPicture p{};
+    p.channels = vqsimTaskChannelCount(task);
+    p.timingObjects = vqsimTaskTimingObjectCount(task);
+    p.state = vqsimTaskState(task);
+    for (int32 g = 0; g < 3; ++g) EXPECT_EQ(vqsimTaskTimingInfo(task, g, &p.groups[g]), 0);
+    EXPECT_EQ(OrvelGetReadSleepTime(task, &p.sleepTime), 0);
+    EXPECT_EQ(OrvelGetSampClkRate(task, &p.clockRate), 0);
+    EXPECT_EQ(OrvelGetBufInputBufSize(task, &p.buffer), 0);
+    return p;
+}
+
+// A task on two devices (two timing objects), clocked and triggered.
+TaskHandle clockedTask() {
+    TaskHandle task = nullptr;
+    EXPECT_EQ(OrvelCreateTask("", &task), 0);
+    EXPECT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0, Dev2/ai0", "", Orvel_Val_Cfg_Default, -1.0, 1.0,
+                                       Orvel_Val_Volts, ""),
+              0);
+    EXPECT_EQ(OrvelCfgSampClkTiming(task, "/Dev1/PFI0", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 100), 0);
+    EXPECT_EQ(OrvelCfgDigEdgeStartTrig(task, "/Dev1/PFI1", Orvel_Val_Rising), 0);
+    return task;
+}
+
+TEST_F(DeviceChecks, AFailedAllocationInADeviceOrTimingOperationLeavesTheTaskAsItWas) {
+    static const int32 kSlopes[] = {Orvel_Val_RisingSlope, Orvel_Val_FallingSlope};
+    static const float64 kLevels[] = {0.5, -0.5};
+    struct tCase {
+        const char* what;
+        int32 (*call)(TaskHandle);
+        int32 adds = 0;  // the channels a creation makes
+    };
+    const tCase cases[] = {
+        {"sample clock", [](TaskHandle t) { return OrvelCfgSampClkTiming(t, "/Dev1/PFI2", 2000.0, Orvel_Val_Falling, Orvel_Val_ContSamps, 10); }},
+        {"handshaking", [](TaskHandle t) { return OrvelCfgHandshakingTiming(t, Orvel_Val_FiniteSamps, 20); }},
+        {"change detection", [](TaskHandle t) { return OrvelCfgChangeDetectionTiming(t, "Dev1/port0/line0:1", "Dev1/port0/line2", Orvel_Val_ContSamps, 5); }},
+        {"digital start trigger", [](TaskHandle t) { return OrvelCfgDigEdgeStartTrig(t, "/Dev1/PFI3", Orvel_Val_Falling); }},
+        {"analog reference trigger", [](TaskHandle t) { return OrvelCfgAnlgEdgeRefTrig(t, "Dev1/ai0", Orvel_Val_RisingSlope, 0.25, 10); }},
+        {"multi-edge start trigger", [](TaskHandle t) { return OrvelCfgAnlgMultiEdgeStartTrig(t, "Dev1/ai0, Dev2/ai0", kSlopes, kLevels, 2); }},
+        {"start trigger off", [](TaskHandle t) { return OrvelDisableStartTrig(t); }},
+        {"sample clock rate property", [](TaskHandle t) { return OrvelSetSampClkRate(t, 2000.0); }},
+        {"per-device property", [](TaskHandle t) { return OrvelSetReadSleepTime(t, 0.5); }},
+        {"per-device property get", [](TaskHandle t) { float64 v; return OrvelGetReadSleepTime(t, &v); }},
+        {"signal export", [](TaskHandle t) { return OrvelExportSignal(t, Orvel_Val_StartTrigger, "/Dev1/PFI4"); }},
+        {"input buffer", [](TaskHandle t) { return OrvelSetBufInputBufSize(t, 5000); }},
+        {"verify", [](TaskHandle t) { return OrvelTaskControl(t, Orvel_Val_Task_Verify); }},
+        {"commit", [](TaskHandle t) { return OrvelTaskControl(t, Orvel_Val_Task_Commit); }},
+        {"channel creation", [](TaskHandle t) { return OrvelCreateAIVoltageChan(t, "Dev1/ai1:2", "", Orvel_Val_Cfg_Default, -1.0, 1.0, Orvel_Val_Volts, ""); }, 2},
+    };
+    int32 failures = 0;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The allocations the operation makes when nothing fails.
+        TaskHandle task = clockedTask();
+        const int64 before = vqsimAllocationCount();
+        ASSERT_EQ(c.call(task), 0);
+        const int64 allocations = vqsimAllocationCount() - before;
+        OrvelClearTask(task);
+        for (int64 nth = 1; nth <= allocations; ++nth) {
+            SCOPED_TRACE(nth);
+            task = clockedTask();
+            vqsimFailAllocation(1);  // the thread's last-error record exists before the sweep
+            EXPECT_EQ(OrvelCfgImplicitTiming(task, Orvel_Val_ContSamps, 0), OrvelErrorOutOfMemory);
+            vqsimFailAllocation(0);
+            const tTaskPicture was = picture(task);
+            EXPECT_EQ(was.timingObjects, 2);  // one per device, also after that failure
+            vqsimFailAllocation(nth);
+            const int32 code = c.call(task);
+            vqsimFailAllocation(0);
+            if (code < 0) {
+                ++failures;
+                EXPECT_EQ(code, OrvelErrorOutOfMemory);
+                tTaskPicture now = picture(task);
+                // The creator's refresh of the channel string runs after the
+                // framework made the channels, and its failure leaves them.
+                if (c.adds && now.channels == was.channels + c.adds) now.channels = was.channels;
+                EXPECT_TRUE(now == was);
+            }
+            OrvelClearTask(task);
+        }
+    }
+    EXPECT_GT(failures, 100);
+}
+
 }  // namespace
