@@ -252,6 +252,8 @@ tAttributeBase* newAttribute(int32 kind, bool observable, tAttributeID id) {
     }
 }
 
+}  // namespace
+
 // ---- Values from the catalogue and the creation arguments ----
 // A value source: a number, a text or a list of numbers.
 struct tValueSource {
@@ -266,6 +268,8 @@ struct tValueSource {
     const int32* i32s = nullptr;
     size_t count = 0;
 };
+
+namespace {
 
 template <class T>
 bool assignFrom(T& value, const tValueSource& s) {
@@ -540,34 +544,28 @@ tAttributeBase* valueCopy(tAttributeBase* a, const tValueSource& s, bool coerced
 
 }  // namespace
 
-int32 tAttributeChanges::add(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+int32 tAttributeChanges::queue(tChannelAttributes* set, uInt32 id, const tValueSource& source, bool coercedOnly) {
     tAttributeBase* a = static_cast<tAttributeBase*>(attributeInSet(set, id));
     if (!a) return kVQFrameErrorAttributeNotSupported;
     if (!pending_) return kVQFrameErrorOutOfMemory;
     try {
-        std::unique_ptr<tAttributeBase> copy(valueCopy(a, sourceOfArgument(spec, value), false));
+        std::unique_ptr<tAttributeBase> copy(valueCopy(a, source, coercedOnly));
         if (!copy) return kVQFrameErrorOutOfMemory;
-        pending_->push_back(tPending{a, std::move(copy), false});
+        pending_->push_back(tPending{a, std::move(copy), coercedOnly});
     } catch (...) {
         return kVQFrameErrorOutOfMemory;
     }
     return 0;
 }
 
+int32 tAttributeChanges::add(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+    return queue(set, id, sourceOfArgument(spec, value), false);
+}
+
 int32 tAttributeChanges::addCoerced(tChannelAttributes* set, uInt32 id, float64 value) {
-    tAttributeBase* a = static_cast<tAttributeBase*>(attributeInSet(set, id));
-    if (!a) return kVQFrameErrorAttributeNotSupported;
-    if (!pending_) return kVQFrameErrorOutOfMemory;
     tValueSource s;
     s.number = value;
-    try {
-        std::unique_ptr<tAttributeBase> copy(valueCopy(a, s, true));
-        if (!copy) return kVQFrameErrorOutOfMemory;
-        pending_->push_back(tPending{a, std::move(copy), true});
-    } catch (...) {
-        return kVQFrameErrorOutOfMemory;
-    }
-    return 0;
+    return queue(set, id, s, true);
 }
 
 void tAttributeChanges::commit() {

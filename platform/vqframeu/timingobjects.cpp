@@ -348,27 +348,31 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
-int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value,
-                               tAttributeChanges& changes) {
+namespace {
+
+// add(set) on the attribute set of each timing object that a configuration
+// sets attribute id on; 0 or the first code.
+template <class Add>
+int32 onConfiguredTimingObjects(tTaskRecord& r, uInt32 id, Add add) {
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return kVQFrameErrorOutOfMemory;
     const bool triggerOnly = isTriggerPlacement(id);
     for (const tNamedSet& t : o->timing) {
         if (triggerOnly && !t.triggerMaster) continue;
-        if (int32 code = changes.add(t.attributes.get(), id, spec, value)) return code;
+        if (int32 code = add(t.attributes.get())) return code;
     }
     return 0;
 }
 
+}  // namespace
+
+int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value,
+                               tAttributeChanges& changes) {
+    return onConfiguredTimingObjects(r, id, [&](tChannelAttributes* set) { return changes.add(set, id, spec, value); });
+}
+
 int32 configureTimingCoerced(tTaskRecord& r, uInt32 id, float64 value, tAttributeChanges& changes) {
-    tTaskAttributeObjects* o = objectsOf(r);
-    if (!o) return kVQFrameErrorOutOfMemory;
-    const bool triggerOnly = isTriggerPlacement(id);
-    for (const tNamedSet& t : o->timing) {
-        if (triggerOnly && !t.triggerMaster) continue;
-        if (int32 code = changes.addCoerced(t.attributes.get(), id, value)) return code;
-    }
-    return 0;
+    return onConfiguredTimingObjects(r, id, [&](tChannelAttributes* set) { return changes.addCoerced(set, id, value); });
 }
 
 tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {

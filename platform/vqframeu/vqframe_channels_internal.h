@@ -229,6 +229,7 @@ nVQATTR200::iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id)
 // coerced value, its state set; 0, kVQFrameErrorAttributeNotSupported when
 // the set has no such attribute, or kVQFrameErrorOutOfMemory.
 int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+struct tValueSource;  // attributes.cpp
 // Changes of attribute values that take effect together, so that a failure
 // leaves every attribute as it was: each add copies the value beside its
 // attribute (0, kVQFrameErrorAttributeNotSupported when the set has no such
@@ -248,6 +249,7 @@ public:
 
 private:
     struct tPending;
+    int32 queue(tChannelAttributes* set, uInt32 id, const tValueSource& source, bool coercedOnly);
     std::vector<tPending>* pending_;
 };
 // With the state lock held: the coerced value of a float64 attribute of a
