@@ -362,6 +362,7 @@ void writeSamples(const tTaskChannels& channels, tWriterState& writer, uInt32 ch
         strategy.setScalerVtr(checkVector, status);
         uInt64 argA = 0, argB = 0;
         strategy.scale(uInt64(count), 0, uInt64(count), argA, argB, status);
+        strategy.setScalerVtr(scalerVector, status);
         for (const tLimitCheck& check : checks) {
             if (!check.found) continue;
             tStateLock lock;
