@@ -8,6 +8,7 @@
 // 0; a dead task gains no new uses, so that count only falls. Sweeps run in
 // every create, clear, getTaskMutex and releaseTaskMutex, under the state lock.
 #include "task_internal.h"
+#include "vqframe_channels_internal.h"
 #include "vqframe_property_store.h"
 #include "vqsim.h"
 
@@ -138,6 +139,43 @@ tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name,
     return record;
 }
 
+// The input buffer a committed task gets unless the user sized it: a finite
+// task's samples per channel; a continuous one at least a size by its rate
+// (1,000 samples per channel up to 100 S/s, 10,000 up to 10 kS/s, 100,000 up
+// to 1 MS/s, 1,000,000 above), more when asked for more.
+void sizeInputBuffer(tTaskRecord& r) {
+    if (!r.task.reader || r.inputBufferSet) return;
+    switch (r.timing.mode) {
+    case kTimingFinite:
+        r.inputBufferSize = r.timing.sampsPerChan;
+        return;
+    case kTimingContinuous: {
+        const float64 rate = r.timing.rate;
+        const uInt64 byRate = rate <= 100.0 ? 1000 : rate <= 10000.0 ? 10000 : rate <= 1000000.0 ? 100000 : 1000000;
+        r.inputBufferSize = r.timing.sampsPerChan > byRate ? r.timing.sampsPerChan : byRate;
+        return;
+    }
+    default:  // no sample clock: no buffer
+        r.inputBufferSize = 0;
+        return;
+    }
+}
+
+// The verification of a start, verify, reserve or commit: the task's
+// channels and timing against its devices; when they pass, each channel
+// reports the range it got and a commit or start sizes the input buffer.
+bool verifyTask(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
+    tRefusal refusal = verifyTaskChannels(*r, false);
+    if (!refusal) refusal = verifyTaskTiming(*r);
+    if (refusal) {
+        VQFRAME_REFUSE(status, refusal);
+        return false;
+    }
+    verifyTaskChannels(*r, true);
+    if (action == kTaskControlStart || action == kTaskControlCommit) sizeInputBuffer(*r);
+    return true;
+}
+
 void stopRunning(tTaskRecord* r, int32 newState) {
     r->state = newState;
     wakeTask(r);
@@ -156,6 +194,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
             VQFRAME_RAISE(status, kVQFrameErrorTaskHasNoChannels);
             return;
         }
+        if (!verifyTask(r, action, status)) return;
         r->stateBeforeStart = r->state;
         r->state = kTaskRunning;
         r->startTime = taskClockNow(*r);
@@ -177,6 +216,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         int32 target = action == kTaskControlVerify ? kTaskVerified
                        : action == kTaskControlReserve ? kTaskReserved
                                                        : kTaskCommitted;
+        if (!verifyTask(r, action, status)) return;
         if (r->state < target) r->state = target;
         return;
     }
@@ -465,7 +505,10 @@ void storeTaskProperty(tTask* task, const tPropertySpec& spec, const uInt64* val
             VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
             return;
         }
-        if (uInt64* field = taskProperty(r, spec, status)) *field = value ? *value : uInt64(spec.number);
+        if (uInt64* field = taskProperty(r, spec, status)) {
+            *field = value ? *value : uInt64(spec.number);
+            if (field == &r.inputBufferSize) r.inputBufferSet = value != nullptr;
+        }
     });
 }
 }  // namespace

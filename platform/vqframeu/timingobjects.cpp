@@ -94,34 +94,43 @@ bool sameName(const std::wstring& a, const nVQSTRING100::tCaseInsensitiveBasicSt
 }
 
 // With the state lock held: the task's objects, made or extended to its
-// devices; NULL after an allocation failure.
+// devices; NULL after an allocation failure, which leaves them as they were.
 tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
     try {
         if (!r.attributeObjects) r.attributeObjects = new tTaskAttributeObjects();
         tTaskAttributeObjects& o = *r.attributeObjects;
         nVQSTRING100::tWideStringList devices;
         if (!taskDeviceNames(r, devices)) return nullptr;
+        // Everything new is made first and joins only when all of it was made.
+        std::vector<tNamedSet> timing, settings;
         for (const auto& device : devices) {
             bool known = false;
             for (const tNamedSet& t : o.timing) known = known || sameName(t.name, device);
             if (known) continue;
-            tNamedSet timing, settings;
-            timing.name = settings.name = std::wstring(device.c_str(), device.size());
-            timing.triggerMaster = o.timing.empty();
-            timing.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
-            settings.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
-            if (!timing.attributes || !settings.attributes) return nullptr;
-            o.timing.push_back(std::move(timing));
-            o.devices.push_back(std::move(settings));
+            tNamedSet t, d;
+            t.name = d.name = std::wstring(device.c_str(), device.size());
+            t.triggerMaster = o.timing.empty() && timing.empty();
+            t.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
+            d.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
+            if (!t.attributes || !d.attributes) return nullptr;
+            timing.push_back(std::move(t));
+            settings.push_back(std::move(d));
         }
+        tSet reader, writer;
         if (!o.reader && r.task.reader) {
-            o.reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
-            if (!o.reader) return nullptr;
+            reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
+            if (!reader) return nullptr;
         }
         if (!o.writer && r.task.writer) {
-            o.writer.reset(makeAttributeSet(VQ_ROWS(kWriterCatalogue)));
-            if (!o.writer) return nullptr;
+            writer.reset(makeAttributeSet(VQ_ROWS(kWriterCatalogue)));
+            if (!writer) return nullptr;
         }
+        o.timing.reserve(o.timing.size() + timing.size());
+        o.devices.reserve(o.devices.size() + settings.size());
+        for (tNamedSet& t : timing) o.timing.push_back(std::move(t));
+        for (tNamedSet& d : settings) o.devices.push_back(std::move(d));
+        if (reader) o.reader = std::move(reader);
+        if (writer) o.writer = std::move(writer);
         return &o;
     } catch (...) {
         return nullptr;
@@ -339,15 +348,31 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
-int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+namespace {
+
+// add(set) on the attribute set of each timing object that a configuration
+// sets attribute id on; 0 or the first code.
+template <class Add>
+int32 onConfiguredTimingObjects(tTaskRecord& r, uInt32 id, Add add) {
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return kVQFrameErrorOutOfMemory;
     const bool triggerOnly = isTriggerPlacement(id);
     for (const tNamedSet& t : o->timing) {
         if (triggerOnly && !t.triggerMaster) continue;
-        if (int32 code = assignArgument(t.attributes.get(), id, spec, value)) return code;
+        if (int32 code = add(t.attributes.get())) return code;
     }
     return 0;
+}
+
+}  // namespace
+
+int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value,
+                               tAttributeChanges& changes) {
+    return onConfiguredTimingObjects(r, id, [&](tChannelAttributes* set) { return changes.add(set, id, spec, value); });
+}
+
+int32 configureTimingCoerced(tTaskRecord& r, uInt32 id, float64 value, tAttributeChanges& changes) {
+    return onConfiguredTimingObjects(r, id, [&](tChannelAttributes* set) { return changes.addCoerced(set, id, value); });
 }
 
 tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {
@@ -368,8 +393,10 @@ tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {
 int32 configureDeviceAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return kVQFrameErrorOutOfMemory;
+    tAttributeChanges changes;
     for (const tNamedSet& d : o->devices)
-        if (int32 code = assignArgument(d.attributes.get(), id, spec, value)) return code;
+        if (int32 code = changes.add(d.attributes.get(), id, spec, value)) return code;
+    changes.commit();
     return 0;
 }
 
