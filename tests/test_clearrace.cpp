@@ -186,14 +186,18 @@ struct tTaskThread {
             if (created != 0) continue;
             life->task = task;
             if (early) publish(life);
-            expect("OrvelCreateAIVoltageChan",
-                   counted(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -10.0, 10.0,
-                                                    Orvel_Val_Volts, nullptr)),
-                   life, early);
-            expect("OrvelCfgSampClkTiming",
-                   counted(OrvelCfgSampClkTiming(task, "", finite ? 10000.0 : 2000.0, Orvel_Val_Rising,
-                                                 finite ? Orvel_Val_FiniteSamps : Orvel_Val_ContSamps, 200)),
-                   life, early);
+            // Where addresses come back, another thread's stale handle may
+            // name this task and start it before its timing is set: only
+            // where they are kept do these two calls fail for a clear alone.
+            const int32 channel = counted(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -10.0,
+                                                                   10.0, Orvel_Val_Volts, nullptr));
+            const int32 timing = counted(OrvelCfgSampClkTiming(task, "", finite ? 10000.0 : 2000.0, Orvel_Val_Rising,
+                                                               finite ? Orvel_Val_FiniteSamps : Orvel_Val_ContSamps,
+                                                               200));
+            if (early) {
+                expect("OrvelCreateAIVoltageChan", channel, life, true);
+                expect("OrvelCfgSampClkTiming", timing, life, true);
+            }
             if (early) {
                 registerCallbacks(task, options, life, true);
             } else {
