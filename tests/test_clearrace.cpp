@@ -582,3 +582,70 @@ TEST(ClearRace, AClearFromAnotherThreadWaitsForTheCallbackRunningThere) {
     EXPECT_TRUE(endedWhenCleared);
     EXPECT_EQ(gCounts.callbacks.load(), 1);
 }
+
+namespace {
+
+// Two callbacks that clear each other's tasks: a direct one on the firing
+// thread, and a synchronous one on its owner's loop whose task has no owner
+// left (its record went with an unregistration from another thread).
+struct tCrossClear {
+    TaskHandle direct = nullptr;  // its callback clears the synchronous task
+    TaskHandle held = nullptr;    // its callback clears the direct task
+    tLife directLife, heldLife;
+    tEvent heldEntered, ownerless, directCleared;
+    int32 directClearCode = 1, heldClearCode = 1;
+};
+int32 onDirectClearing(TaskHandle task, int32, void* data) {
+    tCrossClear* cross = static_cast<tCrossClear*>(data);
+    onCallback(task, &cross->directLife);
+    cross->directClearCode = OrvelClearTask(cross->held);
+    cross->directCleared.set();
+    return 0;
+}
+int32 onHeldClearing(TaskHandle task, int32, void* data) {
+    tCrossClear* cross = static_cast<tCrossClear*>(data);
+    onCallback(task, &cross->heldLife);
+    cross->heldEntered.set();
+    cross->ownerless.wait();
+    cross->directCleared.wait();  // the other clear returned without waiting for this callback
+    cross->heldClearCode = OrvelClearTask(cross->direct);
+    return 0;
+}
+
+}  // namespace
+
+// A clear made from inside a callback does not wait for the callbacks of the
+// task it clears that run on other threads: two callbacks clearing each
+// other's tasks would each wait for the other.
+TEST(ClearRace, CallbacksClearingEachOthersTasksDoNotWaitForEachOther) {
+    gCounts.reset();
+    tWatchdog watchdog;  // ends the process instead of hanging
+    tCrossClear cross;
+    cross.direct = signalTask("direct clearing task");
+    cross.held = signalTask("held clearing task");
+    cross.directLife.task = cross.direct;
+    cross.heldLife.task = cross.held;
+    ASSERT_EQ(OrvelRegisterSignalEvent(cross.direct, Orvel_Val_SampleClock, 0, onDirectClearing, &cross), 0);
+    tEvent registered;
+    int32 registerCode = 1;
+    std::thread owner([&] {
+        registerCode = OrvelRegisterSignalEvent(cross.held, Orvel_Val_SampleClock,
+                                                Orvel_Val_SynchronousEventCallbacks, onHeldClearing, &cross);
+        registered.set();
+        MSG message;
+        while (cross.heldClearCode == 1 && GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    });
+    registered.wait();
+    ASSERT_EQ(registerCode, 0);
+    ASSERT_EQ(vqsimFireSignalEvent(cross.held, 1), 0);
+    cross.heldEntered.wait();
+    EXPECT_EQ(OrvelRegisterSignalEvent(cross.held, Orvel_Val_SampleClock, 0, nullptr, nullptr), 0);
+    cross.ownerless.set();
+    ASSERT_EQ(vqsimFireSignalEvent(cross.direct, 1), 0);
+    owner.join();
+    EXPECT_EQ(vqsimEventsFlush(), 0);
+    EXPECT_EQ(cross.directClearCode, 0);
+    EXPECT_EQ(cross.heldClearCode, 0);
+    EXPECT_EQ(gCounts.callbacks.load(), 2);
+    EXPECT_EQ(vqsimLiveTaskCount(), 0);
+}
