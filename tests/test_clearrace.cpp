@@ -435,6 +435,30 @@ struct tOwner {
     }
 };
 
+// A thread that registers a synchronous signal callback and runs its message
+// loop until done() holds after a dispatch.
+class tLoopOwner {
+public:
+    template <class Done>
+    tLoopOwner(TaskHandle task, OrvelSignalEventCallbackPtr callback, void* data, Done done)
+        : thread_([this, task, callback, data, done] {
+              registerCode_ =
+                  OrvelRegisterSignalEvent(task, Orvel_Val_SampleClock, Orvel_Val_SynchronousEventCallbacks, callback, data);
+              registered_.set();
+              MSG message;
+              while (!done() && GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+          }) {
+        registered_.wait();
+    }
+    int32 registerCode() const { return registerCode_; }
+    void join() { thread_.join(); }
+
+private:
+    int32 registerCode_ = 1;
+    tEvent registered_;
+    std::thread thread_;
+};
+
 // The race of a clear with a registration on another thread and a stop on a
 // third: the clear marks the task, then (inside the framework's destroy) the
 // stop checks ownership before the owner's record exists, the owner
@@ -552,17 +576,8 @@ TEST(ClearRace, AClearFromAnotherThreadWaitsForTheCallbackRunningThere) {
     clear.task = signalTask("held task");
     clear.held = &held;
     held.life.task = clear.task;
-    tEvent registered;
-    int32 registerCode = 1;
-    std::thread owner([&] {
-        registerCode = OrvelRegisterSignalEvent(clear.task, Orvel_Val_SampleClock,
-                                                Orvel_Val_SynchronousEventCallbacks, onHeld, &held);
-        registered.set();
-        MSG message;
-        while (!held.ended && GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-    });
-    registered.wait();
-    ASSERT_EQ(registerCode, 0);
+    tLoopOwner owner(clear.task, onHeld, &held, [&held] { return held.ended.load(); });
+    ASSERT_EQ(owner.registerCode(), 0);
     ASSERT_EQ(vqsimFireSignalEvent(clear.task, 1), 0);
     held.entered.wait();
     // Unregistered without the synchronous option: the owner's record goes.
@@ -593,7 +608,8 @@ struct tCrossClear {
     TaskHandle held = nullptr;    // its callback clears the direct task
     tLife directLife, heldLife;
     tEvent heldEntered, ownerless, directCleared;
-    int32 directClearCode = 1, heldClearCode = 1;
+    int32 directClearCode = 1;
+    std::atomic<int32> heldClearCode{1};
 };
 int32 onDirectClearing(TaskHandle task, int32, void* data) {
     tCrossClear* cross = static_cast<tCrossClear*>(data);
@@ -626,17 +642,8 @@ TEST(ClearRace, CallbacksClearingEachOthersTasksDoNotWaitForEachOther) {
     cross.directLife.task = cross.direct;
     cross.heldLife.task = cross.held;
     ASSERT_EQ(OrvelRegisterSignalEvent(cross.direct, Orvel_Val_SampleClock, 0, onDirectClearing, &cross), 0);
-    tEvent registered;
-    int32 registerCode = 1;
-    std::thread owner([&] {
-        registerCode = OrvelRegisterSignalEvent(cross.held, Orvel_Val_SampleClock,
-                                                Orvel_Val_SynchronousEventCallbacks, onHeldClearing, &cross);
-        registered.set();
-        MSG message;
-        while (cross.heldClearCode == 1 && GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-    });
-    registered.wait();
-    ASSERT_EQ(registerCode, 0);
+    tLoopOwner owner(cross.held, onHeldClearing, &cross, [&cross] { return cross.heldClearCode.load() != 1; });
+    ASSERT_EQ(owner.registerCode(), 0);
     ASSERT_EQ(vqsimFireSignalEvent(cross.held, 1), 0);
     cross.heldEntered.wait();
     EXPECT_EQ(OrvelRegisterSignalEvent(cross.held, Orvel_Val_SampleClock, 0, nullptr, nullptr), 0);
