@@ -53,6 +53,10 @@ VQFRAME_API void* vqsimCreateTask(const char* name, int32* status);
 VQFRAME_API int32 vqsimLiveTaskCount(void);
 /* Cleared tasks whose memory is still held by a use of their lock wrapper. */
 VQFRAME_API int32 vqsimClearedTasksHeld(void);
+/* While on, the memory of a cleared task is not given back, so that no new
+   task gets the handle of a cleared one (a stale handle stays invalid); off
+   gives back what was kept. */
+VQFRAME_API void vqsimKeepTaskAddresses(int32 on);
 /* The state of a task (VQSIM_TASK_...), or the framework's invalid-task code. */
 VQFRAME_API int32 vqsimTaskState(void* task);
 /* Threads waiting in the framework's waits on a task (until done, for the next

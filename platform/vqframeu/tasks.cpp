@@ -26,6 +26,11 @@ tTaskRecord* gCleared = nullptr;  // dead, still held by a use
 
 const float64 kForever = HUGE_VAL;
 
+// Test control: the memory of freed records, kept while addresses are kept
+// (each block's first bytes link to the next).
+bool gKeepAddresses = false;
+void* gKeptRecords = nullptr;
+
 void freeRecord(tTaskRecord* record) {
     destroyTaskChannels(*record);
     destroyTaskOperations(*record);
@@ -33,6 +38,11 @@ void freeRecord(tTaskRecord* record) {
     destroyTaskAttributeObjects(*record);
     syncClose(record->wrapper.waitObject.handle);
     record->~tTaskRecord();
+    if (gKeepAddresses) {
+        *static_cast<void**>(static_cast<void*>(record)) = gKeptRecords;
+        gKeptRecords = record;
+        return;
+    }
     _memDelete(record);
 }
 
@@ -580,6 +590,16 @@ int32 vqsimClearedTasksHeld(void) {
     int32 n = 0;
     for (tTaskRecord* r = gCleared; r; r = r->next) ++n;
     return n;
+}
+
+void vqsimKeepTaskAddresses(int32 on) {
+    tStateLock lock;
+    gKeepAddresses = on != 0;
+    if (gKeepAddresses) return;
+    while (void* block = gKeptRecords) {
+        gKeptRecords = *static_cast<void**>(block);
+        _memDelete(block);
+    }
 }
 
 int32 vqsimTaskState(void* task) {
