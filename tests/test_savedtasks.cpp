@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -349,6 +350,103 @@ TEST_F(SavedTasks, TimingObjectsKeepTheirOrderWhenADeviceIsNoLongerUsed) {
     EXPECT_EQ(OrvelGetStartTrigType(loaded, &type), 0);
     EXPECT_EQ(type, Orvel_Val_DigEdge);
     expectSameLines(iniOf(loaded, L"two copy"), iniOf(task, L"two copy"));
+}
+
+// Values the text must carry exactly: the shortest float text, the edges of
+// float64, separators inside texts and lists, a value in force other than the
+// one asked for, an absolute time.
+TEST_F(SavedTasks, ValuesThatNeedCareInTheTextComeBackExactly) {
+    TaskHandle task = newTask("careful");
+    ASSERT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "a=b;c", Orvel_Val_Cfg_Default, -1, 1, Orvel_Val_Volts, ""), 0);
+    ASSERT_EQ(OrvelSetAIThrmstrA(task, "", 0.1 + 0.2), 0);
+    ASSERT_EQ(OrvelSetAIRTDA(task, "", 4.9e-324), 0);
+    ASSERT_EQ(OrvelSetAIRTDB(task, "", -0.0), 0);
+    const float64 edges[] = {NAN, HUGE_VAL, -HUGE_VAL, 1.7976931348623157e308, -0.0};
+    ASSERT_EQ(OrvelSetAIBridgeTableElectricalVals(task, "", edges, 5), 0);
+    ASSERT_EQ(OrvelSetLoggingFilePath(task, "C:\\runs;2024\\a,b\\=c.tdms"), 0);
+    ASSERT_EQ(vqsimChannelAttributeSetCoercer(task, 0, 0x1030, 1, 150.0, 0), 0);  // the R0 in force stops at 150
+    ASSERT_EQ(OrvelSetAIRTDR0(task, "", 200.0), 0);
+    OrvelAbsoluteTime when;
+    when.seconds = 3786825600;
+    when.fraction = 0x8000000000000001ull;
+    ASSERT_EQ(OrvelCfgTimeStartTrig(task, when, Orvel_Val_IODeviceTime), 0);
+
+    ASSERT_EQ(OrvelSaveTask(task, "careful copy", "", 0), 0);
+    TaskHandle loaded = load("careful copy");
+    ASSERT_NE(loaded, nullptr);
+    expectSameLines(iniOf(loaded, L"careful copy"), iniOf(task, L"careful copy"));
+    float64 v = 0;
+    EXPECT_EQ(OrvelGetAIThrmstrA(loaded, "a=b;c", &v), 0);
+    EXPECT_EQ(v, 0.1 + 0.2);
+    EXPECT_EQ(OrvelGetAIRTDA(loaded, "", &v), 0);
+    EXPECT_EQ(v, 4.9e-324);
+    EXPECT_EQ(OrvelGetAIRTDB(loaded, "", &v), 0);
+    EXPECT_TRUE(v == 0.0 && signbit(v));
+    float64 got[5] = {};
+    EXPECT_EQ(OrvelGetAIBridgeTableElectricalVals(loaded, "", got, 5), 0);
+    EXPECT_TRUE(isnan(got[0]));
+    EXPECT_EQ(std::vector<float64>(got + 1, got + 4), std::vector<float64>(edges + 1, edges + 4));
+    EXPECT_TRUE(got[4] == 0.0 && signbit(got[4]));
+    char path[128] = "";
+    EXPECT_EQ(OrvelGetLoggingFilePath(loaded, path, sizeof path), 0);
+    EXPECT_STREQ(path, "C:\\runs;2024\\a,b\\=c.tdms");
+    EXPECT_EQ(OrvelGetAIRTDR0(loaded, "", &v), 0);
+    EXPECT_EQ(v, 150.0);
+    vqsimAttributeInfo r0{};
+    ASSERT_EQ(vqsimChannelAttributeInfo(loaded, 0, 0x1030, &r0), 0);
+    EXPECT_EQ(r0.requestedValue.number, 200.0);
+    vqsimChannelArg timestamp{};
+    ASSERT_EQ(vqsimTaskTimingArg(loaded, VQSIM_GROUP_START_TRIGGER, "timestamp", &timestamp), 0);
+    EXPECT_EQ(timestamp.i64, when.seconds);
+    EXPECT_EQ(timestamp.u64, when.fraction);
+}
+
+// A text that does not make a task is refused, and no task is made.
+TEST_F(SavedTasks, ATextThatDoesNotMakeATaskIsRefusedAndMakesNone) {
+    const std::string head = "[Task]\nName=bad\n";
+    const std::string channel = "Chan0=MAPICreateAIVoltageChan\nChan0.Name=v\nChan0.PhysicalChans=Dev1/ai0\n";
+    const std::string args = "Chan0.Arg.terminalConfig=-1\nChan0.Arg.minVal=-1\nChan0.Arg.maxVal=1\n"
+                             "Chan0.Arg.units=" + std::to_string(Orvel_Val_Volts) + "\nChan0.Arg.customScaleName=\n";
+    struct {
+        const char* what;
+        std::string text;
+        int32 code;
+    } cases[] = {
+        {"unknown creation function", head + "Chan0=MAPICreateNoSuchChan\n", kVQFrameErrorInvalidConfigText},
+        {"channel index not next", head + "Chan1=MAPICreateAIVoltageChan\n", kVQFrameErrorInvalidConfigText},
+        {"channel key before its channel", head + "Chan0.Name=v\n", kVQFrameErrorInvalidConfigText},
+        {"channel without physical channels", head + "Chan0=MAPICreateAIVoltageChan\nChan0.Name=v\n",
+         kVQFrameErrorInvalidConfigText},
+        {"missing arguments", head + channel, kVQFrameErrorInvalidConfigText},
+        {"argument that is no number", head + channel + "Chan0.Arg.terminalConfig=-1\nChan0.Arg.minVal=low\n",
+         kVQFrameErrorInvalidConfigText},
+        {"attribute value of another type", head + channel + args + "Chan0.Attr.17DD=1;high\n",
+         kVQFrameErrorInvalidConfigText},
+        {"attribute without its state", head + channel + args + "Chan0.Attr.17DD=4.5\n", kVQFrameErrorInvalidConfigText},
+        {"coerced value of no attribute read", head + channel + args + "Chan0.Attr.17DD.Coerced=4.5\n",
+         kVQFrameErrorInvalidConfigText},
+        {"enumeration member unknown", head + channel + "Chan0.Arg.terminalConfig=-1\nChan0.Arg.minVal=-1\n"
+                                           "Chan0.Arg.maxVal=1\nChan0.Arg.units=3\nChan0.Arg.customScaleName=\n",
+         kVQFrameErrorInvalidEnumValue},
+        {"physical channel unknown", head + "Chan0=MAPICreateAIVoltageChan\nChan0.Name=v\nChan0.PhysicalChans=Dev9/ai0\n" + args,
+         kVQFrameErrorUnknownPhysicalChannel},
+        {"trigger configuration unknown", head + "StartTrigger=MAPICfgSampClkTiming\n", kVQFrameErrorInvalidConfigText},
+        {"timing object of no device", head + "TimingObject0=Dev9\n", kVQFrameErrorInvalidConfigText},
+    };
+    const int32 live = vqsimLiveTaskCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaskHandle made = reinterpret_cast<TaskHandle>(1);
+        EXPECT_EQ(OrvelInternalCreateTaskFromString(c.text.c_str(), 0, "", &made), c.code);
+        EXPECT_EQ(made, nullptr);
+        EXPECT_EQ(vqsimLiveTaskCount(), live);
+    }
+    TaskHandle made = nullptr;  // and the whole text does make one
+    EXPECT_EQ(OrvelInternalCreateTaskFromString((head + channel + args + "Chan0.Attr.17DD=1;0.5\n").c_str(), 0, "", &made), 0);
+    keep(made);
+    float64 max = 0;
+    EXPECT_EQ(OrvelGetAIMax(made, "v", &max), 0);
+    EXPECT_EQ(max, 0.5);
 }
 
 // ---- Global channels ----
