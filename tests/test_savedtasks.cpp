@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "config_store.h"
 #include "vqcbind.h"
 #include "vqcbind_properties_tests.h"
@@ -703,23 +704,11 @@ TEST_F(SavedTasks, TheNextProgramLoadsTheTaskAndFindsItsScale) {
         out << iniOf(task, L"cross task");
     }
 
-    char self[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-    std::string command = std::string("\"") + self + "\" --gtest_filter=SavedTasksChild.*";
     SetEnvironmentVariableA(kChildMarker, store_.directory().c_str());
     SetEnvironmentVariableA("VQFRAME_CONFIG_DIR", store_.directory().c_str());  // the documented override
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    const DWORD exitCode = runThisProgramAgain("SavedTasksChild.*");
     SetEnvironmentVariableA(kChildMarker, nullptr);
     SetEnvironmentVariableA("VQFRAME_CONFIG_DIR", nullptr);
-    ASSERT_TRUE(started);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     EXPECT_EQ(exitCode, 0u);
     DeleteFileA((store_.directory() + "\\expected.ini").c_str());
 }

@@ -94,6 +94,23 @@ bool sameName(const std::wstring& a, const nVQSTRING100::tCaseInsensitiveBasicSt
     return sameNameW(a.c_str(), a.size(), b.c_str(), b.size());
 }
 
+// A device's timing object and task-level set, unless it has them (the
+// first device's timing object is the trigger master); false when they
+// cannot be allocated. CRT memory: may throw bad_alloc.
+bool addDeviceObjects(tTaskAttributeObjects& o, const nVQSTRING100::tCaseInsensitiveBasicString& device) {
+    for (const tNamedSet& t : o.timing)
+        if (sameName(t.name, device)) return true;
+    tNamedSet timing, settings;
+    timing.name = settings.name = std::wstring(device.c_str(), device.size());
+    timing.triggerMaster = o.timing.empty();
+    timing.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
+    settings.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
+    if (!timing.attributes || !settings.attributes) return false;
+    o.timing.push_back(std::move(timing));
+    o.devices.push_back(std::move(settings));
+    return true;
+}
+
 // With the state lock held: the task's objects, made or extended to its
 // devices; NULL after an allocation failure.
 tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
@@ -102,19 +119,8 @@ tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
         tTaskAttributeObjects& o = *r.attributeObjects;
         nVQSTRING100::tWideStringList devices;
         if (!taskDeviceNames(r, devices)) return nullptr;
-        for (const auto& device : devices) {
-            bool known = false;
-            for (const tNamedSet& t : o.timing) known = known || sameName(t.name, device);
-            if (known) continue;
-            tNamedSet timing, settings;
-            timing.name = settings.name = std::wstring(device.c_str(), device.size());
-            timing.triggerMaster = o.timing.empty();
-            timing.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
-            settings.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
-            if (!timing.attributes || !settings.attributes) return nullptr;
-            o.timing.push_back(std::move(timing));
-            o.devices.push_back(std::move(settings));
-        }
+        for (const auto& device : devices)
+            if (!addDeviceObjects(o, device)) return nullptr;
         if (!o.reader && r.task.reader) {
             o.reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
             if (!o.reader) return nullptr;
@@ -460,21 +466,11 @@ int32 restoreTaskObjects(tTaskRecord& record, const std::vector<tSavedObject>& o
     if (!record.attributeObjects) record.attributeObjects = new tTaskAttributeObjects();
     for (const tSavedObject& saved : objects) {
         if (saved.kind != kSavedTimingObject && saved.kind != kSavedDeviceObject) continue;
-        tTaskAttributeObjects& o = *record.attributeObjects;
-        bool known = false;
-        for (const tNamedSet& t : o.timing)
-            known = known || sameNameW(t.name.c_str(), t.name.size(), saved.name.c_str(), saved.name.size());
-        if (known) continue;
-        tNamedSet timing, settings;
-        if (!findDevice(nVQSTRING100::tCaseInsensitiveBasicString(saved.name.c_str(), saved.name.size()), timing.name))
+        std::wstring device;
+        if (!findDevice(nVQSTRING100::tCaseInsensitiveBasicString(saved.name.c_str(), saved.name.size()), device))
             return kVQFrameErrorInvalidConfigText;
-        settings.name = timing.name;
-        timing.triggerMaster = o.timing.empty();
-        timing.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
-        settings.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
-        if (!timing.attributes || !settings.attributes) return kVQFrameErrorOutOfMemory;
-        o.timing.push_back(std::move(timing));
-        o.devices.push_back(std::move(settings));
+        if (!addDeviceObjects(*record.attributeObjects, nVQSTRING100::tCaseInsensitiveBasicString(device.c_str(), device.size())))
+            return kVQFrameErrorOutOfMemory;
     }
     tTaskAttributeObjects* o = objectsOf(record);
     if (!o) return kVQFrameErrorOutOfMemory;
