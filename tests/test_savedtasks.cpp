@@ -588,7 +588,15 @@ TEST_F(SavedTasks, ATaskWhoseScaleIsGoneDoesNotLoad) {
                                        "passing scale"),
               0);
     ASSERT_EQ(OrvelSaveTask(task, "scaled copy", "", 0), 0);
+    // A channel made with the scale and set to none since needs it no longer.
+    TaskHandle unscaled = newTask("unscaled");
+    ASSERT_EQ(OrvelCreateAIVoltageChan(unscaled, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -1, 1, Orvel_Val_Volts,
+                                       "passing scale"),
+              0);
+    ASSERT_EQ(OrvelSetAICustomScaleName(unscaled, "", ""), 0);
+    ASSERT_EQ(OrvelSaveTask(unscaled, "unscaled copy", "", 0), 0);
     vqsimClearScales();
+    EXPECT_NE(load("unscaled copy"), nullptr);
     const int32 live = vqsimLiveTaskCount();
     load("scaled copy", kVQFrameErrorUnknownScale);
     EXPECT_EQ(vqsimLiveTaskCount(), live);

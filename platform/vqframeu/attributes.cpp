@@ -588,17 +588,19 @@ int32 applyAttributeChanges(tChannelAttributes* set, const tSavedAttributes& cha
     return 0;
 }
 
-void scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out) {
-    if (!set) return;
-    for (tAttributeBase* a : set->attributes) {
+bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out) {
+    bool held = false;
+    for (tAttributeBase* a : set ? set->attributes : std::vector<tAttributeBase*>()) {
         visitAttribute(a, [&](auto& typed, auto*) {
             typedef typename std::remove_reference<decltype(typed)>::type tTyped;
             if constexpr (std::is_same<typename tTyped::tSerialization, tScaleNameAttributeSerializationStrategy>::value) {
+                held = true;
                 if (!typed.coercedValue.empty())
                     out.push_back(std::wstring(typed.coercedValue.c_str(), typed.coercedValue.size()));
             }
         });
     }
+    return held;
 }
 
 bool consumeEmptyListOnce() { return gEmptyListOnce.exchange(false); }

@@ -858,11 +858,12 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
         code = c.attributes ? applyAttributeChanges(c.attributes.get(), saved.attributes)
                             : int32(kVQFrameErrorOutOfMemory);
         if (code) break;
-        // Its custom scale, given at creation or set since, names a scale.
+        // Its custom scale names a scale: the one its attribute holds now,
+        // else (a channel without one) the one of its creation.
         std::vector<std::wstring> scales;
-        scaleNamesIn(c.attributes.get(), scales);
-        for (const tStoredArg& a : c.args)
-            if (strcmp(a.spec->name, "customScaleName") == 0) scales.push_back(a.text);
+        if (!scaleNamesIn(c.attributes.get(), scales))
+            for (const tStoredArg& a : c.args)
+                if (strcmp(a.spec->name, "customScaleName") == 0) scales.push_back(a.text);
         for (const std::wstring& scale : scales)
             if (!requireKnownScale(scale, status)) return false;
         made.push_back(std::move(c));

@@ -135,8 +135,9 @@ void attributeChanges(const tChannelAttributes* set, const tChannelAttributes* f
 // Gives the attributes of set the saved states and values; an identifier the
 // set does not hold is skipped. 0 or kVQFrameErrorInvalidConfigText.
 int32 applyAttributeChanges(tChannelAttributes* set, const tSavedAttributes& changes);
-// The coerced text of every scale-name attribute of the set that is not empty.
-void scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out);
+// The coerced text of every scale-name attribute of the set that is not
+// empty; whether the set holds a scale-name attribute at all.
+bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out);
 
 // ---- Channels (channels.cpp), with the state lock held ----
 void saveChannels(const tTaskRecord& record, std::vector<tSavedChannel>& out);
