@@ -298,9 +298,9 @@ def framework_source(creators, enums):
             out.append("}")
             out.append("")
     # Every creation function by name, for the saved configurations.
-    out.append("const tCreatorSpec* const kCreatorSpecs[] = {")
+    out.append("const tCreatorSpec* const kCreationFunctions[] = {")
     out += [f"    &kCreator_{f}," for f in sorted(done)]
-    out += ["};", "const size_t kCreatorSpecCount = sizeof(kCreatorSpecs) / sizeof(kCreatorSpecs[0]);", ""]
+    out += ["};", "const size_t kCreationFunctionCount = sizeof(kCreationFunctions) / sizeof(kCreationFunctions[0]);", ""]
     out += ["}  // namespace nVQTASKSVC100", ""]
     # Unused framework parameters (the callback, the discarded list) are named: silence them.
     return "\n".join(out)

@@ -332,9 +332,9 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
 }
 
 // The custom scale name of a creation names a scale.
-bool requireCreationScales(const tCreatorSpec& spec, const tArgValue* values, nVQSTATUS100::tStatus2& status) {
-    for (size_t i = 0; i < spec.argCount; ++i)
-        if (strcmp(spec.args[i].name, "customScaleName") == 0 && values[i].text &&
+bool requireCreationScales(const tCreatorSpec& creator, const tArgValue* values, nVQSTATUS100::tStatus2& status) {
+    for (size_t i = 0; i < creator.argCount; ++i)
+        if (strcmp(creator.args[i].name, "customScaleName") == 0 && values[i].text &&
             !requireKnownScale(std::wstring(values[i].text->c_str(), values[i].text->size()), status))
             return false;
     return true;
@@ -783,9 +783,9 @@ void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, con
 // ==== Saved configurations ====
 namespace nVQTASKSVC100 {
 
-const tCreatorSpec* findCreatorSpec(const std::string& function) {
-    for (size_t i = 0; i < kCreatorSpecCount; ++i)
-        if (function == kCreatorSpecs[i]->function) return kCreatorSpecs[i];
+const tCreatorSpec* findCreationFunction(const std::string& function) {
+    for (size_t i = 0; i < kCreationFunctionCount; ++i)
+        if (function == kCreationFunctions[i]->function) return kCreationFunctions[i];
     return nullptr;
 }
 
@@ -824,21 +824,21 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
     int32 code = 0;
     for (size_t i = 0; !code && i < channels.size(); ++i) {
         const tSavedChannel& saved = channels[i];
-        const tCreatorSpec* spec = findCreatorSpec(saved.creator);
-        if (!spec) {
+        const tCreatorSpec* creator = findCreationFunction(saved.creator);
+        if (!creator) {
             code = kVQFrameErrorInvalidConfigText;
             break;
         }
         for (const std::vector<tChannel>* list : {&record.channels->channels, &made})
             for (const tChannel& other : *list)
-                if (other.creator->ioKind != spec->ioKind) code = kVQFrameErrorMixedChannelKinds;
+                if (other.creator->ioKind != creator->ioKind) code = kVQFrameErrorMixedChannelKinds;
         tArgumentValues values;
-        if (!code) code = values.decode(spec->args, spec->argCount, saved.args);
-        if (!code) code = checkArguments(spec->args, spec->argCount, values.values());
+        if (!code) code = values.decode(creator->args, creator->argCount, saved.args);
+        if (!code) code = checkArguments(creator->args, creator->argCount, values.values());
         if (code) break;
         tChannel c;
         c.name = names ? (*names)[i] : saved.name;
-        c.creator = spec;
+        c.creator = creator;
         c.failedCreation = false;
         c.tedsSensor = saved.tedsSensor;
         nVQSTRING100::tWideStringVector entries;
@@ -853,8 +853,8 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
         if (!code && (c.name.empty() || c.physical.empty())) code = kVQFrameErrorInvalidConfigText;
         if (!code) code = checkChannel(*record.channels, made, c);
         if (code) break;
-        storeArguments(spec->args, spec->argCount, values.values(), c.args);
-        c.attributes.reset(makeChannelAttributes(*spec, values.values()));
+        storeArguments(creator->args, creator->argCount, values.values(), c.args);
+        c.attributes.reset(makeChannelAttributes(*creator, values.values()));
         code = c.attributes ? applyAttributeChanges(c.attributes.get(), saved.attributes)
                             : int32(kVQFrameErrorOutOfMemory);
         if (code) break;

@@ -156,19 +156,19 @@ void saveArguments(const std::vector<tStoredArg>& stored, tSavedArguments& out) 
     for (const tStoredArg& a : stored) out.push_back(tSavedArgument{a.spec->name, argumentText(a)});
 }
 
-int32 tArgumentValues::decode(const tArgSpec* specs, size_t count, const tSavedArguments& saved) {
+int32 tArgumentValues::decode(const tArgSpec* arguments, size_t count, const tSavedArguments& saved) {
     values_.assign(count, tArgValue());
     if (saved.size() != count) return kVQFrameErrorInvalidConfigText;
     for (size_t i = 0; i < count; ++i) {
-        const tArgSpec& spec = specs[i];
+        const tArgSpec& argument = arguments[i];
         const tSavedArgument* found = nullptr;
         for (const tSavedArgument& a : saved)
-            if (a.name == spec.name) found = &a;
+            if (a.name == argument.name) found = &a;
         if (!found) return kVQFrameErrorInvalidConfigText;
         const std::wstring& text = found->value;
         tArgValue& v = values_[i];
         bool ok = true;
-        switch (spec.type) {
+        switch (argument.type) {
         case kArgF64: ok = parseF64(text, v.f64); break;
         case kArgU64: ok = parseU64(text, v.u64); break;
         case kArgTime: {
@@ -192,7 +192,7 @@ int32 tArgumentValues::decode(const tArgSpec* specs, size_t count, const tSavedA
             for (size_t k = 0; ok && k < elements.size(); ++k) {
                 float64 f = 0;
                 int64 n = 0;
-                if (spec.type == kArgF64Vector) {
+                if (argument.type == kArgF64Vector) {
                     ok = parseF64(elements[k], f);
                     f64s_.back().push_back(f);
                 } else {
@@ -201,8 +201,8 @@ int32 tArgumentValues::decode(const tArgSpec* specs, size_t count, const tSavedA
                 }
             }
             v.count = elements.size();
-            if (spec.type == kArgF64Vector) v.f64s = f64s_.back().data();
-            if (spec.type == kArgI32Vector) v.i32s = i32s_.back().data();
+            if (argument.type == kArgF64Vector) v.f64s = f64s_.back().data();
+            if (argument.type == kArgI32Vector) v.i32s = i32s_.back().data();
             break;
         }
         case kArgStringVector: {
@@ -218,8 +218,8 @@ int32 tArgumentValues::decode(const tArgSpec* specs, size_t count, const tSavedA
             break;
         }
         default: {  // kArgU32, kArgI32, kArgEnum
-            ok = parseI64(text, v.i64) && v.i64 >= (spec.type == kArgU32 ? 0 : -2147483648LL) &&
-                 v.i64 <= (spec.type == kArgU32 ? 4294967295LL : 2147483647LL);
+            ok = parseI64(text, v.i64) && v.i64 >= (argument.type == kArgU32 ? 0 : -2147483648LL) &&
+                 v.i64 <= (argument.type == kArgU32 ? 4294967295LL : 2147483647LL);
             break;
         }
         }
@@ -411,7 +411,7 @@ bool readNumber(const std::wstring& value, int32& out) {
 bool readChannelPart(tSavedChannel& c, const std::wstring& rest, const std::wstring& value) {
     if (rest.empty()) {
         c.creator = narrow(value);
-        return findCreatorSpec(c.creator) != nullptr;
+        return findCreationFunction(c.creator) != nullptr;
     }
     if (rest == L"Name") {
         c.name = value;

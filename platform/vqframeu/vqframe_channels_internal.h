@@ -84,8 +84,8 @@ struct tCreatorSpec {
     size_t argCount;
 };
 // Every creation function (generated with them).
-extern const tCreatorSpec* const kCreatorSpecs[];
-extern const size_t kCreatorSpecCount;
+extern const tCreatorSpec* const kCreationFunctions[];
+extern const size_t kCreationFunctionCount;
 
 // One argument as the creation function received it.
 struct tArgValue {
