@@ -657,6 +657,22 @@ TEST_F(SavedTasks, AWatchdogTaskLoadsAsAWatchdogWithItsStates) {
     EXPECT_EQ(OrvelStopTask(loaded), 0);
 }
 
+TEST_F(SavedTasks, AScanListTaskLoadsWithItsConnections) {
+    TaskHandle scan = nullptr;
+    ASSERT_EQ(OrvelSwitchCreateScanList("Switch1/ch0->com0; Switch1/ch1->com0", &scan), 0);
+    keep(scan);
+    ASSERT_EQ(OrvelSaveTask(scan, "scan copy", "", 0), 0);
+    TaskHandle loaded = load("scan copy");
+    ASSERT_NE(loaded, nullptr);
+    vqsimTaskOperations a{}, b{};
+    ASSERT_EQ(vqsimTaskOperationsGet(scan, &a), 0);
+    ASSERT_EQ(vqsimTaskOperationsGet(loaded, &b), 0);
+    EXPECT_EQ(b.scanListConnections, a.scanListConnections);
+    EXPECT_EQ(b.isWatchdog, 0);
+    EXPECT_EQ(OrvelStartTask(loaded), 0);  // a scan list starts without channels
+    EXPECT_EQ(OrvelStopTask(loaded), 0);
+}
+
 // ---- The store file ----
 TEST_F(SavedTasks, ASaveThatStopsPartWayLosesNothingAlreadySaved) {
     TaskHandle task = newTask("kept");
