@@ -483,12 +483,5 @@ TEST(EventStressChild, ThreadsRegisterFireStopAndClear) {
 }
 
 TEST(EventStress, UnderHeapChecking) {
-    char previous[256] = "";
-    const bool hadDebug = GetEnvironmentVariableA("WINEDEBUG", previous, sizeof previous) > 0;
-    SetEnvironmentVariableA("WINEDEBUG", "warn+heap");
-    SetEnvironmentVariableA(kStressChild, "1");
-    const DWORD exitCode = runThisProgramAgain("EventStressChild.*");
-    SetEnvironmentVariableA("WINEDEBUG", hadDebug ? previous : nullptr);
-    SetEnvironmentVariableA(kStressChild, nullptr);
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(runSelfAsChild("EventStressChild.*", {{"WINEDEBUG", "warn+heap"}, {kStressChild, "1"}}), 0u);
 }

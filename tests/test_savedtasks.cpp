@@ -728,12 +728,11 @@ TEST_F(SavedTasks, TheNextProgramLoadsTheTaskAndFindsItsScale) {
         out << iniOf(task, L"cross task");
     }
 
-    SetEnvironmentVariableA(kChildMarker, store_.directory().c_str());
-    SetEnvironmentVariableA("VQFRAME_CONFIG_DIR", store_.directory().c_str());  // the documented override
-    const DWORD exitCode = runThisProgramAgain("SavedTasksChild.*");
-    SetEnvironmentVariableA(kChildMarker, nullptr);
-    SetEnvironmentVariableA("VQFRAME_CONFIG_DIR", nullptr);
-    EXPECT_EQ(exitCode, 0u);
+    const std::string directory = store_.directory();
+    EXPECT_EQ(runSelfAsChild("SavedTasksChild.*",
+                             {{kChildMarker, directory.c_str()},
+                              {"VQFRAME_CONFIG_DIR", directory.c_str()}}),  // the documented override
+              0u);
     DeleteFileA((store_.directory() + "\\expected.ini").c_str());
 }
 

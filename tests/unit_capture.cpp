@@ -356,13 +356,7 @@ TEST(TraceFile, WritesEachCallAsText) {
     char directory[MAX_PATH], path[MAX_PATH];
     ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
     ASSERT_NE(GetTempFileNameA(directory, "vqt", 0, path), 0u);  // creates it empty
-
-    SetEnvironmentVariableA(VQTAP_LOG_VARIABLE, path);
-    SetEnvironmentVariableA(kChildMarker, "1");
-    const DWORD exitCode = runThisProgramAgain("TraceFileChild.MakeCalls");
-    SetEnvironmentVariableA(VQTAP_LOG_VARIABLE, nullptr);
-    SetEnvironmentVariableA(kChildMarker, nullptr);
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(runSelfAsChild("TraceFileChild.MakeCalls", {{VQTAP_LOG_VARIABLE, path}, {kChildMarker, "1"}}), 0u);
 
     std::vector<std::string> lines;
     {

@@ -430,6 +430,10 @@ tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t inde
     return record.channels->channels[index].attributes.get();
 }
 
+const tCreatorSpec& taskChannelCreator(const tTaskRecord& record, size_t index) {
+    return *record.channels->channels[index].creator;
+}
+
 void destroyTaskChannels(tTaskRecord& record) {
     delete record.channels;
     record.channels = nullptr;
@@ -441,12 +445,8 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status) {
     tStateLock lock;
-    tTaskRecord* r = requireLiveTask(task, status);
+    tTaskRecord* r = requireStoppedTask(task, status);
     if (!r) return;
-    if (r->state == kTaskRunning) {
-        VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
-        return;
-    }
     if (physical.allocationFailed() || names.allocationFailed() || list.allocationFailed()) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
