@@ -46,24 +46,28 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-bool isTaskShape(const std::string& shape) { return shape == "task" || shape == "devs"; }
+bool isTaskRow(const tPropertyRow& row) { return row.address == tAddress::kTask || row.address == tAddress::kDevs; }
+bool isChannelRow(const tPropertyRow& row) {
+    return row.address == tAddress::kChan || row.address == tAddress::kChanString;
+}
 
 // What a task answers for a row: the status code and the value as text.
 // Channel rows address every channel of the task; line rows the lines given.
 std::string readRow(const tPropertyRow& row, TaskHandle t, const char* lines) {
-    const std::string type = row.type, shape = row.shape;
+    const std::string type = row.type;
+    const bool channel = isChannelRow(row), lineRow = row.address == tAddress::kLines, taskRow = isTaskRow(row);
     int32 code = 0;
     std::string value;
     if (type == "str" || type == "strlist") {
         std::vector<char> text(4096, 0);
-        code = shape == "chan" ? fn<int32 (*)(TaskHandle, const char*, char*, uInt32)>(row.get)(t, "", text.data(), 4096)
+        code = channel ? fn<int32 (*)(TaskHandle, const char*, char*, uInt32)>(row.get)(t, "", text.data(), 4096)
                                : fn<int32 (*)(TaskHandle, char*, uInt32)>(row.get)(t, text.data(), 4096);
         value = text.data();
     } else if (type == "f64a" || type == "i32a") {
         std::vector<float64> f(64, 0);
         std::vector<int32> i(64, 0);
         if (type == "f64a") {
-            code = shape == "chan" ? fn<int32 (*)(TaskHandle, const char*, float64*, uInt32)>(row.get)(t, "", f.data(), 64)
+            code = channel ? fn<int32 (*)(TaskHandle, const char*, float64*, uInt32)>(row.get)(t, "", f.data(), 64)
                                    : fn<int32 (*)(TaskHandle, float64*, uInt32)>(row.get)(t, f.data(), 64);
         } else {
             code = fn<int32 (*)(TaskHandle, int32*, uInt32)>(row.get)(t, i.data(), 64);
@@ -72,9 +76,9 @@ std::string readRow(const tPropertyRow& row, TaskHandle t, const char* lines) {
         for (float64 v : f) value += number(v) + " ";
     } else if (type == "f64") {
         float64 v = -99;
-        if (shape == "chan") code = fn<int32 (*)(TaskHandle, const char*, float64*)>(row.get)(t, "", &v);
-        if (shape == "lines") code = fn<int32 (*)(TaskHandle, const char*, float64*)>(row.get)(t, lines, &v);
-        if (isTaskShape(shape)) code = fn<int32 (*)(TaskHandle, float64*)>(row.get)(t, &v);
+        if (channel) code = fn<int32 (*)(TaskHandle, const char*, float64*)>(row.get)(t, "", &v);
+        if (lineRow) code = fn<int32 (*)(TaskHandle, const char*, float64*)>(row.get)(t, lines, &v);
+        if (taskRow) code = fn<int32 (*)(TaskHandle, float64*)>(row.get)(t, &v);
         value = number(v);
     } else if (type == "u64") {
         uInt64 v = 99;
@@ -82,9 +86,9 @@ std::string readRow(const tPropertyRow& row, TaskHandle t, const char* lines) {
         value = std::to_string(v);
     } else {  // i32, b32, u32
         int32 v = -99;
-        if (shape == "chan") code = fn<int32 (*)(TaskHandle, const char*, int32*)>(row.get)(t, "", &v);
-        if (shape == "lines") code = fn<int32 (*)(TaskHandle, const char*, int32*)>(row.get)(t, lines, &v);
-        if (isTaskShape(shape)) code = fn<int32 (*)(TaskHandle, int32*)>(row.get)(t, &v);
+        if (channel) code = fn<int32 (*)(TaskHandle, const char*, int32*)>(row.get)(t, "", &v);
+        if (lineRow) code = fn<int32 (*)(TaskHandle, const char*, int32*)>(row.get)(t, lines, &v);
+        if (taskRow) code = fn<int32 (*)(TaskHandle, int32*)>(row.get)(t, &v);
         value = std::to_string(v);
     }
     return "code " + std::to_string(code) + " value " + value;
@@ -92,20 +96,21 @@ std::string readRow(const tPropertyRow& row, TaskHandle t, const char* lines) {
 
 // A value other than the default, set through the row's accessor; the code of the set.
 int32 setRow(const tPropertyRow& row, TaskHandle t, const char* lines, const char* otherPhysicalChannel) {
-    const std::string type = row.type, shape = row.shape, name = row.name, pattern = row.pattern;
+    const std::string type = row.type, name = row.name;
+    const bool channel = isChannelRow(row), lineRow = row.address == tAddress::kLines;
     if (type == "str" || type == "strlist") {
-        const char* text = name == "PhysicalChanName"    ? otherPhysicalChannel
-                           : pattern == "scaleName"      ? "saved psi"
-                           : name == "LoggingFilePath"   ? "C:\\data\\other run.tdms"
-                           : pattern == "terminalList"   ? "/Dev1/PFI5, /Dev1/PFI6"
-                                                         : "/Dev1/PFI3";
-        return shape == "chan" ? fn<int32 (*)(TaskHandle, const char*, const char*)>(row.set)(t, "", text)
-                               : fn<int32 (*)(TaskHandle, const char*)>(row.set)(t, text);
+        const char* text = name == "PhysicalChanName"           ? otherPhysicalChannel
+                           : row.rule == tRule::kScaleName      ? "saved psi"
+                           : name == "LoggingFilePath"          ? "C:\\data\\other run.tdms"
+                           : row.rule == tRule::kTerminalList   ? "/Dev1/PFI5, /Dev1/PFI6"
+                                                                : "/Dev1/PFI3";
+        return channel ? fn<int32 (*)(TaskHandle, const char*, const char*)>(row.set)(t, "", text)
+                       : fn<int32 (*)(TaskHandle, const char*)>(row.set)(t, text);
     }
     if (type == "f64a") {
         const float64 values[] = {0.5, -1.25, 3.0};
-        return shape == "chan" ? fn<int32 (*)(TaskHandle, const char*, const float64*, uInt32)>(row.set)(t, "", values, 3)
-                               : fn<int32 (*)(TaskHandle, const float64*, uInt32)>(row.set)(t, values, 3);
+        return channel ? fn<int32 (*)(TaskHandle, const char*, const float64*, uInt32)>(row.set)(t, "", values, 3)
+                       : fn<int32 (*)(TaskHandle, const float64*, uInt32)>(row.set)(t, values, 3);
     }
     if (type == "i32a") {
         const int32 values[] = {12137, 12138, 12137};
@@ -116,30 +121,30 @@ int32 setRow(const tPropertyRow& row, TaskHandle t, const char* lines, const cha
                            : row.otherMember ? row.otherMember
                                              : row.defaultValue + 3;
     if (type == "f64") {
-        if (shape == "chan") return fn<int32 (*)(TaskHandle, const char*, float64)>(row.set)(t, "", wanted);
-        if (shape == "lines") return fn<int32 (*)(TaskHandle, const char*, float64)>(row.set)(t, lines, wanted);
+        if (channel) return fn<int32 (*)(TaskHandle, const char*, float64)>(row.set)(t, "", wanted);
+        if (lineRow) return fn<int32 (*)(TaskHandle, const char*, float64)>(row.set)(t, lines, wanted);
         return fn<int32 (*)(TaskHandle, float64)>(row.set)(t, wanted);
     }
     if (type == "u64") return fn<int32 (*)(TaskHandle, uInt64)>(row.set)(t, uInt64(wanted));
-    if (shape == "chan") return fn<int32 (*)(TaskHandle, const char*, int32)>(row.set)(t, "", int32(wanted));
-    if (shape == "lines") return fn<int32 (*)(TaskHandle, const char*, int32)>(row.set)(t, lines, int32(wanted));
+    if (channel) return fn<int32 (*)(TaskHandle, const char*, int32)>(row.set)(t, "", int32(wanted));
+    if (lineRow) return fn<int32 (*)(TaskHandle, const char*, int32)>(row.set)(t, lines, int32(wanted));
     return fn<int32 (*)(TaskHandle, int32)>(row.set)(t, int32(wanted));
 }
 
 // The rows a task answers: the task's own, those of the channel kind it holds
 // and, for a watchdog, the per-line rows.
 bool rowConcerns(const tPropertyRow& row, const char* kind, bool watchdog) {
-    const std::string shape = row.shape, kinds = row.kinds;
-    if (shape == "chan") return kind && (kinds == "*" || kinds.find(kind) != std::string::npos);
-    if (shape == "lines") return watchdog;
-    return isTaskShape(shape);
+    const std::string kinds = row.carriers;
+    if (isChannelRow(row)) return kind && (kinds == "*" || kinds.find(kind) != std::string::npos);
+    if (row.address == tAddress::kLines) return watchdog;
+    return isTaskRow(row);
 }
 
 // The channel rows of a channel kind, read over every channel of the task.
 std::vector<std::string> readChannelRows(TaskHandle t, const char* kind) {
     std::vector<std::string> out;
     for (const tPropertyRow& row : kPropertyRows)
-        if (std::string(row.shape) == "chan" && rowConcerns(row, kind, false))
+        if (isChannelRow(row) && rowConcerns(row, kind, false))
             out.push_back(std::string(row.name) + ": " + readRow(row, t, nullptr));
     return out;
 }
