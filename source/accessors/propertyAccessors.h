@@ -32,8 +32,6 @@ namespace nVQCBIND100 {
 namespace nAccessor {
 
 constexpr const char* kAccessorSource = "APIImplementation";
-constexpr int32 kErrorNullOutput = -200604;
-constexpr int32 kErrorValueOutOfRange = -50175;
 
 // What every accessor fixes: its export name, attribute and raise line.
 struct tSite {
@@ -188,7 +186,7 @@ template <class Lookup>
 void getNarrowedU64(uInt32* data, tStatus2& status, Lookup&& lookup) {
     uInt64 local = 0;
     lookup(local);
-    if (local > 0xFFFFFFFFull && status.isNotFatal()) raiseCode(status, kErrorValueOutOfRange);
+    if (local > 0xFFFFFFFFull && status.isNotFatal()) raiseCode(status, kErrorValueDoesNotFit);
     *data = uInt32(local);
 }
 
@@ -200,7 +198,7 @@ void getNarrowedI64(int32* data, const tSite& site, tStatus2& status, Lookup&& l
     int64 local = 0;
     lookup(local);
     if ((local > 2147483647LL || local < -2147483647LL) && status.isNotFatal())
-        raise(status, kErrorValueOutOfRange, kAccessorSource, site.line);
+        raise(status, kErrorValueDoesNotFit, kAccessorSource, site.line);
     *data = int32(uInt32(uInt64(local)));
 }
 
@@ -452,7 +450,7 @@ int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
         },
         [&](tCall& call) {
             if (!data) {
-                if (call.ok()) raise(call.status, kErrorNullOutput, kAccessorSource, s.line);
+                if (call.ok()) raise(call.status, kErrorNullOutputPointer, kAccessorSource, s.line);
                 return;
             }
             if constexpr (!std::is_same<K, tB32>::value) {
@@ -511,7 +509,7 @@ int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, b
             c.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
         },
         [&](tCall& call) {
-            if (nullCheck && !data && call.ok()) raise(call.status, kErrorNullOutput, kAccessorSource, s.line);
+            if (nullCheck && !data && call.ok()) raise(call.status, kErrorNullOutputPointer, kAccessorSource, s.line);
             if (!call.ok()) return;
             Value value;
             a.call(call, [&](const auto&... target) { Family::get(target..., s, value, call.status); });
@@ -814,8 +812,6 @@ struct tChanFramework {
 
 // ---- Device capabilities: target (filtered name) ----
 // The framework's codes of a device or physical channel that lacks a capability.
-constexpr int32 kErrorCapabilityMissing = -200452;
-constexpr int32 kErrorCapabilityNotSupported = -200197;
 
 // Asks for the capability in a holder of T; false (value untouched) when the
 // status held an error already (a failed name conversion: nothing is asked)
@@ -867,7 +863,7 @@ struct tCapability {
             checkCopiedVector(v, st);
             return;
         }
-        if (st.getCode() == kErrorCapabilityMissing || st.getCode() == kErrorCapabilityNotSupported) {
+        if (st.getCode() == kErrorAttributeNotFound || st.getCode() == kErrorAttributeNotSupported) {
             st.clear();
             v.clear();
         }

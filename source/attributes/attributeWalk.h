@@ -11,11 +11,6 @@
 
 namespace nVQCBIND100 {
 
-constexpr const char* kGenericAttributesSource = "vqtasksvc/genericAttributes";
-constexpr int32 kErrorWrongAttributeType = -89000;  // an attribute is not of the helper's class
-constexpr int32 kErrorAttributeNotFound = -200452;  // the framework found no attribute to read
-constexpr int32 kErrorNullValuePointer = -200604;   // a required value pointer is NULL
-
 // Which classes a helper accepts.
 enum tCastPolicy {
     kCastPlain,               // tAttribute<T, S> (an observable one is also of it)
@@ -115,13 +110,13 @@ void attachErrorContext(uInt32 line, Fetch&& fetch, tStatus2& status) {
 // is read. Helper: a family's implementation with get and set over T&.
 template <class Helper, class Task, class Names, class T>
 void getThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, T* value, tStatus2& status) {
-    if (!value) return raise(status, kErrorNullValuePointer, kGenericAttributesSource, 0);
+    if (!value) return raise(status, kErrorNullOutputPointer, kGenericAttributesSource, 0);
     Helper::get(task, names, id, *value, status);
 }
 template <class Helper, class Task, class Names, class T>
 void setThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, const T* value,
                        tStatus2& status) {
-    if (!value) return raise(status, kErrorNullValuePointer, kGenericAttributesSource, 0);
+    if (!value) return raise(status, kErrorNullOutputPointer, kGenericAttributesSource, 0);
     Helper::set(task, names, id, *value, status);
 }
 

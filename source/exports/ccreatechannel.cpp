@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char* kCreateChannelSource = "ccreatechannel";
 constexpr const char* kUtilitySource = "cutility";
-constexpr int32 kErrorMultipleTerminals = -200098;
 
 // Wide strings made one at a time, in the order of the creator's steps, so an
 // allocation failure is seen where the creator makes that string.

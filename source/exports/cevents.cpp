@@ -31,10 +31,6 @@ namespace {
 const char kFile[] = "cevents";
 const char kEventWindowName[] = "ORVELCAPILIBRARY";
 
-constexpr int32 kErrorForeignSyncCallbacks = -200990;  // another thread owns the task's synchronous callbacks
-constexpr int32 kErrorInvalidEventType = -200077;
-constexpr int32 kErrorNoCallbackWindow = -224703;
-
 // Window messages of the events, posted with wParam = the delivery record.
 enum : UINT {
     kDoneMessage = 0xAA4,
@@ -366,7 +362,7 @@ void registerOrUnregister(tCall& call, const tEventRequest& request) {
     tStatus2& status = call.status;
     const bool synchronous = (request.options & 1) != 0;
     if (synchronous && syncCallbackOwner(task) == -1) {
-        raise(status, kErrorForeignSyncCallbacks, kFile, request.foreignOwnerLine);
+        raise(status, kErrorRegisterForeignSyncCallbacks, kFile, request.foreignOwnerLine);
         return;
     }
     int32 frameworkEvent = 0, recordEvent = 0;
@@ -384,7 +380,7 @@ void registerOrUnregister(tCall& call, const tEventRequest& request) {
     }
     HWND window = ensureThreadEventWindow();
     if (synchronous && !window) {
-        raise(status, kErrorNoCallbackWindow, kFile, __LINE__);
+        raise(status, kErrorSystemRefused, kFile, __LINE__);
         return;
     }
     tDelivery fields;

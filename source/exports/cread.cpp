@@ -26,16 +26,6 @@ using nVQTASKSVC100::tReaderAttributeF64;
 namespace {
 
 const char kFile[] = "cread";
-const char kTaskSource[] = "vqtasksvc/tTask";
-const char kReadSource[] = "vqtasksvc/read";
-
-constexpr int32 kErrorReservedNotNull = -200492;
-constexpr int32 kErrorNoReader = -200092;
-constexpr int32 kErrorCountBelowAuto = -200096;
-constexpr int32 kErrorReadArrayTooSmall = -200229;
-constexpr int32 kErrorAttributeMissing = -200452;
-constexpr int32 kErrorOwnerLocked = -200557;
-constexpr int32 kErrorWrongAttributeType = -89000;
 constexpr int32 kAuto = -1;
 
 // The position of value among the parameters of a scalar read.
@@ -57,7 +47,7 @@ iReader* checkRead(tCall& call, const bool32* reserved, std::initializer_list<tR
         raiseWithReportItems(call.status, kErrorNullArray, kFile, __LINE__, &item, 1);
     }
     iReader* reader = call.task()->reader;
-    if (!reader && call.ok()) raise(call.status, kErrorNoReader, kTaskSource, __LINE__);
+    if (!reader && call.ok()) raise(call.status, kErrorTaskLacksObject, kTaskSource, __LINE__);
     return reader;
 }
 
@@ -434,7 +424,7 @@ int32 pulseArrayRead(const Form& form, TaskHandle taskHandle, int32 numSampsPerC
         if (call.ok()) {
             // pairs fits the caller's arrays, so its bytes fit in 64 bits.
             tPairBuffer<tPair> buffer(pairs);
-            if (buffer.failed()) raise(call.status, kErrorPairBufferAllocation, kFile, __LINE__);
+            if (buffer.failed()) raise(call.status, kErrorPlatformAllocation, kFile, __LINE__);
             if (call.ok()) {
                 uInt64 samplesRead = 0;
                 const bool interleaved = dataLayout != Orvel_Val_GroupByChannel || n == 1;
@@ -516,7 +506,7 @@ uInt32 setAttributeValueF64(tReaderAttributeF64& attribute, uInt32 state, const 
     if (status.isFatal()) return 0;
     if (!attribute.hasCommittalStrategy()) {
         if (attribute.isOwnerLocked()) {
-            raise(status, kErrorOwnerLocked, kAttributeSource, __LINE__);
+            raise(status, kErrorAttributeLocked, kAttributeSource, __LINE__);
             return 0;
         }
         if (attribute.state == state && attribute.value == *value) return 0;
@@ -556,7 +546,7 @@ void resolveNumSampsPerChan(tTask* task, int64& numSampsPerChan, tStatus2& statu
         if (status.admits(temporary.getCode())) status._assign(temporary);
         return;
     }
-    raise(status, kErrorCountBelowAuto, kReadSource, __LINE__, &description);
+    raise(status, kErrorInvalidNumSampsPerChan, kReadSource, __LINE__, &description);
 }
 
 void applyReadTimeout(float64 timeout, tTask* task, iReader* reader, nVQTASKSVC100::tCachedReadSettings& cached,

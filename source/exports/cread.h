@@ -47,9 +47,9 @@ void storeTimeout(float64 timeout, tTask* task, Side* side, uInt32 attributeID, 
     nVQTASKSVC100::tReaderAttributeF64* attribute = nullptr;
     if (status.isNotFatal()) {
         if (!object) {
-            raiseWithPropertyId(attributeID, -200452, nullptr, sourceFile, line, status);
+            raiseWithPropertyId(attributeID, kErrorAttributeNotFound, nullptr, sourceFile, line, status);
         } else if (!(attribute = nVQOBJRT100::classCast<nVQTASKSVC100::tReaderAttributeF64>(object))) {
-            raiseCode(status, -89000);
+            raiseCode(status, kErrorWrongAttributeType);
         }
     }
     if (status.isFatal()) return;

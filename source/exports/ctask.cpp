@@ -23,7 +23,6 @@ using nVQTASKSVC100::tTaskSyncManager;
 namespace {
 
 const char kFile[] = "ctask";
-constexpr int32 kErrorForeignSyncCallbacks = -200979;  // another thread owns the task's synchronous callbacks
 
 // The call site lines of this family's raise sites.
 enum : uInt32 {
@@ -38,7 +37,7 @@ enum : uInt32 {
 bool refuseForeignOwner(void* task, tStatus2& status, uInt32 line) {
     uInt32 owner = getCallbackThread(task);
     if (owner == 0 || owner == GetCurrentThreadId()) return false;
-    if (status.isNotFatal()) raise(status, kErrorForeignSyncCallbacks, kFile, line);
+    if (status.isNotFatal()) raise(status, kErrorControlForeignSyncCallbacks, kFile, line);
     return true;
 }
 
@@ -243,7 +242,7 @@ int32 OrvelIsTaskDone(TaskHandle taskHandle, bool32* isTaskDone) {
         },
         [&](tCall& call) {
             if (!isTaskDone) {
-                raise(call.status, -200604, kFile, kLineNullIsTaskDone);
+                raise(call.status, kErrorNullOutputPointer, kFile, kLineNullIsTaskDone);
                 return;
             }
             uInt32 done = 0;

@@ -137,7 +137,7 @@ int32 OrvelWaitForValidTimestamp(TaskHandle taskHandle, int32 timestampEvent, fl
         },
         [&](tCall& call) {
             if (!timestamp) {
-                if (call.ok()) raise(call.status, -200604, kFile, kLineNullTimestamp);
+                if (call.ok()) raise(call.status, kErrorNullOutputPointer, kFile, kLineNullTimestamp);
                 return;
             }
             if (!call.ok()) return;

@@ -62,7 +62,7 @@ bool refuseNullArgument(std::initializer_list<const void*> arguments, tStatus2& 
     for (const void* argument : arguments) {
         ++position;
         if (argument) continue;
-        const tReportItem items[] = {uInt32ReportItem(101, position)};
+        const tReportItem items[] = {uInt32ReportItem(kKeyArgumentPosition, position)};
         raiseWithReportItems(status, kErrorNullArray, kFile, line, items, 1);
         return true;
     }
@@ -215,7 +215,7 @@ int32 OrvelGetTaskAsINI(const wchar_t saveAs[], TaskHandle* taskHandle, wchar_t 
             return;
         }
         if (n > uInt64(bufferSize) - 1) {
-            const tReportItem items[] = {int32ReportItem(99, int32(n + 1)), uInt32ReportItem(12, bufferSize)};
+            const tReportItem items[] = {int32ReportItem(kKeyNeededSize, int32(n + 1)), uInt32ReportItem(kKeyGivenSize, bufferSize)};
             raiseWithReportItems(call.status, kErrorBufferTooSmall, kFile, kLineINIBufferTooSmall, items, 2);
             return;
         }

@@ -82,7 +82,7 @@ int32 OrvelWriteToTEDSFromArray(const char physicalChannel[], const uInt8 bitStr
             // The image must hold arraySize bytes: a missing one is refused
             // before the framework is asked.
             if (!bitStream && arraySize != 0) {
-                const tReportItem items[] = {uInt32ReportItem(101, 2)};
+                const tReportItem items[] = {uInt32ReportItem(kKeyArgumentPosition, 2)};
                 raiseWithReportItems(status, kErrorNullArray, kFile, kLineNullBitStream, items, 1);
                 return;
             }

@@ -14,7 +14,6 @@ using namespace nVQCBIND100;
 namespace {
 
 const char kFile[] = "ctask";
-constexpr int32 kErrorArraySizeDiffersFromChannels = -200672;
 constexpr uInt32 kDOExpirStateAttribute = 0x21a7;  // the digital-output expiration state property
 
 // The lines and states of the creation, element i of one belonging to element i of the other.
@@ -94,7 +93,7 @@ int32 configureExpirStates(const tExpirStatesKind& kind, TaskHandle taskHandle, 
             if (!expirStateArray) position = 3;
             if (hasOutputTypes && !outputTypeArray) position = 4;
             if (position) {
-                const tReportItem item = int32ReportItem(101, position);
+                const tReportItem item = int32ReportItem(kKeyArgumentPosition, position);
                 if (call.ok()) raiseWithReportItems(call.status, kErrorNullArray, kFile, kind.nullLine, &item, 1);
                 return;
             }

@@ -23,15 +23,6 @@ namespace {
 
 const char kFile[] = "cwrite";
 const char kReadFile[] = "cread";  // the reserved-argument raise is the reads'
-const char kTaskSource[] = "vqtasksvc/tTask";
-const char kWriteSource[] = "vqtasksvc/write";
-
-constexpr int32 kErrorReservedNotNull = -200492;
-constexpr int32 kErrorNoWriter = -200092;
-constexpr int32 kErrorNegativeCount = -200622;
-constexpr int32 kErrorAttributeMissing = -200452;
-constexpr int32 kErrorOwnerLocked = -200557;
-constexpr int32 kErrorWrongAttributeType = -89000;
 
 // ---- The table of write kinds ----
 enum class tCountRule {
@@ -96,7 +87,7 @@ iWriter* checkWrite(tCall& call, const tWriteSpec& spec, const bool32* reserved,
                     bool secondMissing, int32 count) {
     iWriter* writer = call.task()->writer;
     auto requireWriter = [&] {
-        if (!writer && call.ok()) raise(call.status, kErrorNoWriter, kTaskSource, __LINE__);
+        if (!writer && call.ok()) raise(call.status, kErrorTaskLacksObject, kTaskSource, __LINE__);
     };
     if (spec.checkOrder == O::writerFirst) requireWriter();
     if (spec.checkOrder != O::prepareFirst && reserved && call.ok())
@@ -110,7 +101,7 @@ iWriter* checkWrite(tCall& call, const tWriteSpec& spec, const bool32* reserved,
         }
         if (count < 0 && call.ok()) {
             const tReportItem item = int32ReportItem(kKeySamplesPerChannel, count);
-            raiseWithReportItems(call.status, kErrorNegativeCount, kFile, __LINE__, &item, 1);
+            raiseWithReportItems(call.status, kErrorNegativeSampsToWrite, kFile, __LINE__, &item, 1);
         }
     }
     if (spec.checkOrder == O::argumentsFirst) requireWriter();
@@ -292,7 +283,7 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
                           const uInt64 pairs = uInt64(numChans) * uInt64(numSampsPerChan);
                           tPairBuffer<tPair> buffer(pairs);
                           if (buffer.failed()) {
-                              raise(call.status, kErrorPairBufferAllocation, kFile, __LINE__);
+                              raise(call.status, kErrorPlatformAllocation, kFile, __LINE__);
                               return;
                           }
                           tPair* pair = buffer.get();
@@ -344,7 +335,7 @@ namespace nVQCBIND100 {
 uInt32 setAttributeValueU32(tWriterAttributeU32& attribute, uInt32 state, const uInt32* value, tStatus2& status) {
     if (status.isFatal()) return 0;
     if (attribute.isOwnerLocked() && !attribute.hasCommittalStrategy()) {
-        raise(status, kErrorOwnerLocked, kAttributeSource, __LINE__);
+        raise(status, kErrorAttributeLocked, kAttributeSource, __LINE__);
         return 0;
     }
     if (attribute.state == state && attribute.value == *value) return 0;
@@ -375,7 +366,7 @@ void prepareWrite(tTask* task, uInt32 autoStart, float64 timeout, tStatus2& stat
         }
     }
     iWriter* writer = task->writer;
-    if (!writer && status.isNotFatal()) raise(status, kErrorNoWriter, kTaskSource, __LINE__);
+    if (!writer && status.isNotFatal()) raise(status, kErrorTaskLacksObject, kTaskSource, __LINE__);
     if (timeout == task->cachedWriteSettings.timeout) return;  // a NaN timeout equals no cache
     setWriteTimeout(timeout, task, writer, task->cachedWriteSettings, status);
 }

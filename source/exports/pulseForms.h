@@ -11,9 +11,6 @@
 
 namespace nVQCBIND100 {
 
-constexpr int32 kErrorNoCounterChannels = -201395;
-constexpr int32 kErrorPairBufferAllocation = -224707;
-
 template <class Pair, class E>
 struct tPulseForm {
     using tPair = Pair;

@@ -69,7 +69,7 @@ nVQERRRES100::iStringResource* newStringResourceInstance(const nVQOBJRT100::tCla
     nVQERRRES100::iStringResource* resource = nullptr;
     if (object && code >= 0) resource = nVQOBJRT100::classCast<nVQERRRES100::iStringResource>(object);
     if (!resource) {
-        if (code >= 0) code = -89000;
+        if (code >= 0) code = kErrorWrongAttributeType;
         if (object) {
             int32 deleteCode = 0;
             cls->deleteInstance(object, deleteCode);

@@ -97,7 +97,7 @@ private:
 template <class T>
 bool presetOutput(tCall& call, T* output, T value, const char* sourceFile, uInt32 line) {
     if (!output) {
-        if (call.ok()) raise(call.status, -200604, sourceFile, line);
+        if (call.ok()) raise(call.status, kErrorNullOutputPointer, sourceFile, line);
         return false;
     }
     *output = value;
