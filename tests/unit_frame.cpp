@@ -125,11 +125,11 @@ TEST_F(Frame, FailureIsRecordedWithTheTaskNameAndOnlyFailuresReplaceIt) {
 
     // A failure that names neither a task nor a name records an empty name;
     // a given name is recorded as given.
-    exportFrame("probe", tFrameSpec::none(), [](tCapture&) {},
+    exportFrame("probe", tFrameSite::none(), [](tCapture&) {},
                 [](tCall& call) { raise(call.status, -1, "probe", 1); });
     EXPECT_EQ(lastError()->status.getCode(), -1);
     EXPECT_EQ(lastTaskName(), L"");
-    exportFrame("probe", tFrameSpec::named("caf\xE9 task"), [](tCapture&) {},
+    exportFrame("probe", tFrameSite::named("caf\xE9 task"), [](tCapture&) {},
                 [](tCall& call) { raise(call.status, -2, "probe", 2); });
     EXPECT_EQ(lastError()->status.getCode(), -2);
     EXPECT_EQ(lastTaskName(), L"caf\u00E9 task");
@@ -146,7 +146,7 @@ TEST_F(Frame, NullRequiredOutputIsRefusedAndPresetOtherwise) {
     enableCapture();
     auto getter = [&](uInt32* data) {
         return exportFrame(
-            "probeGetter", tFrameSpec::locked(task_),
+            "probeGetter", tFrameSite::locked(task_),
             [&](tCapture& capture) {
                 capture.paramTask(task_);
                 capture.paramPointer("data", data, kTapUInt32Pointer);
@@ -197,7 +197,7 @@ TEST_F(Frame, CallsOnOneTaskAreSerialisedOthersAreNot) {
 
     std::thread first([&] {
         exportFrame(
-            "first", tFrameSpec::locked(task_), [](tCapture&) {},
+            "first", tFrameSite::locked(task_), [](tCapture&) {},
             [&](tCall&) {
                 note("first body");
                 SetEvent(inside);
@@ -208,7 +208,7 @@ TEST_F(Frame, CallsOnOneTaskAreSerialisedOthersAreNot) {
     WaitForSingleObject(inside, INFINITE);
 
     std::thread second([&] {
-        exportFrame("second", tFrameSpec::locked(task_), [](tCapture&) {}, [&](tCall&) { note("second body"); });
+        exportFrame("second", tFrameSite::locked(task_), [](tCapture&) {}, [&](tCall&) { note("second body"); });
     });
     // Wait until the second call is queued on the lock.
     tStatus2 status;
@@ -218,7 +218,7 @@ TEST_F(Frame, CallsOnOneTaskAreSerialisedOthersAreNot) {
     while (wrapper->lockCount.load() < 2) Sleep(1);
     nVQTASKSVC100::tTaskSyncManager::getInstance().releaseTaskMutex(wrapper);
 
-    exportFrame("third", tFrameSpec::locked(other), [](tCapture&) {}, [&](tCall&) { note("other task body"); });
+    exportFrame("third", tFrameSite::locked(other), [](tCapture&) {}, [&](tCall&) { note("other task body"); });
     SetEvent(release);
     first.join();
     second.join();

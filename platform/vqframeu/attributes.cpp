@@ -321,13 +321,13 @@ int32 kindOfArgument(int32 type) {
     }
 }
 
-tValueSource sourceOfArgument(const tArgSpec& spec, const tArgValue& v) {
+tValueSource sourceOfArgument(const tArgument& argument, const tArgValue& v) {
     tValueSource s;
     s.number = v.f64;
     s.integer = v.i64;
-    s.isInteger = spec.type != kArgF64;
-    if (spec.type == kArgU64) s.integer = int64(v.u64);
-    if (spec.type == kArgTime) s.fraction = v.u64;
+    s.isInteger = argument.type != kArgF64;
+    if (argument.type == kArgU64) s.integer = int64(v.u64);
+    if (argument.type == kArgTime) s.fraction = v.u64;
     s.texts = v.texts;
     if (v.text) {
         s.text = v.text->c_str();
@@ -425,12 +425,12 @@ std::atomic<bool> gEmptyListOnce{false};  // test control: the next list comes b
 
 }  // namespace
 
-tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values) {
+tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArgValue* values) {
     std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
     if (!set) return nullptr;
     try {
         for (const tAttributeCatalogueRow& row : kAttributeCatalogue) {
-            if (!rowApplies(row, spec.ioKind)) continue;
+            if (!rowApplies(row, creator.ioKind)) continue;
             tAttributeBase* a = newAttribute(row.kind, row.observable, row.id);
             if (!addAttribute(*set, a)) return nullptr;
             tValueSource s;
@@ -439,11 +439,11 @@ tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgVa
             s.textLength = row.text ? wcslen(row.text) : 0;
             if (!assignAll(a, s, true)) return nullptr;
         }
-        for (size_t i = 0; i < spec.argCount; ++i) {
-            const tArgSpec& arg = spec.args[i];
+        for (size_t i = 0; i < creator.argCount; ++i) {
+            const tArgument& arg = creator.args[i];
             int32 slot = arg.attributeID ? set->slotOf(arg.attributeID) : -1;
             for (const tAttributeCatalogueRow& row : kAttributeCatalogue)
-                if (slot < 0 && row.argument && strcmp(row.argument, arg.name) == 0 && rowApplies(row, spec.ioKind))
+                if (slot < 0 && row.argument && strcmp(row.argument, arg.name) == 0 && rowApplies(row, creator.ioKind))
                     slot = set->slotOf(row.id);
             if (slot < 0 && arg.attributeID) {
                 tAttributeBase* a = newAttribute(kindOfArgument(arg.type), false, arg.attributeID);
@@ -481,10 +481,10 @@ tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t 
     return set.release();
 }
 
-int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgument& argument, const tArgValue& value) {
     iAttribute* a = attributeInSet(set, id);
     if (!a) return kVQFrameErrorAttributeNotSupported;
-    return assignAll(static_cast<tAttributeBase*>(a), sourceOfArgument(spec, value), false)
+    return assignAll(static_cast<tAttributeBase*>(a), sourceOfArgument(argument, value), false)
                ? 0
                : int32(kVQFrameErrorOutOfMemory);
 }

@@ -18,7 +18,7 @@ namespace nVQTASKSVC100 {
 struct tChannel {
     std::wstring name;
     std::vector<tPhysicalChannel> physical;  // one, or the lines of a port channel
-    const tCreatorSpec* creator;
+    const tCreatorRow* creator;
     bool failedCreation;
     std::wstring tedsSensor;
     std::vector<tStoredArg> args;
@@ -225,11 +225,11 @@ void updateSides(tTaskRecord& r) {
 
 bool sameW(const std::wstring& a, const wchar_t* b, size_t nb) { return sameNameW(a.c_str(), a.size(), b, nb); }
 
-bool physicalKindFits(const tCreatorSpec& spec, const tPhysicalChannel& p) {
-    switch (spec.ioKind) {
+bool physicalKindFits(const tCreatorRow& creator, const tPhysicalChannel& p) {
+    switch (creator.ioKind) {
     case kIoAI:
-        if (spec.flags & kCreateBuiltInSensor) return p.kind == kPhysTempSensor;
-        return p.kind == kPhysAI && (!(spec.flags & kCreateTEDS) || p.tedsCapable);
+        if (creator.flags & kCreateBuiltInSensor) return p.kind == kPhysTempSensor;
+        return p.kind == kPhysAI && (!(creator.flags & kCreateTEDS) || p.tedsCapable);
     case kIoAO:
         return p.kind == kPhysAO;
     case kIoDI:
@@ -266,7 +266,7 @@ std::wstring filtered(const nVQSTRING100::tCaseInsensitiveBasicString& text) {
 
 // Builds the channel records of one creation, in order, until the first
 // physical channel that cannot be made; returns that failure's code.
-int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
+int32 buildChannels(const tCreatorRow& creator, const tTaskChannels& have,
                     const nVQSTRING100::tCaseInsensitiveBasicString& physical,
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     std::vector<tChannel>& made) {
@@ -278,8 +278,8 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
 
     // The physical channels of each entry; an entry that names nothing stands
     // as one channel that fails when its turn comes.
-    const bool port = (spec.flags & kCreatePort) != 0;
-    const bool digital = spec.ioKind == kIoDI || spec.ioKind == kIoDO;
+    const bool port = (creator.flags & kCreatePort) != 0;
+    const bool digital = creator.ioKind == kIoDI || creator.ioKind == kIoDO;
     std::vector<std::vector<tPhysicalChannel>> resolved(entries.size());
     size_t total = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -301,14 +301,14 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
         tChannel c;
         c.name = nameFor(fallback);
         c.physical = std::move(physicalChannels);
-        c.creator = &spec;
+        c.creator = &creator;
         c.failedCreation = false;
         if (int32 failed = checkChannel(have, made, c)) return failed;
-        if (spec.flags & kCreateTEDS)
+        if (creator.flags & kCreateTEDS)
             for (const tPhysicalChannel& p : c.physical)
                 if (!findTEDS(p.name, c.tedsSensor)) return kVQFrameErrorNoTEDSData;
-        storeArguments(spec.args, spec.argCount, values, c.args);
-        c.attributes.reset(makeChannelAttributes(spec, values));
+        storeArguments(creator.args, creator.argCount, values, c.args);
+        c.attributes.reset(makeChannelAttributes(creator, values));
         if (!c.attributes) return kVQFrameErrorOutOfMemory;
         made.push_back(std::move(c));
         ++index;
@@ -332,30 +332,30 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
 
 }  // namespace
 
-bool validEnum(const tEnumSpec& e, int64 value) {
+bool validEnum(const tEnumeration& e, int64 value) {
     for (size_t i = 0; i < e.count; ++i)
         if (e.values[i] == value) return true;
     return false;
 }
 
-int32 checkArguments(const tArgSpec* specs, size_t count, const tArgValue* values) {
+int32 checkArguments(const tArgument* arguments, size_t count, const tArgValue* values) {
     for (size_t i = 0; i < count; ++i) {
-        const tArgSpec& a = specs[i];
-        if (a.type == kArgEnum && a.enumSpec && !validEnum(*a.enumSpec, values[i].i64)) return kVQFrameErrorInvalidEnumValue;
-        if (a.type == kArgI32Vector && a.enumSpec)
+        const tArgument& a = arguments[i];
+        if (a.type == kArgEnum && a.enumeration && !validEnum(*a.enumeration, values[i].i64)) return kVQFrameErrorInvalidEnumValue;
+        if (a.type == kArgI32Vector && a.enumeration)
             for (size_t k = 0; k < values[i].count; ++k)
-                if (!validEnum(*a.enumSpec, values[i].i32s[k])) return kVQFrameErrorInvalidEnumValue;
+                if (!validEnum(*a.enumeration, values[i].i32s[k])) return kVQFrameErrorInvalidEnumValue;
         if (a.type == kArgTerminal && values[i].text && !values[i].text->empty() && !terminalExists(*values[i].text))
             return kVQFrameErrorUnknownTerminal;
     }
     return 0;
 }
 
-void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values, std::vector<tStoredArg>& out) {
+void storeArguments(const tArgument* arguments, size_t count, const tArgValue* values, std::vector<tStoredArg>& out) {
     out.resize(count);
     for (size_t i = 0; i < count; ++i) {
         tStoredArg& s = out[i];
-        s.spec = &specs[i];
+        s.argument = &arguments[i];
         s.f64 = values[i].f64;
         s.i64 = values[i].i64;
         s.u64 = values[i].u64;
@@ -378,8 +378,8 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
         tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size())};
         for (const tStoredArg& a : c.args) {
-            if (strcmp(a.spec->name, "minVal") == 0) scale.minVal = a.f64;
-            if (strcmp(a.spec->name, "maxVal") == 0) scale.maxVal = a.f64;
+            if (strcmp(a.argument->name, "minVal") == 0) scale.minVal = a.f64;
+            if (strcmp(a.argument->name, "maxVal") == 0) scale.maxVal = a.f64;
         }
         out.push_back(scale);
     }
@@ -427,7 +427,7 @@ void destroyTaskChannels(tTaskRecord& record) {
     record.task.writer = nullptr;
 }
 
-void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& physical,
+void createChannels(const tCreatorRow& creator, tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& physical,
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status) {
     tStateLock lock;
@@ -441,7 +441,7 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
-    if (int32 code = checkArguments(spec.args, spec.argCount, values)) {
+    if (int32 code = checkArguments(creator.args, creator.argCount, values)) {
         VQFRAME_RAISE(status, code);
         return;
     }
@@ -451,7 +451,7 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
         return;
     }
     for (const tChannel& c : r->channels->channels) {
-        if (c.creator->ioKind != spec.ioKind) {
+        if (c.creator->ioKind != creator.ioKind) {
             VQFRAME_RAISE(status, kVQFrameErrorMixedChannelKinds);
             return;
         }
@@ -459,7 +459,7 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
     std::vector<tChannel> made;
     int32 code = 0;
     try {
-        code = buildChannels(spec, *r->channels, physical, names, values, made);
+        code = buildChannels(creator, *r->channels, physical, names, values, made);
         for (tChannel& c : made) {
             c.failedCreation = code != 0;
             nVQSTRING100::tCaseInsensitiveBasicString name(c.name.c_str(), c.name.size());
@@ -536,14 +536,14 @@ void copyNarrow(const std::wstring& text, char* out, size_t size) {
 
 void fillArg(const tStoredArg& a, vqsimChannelArg* out) {
     memset(out, 0, sizeof(*out));
-    strncpy(out->name, a.spec->name, sizeof(out->name) - 1);
-    out->type = a.spec->type;
-    out->attributeID = a.spec->attributeID;
+    strncpy(out->name, a.argument->name, sizeof(out->name) - 1);
+    out->type = a.argument->type;
+    out->attributeID = a.argument->attributeID;
     out->f64 = a.f64;
     out->i64 = a.i64;
     out->u64 = a.u64;
     copyNarrow(a.text, out->text, sizeof(out->text));
-    out->count = a.spec->type == kArgStringVector ? a.count : int32(a.values.size());
+    out->count = a.argument->type == kArgStringVector ? a.count : int32(a.values.size());
     for (size_t k = 0; k < a.values.size() && k < sizeof(out->values) / sizeof(out->values[0]); ++k)
         out->values[k] = a.values[k];
 }
@@ -602,7 +602,7 @@ int32 vqsimTaskChannelArgAt(void* task, int32 index, int32 argIndex, vqsimChanne
 int32 vqsimTaskChannelArg(void* task, int32 index, const char* argName, vqsimChannelArg* out) {
     return onChannel(task, index, [&](const tChannel& c) {
         for (const tStoredArg& a : c.args) {
-            if (argName && strcmp(a.spec->name, argName) == 0) {
+            if (argName && strcmp(a.argument->name, argName) == 0) {
                 fillArg(a, out);
                 return 0;
             }
@@ -679,7 +679,7 @@ std::wstring physicalNames(const tChannel& c) {
     return joined;
 }
 
-void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, const tChannelPropertySpec& spec,
+void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, const tChannelPropertyRow& row,
                     nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
@@ -693,11 +693,11 @@ void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, con
         }
         std::vector<std::wstring> seen;
         for (const tChannel* c : channels) {
-            if (!channelKindListed(spec.kinds, c->creator->ioKind)) {
+            if (!channelKindListed(row.kinds, c->creator->ioKind)) {
                 VQFRAME_RAISE(status, kVQFrameErrorAttributeNotSupported);
                 return;
             }
-            std::wstring text = spec.id == kPhysicalChannelName ? physicalNames(*c) : std::wstring(spec.text);
+            std::wstring text = row.id == kPhysicalChannelName ? physicalNames(*c) : std::wstring(row.text);
             bool known = false;
             for (const std::wstring& s : seen) known = known || s == text;
             if (known) continue;
@@ -713,37 +713,37 @@ void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, con
 
 }  // namespace
 
-void propertyGet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+void propertyGet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(spec.operation, status)) return;
-    channelTextGet(task, channels, spec, value, status);
+    if (!frameEnter(row.operation, status)) return;
+    channelTextGet(task, channels, row, value, status);
 }
 
 void propertyGet(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& channels,
-                 const tChannelPropertySpec& spec, nVQSTRING100::tCaseInsensitiveBasicString& value,
+                 const tChannelPropertyRow& row, nVQSTRING100::tCaseInsensitiveBasicString& value,
                  nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(spec.operation, status)) return;
+    if (!frameEnter(row.operation, status)) return;
     nVQSTRING100::tWideStringList names;
     if (!splitNameListW(channels.c_str(), channels.size(), names)) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
-    channelTextGet(task, names, spec, value, status);
+    channelTextGet(task, names, row, value, status);
 }
 
 // Only the physical channel name is set: one physical channel (a port
 // channel's port) that fits the channel's kind and no other channel of the
 // task uses, for exactly one listed channel.
-void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertyRow& row,
                  const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(spec.operation, status)) return;
+    if (!frameEnter(row.operation, status)) return;
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
     try {
         std::vector<tChannel*> listed;
         int32 code = listedChannels(*r, channels, listed);
-        if (!code && (spec.readOnly || spec.id != kPhysicalChannelName)) code = kVQFrameErrorAttributeNotSupported;
+        if (!code && (row.readOnly || row.id != kPhysicalChannelName)) code = kVQFrameErrorAttributeNotSupported;
         if (!code && listed.size() != 1) code = listed.empty() ? kVQFrameErrorChannelNotInTask : kVQFrameErrorPhysicalChannelInUse;
         std::vector<tPhysicalChannel> physical;
         if (!code) {

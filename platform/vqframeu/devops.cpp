@@ -63,7 +63,7 @@ bool refuseWhileRunning(const tTaskRecord& r, nVQSTATUS100::tStatus2& status) {
     return true;
 }
 
-bool refuseNonMember(const tEnumSpec& e, int64 value, nVQSTATUS100::tStatus2& status) {
+bool refuseNonMember(const tEnumeration& e, int64 value, nVQSTATUS100::tStatus2& status) {
     if (validEnum(e, value)) return false;
     VQFRAME_RAISE(status, kVQFrameErrorInvalidEnumValue);
     return true;

@@ -339,13 +339,13 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
-int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgument& argument, const tArgValue& value) {
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return kVQFrameErrorOutOfMemory;
     const bool triggerOnly = isTriggerPlacement(id);
     for (const tNamedSet& t : o->timing) {
         if (triggerOnly && !t.triggerMaster) continue;
-        if (int32 code = assignArgument(t.attributes.get(), id, spec, value)) return code;
+        if (int32 code = assignArgument(t.attributes.get(), id, argument, value)) return code;
     }
     return 0;
 }
@@ -365,11 +365,11 @@ tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {
 }
 
 // ---- The task-level and line attributes of a watchdog ----
-int32 configureDeviceAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+int32 configureDeviceAttribute(tTaskRecord& r, uInt32 id, const tArgument& argument, const tArgValue& value) {
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return kVQFrameErrorOutOfMemory;
     for (const tNamedSet& d : o->devices)
-        if (int32 code = assignArgument(d.attributes.get(), id, spec, value)) return code;
+        if (int32 code = assignArgument(d.attributes.get(), id, argument, value)) return code;
     return 0;
 }
 

@@ -64,25 +64,29 @@ enum tArgType : int32 {
     kArgStringVector,  // entries joined with "," in the stored text, their number in count
 };
 
-struct tEnumSpec {
+struct tEnumeration {
     const char* typeName;
     const int32* values;
     size_t count;
 };
-struct tArgSpec {
+struct tArgument {
     const char* name;
     int32 type;           // tArgType
     uInt32 attributeID;   // the channel property it sets, 0 when none is known
-    const tEnumSpec* enumSpec;  // kArgEnum and kArgI32Vector of enumerated members, else NULL
+    const tEnumeration* enumeration;  // kArgEnum and kArgI32Vector of enumerated members, else NULL
 };
-struct tCreatorSpec {
+struct tCreatorRow {
     const char* function;
     int32 ioKind;
     const char* measurement;
     uInt32 flags;
-    const tArgSpec* args;
+    const tArgument* args;
     size_t argCount;
 };
+// The names the generated creation tables still use (until the generator writes the new ones).
+typedef tEnumeration tEnumSpec;
+typedef tArgument tArgSpec;
+typedef tCreatorRow tCreatorSpec;
 // One argument as the creation function received it.
 struct tArgValue {
     float64 f64 = 0.0;
@@ -104,7 +108,7 @@ inline tArgValue argTexts(const nVQSTRING100::tWideStringVector& v) { tArgValue 
 
 // An argument as the framework stored it, for the test control.
 struct tStoredArg {
-    const tArgSpec* spec;
+    const tArgument* argument;
     float64 f64;
     int64 i64;
     uInt64 u64;
@@ -114,9 +118,9 @@ struct tStoredArg {
 };
 // The first failure of the checks every argument type carries (enumeration
 // members, existing terminals), or 0.
-int32 checkArguments(const tArgSpec* specs, size_t count, const tArgValue* values);
+int32 checkArguments(const tArgument* arguments, size_t count, const tArgValue* values);
 // Copies the arguments into stored form (CRT memory: may throw bad_alloc).
-void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values, std::vector<tStoredArg>& out);
+void storeArguments(const tArgument* arguments, size_t count, const tArgValue* values, std::vector<tStoredArg>& out);
 // Test control: a stored argument as the test reads it back, and a wide text
 // in the ANSI code page cut to size - 1 characters.
 void fillArg(const tStoredArg& a, vqsimChannelArg* out);
@@ -126,7 +130,7 @@ void copyNarrow(const std::wstring& text, char* out, size_t size);
 // then makes one channel per physical channel (one for all lines of a port
 // creator) in order, each appended to the task and to list. A failure part-way
 // leaves the channels made before it, marked as from a failed creation.
-void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& physical,
+void createChannels(const tCreatorRow& creator, tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& physical,
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status);
 
@@ -182,7 +186,7 @@ struct tChannelAttributesDeleter {
 // each given the creation argument of its identifier (or named by the row),
 // plus one for every other argument that sets an attribute. NULL when an
 // allocation failed.
-tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values);
+tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArgValue* values);
 
 // An attribute set of the rows' attributes with their defaults (objects
 // beyond channels); NULL when an allocation failed. Whether it holds id, and
@@ -196,11 +200,11 @@ nVQATTR200::iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id)
 // Gives the attribute id of the set an argument's value as requested and
 // coerced value, its state set; 0, kVQFrameErrorAttributeNotSupported when
 // the set has no such attribute, or kVQFrameErrorOutOfMemory.
-int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgument& argument, const tArgValue& value);
 // With the state lock held (timingobjects.cpp): assignArgument on the task's
 // timing objects that a configuration function sets: the trigger masters for
 // a trigger attribute, every timing object otherwise. 0 or a framework code.
-int32 configureTimingAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+int32 configureTimingAttribute(tTaskRecord& record, uInt32 id, const tArgument& argument, const tArgValue& value);
 // With the state lock held (timingobjects.cpp): the attribute set of a
 // vqsim.h object address (timing, device, line or reader object), or NULL.
 tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
@@ -215,14 +219,14 @@ tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t inde
 
 // ---- Enumerations and devices of the task and device operations ----
 // Whether value is a member of the enumeration (kEnum_tLevel of vqframe_enums_internal.h).
-bool validEnum(const tEnumSpec& e, int64 value);
+bool validEnum(const tEnumeration& e, int64 value);
 // The canonical name of the catalogue device a name (case-insensitive) names; false when it names none.
 bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical);
 
 // ---- The task-level and line attributes of a watchdog (timingobjects.cpp) ----
 // With the state lock held: assignArgument on every device's task-level
 // attribute set; 0 or a framework code.
-int32 configureDeviceAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+int32 configureDeviceAttribute(tTaskRecord& record, uInt32 id, const tArgument& argument, const tArgValue& value);
 // With the state lock held: the attribute id of the first device's
 // task-level set, or NULL (no device, no such attribute, no memory).
 nVQATTR200::iAttribute* deviceObjectAttribute(tTaskRecord& record, uInt32 id);

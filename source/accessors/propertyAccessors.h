@@ -8,7 +8,7 @@
 //
 // An accessor is three independent choices:
 //   the value kind (tF64, tI32, tB32, tU32, tU64): C type, preset, capture codes;
-//   the address (channel, task, name): frame spec, leading capture records, and
+//   the address (channel, task, name): frame site, leading capture records, and
 //     the target handed to the lookup (task and channel list, task, or name);
 //   the family: how the value is got, set or reset on that target.
 // The frame steps themselves (capture, lock, NULL check and preset, names,
@@ -96,7 +96,7 @@ inline const tCaseInsensitiveBasicString& toScratchString(tTask* t, const char* 
 struct tChannelAddress {
     TaskHandle task;
     const char* channel;
-    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    tFrameSite frameSite() const { return tFrameSite::locked(task); }
     void capture(tCapture& c) const {
         c.paramTask(task);
         c.paramString("channel", channel);
@@ -114,7 +114,7 @@ struct tChannelAddress {
 // A task alone.
 struct tTaskAddress {
     TaskHandle task;
-    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    tFrameSite frameSite() const { return tFrameSite::locked(task); }
     void capture(tCapture& c) const { c.paramTask(task); }
     template <class F>
     void call(tCall& call, F&& f) const {
@@ -126,7 +126,7 @@ struct tTaskAddress {
 // addresses every timing object of the task.
 struct tTimingAddress {
     TaskHandle task;
-    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    tFrameSite frameSite() const { return tFrameSite::locked(task); }
     void capture(tCapture& c) const { c.paramTask(task); }
     template <class F>
     void call(tCall& call, F&& f) const {
@@ -139,7 +139,7 @@ struct tTimingAddress {
 struct tDeviceListAddress {
     TaskHandle task;
     const char* deviceNames;
-    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    tFrameSite frameSite() const { return tFrameSite::locked(task); }
     void capture(tCapture& c) const {
         c.paramTask(task);
         c.paramString("deviceNames", deviceNames);
@@ -159,7 +159,7 @@ struct tDeviceListAddress {
 struct tNameAddress {
     const char* parameter;  // "deviceName", "physicalChannel", ...
     const char* name;
-    tFrameSpec spec() const { return tFrameSpec::none(); }
+    tFrameSite frameSite() const { return tFrameSite::none(); }
     void capture(tCapture& c) const { c.paramString(parameter, name); }
     template <class F>
     void call(tCall& call, F&& f) const {
@@ -443,7 +443,7 @@ struct tTaskStringList {  // get only, joined with ", "
 template <class K, class Family, tPreset kPreset = tPreset::kind, class Address>
 int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             K::paramGet(c, data, s.id);
@@ -466,7 +466,7 @@ int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
 template <class K, class Family, class Address>
 int32 scalarSet(const tSite& s, const Address& a, typename K::C data) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             K::paramSet(c, data, s.id);
@@ -480,7 +480,7 @@ int32 scalarSet(const tSite& s, const Address& a, typename K::C data) {
 template <class Family, class Address>
 int32 resetAccessor(const tSite& s, const Address& a) {
     return exportFrame(
-        s.name, a.spec(), [&](tCapture& c) { a.capture(c); },
+        s.name, a.frameSite(), [&](tCapture& c) { a.capture(c); },
         [&](tCall& call) {
             if (!call.ok()) return;
             a.call(call, [&](const auto&... target) { Family::reset(target..., s, call.status); });
@@ -502,7 +502,7 @@ inline void answerSize(tCall& call, bool sizeQuery, int32 size) {
 template <class Family, class Value, class Address>
 int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, bool nullCheck = false) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramBuffer("data", data);
@@ -538,7 +538,7 @@ int32 stringListGet(const tSite& s, const Address& a, char* data, uInt32 bufferS
 template <class Family, class Address>
 int32 stringSet(const tSite& s, const Address& a, const char* data) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramString("data", data);
@@ -580,7 +580,7 @@ struct tU8Array {
 template <class K, class Family, class Address>
 int32 arrayGet(const tSite& s, const Address& a, typename K::C* data, uInt32 arraySizeInElements) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramPointer("data", data, K::kCode);
@@ -614,7 +614,7 @@ inline void callerArrayIn(const int32* d, uInt32 n, tVector<int32>& v, tStatus2&
 template <class K, class Family, class Address>
 int32 arraySet(const tSite& s, const Address& a, const typename K::C* data, uInt32 arraySizeInElements) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramArray("data", data, arraySizeInElements, sizeof(typename K::C), K::kCode);
@@ -767,7 +767,7 @@ struct tChannelCount {
 // ---- Addresses ----
 // The system: no name, no task, no lock.
 struct tSystemAddress {
-    tFrameSpec spec() const { return tFrameSpec::none(); }
+    tFrameSite frameSite() const { return tFrameSite::none(); }
     void capture(tCapture&) const {}
     template <class F>
     void call(tCall&, F&& f) const {

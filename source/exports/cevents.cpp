@@ -418,7 +418,7 @@ void captureCallback(tCapture& capture, const void* callback, const void* callba
 template <class Params>
 int32 eventFrame(const char* functionName, TaskHandle task, const tEventRequest& request, Params&& params) {
     return exportFrame(
-        functionName, tFrameSpec::locked(task),
+        functionName, tFrameSite::locked(task),
         [&](tCapture& capture) {
             capture.paramTask(task, "task");
             params(capture);

@@ -237,7 +237,7 @@ int32 ownFrameArrayRead(const tArrayRead& rule, const tArrayReadCapture& tap, Ta
     tCapture capture;
     captureArrayReadParams(capture, tap, taskHandle, numSampsPerChan, timeout, fillMode, readArray, arraySize,
                            sampsPerChanRead, numBytesPerSamp, reserved);
-    tCall call(tFrameSpec::locked(static_cast<tTask*>(taskHandle)));
+    tCall call(tFrameSite::locked(static_cast<tTask*>(taskHandle)));
     lockedArrayRead(call, rule, numSampsPerChan, timeout, fillMode, readArray, arraySize,
                     tArrayReadOutputs{sampsPerChanRead, numBytesPerSamp}, reserved, nullptr);
     const int32 code = call.status.getCode();
@@ -337,7 +337,7 @@ int32 scalarRead(const tScalarRead& rule, const tScalarReadCapture& tap, TaskHan
         captureOutputs(code);
         return code;
     } else {
-        tCall call(tFrameSpec::locked(task));
+        tCall call(tFrameSite::locked(task));
         lockedScalarRead(call, rule, timeout, value, reserved);
         const int32 code = call.status.getCode();
         captureOutputs(code);
@@ -352,7 +352,7 @@ constexpr int32 kRawArrayPosition = 4;
 
 int32 readRawSamples(tTask* task, float64 timeout, int32 numSampsPerChan, void* readArray, uInt32 arraySizeInBytes,
                      int32* sampsRead, int32* numBytesPerSamp, bool32* reserved) {
-    tCall call(tFrameSpec::locked(task));
+    tCall call(tFrameSite::locked(task));
     call.lock();
     if (!call.ok()) return call.status.getCode();
     uInt64 samplesRead = 0;
@@ -400,7 +400,7 @@ int32 pulseArrayRead(const Form& form, TaskHandle taskHandle, int32 numSampsPerC
         capture.endParams();
     }
     tTask* task = static_cast<tTask*>(taskHandle);
-    tCall call(tFrameSpec::locked(task));
+    tCall call(tFrameSite::locked(task));
     call.lock();
     if (call.ok()) {
         const bool firstMissing = !firstArray && numSampsPerChan != 0;
@@ -470,7 +470,7 @@ int32 pulseScalarRead(const Form& form, TaskHandle taskHandle, float64 timeout, 
         capture.endParams();
     }
     tTask* task = static_cast<tTask*>(taskHandle);
-    tCall call(tFrameSpec::locked(task));
+    tCall call(tFrameSite::locked(task));
     call.lock();
     if (call.ok()) {
         iReader* reader = checkRead(call, reserved, {{!first, 3}, {!second, 4}});
@@ -557,7 +557,7 @@ void applyReadTimeout(float64 timeout, tTask* task, iReader* reader, nVQTASKSVC1
 int32 readFloat64Samples(tTask* task, int32 numSampsPerChan, float64 timeout, bool32 fillMode, int64* t0Array,
                          int64* dtArray, uInt32 waveformArraySize, float64* readArray, uInt32 arraySizeInSamps,
                          int32* sampsPerChanRead, uInt32 channelKind, bool32* reserved) {
-    tCall call(tFrameSpec::locked(task));
+    tCall call(tFrameSite::locked(task));
     const tArrayRead& rule = channelKind == kCounter ? kReadCounterF64 : kReadAnalogF64;
     if (t0Array && dtArray && waveformArraySize != 0) {
         tWaveformAttributesCallback callback(t0Array, dtArray, waveformArraySize);
@@ -572,7 +572,7 @@ int32 readFloat64Samples(tTask* task, int32 numSampsPerChan, float64 timeout, bo
 }
 
 int32 readFloat64Scalar(tTask* task, float64 timeout, float64* value, uInt32 channelKind, bool32* reserved) {
-    tCall call(tFrameSpec::locked(task));
+    tCall call(tFrameSite::locked(task));
     lockedScalarRead(call, channelKind == kCounter ? kScalarCounterF64 : kScalarAnalogF64, timeout, value, reserved);
     call.finish();
     return call.status.getCode();

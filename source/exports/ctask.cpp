@@ -58,7 +58,7 @@ void loadByFramework(tTask** taskHandle, const tCaseInsensitiveBasicString& name
 
 int32 createOrLoadTask(const char* functionName, const char* taskName, TaskHandle* taskHandle, tCreator creator) {
     return exportFrame(
-        functionName, tFrameSpec::named(taskName),
+        functionName, tFrameSite::named(taskName),
         [&](tCapture& capture) {
             capture.paramString("taskName", taskName);
             capture.paramPointer("taskHandle", taskHandle, kTapValue8);
@@ -176,7 +176,7 @@ int32 OrvelLoadTask(const char taskName[], TaskHandle* taskHandle) {
 
 int32 OrvelAddGlobalChansToTask(TaskHandle taskHandle, const char channelNames[]) {
     return exportFrame(
-        "OrvelAddGlobalChansToTask", tFrameSpec::locked(taskHandle),
+        "OrvelAddGlobalChansToTask", tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramString("channelNames", channelNames);
@@ -191,13 +191,13 @@ int32 OrvelAddGlobalChansToTask(TaskHandle taskHandle, const char channelNames[]
 
 int32 OrvelClearTask(TaskHandle taskHandle) {
     return exportFrame(
-        "OrvelClearTask", tFrameSpec::none(), [&](tCapture& capture) { capture.paramTask(taskHandle); },
+        "OrvelClearTask", tFrameSite::none(), [&](tCapture& capture) { capture.paramTask(taskHandle); },
         [&](tCall& call) { clearTask(static_cast<tTask*>(taskHandle), call.status); });
 }
 
 int32 OrvelTaskControl(TaskHandle taskHandle, int32 action) {
     return exportFrame(
-        "OrvelTaskControl", tFrameSpec::unlocked(taskHandle),
+        "OrvelTaskControl", tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramNamed("action", action, kTapTaskActionNames);
@@ -219,7 +219,7 @@ int32 OrvelStopTask(TaskHandle taskHandle) {
 
 int32 OrvelWaitUntilTaskDone(TaskHandle taskHandle, float64 timeout) {
     return exportFrame(
-        "OrvelWaitUntilTaskDone", tFrameSpec::locked(taskHandle),
+        "OrvelWaitUntilTaskDone", tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             if (timeout == Orvel_Val_WaitInfinitely) {
@@ -235,7 +235,7 @@ int32 OrvelWaitUntilTaskDone(TaskHandle taskHandle, float64 timeout) {
 
 int32 OrvelIsTaskDone(TaskHandle taskHandle, bool32* isTaskDone) {
     return exportFrame(
-        "OrvelIsTaskDone", tFrameSpec::unlocked(taskHandle),
+        "OrvelIsTaskDone", tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramPointer("isTaskDone", isTaskDone, kTapBool32Pointer);

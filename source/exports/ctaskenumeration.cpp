@@ -83,7 +83,7 @@ int32 copyName(const tCaseInsensitiveBasicString& name, char* buffer, int32 buff
 int32 nthName(const tEnumeration& e, TaskHandle taskHandle, uInt32 index, char buffer[], int32 bufferSize) {
     bool written = false;
     return exportFrame(
-        e.functionName, tFrameSpec::locked(taskHandle),
+        e.functionName, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("index", index, kTapUInt32Arg);

@@ -35,7 +35,7 @@ void toFilteredPath(const char* filePath, std::string& path, tStatus2& status) {
 template <class Params, class Body>
 int32 tedsFrame(const char* functionName, const char* physicalChannel, Params&& params, Body&& body) {
     return exportFrame(
-        functionName, tFrameSpec::none(),
+        functionName, tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramString("physicalChannel", physicalChannel);
             params(capture);

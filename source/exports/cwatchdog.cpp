@@ -78,7 +78,7 @@ int32 configureExpirStates(const tExpirStatesKind& kind, TaskHandle taskHandle, 
                            const State* expirStateArray, const int32* outputTypeArray, bool hasOutputTypes,
                            uInt32 arraySize, Configure configure) {
     return exportFrame(
-        kind.functionName, tFrameSpec::unlocked(taskHandle),
+        kind.functionName, tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramString("channelNames", channelNames);
@@ -121,7 +121,7 @@ extern "C" {
 
 int32 __OrvelCreateWatchdogTimerTaskFromParmInfo(const char deviceName[], const char taskName[], TaskHandle* taskHandle,
                                                  float64 timeout, const char lines[], int32 expState, va_list* args) {
-    return exportFrame(kNotCaptured, tFrameSpec::named(taskName), tNoParams(), [&](tCall& call) {
+    return exportFrame(kNotCaptured, tFrameSite::named(taskName), tNoParams(), [&](tCall& call) {
         const tCreationNames names(taskName, deviceName, call.status);
         tExpirationPairs pairs;
         appendPair(pairs, lines, expState, call.status);
@@ -160,7 +160,7 @@ int32 OrvelCreateWatchdogTimerTask(const char deviceName[], const char taskName[
 int32 OrvelCreateWatchdogTimerTaskEx(const char deviceName[], const char taskName[], TaskHandle* taskHandle,
                                      float64 timeout) {
     return exportFrame(
-        "OrvelCreateWatchdogTimerTaskEx", tFrameSpec::named(taskName),
+        "OrvelCreateWatchdogTimerTaskEx", tFrameSite::named(taskName),
         [&](tCapture& capture) { captureCreation(capture, deviceName, taskName, taskHandle, timeout); },
         [&](tCall& call) {
             const tCreationNames names(taskName, deviceName, call.status);
@@ -197,7 +197,7 @@ int32 OrvelCfgWatchdogDOExpirStates(TaskHandle taskHandle, const char channelNam
 
 int32 OrvelControlWatchdogTask(TaskHandle taskHandle, int32 action) {
     return exportFrame(
-        "OrvelControlWatchdogTask", tFrameSpec::unlocked(taskHandle),
+        "OrvelControlWatchdogTask", tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("action", action, kTapInt32Arg);

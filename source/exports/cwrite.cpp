@@ -39,7 +39,7 @@ enum class tLayoutRule {
     layoutOnly,      // by channel for dataLayout 0, whatever the count
 };
 
-struct tWriteSpec {
+struct tWriteKind {
     const char* name;
     nVQSCALE100::tScaledDataFormat format;
     uInt32 channelKind;
@@ -58,45 +58,45 @@ using C = tCountRule;
 using O = tCheckOrder;
 using L = tLayoutRule;
 
-const tWriteSpec kWriteAnalogF64 = {"OrvelWriteAnalogF64", nVQSCALE100::kScaledFloat64, kAnalog, kTapFloat64Array,
+const tWriteKind kWriteAnalogF64 = {"OrvelWriteAnalogF64", nVQSCALE100::kScaledFloat64, kAnalog, kTapFloat64Array,
                                     C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteBinaryI16 = {"OrvelWriteBinaryI16", nVQSCALE100::kScaledInt16, kAnalog, kTapInt16Array,
+const tWriteKind kWriteBinaryI16 = {"OrvelWriteBinaryI16", nVQSCALE100::kScaledInt16, kAnalog, kTapInt16Array,
                                     C::afterChecks, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteBinaryI32 = {"OrvelWriteBinaryI32", nVQSCALE100::kScaledInt32, kAnalog, kTapInt32Array,
+const tWriteKind kWriteBinaryI32 = {"OrvelWriteBinaryI32", nVQSCALE100::kScaledInt32, kAnalog, kTapInt32Array,
                                     C::afterChecks, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteDigitalU8 = {"OrvelWriteDigitalU8", nVQSCALE100::kScaledDigitalBytes, kDigital,
+const tWriteKind kWriteDigitalU8 = {"OrvelWriteDigitalU8", nVQSCALE100::kScaledDigitalBytes, kDigital,
                                     kTapUInt8Array, C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteDigitalU16 = {"OrvelWriteDigitalU16", nVQSCALE100::kScaledUInt16, kDigital, kTapUInt16Array,
+const tWriteKind kWriteDigitalU16 = {"OrvelWriteDigitalU16", nVQSCALE100::kScaledUInt16, kDigital, kTapUInt16Array,
                                      C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteDigitalU32 = {"OrvelWriteDigitalU32", nVQSCALE100::kScaledDigitalU32, kDigital,
+const tWriteKind kWriteDigitalU32 = {"OrvelWriteDigitalU32", nVQSCALE100::kScaledDigitalU32, kDigital,
                                      kTapUInt32Array, C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteDigitalLines = {"OrvelWriteDigitalLines", nVQSCALE100::kScaledDigitalLines, kDigital,
+const tWriteKind kWriteDigitalLines = {"OrvelWriteDigitalLines", nVQSCALE100::kScaledDigitalLines, kDigital,
                                        kTapUInt8Array, C::onSuccess, O::argumentsFirst, L::layoutOnly, 6};
-const tWriteSpec kWriteAnalogScalarF64 = {"OrvelWriteAnalogScalarF64", nVQSCALE100::kScaledFloat64, kAnalog,
+const tWriteKind kWriteAnalogScalarF64 = {"OrvelWriteAnalogScalarF64", nVQSCALE100::kScaledFloat64, kAnalog,
                                           kTapFloat64Arg, C::onSuccess, O::writerFirst, L::layoutAndCount, 0};
-const tWriteSpec kWriteDigitalScalarU32 = {"OrvelWriteDigitalScalarU32", nVQSCALE100::kScaledDigitalU32, kDigital,
+const tWriteKind kWriteDigitalScalarU32 = {"OrvelWriteDigitalScalarU32", nVQSCALE100::kScaledDigitalU32, kDigital,
                                            kTapUInt32Arg, C::onSuccess, O::writerFirst, L::layoutAndCount, 0};
-const tWriteSpec kWriteRaw = {"OrvelWriteRaw", tScaledDataFormat(0), 0, kTapValue8,
+const tWriteKind kWriteRaw = {"OrvelWriteRaw", tScaledDataFormat(0), 0, kTapValue8,
                               C::afterChecks, O::argumentsFirst, L::layoutOnly, 5};
 
 // ---- The frame ----
 
 // The checks of a write in their order; the first failure wins. A second
 // array (secondMissing) sits right after the first among the parameters.
-iWriter* checkWrite(tCall& call, const tWriteSpec& spec, const bool32* reserved, bool arrayMissing,
+iWriter* checkWrite(tCall& call, const tWriteKind& kind, const bool32* reserved, bool arrayMissing,
                     bool secondMissing, int32 count) {
     iWriter* writer = call.task()->writer;
     auto requireWriter = [&] {
         if (!writer && call.ok()) raise(call.status, kErrorTaskLacksObject, kTaskSource, __LINE__);
     };
-    if (spec.checkOrder == O::writerFirst) requireWriter();
-    if (spec.checkOrder != O::prepareFirst && reserved && call.ok())
+    if (kind.checkOrder == O::writerFirst) requireWriter();
+    if (kind.checkOrder != O::prepareFirst && reserved && call.ok())
         raise(call.status, kErrorReservedNotNull, kReadFile, __LINE__);
-    if (spec.arrayPosition != 0) {
+    if (kind.arrayPosition != 0) {
         const bool missing[] = {arrayMissing, secondMissing};
         for (int32 k = 0; k < 2; ++k) {
             if (!missing[k] || !call.ok()) continue;
-            const tReportItem item = int32ReportItem(kKeyArgumentPosition, spec.arrayPosition + k);
+            const tReportItem item = int32ReportItem(kKeyArgumentPosition, kind.arrayPosition + k);
             raiseWithReportItems(call.status, kErrorNullArray, kFile, __LINE__, &item, 1);
         }
         if (count < 0 && call.ok()) {
@@ -104,40 +104,40 @@ iWriter* checkWrite(tCall& call, const tWriteSpec& spec, const bool32* reserved,
             raiseWithReportItems(call.status, kErrorNegativeSampsToWrite, kFile, __LINE__, &item, 1);
         }
     }
-    if (spec.checkOrder == O::argumentsFirst) requireWriter();
+    if (kind.checkOrder == O::argumentsFirst) requireWriter();
     return writer;
 }
 
 // After the lock: the checks, prepareWrite, write(writer, counter) and the
 // report of the samples written by the write kind's own rule.
 template <class Write>
-void writeBody(tCall& call, const tWriteSpec& spec, int32 count, bool arrayMissing, bool secondMissing,
+void writeBody(tCall& call, const tWriteKind& kind, int32 count, bool arrayMissing, bool secondMissing,
                bool32 autoStart, float64 timeout, int32* sampsPerChanWritten, const bool32* reserved,
                Write&& write) {
     if (!call.ok()) return;  // the lock failed: no output is written
-    iWriter* writer = checkWrite(call, spec, reserved, arrayMissing, secondMissing, count);
+    iWriter* writer = checkWrite(call, kind, reserved, arrayMissing, secondMissing, count);
     if (!call.ok()) return;
     prepareWrite(call.task(), autoStart != 0 ? 1 : 0, timeout, call.status);
     if (!writer) return;  // prepareWrite raised -200092
     uInt64 written = 0;
     write(*writer, written);  // does nothing after a failed prepareWrite
-    if (sampsPerChanWritten && (spec.countRule == C::afterChecks || call.ok()))
+    if (sampsPerChanWritten && (kind.countRule == C::afterChecks || call.ok()))
         *sampsPerChanWritten = int32(uInt32(written));
 }
 
 // Builds the output strategy of the layout around the caller's elements and writes.
 template <class T>
-void writeThrough(const T* array, bool interleaved, const tWriteSpec& spec, iWriter& writer, int64 count,
+void writeThrough(const T* array, bool interleaved, const tWriteKind& kind, iWriter& writer, int64 count,
                   uInt32 countField, uInt64& written, tStatus2& status) {
     T* data = const_cast<T*>(array);  // an output strategy only reads the elements
     if (interleaved) {
-        nVQSCALE100::tInterleavedOutputScalingStrategy<T> strategy(spec.format, data);
+        nVQSCALE100::tInterleavedOutputScalingStrategy<T> strategy(kind.format, data);
         strategy.count = countField;
-        writer.write(spec.channelKind, count, strategy, written, status);
+        writer.write(kind.channelKind, count, strategy, written, status);
     } else {
-        nVQSCALE100::tNoninterleavedOutputScalingStrategy<T> strategy(spec.format, data);
+        nVQSCALE100::tNoninterleavedOutputScalingStrategy<T> strategy(kind.format, data);
         strategy.count = countField;
-        writer.write(spec.channelKind, count, strategy, written, status);
+        writer.write(kind.channelKind, count, strategy, written, status);
     }
 }
 
@@ -164,21 +164,21 @@ void captureWriteReturns(tCapture& capture, const char* countName, const int32* 
 }
 
 template <class T>
-int32 arrayWrite(const tWriteSpec& spec, TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
+int32 arrayWrite(const tWriteKind& kind, TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
                  float64 timeout, bool32 dataLayout, const T* writeArray, int32* sampsPerChanWritten,
                  bool32* reserved) {
     return exportFrame(
-        spec.name, tFrameSpec::locked(taskHandle),
+        kind.name, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
-                               sizeof(T), spec.captureCode, sampsPerChanWritten, reserved);
+                               sizeof(T), kind.captureCode, sampsPerChanWritten, reserved);
         },
         [&](tCall& call) {
-            writeBody(call, spec, numSampsPerChan, !writeArray && numSampsPerChan != 0, false, autoStart, timeout,
+            writeBody(call, kind, numSampsPerChan, !writeArray && numSampsPerChan != 0, false, autoStart, timeout,
                       sampsPerChanWritten, reserved, [&](iWriter& writer, uInt64& written) {
                           const bool byChannel = dataLayout == Orvel_Val_GroupByChannel &&
-                                                 (spec.layoutRule == L::layoutOnly || numSampsPerChan != 1);
-                          writeThrough(writeArray, !byChannel, spec, writer, numSampsPerChan, 0, written,
+                                                 (kind.layoutRule == L::layoutOnly || numSampsPerChan != 1);
+                          writeThrough(writeArray, !byChannel, kind, writer, numSampsPerChan, 0, written,
                                        call.status);
                       });
         },
@@ -186,21 +186,21 @@ int32 arrayWrite(const tWriteSpec& spec, TaskHandle taskHandle, int32 numSampsPe
 }
 
 template <class T>
-int32 scalarWrite(const tWriteSpec& spec, TaskHandle taskHandle, bool32 autoStart, float64 timeout, T value,
+int32 scalarWrite(const tWriteKind& kind, TaskHandle taskHandle, bool32 autoStart, float64 timeout, T value,
                   bool32* reserved) {
     return exportFrame(
-        spec.name, tFrameSpec::locked(taskHandle),
+        kind.name, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("autoStart", autoStart, kTapBool32Value);
             capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-            capture.paramScalar("value", value, spec.captureCode);
+            capture.paramScalar("value", value, kind.captureCode);
             capture.paramPointer("reserved", reserved, kTapBool32Pointer);
         },
         [&](tCall& call) {
-            writeBody(call, spec, 1, false, false, autoStart, timeout, nullptr, reserved,
+            writeBody(call, kind, 1, false, false, autoStart, timeout, nullptr, reserved,
                       [&](iWriter& writer, uInt64& written) {
-                          writeThrough(&value, true, spec, writer, 1, 1, written, call.status);
+                          writeThrough(&value, true, kind, writer, 1, 1, written, call.status);
                       });
         },
         [&](tCapture& capture, tCall&) { captureWriteReturns(capture, nullptr, nullptr, reserved); });
@@ -235,8 +235,8 @@ int32 writeUnsignedAs(const char* name, int32 arrayCode,
 // The write kind of a pulse form: counter channels, the pair's format; the
 // arrays are the sixth and seventh parameters.
 template <class Form>
-tWriteSpec pulseWriteSpec(const Form& form, bool array) {
-    return tWriteSpec{array ? form.arrayWrite : form.scalarWrite,
+tWriteKind pulseWriteKind(const Form& form, bool array) {
+    return tWriteKind{array ? form.arrayWrite : form.scalarWrite,
                       form.format,
                       kCounter,
                       array ? form.arrayCode : form.valueCode,
@@ -254,9 +254,9 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
                       const typename Form::tElement secondArray[], int32* numSampsPerChanWritten, bool32* reserved) {
     using tPair = typename Form::tPair;
     using tElement = typename Form::tElement;
-    const tWriteSpec spec = pulseWriteSpec(form, true);
+    const tWriteKind kind = pulseWriteKind(form, true);
     return exportFrame(
-        spec.name, tFrameSpec::locked(taskHandle),
+        kind.name, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("numSampsPerChan", numSampsPerChan, kTapInt32Arg);
@@ -271,7 +271,7 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
         [&](tCall& call) {
             const bool firstMissing = !firstArray && numSampsPerChan != 0;
             const bool secondMissing = !secondArray && numSampsPerChan != 0;
-            writeBody(call, spec, numSampsPerChan, firstMissing, secondMissing, autoStart, timeout,
+            writeBody(call, kind, numSampsPerChan, firstMissing, secondMissing, autoStart, timeout,
                       numSampsPerChanWritten, reserved, [&](iWriter& writer, uInt64& written) {
                           const uInt32 numChans = call.ok() ? writer.getNumChans(kCounter, call.status) : 0;
                           if (!call.ok()) return;
@@ -292,7 +292,7 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
                               pair[i].*form.second = secondArray[i];
                           }
                           const bool byChannel = dataLayout == Orvel_Val_GroupByChannel && numSampsPerChan != 1;
-                          writeThrough(pair, !byChannel, spec, writer, numSampsPerChan, byChannel ? 0 : numChans,
+                          writeThrough(pair, !byChannel, kind, writer, numSampsPerChan, byChannel ? 0 : numChans,
                                        written, call.status);
                       });
         },
@@ -305,9 +305,9 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
 template <class Form>
 int32 pulseScalarWrite(const Form& form, TaskHandle taskHandle, bool32 autoStart, float64 timeout,
                        typename Form::tElement first, typename Form::tElement second, bool32* reserved) {
-    const tWriteSpec spec = pulseWriteSpec(form, false);
+    const tWriteKind kind = pulseWriteKind(form, false);
     return exportFrame(
-        spec.name, tFrameSpec::locked(taskHandle),
+        kind.name, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("autoStart", autoStart, kTapBool32Value);
@@ -317,12 +317,12 @@ int32 pulseScalarWrite(const Form& form, TaskHandle taskHandle, bool32 autoStart
             capture.paramPointer("reserved", reserved, kTapBool32Pointer);
         },
         [&](tCall& call) {
-            writeBody(call, spec, 1, false, false, autoStart, timeout, nullptr, reserved,
+            writeBody(call, kind, 1, false, false, autoStart, timeout, nullptr, reserved,
                       [&](iWriter& writer, uInt64& written) {
                           typename Form::tPair pair{};
                           pair.*form.first = first;
                           pair.*form.second = second;
-                          writeThrough(&pair, true, spec, writer, 1, 1, written, call.status);
+                          writeThrough(&pair, true, kind, writer, 1, 1, written, call.status);
                       });
         },
         [&](tCapture& capture, tCall&) { captureWriteReturns(capture, nullptr, nullptr, reserved); });
@@ -378,7 +378,7 @@ void setWriteTimeout(float64 timeout, tTask* task, iWriter* writer, nVQTASKSVC10
 
 int32 writeRawWorker(tTask* task, float64 timeout, bool32 autoStart, int32 numSamps, const void* writeArray,
                      int32* sampsPerChanWritten, bool32* reserved) {
-    tCall call(tFrameSpec::locked(task));
+    tCall call(tFrameSite::locked(task));
     call.lock();
     writeBody(call, kWriteRaw, numSamps, !writeArray && numSamps != 0, false, autoStart, timeout, sampsPerChanWritten,
               reserved, [&](iWriter& writer, uInt64& written) {

@@ -115,7 +115,7 @@ extern "C" {
 int32 OrvelGetErrorString(int32 errorCode, char errorString[], uInt32 bufferSize) {
     bool written = false;
     return exportFrame(
-        "OrvelGetErrorString", tFrameSpec::none(),
+        "OrvelGetErrorString", tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramScalar("errorCode", errorCode, kTapInt32Arg);
             capture.paramBuffer("errorString", errorString);
@@ -134,7 +134,7 @@ int32 OrvelGetErrorString(int32 errorCode, char errorString[], uInt32 bufferSize
 
 int32 OrvelInternalGetLocalizedErrorString(int32 language, int32 errorCode, char buffer[], uInt32 bufferSize) {
     bool written = false;
-    return exportFrame(kNotCaptured, tFrameSpec::none(), tNoParams(), [&](tCall& call) {
+    return exportFrame(kNotCaptured, tFrameSite::none(), tNoParams(), [&](tCall& call) {
         int32 chosen = language >= 1 && language <= 5 ? language : nVQTASKSVC100::kStatusStringDefault;
         int32 result = copyStatusText(chosen, errorCode, buffer, bufferSize, call, written);
         if (!written && result > 0 && call.status.getCode() == 0) call.answerSize(result);
@@ -144,7 +144,7 @@ int32 OrvelInternalGetLocalizedErrorString(int32 language, int32 errorCode, char
 int32 OrvelGetExtendedErrorInfo(char errorString[], uInt32 bufferSize) {
     bool written = false;
     return exportFrame(
-        "OrvelGetExtendedErrorInfo", tFrameSpec::none(),
+        "OrvelGetExtendedErrorInfo", tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramBuffer("errorString", errorString);
             capture.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
@@ -193,7 +193,7 @@ int32 OrvelGetExtendedErrorInfo(char errorString[], uInt32 bufferSize) {
 }
 
 int32 OrvelInternalGetLastErrorDescription(int32 kind, int32 language, char buffer[], uInt32 bufferSize) {
-    return exportFrame(kNotCaptured, tFrameSpec::none(), tNoParams(), [&](tCall& call) {
+    return exportFrame(kNotCaptured, tFrameSite::none(), tNoParams(), [&](tCall& call) {
         tCaseInsensitiveBasicString json;
         nVQERRRES100::iStringResource* resource = createStringResource(kind, language, call.status);
         if (!resource && call.ok()) {

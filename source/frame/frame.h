@@ -3,7 +3,7 @@
 // unlock and the last-error recording, in that order.
 //
 //     return exportFrame(
-//         "OrvelSetBufInputBufSize", tFrameSpec::locked(taskHandle),
+//         "OrvelSetBufInputBufSize", tFrameSite::locked(taskHandle),
 //         [&](tCapture& capture) {                 // parameter records (capture on only)
 //             capture.paramTask(taskHandle);
 //             capture.paramScalar("data", data, kTapUInt32Value);
@@ -40,21 +40,21 @@ struct tLastErrorRecorder {
 // last-error record; success and warnings leave the record alone.
 void recordLastError(const tLastErrorRecorder& recorder);
 
-struct tFrameSpec {
+struct tFrameSite {
     tTask* task;
     const char* givenName;
     bool lockTask;
 
-    static tFrameSpec none() { return {nullptr, nullptr, false}; }
-    static tFrameSpec unlocked(void* task) { return {static_cast<tTask*>(task), nullptr, false}; }
-    static tFrameSpec locked(void* task) { return {static_cast<tTask*>(task), nullptr, true}; }
-    static tFrameSpec named(const char* taskName) { return {nullptr, taskName, false}; }
+    static tFrameSite none() { return {nullptr, nullptr, false}; }
+    static tFrameSite unlocked(void* task) { return {static_cast<tTask*>(task), nullptr, false}; }
+    static tFrameSite locked(void* task) { return {static_cast<tTask*>(task), nullptr, true}; }
+    static tFrameSite named(const char* taskName) { return {nullptr, taskName, false}; }
 };
 
 // One call: its status, recorder and (when taken) the task's lock wrapper.
 class tCall {
 public:
-    explicit tCall(const tFrameSpec& spec) : recorder_{&status, spec.task, spec.givenName}, task_(spec.task) {}
+    explicit tCall(const tFrameSite& site) : recorder_{&status, site.task, site.givenName}, task_(site.task) {}
     ~tCall() { finish(); }
     tCall(const tCall&) = delete;
     tCall& operator=(const tCall&) = delete;
@@ -115,7 +115,7 @@ struct tNoReturns {
 constexpr const char* kNotCaptured = nullptr;
 
 template <class Params, class Body, class Returns = tNoReturns>
-int32 exportFrame(const char* functionName, const tFrameSpec& spec, Params&& params, Body&& body,
+int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& params, Body&& body,
                   Returns&& returns = Returns()) {
     tCapture capture;  // its destructor ends returns that were not ended
     if (functionName && capture.start(functionName)) {
@@ -124,8 +124,8 @@ int32 exportFrame(const char* functionName, const tFrameSpec& spec, Params&& par
     }
     int32 result;
     {
-        tCall call(spec);
-        if (spec.lockTask) call.lock();
+        tCall call(site);
+        if (site.lockTask) call.lock();
         body(call);
         result = call.result();
         if (capture.active()) {
