@@ -30,6 +30,11 @@ namespace {
 
 const char kFile[] = "cevents";
 const char kEventWindowName[] = "ORVELCAPILIBRARY";
+// The callback window's style: an overlapped window with caption, system
+// menu, sizing frame, minimize and maximize boxes (0xCF0000), never shown.
+constexpr DWORD kEventWindowStyle = WS_OVERLAPPEDWINDOW;
+// Bytes the window class keeps with each window (the library stores nothing there).
+constexpr int kEventWindowExtraBytes = 4;
 
 // Window messages of the events, posted with wParam = the delivery record.
 enum : UINT {
@@ -276,7 +281,7 @@ LRESULT CALLBACK eventWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 HWND ensureThreadEventWindow() {
     if (HWND window = static_cast<HWND>(threadCallbackWindow())) return window;
     // Message-only: it needs no display, is never shown and is found by no enumeration.
-    HWND window = CreateWindowExA(0, kEventWindowClassName, kEventWindowName, 0xCF0000, CW_USEDEFAULT, CW_USEDEFAULT,
+    HWND window = CreateWindowExA(0, kEventWindowClassName, kEventWindowName, kEventWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, HWND_MESSAGE, nullptr,
                                   static_cast<HINSTANCE>(mainProgramModule()), nullptr);
     if (!window) return nullptr;
@@ -437,7 +442,7 @@ int32 registerEventWindowClass() {
     windowClass.style = 0;
     windowClass.lpfnWndProc = eventWindowProc;
     windowClass.cbClsExtra = 0;
-    windowClass.cbWndExtra = 4;
+    windowClass.cbWndExtra = kEventWindowExtraBytes;
     windowClass.hInstance = static_cast<HINSTANCE>(mainProgramModule());
     windowClass.lpszClassName = kEventWindowClassName;
     if (!RegisterClassA(&windowClass)) return 0;

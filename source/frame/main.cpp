@@ -96,11 +96,11 @@ void destroyThreadCallbackWindow() {
 int32 mkMain(int32 event) {
     using namespace nVQCBIND100;
     switch (event) {
-        case 2:
+        case kPackageProcessAttach:
             return processAttach();
-        case 3:
+        case kPackageProcessDetach:
             return processDetach();
-        case 5:
+        case kPackageThreadDetach:
             return threadDetach();
         default:
             return 0;
