@@ -194,20 +194,20 @@ private:
 
 }  // namespace
 
-class CcbindEveryNSamplesEventAction : public tCountedEventAction<nVQTASKSVC100::iEveryNSamplesEventAction> {
+class tEveryNSamplesEventAction : public tCountedEventAction<nVQTASKSVC100::iEveryNSamplesEventAction> {
 public:
     using tCountedEventAction::tCountedEventAction;
 };
 
-class CcbindSignalEventAction : public tCountedEventAction<nVQTASKSVC100::iSignalEventAction> {
+class tSignalEventAction : public tCountedEventAction<nVQTASKSVC100::iSignalEventAction> {
 public:
     using tCountedEventAction::tCountedEventAction;
 };
 
-class CcbindDoneEventAction : public nVQTASKSVC100::iDoneEventAction {
+class tDoneEventAction : public nVQTASKSVC100::iDoneEventAction {
 public:
-    explicit CcbindDoneEventAction(tDelivery* delivery) : delivery_(delivery) {}
-    ~CcbindDoneEventAction() override {
+    explicit tDoneEventAction(tDelivery* delivery) : delivery_(delivery) {}
+    ~tDoneEventAction() override {
         delivery_->actionAlive.store(false);
         releaseDelivery(delivery_);
     }
@@ -332,14 +332,14 @@ void registerAction(tTask* task, const tEventRequest& request, tDelivery* delive
     const uInt8 direct = delivery->directCall;
     switch (request.kind) {
     case kKindDone:
-        if (auto* action = newAction<CcbindDoneEventAction>(delivery)) {
+        if (auto* action = newAction<tDoneEventAction>(delivery)) {
             nVQTASKSVC100::registerDoneStatusEvent(task, action, direct, status);
             if (status.isFatal()) delete action;
             return;
         }
         break;
     case kKindEveryNSamples:
-        if (auto* action = newAction<CcbindEveryNSamplesEventAction>(delivery)) {
+        if (auto* action = newAction<tEveryNSamplesEventAction>(delivery)) {
             if (request.value == 1)
                 nVQTASKSVC100::registerEveryNSamplesAcqIntoBufferEvent(task, request.nSamples, action, direct, status);
             else
@@ -350,7 +350,7 @@ void registerAction(tTask* task, const tEventRequest& request, tDelivery* delive
         }
         break;
     case kKindSignal:
-        if (auto* action = newAction<CcbindSignalEventAction>(delivery)) {
+        if (auto* action = newAction<tSignalEventAction>(delivery)) {
             nVQTASKSVC100::registerSignalEvent(task, request.value, action, direct, status);
             if (status.isFatal()) delete action;
             return;
