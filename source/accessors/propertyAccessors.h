@@ -487,13 +487,9 @@ int32 resetAccessor(const tSite& s, const Address& a) {
         });
 }
 
-// A size query that succeeded answers with "size" instead of a status.
+// A size query that succeeded answers with the size instead of a status.
 inline void answerSize(tCall& call, bool sizeQuery, int32 size) {
-    if (call.ok() && sizeQuery) {
-        call.answerSize(size);
-        call.resultName = "size";
-        call.resultSuccessOverride = 1;
-    }
+    if (call.ok() && sizeQuery) call.answerSize(size);
 }
 
 // String get (Value: a wide string) and string-list get (a vector of wide

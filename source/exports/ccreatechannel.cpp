@@ -133,16 +133,12 @@ extern "C" {
 
 int32 OrvelInternalDisableChannel(TaskHandle taskHandle, const char channelNames[]) {
     // No capture records at all: the frame's capture never starts.
-    tCall call(tFrameSite::locked(taskHandle));
-    call.lock();
-    if (call.ok()) {
+    return exportFrame(kNotCaptured, tFrameSite::locked(taskHandle), tNoParams(), [&](tCall& call) {
+        if (!call.ok()) return;
         tCaseInsensitiveBasicString names;
         if (names.allocationFailed()) raiseCode(call.status, kErrorOutOfMemory);
         if (call.ok()) cStringToWideString(channelNames, names, call.status);
         nVQTASKSVC100::MAPIRollbackFailedChannelCreations(call.task(), names, call.status);
-    }
-    int32 result = call.result();
-    call.finish();
-    return result;
+    });
 }
 }

@@ -74,8 +74,8 @@ void runChannelCreation(const tCreatorSite& site, const tCreationInputs& inputs,
 template <class Params, class Create>
 int32 createChannelFrame(const tCreatorSite& site, void* taskHandle, const tCreationInputs& inputs,
                          Params&& params, Create&& create) {
-    return exportFrame(site.exportName, tFrameSite::locked(taskHandle), params, [&](tCall& call) {
-        call.resultName = site.resultName;
+    const tFrameSite frame = tFrameSite::locked(taskHandle).reportedAs(site.resultName);
+    return exportFrame(site.exportName, frame, params, [&](tCall& call) {
         if (!call.ok()) return;  // the lock failed: nothing but the records
         runChannelCreation(
             site, inputs, call.task(), call.status,

@@ -1,6 +1,8 @@
-// The read frame: the float64 read workers, the sample-count resolution and
-// the read timeout, shared by the read functions of every family.
+// What the reads share with each other and with the writes: the sample-count
+// resolution, the read timeout, the store of a timeout and the record of the
+// reserved output.
 #pragma once
+#include "capture.h"
 #include "status.h"
 #include "vqframe_channels.h"
 
@@ -8,17 +10,11 @@ namespace nVQCBIND100 {
 
 using nVQTASKSVC100::tTask;
 
-// The array read of float64 samples (channelKind 1 analog, 3 counter): lock,
-// checks, Auto count and its cap, size check, timeout, strategy by the layout
-// rule, the reader's read; *sampsPerChanRead (when given) holds the samples
-// per channel read whenever the task could be locked. t0Array, dtArray and
-// waveformArraySize receive each channel's timing when all three are given.
-// Unlocks and records a failure before it returns the status code.
-int32 readFloat64Samples(tTask* task, int32 numSampsPerChan, float64 timeout, bool32 fillMode, int64* t0Array,
-                         int64* dtArray, uInt32 waveformArraySize, float64* readArray, uInt32 arraySizeInSamps,
-                         int32* sampsPerChanRead, uInt32 channelKind, bool32* reserved);
-// The one-value read of float64 samples.
-int32 readFloat64Scalar(tTask* task, float64 timeout, float64* value, uInt32 channelKind, bool32* reserved);
+// The output record of a read's or write's reserved argument: the bool32 it
+// points to, or the NULL pointer.
+inline void captureReservedOutput(tCapture& capture, const bool32* reserved) {
+    capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
+}
 
 // -1 becomes the framework's Auto count; counts below -1 fail with -200096.
 void resolveNumSampsPerChan(tTask* task, int64& numSampsPerChan, tStatus2& status);

@@ -115,10 +115,7 @@ int32 nthName(const tEnumeration& e, TaskHandle taskHandle, uInt32 index, char b
             written = !sizeQuery && call.ok();
             if (sizeQuery && call.ok()) call.answerSize(size);
         },
-        [&](tCapture& capture, tCall& call) {
-            capture.returnBuffer("buffer", buffer, bufferSize, written);
-            if (call.answeredSize()) call.resultName = "size";
-        });
+        [&](tCapture& capture, tCall&) { capture.returnBuffer("buffer", buffer, bufferSize, written); });
 }
 
 }  // namespace

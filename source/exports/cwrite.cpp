@@ -160,7 +160,7 @@ void captureArrayParams(tCapture& capture, TaskHandle taskHandle, int32 numSamps
 void captureWriteReturns(tCapture& capture, const char* countName, const int32* sampsPerChanWritten,
                          const bool32* reserved) {
     if (countName) capture.returnValue(countName, sampsPerChanWritten, kTapInt32Arg, tTapNull::recordNull);
-    capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
+    captureReservedOutput(capture, reserved);
 }
 
 template <class T>
@@ -214,20 +214,17 @@ int32 writeUnsignedAs(const char* name, int32 arrayCode,
                       TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
                       bool32 dataLayout, const U* writeArray, int32* sampsPerChanWritten, bool32* reserved) {
     static_assert(sizeof(U) == sizeof(S), "the signed write takes the same bits");
-    tCapture capture;
-    if (capture.start(name)) {
-        captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
-                           sizeof(U), arrayCode, sampsPerChanWritten, reserved);
-        capture.endParams();
-    }
-    const int32 code = signedWrite(taskHandle, numSampsPerChan, autoStart, timeout, dataLayout,
-                                   reinterpret_cast<const S*>(writeArray), sampsPerChanWritten, reserved);
-    if (capture.active()) {
-        captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved);
-        capture.functionReturn("retval", code);
-        capture.endReturns();
-    }
-    return code;
+    return forwardingFrame(
+        name,
+        [&](tCapture& capture) {
+            captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                               sizeof(U), arrayCode, sampsPerChanWritten, reserved);
+        },
+        [&] {
+            return signedWrite(taskHandle, numSampsPerChan, autoStart, timeout, dataLayout,
+                               reinterpret_cast<const S*>(writeArray), sampsPerChanWritten, reserved);
+        },
+        [&](tCapture& capture) { captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved); });
 }
 
 // ---- Counter pulse writes ----
@@ -243,7 +240,7 @@ tWriteKind pulseWriteKind(const Form& form, bool array) {
                       C::onSuccess,
                       O::prepareFirst,
                       L::layoutAndCount,
-                      array ? 6 : 0};
+                      array ? kPulseWriteFirstArray : 0};
 }
 
 // Joins element i of both arrays into pair i of a temporary pair array (as
@@ -376,43 +373,31 @@ void setWriteTimeout(float64 timeout, tTask* task, iWriter* writer, nVQTASKSVC10
     storeTimeout(timeout, task, writer, nVQTASKSVC100::kAttributeWriteTimeout, cached, kWriteSource, __LINE__, status);
 }
 
-int32 writeRawWorker(tTask* task, float64 timeout, bool32 autoStart, int32 numSamps, const void* writeArray,
-                     int32* sampsPerChanWritten, bool32* reserved) {
-    tCall call(tFrameSite::locked(task));
-    call.lock();
-    writeBody(call, kWriteRaw, numSamps, !writeArray && numSamps != 0, false, autoStart, timeout, sampsPerChanWritten,
-              reserved, [&](iWriter& writer, uInt64& written) {
-                  writer.writeRaw(numSamps, writeArray, written, call.status);
-              });
-    call.finish();
-    return call.status.getCode();
-}
-
 }  // namespace nVQCBIND100
 
 // ---- Exports ----
 
 int32 OrvelWriteRaw(TaskHandle taskHandle, int32 numSamps, bool32 autoStart, float64 timeout,
                     const void* writeArray, int32* sampsPerChanWritten, bool32* reserved) {
-    tCapture capture;
-    if (capture.start(kWriteRaw.name)) {
-        capture.paramTask(taskHandle);
-        capture.paramScalar("numSamps", numSamps, kTapInt32Arg);
-        capture.paramScalar("autoStart", autoStart, kTapBool32Value);
-        capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-        capture.paramPointer("writeArray", writeArray, kWriteRaw.captureCode);
-        capture.paramPointer("sampsPerChanWritten", sampsPerChanWritten, kTapInt32Pointer);
-        capture.paramPointer("reserved", reserved, kTapBool32Pointer);
-        capture.endParams();
-    }
-    const int32 code = writeRawWorker(static_cast<tTask*>(taskHandle), timeout, autoStart, numSamps, writeArray,
-                                      sampsPerChanWritten, reserved);
-    if (capture.active()) {
-        captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved);
-        capture.functionReturn("retval", code);
-        capture.endReturns();
-    }
-    return code;
+    // Built on a worker of its own: the outputs are recorded after the unlock.
+    return exportFrame(
+        kWriteRaw.name, tFrameSite::locked(taskHandle).afterUnlock(),
+        [&](tCapture& capture) {
+            capture.paramTask(taskHandle);
+            capture.paramScalar("numSamps", numSamps, kTapInt32Arg);
+            capture.paramScalar("autoStart", autoStart, kTapBool32Value);
+            capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+            capture.paramPointer("writeArray", writeArray, kWriteRaw.captureCode);
+            capture.paramPointer("sampsPerChanWritten", sampsPerChanWritten, kTapInt32Pointer);
+            capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        },
+        [&](tCall& call) {
+            writeBody(call, kWriteRaw, numSamps, !writeArray && numSamps != 0, false, autoStart, timeout,
+                      sampsPerChanWritten, reserved, [&](iWriter& writer, uInt64& written) {
+                          writer.writeRaw(numSamps, writeArray, written, call.status);
+                      });
+        },
+        [&](tCapture& capture, tCall&) { captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved); });
 }
 
 int32 OrvelWriteAnalogF64(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,

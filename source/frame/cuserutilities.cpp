@@ -126,10 +126,7 @@ int32 OrvelGetErrorString(int32 errorCode, char errorString[], uInt32 bufferSize
                                        written);
             if (!written && result > 0 && call.status.getCode() == 0) call.answerSize(result);
         },
-        [&](tCapture& capture, tCall& call) {
-            capture.returnBuffer("errorString", errorString, bufferSize, written);
-            if (call.answeredSize()) call.resultName = "size";
-        });
+        [&](tCapture& capture, tCall&) { capture.returnBuffer("errorString", errorString, bufferSize, written); });
 }
 
 int32 OrvelInternalGetLocalizedErrorString(int32 language, int32 errorCode, char buffer[], uInt32 bufferSize) {
@@ -183,13 +180,7 @@ int32 OrvelGetExtendedErrorInfo(char errorString[], uInt32 bufferSize) {
             written = !sizeQuery;
             if (sizeQuery) call.answerSize(size);
         },
-        [&](tCapture& capture, tCall& call) {
-            capture.returnBuffer("errorString", errorString, bufferSize, written);
-            if (call.answeredSize()) {
-                call.resultName = "size";
-                call.resultSuccessOverride = 1;
-            }
-        });
+        [&](tCapture& capture, tCall&) { capture.returnBuffer("errorString", errorString, bufferSize, written); });
 }
 
 int32 OrvelInternalGetLastErrorDescription(int32 kind, int32 language, char buffer[], uInt32 bufferSize) {
