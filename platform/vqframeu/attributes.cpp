@@ -9,6 +9,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
@@ -178,12 +179,17 @@ namespace nVQTASKSVC100 {
 
 struct tChannelAttributes final : iAttributeOwner {
     ~tChannelAttributes() {
-        for (tAttributeBase* a : attributes) delete a;
+        for (tAttributeBase* a : attributes) release(a);
+    }
+    // Deletes an attribute of the set unless it is borrowed.
+    void release(tAttributeBase* a) {
+        if (std::find(borrowed.begin(), borrowed.end(), a) == borrowed.end()) delete a;
     }
     uInt32 isLocked(tStatus2&) const override { return locked ? 1 : 0; }
 
     bool locked = false;
-    std::vector<tAttributeBase*> attributes;  // owned; NULL where test control removed one
+    std::vector<tAttributeBase*> attributes;  // owned but for the borrowed ones; NULL where test control removed one
+    std::vector<tAttributeBase*> borrowed;    // held elsewhere (addBorrowedAttribute)
     std::vector<uInt32> ids;                  // the identifier of each slot
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
     iAttributeTransaction transaction;
@@ -489,6 +495,18 @@ int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgument& argume
                : int32(kVQFrameErrorOutOfMemory);
 }
 
+bool addBorrowedAttribute(tChannelAttributes* set, tAttributeBase* attribute) {
+    if (!set || !attribute) return false;
+    try {
+        set->borrowed.push_back(attribute);
+        set->attributes.push_back(attribute);
+        set->ids.push_back(attribute->attributeID);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 bool attributeSetHas(const tChannelAttributes* set, uInt32 id) { return set && set->slotOf(id) >= 0; }
 
 iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id) {
@@ -761,7 +779,7 @@ int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt
         if (!replacement) return int32(kVQFrameErrorOutOfMemory);
         replacement->owner = &set;
         replacement->state = kAttributeStateSet;
-        delete a;
+        set.release(a);
         a = replacement;
         return 0;
     });
@@ -769,7 +787,7 @@ int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt
 
 int32 vqsimChannelAttributeRemove(void* task, int32 channel, uInt32 id) {
     return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
-        delete set.attributes[slot];
+        set.release(set.attributes[slot]);
         set.attributes[slot] = nullptr;
         return 0;
     });

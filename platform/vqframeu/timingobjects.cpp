@@ -48,7 +48,8 @@ constexpr tAttributeCatalogueRow kDeviceObjectCatalogue[] = {
 };
 
 // The reader's and the writer's attributes: the rows of the property tables
-// on their stream, and attributes whose accessors are not generated yet.
+// on their stream, and attributes whose accessors are not generated yet;
+// each set also holds its side's timeout, which lives with the task.
 constexpr tAttributeCatalogueRow kReaderCatalogue[] = {
     VQ_READER_CATALOGUE_ROWS
     {0x2FC3, "*", kAttributeU64, false, 0.0, nullptr, nullptr},   // logging file write size
@@ -115,12 +116,14 @@ tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
             o.devices.push_back(std::move(settings));
         }
         if (!o.reader && r.task.reader) {
-            o.reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
-            if (!o.reader) return nullptr;
+            tSet reader(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
+            if (!reader || !addBorrowedAttribute(reader.get(), &r.readTimeout.attribute)) return nullptr;
+            o.reader = std::move(reader);
         }
         if (!o.writer && r.task.writer) {
-            o.writer.reset(makeAttributeSet(VQ_ROWS(kWriterCatalogue)));
-            if (!o.writer) return nullptr;
+            tSet writer(makeAttributeSet(VQ_ROWS(kWriterCatalogue)));
+            if (!writer || !addBorrowedAttribute(writer.get(), &r.writeTimeout.attribute)) return nullptr;
+            o.writer = std::move(writer);
         }
         return &o;
     } catch (...) {
@@ -227,6 +230,13 @@ void getDeviceAttributePtrVtr(nVQMEAS100::iTask* task, tAttributeID id, tAttribu
 namespace {
 
 // The attribute id of the task's reader (writer false) or writer set, or NULL.
+nVQATTR200::iAttribute* sideAttribute(const tTaskAttributeObjects& o, const tTaskRecord& r, tAttributeID id,
+                                      bool writer) {
+    const tSet& set = writer ? o.writer : o.reader;
+    const bool sideExists = writer ? r.task.writer != nullptr : r.task.reader != nullptr;
+    return set && sideExists ? attributeInSet(set.get(), id) : nullptr;
+}
+
 nVQATTR200::iAttribute* streamAttribute(tTask* task, tAttributeID id, bool writer, tStatus2& status) {
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
@@ -236,9 +246,7 @@ nVQATTR200::iAttribute* streamAttribute(tTask* task, tAttributeID id, bool write
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
-    const tSet& set = writer ? o->writer : o->reader;
-    const bool sideExists = writer ? r->task.writer != nullptr : r->task.reader != nullptr;
-    return set && sideExists ? attributeInSet(set.get(), id) : nullptr;
+    return sideAttribute(*o, *r, id, writer);
 }
 
 }  // namespace

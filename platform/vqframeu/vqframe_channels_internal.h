@@ -135,15 +135,6 @@ void createChannels(const tCreatorRow& creator, tTask* task, const nVQSTRING100:
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status);
 
 // ---- Reading (acquisition.cpp) ----
-// The reader's read timeout: a new value is checked (0 or more, or -1) and
-// then used by the following reads.
-class tReadTimeoutAttribute final : public tReaderAttributeF64 {
-public:
-    bool isOwnerLocked() const override { return false; }
-    bool hasCommittalStrategy() const override { return true; }
-    uInt32 _invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) override;
-    float64 committed = 10.0;  // what reads use
-};
 // How a reader channel turns raw codes into values: minVal for the lowest
 // code, maxVal for the highest (the creation's range; -10 to 10 without one).
 struct tInputChannelScale {
@@ -158,7 +149,6 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
 struct tReaderState {
     explicit tReaderState(tTaskRecord& owner) : record(owner) {}
     tTaskRecord& record;
-    tReadTimeoutAttribute readTimeout;
     std::vector<int16> rawRun;  // the raw codes of the run being scaled, channel after channel
     uInt64 runPosition = 0;     // the first sample of that run
     uInt32 lineWidth = 1;       // the bytes of one digital-lines element of the read being scaled
@@ -201,6 +191,10 @@ nVQATTR200::iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id)
 // coerced value, its state set; 0, kVQFrameErrorAttributeNotSupported when
 // the set has no such attribute, or kVQFrameErrorOutOfMemory.
 int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgument& argument, const tArgValue& value);
+// Adds an attribute that lives elsewhere (with the task) to the set, which
+// finds it by its identifier but neither owns nor locks it; false when it
+// cannot be added.
+bool addBorrowedAttribute(tChannelAttributes* set, nVQATTR200::tAttributeBase* attribute);
 // With the state lock held (timingobjects.cpp): assignArgument on the task's
 // timing objects that a configuration function sets: the trigger masters for
 // a trigger attribute, every timing object otherwise. 0 or a framework code.

@@ -22,7 +22,6 @@
 
 using namespace nVQCBIND100;
 using nVQTASKSVC100::iReader;
-using nVQTASKSVC100::tReaderAttributeF64;
 
 namespace {
 
@@ -504,35 +503,6 @@ int32 pulseScalarRead(const Form& form, TaskHandle taskHandle, float64 timeout, 
 }  // namespace
 
 namespace nVQCBIND100 {
-
-uInt32 setAttributeValueF64(tReaderAttributeF64& attribute, uInt32 state, const float64* value, tStatus2& status) {
-    if (status.isFatal()) return 0;
-    if (!attribute.hasCommittalStrategy()) {
-        if (attribute.isOwnerLocked()) {
-            raise(status, kErrorAttributeLocked, kAttributeSource, __LINE__);
-            return 0;
-        }
-        if (attribute.state == state && attribute.value == *value) return 0;
-        attribute.value = attribute.coercedValue = *value;
-        attribute.state = state;
-        attribute.state2 = 0;
-        return 1;
-    }
-    const uInt32 savedState = attribute.state, savedState2 = attribute.state2;
-    const float64 savedValue = attribute.value, savedCoerced = attribute.coercedValue;
-    attribute.value = attribute.coercedValue = *value;
-    attribute.state = state;
-    attribute.state2 = 0;
-    const uInt32 changed = attribute._invokeCommittalStrategy(status);
-    if (status.isFatal()) {
-        attribute.state = savedState;
-        attribute.state2 = savedState2;
-        attribute.value = savedValue;
-        attribute.coercedValue = savedCoerced;
-        return 0;
-    }
-    return changed;
-}
 
 void resolveNumSampsPerChan(tTask* task, int64& numSampsPerChan, tStatus2& status) {
     if (numSampsPerChan == kAuto) {

@@ -2,6 +2,7 @@
 // resolution, the read timeout, the store of a timeout and the record of the
 // reserved output.
 #pragma once
+#include "attributeWalk.h"
 #include "capture.h"
 #include "status.h"
 #include "vqframe_channels.h"
@@ -23,35 +24,30 @@ void resolveNumSampsPerChan(tTask* task, int64& numSampsPerChan, tStatus2& statu
 void applyReadTimeout(float64 timeout, tTask* task, nVQTASKSVC100::iReader* reader,
                       nVQTASKSVC100::tCachedReadSettings& cached, tStatus2& status);
 
-// Stores value in a float64 attribute (set state 1), through its committal
-// strategy when it has one (the old value is put back when committing fails);
-// returns 1 when the attribute changed. An owner that is locked refuses an
-// attribute without a committal strategy (-200557).
-uInt32 setAttributeValueF64(nVQTASKSVC100::tReaderAttributeF64& attribute, uInt32 state, const float64* value,
-                            tStatus2& status);
-
-// Stores timeout in the reader's or writer's timeout attribute (attributeID)
-// when it differs from the task's cached timeout, and caches it once stored:
-// a missing attribute is -200452 with the identifier (raised at sourceFile,
-// line), one of another class -89000. A NaN timeout equals no cache, so it is
-// tried every time.
+// Stores timeout in the reader's or writer's timeout attribute (attributeID,
+// a float64 attribute) when it differs from the task's cached timeout, and
+// caches it once stored: a missing attribute is -200452 with the identifier
+// (raised at sourceFile, line), one of another class -89000. An attribute
+// already set to the timeout without committal strategy is left alone;
+// otherwise the set with commit stores it (a failed commit puts the previous
+// value back) and a change marks the task's attributes not verified. A NaN
+// timeout equals no cache, so it is tried every time.
 template <class Side, class Cache>
 void storeTimeout(float64 timeout, tTask* task, Side* side, uInt32 attributeID, Cache& cached,
                   const char* sourceFile, uInt32 line, tStatus2& status) {
     if (status.isFatal() || timeout == cached.timeout) return;
     nVQOBJRT100::tObject* object = side->getAttributePtr(attributeID, status);
-    nVQTASKSVC100::tReaderAttributeF64* attribute = nullptr;
+    tF64Attribute* attribute = nullptr;
     if (status.isNotFatal()) {
         if (!object) {
             raiseWithPropertyId(attributeID, kErrorAttributeNotFound, nullptr, sourceFile, line, status);
-        } else if (!(attribute = nVQOBJRT100::classCast<nVQTASKSVC100::tReaderAttributeF64>(object))) {
+        } else if (!(attribute = nVQOBJRT100::classCast<tF64Attribute>(object))) {
             raiseCode(status, kErrorWrongAttributeType);
         }
     }
     if (status.isFatal()) return;
-    const bool alreadyStored =
-        attribute->state == 1 && attribute->value == timeout && !attribute->hasCommittalStrategy();
-    if (!alreadyStored && setAttributeValueF64(*attribute, 1, &timeout, status))
+    typedef tAttributeStep<float64, tAttributeSerializationStrategy, kCastPlain> tStep;
+    if (!tStep::alreadyHolds(*attribute, timeout) && setAttributeValueF64(*attribute, timeout, status))
         nVQTASKSVC100::setAttributeStateNotVerified(task, status);
     if (status.isNotFatal()) cached.timeout = timeout;
 }

@@ -16,8 +16,6 @@
 
 using namespace nVQCBIND100;
 using nVQTASKSVC100::iWriter;
-using nVQTASKSVC100::tWriterAttributeF64;
-using nVQTASKSVC100::tWriterAttributeU32;
 
 namespace {
 
@@ -329,38 +327,13 @@ int32 pulseScalarWrite(const Form& form, TaskHandle taskHandle, bool32 autoStart
 
 namespace nVQCBIND100 {
 
-uInt32 setAttributeValueU32(tWriterAttributeU32& attribute, uInt32 state, const uInt32* value, tStatus2& status) {
-    if (status.isFatal()) return 0;
-    if (attribute.isOwnerLocked() && !attribute.hasCommittalStrategy()) {
-        raise(status, kErrorAttributeLocked, kAttributeSource, __LINE__);
-        return 0;
-    }
-    if (attribute.state == state && attribute.value == *value) return 0;
-    attribute.value = attribute.coercedValue = *value;
-    attribute.state = state;
-    attribute.state2 = 0;
-    return 1;
-}
-
 void prepareWrite(tTask* task, uInt32 autoStart, float64 timeout, tStatus2& status) {
     if (status.isFatal()) return;
-    if (tWriterAttributeU32* attribute = task->writeAutoStart) {
-        if (attribute->value != autoStart) {
-            if (attribute->hasCommittalStrategy()) {
-                const uInt32 savedState = attribute->state, savedState2 = attribute->state2;
-                const uInt32 savedValue = attribute->value, savedCoerced = attribute->coercedValue;
-                setAttributeValueU32(*attribute, 1, &autoStart, status);
-                attribute->_invokeCommittalStrategy(status);
-                if (status.isFatal()) {
-                    attribute->state = savedState;
-                    attribute->state2 = savedState2;
-                    attribute->value = savedValue;
-                    attribute->coercedValue = savedCoerced;
-                }
-            } else {
-                setAttributeValueU32(*attribute, 1, &autoStart, status);
-            }
-        }
+    // An equal flag is left alone; a missing attribute is skipped. The set with
+    // commit refuses a locked attribute without committal strategy (-200557)
+    // and puts the previous state, flag and values back when committing fails.
+    if (tU32Attribute* attribute = task->writeAutoStart) {
+        if (attribute->requestedValue != autoStart) commitAttributeValueU32(*attribute, autoStart, status);
     }
     iWriter* writer = task->writer;
     if (!writer && status.isNotFatal()) raise(status, kErrorTaskLacksObject, kTaskSource, __LINE__);

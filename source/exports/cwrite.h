@@ -17,10 +17,5 @@ void prepareWrite(tTask* task, uInt32 autoStart, float64 timeout, tStatus2& stat
 // from the cached write timeout, and caches it once stored.
 void setWriteTimeout(float64 timeout, tTask* task, nVQTASKSVC100::iWriter* writer,
                      nVQTASKSVC100::tCachedWriteSettings& cached, tStatus2& status);
-// Stores value in a uInt32 attribute (set state: state) without running its
-// committal strategy; 1 when it changed. An owner that is locked refuses an
-// attribute without a committal strategy (-200557).
-uInt32 setAttributeValueU32(nVQTASKSVC100::tWriterAttributeU32& attribute, uInt32 state, const uInt32* value,
-                            tStatus2& status);
 
 }  // namespace nVQCBIND100
