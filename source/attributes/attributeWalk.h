@@ -2,8 +2,9 @@
 // task-level and line attributes) takes on one attribute of a framework list:
 // the cast to the helper's class, the read through the retrieval strategy,
 // the comparison of further values with a candidate, the set (with its
-// pre-check) and the reset. The families differ only in the list they walk,
-// the disagreement code and when they mark the task not verified.
+// pre-check) and the reset; and the one get of the families that walk a
+// list (channels, timing objects). The families differ only in the list they
+// walk, the disagreement code and when they mark the task not verified.
 #pragma once
 #include "attributeValues.h"
 
@@ -18,8 +19,9 @@ enum tCastPolicy {
     kCastObservableOnly,      // tAttributeObservable<T, S> only
 };
 
-template <class T, class S, tCastPolicy kPolicy>
+template <class T, class S, tCastPolicy kPolicy_>
 struct tAttributeStep {
+    static constexpr tCastPolicy kPolicy = kPolicy_;
     typedef tAttribute<T, S> tPlain;
     typedef tAttributeObservable<T, S> tObservable;
 
@@ -91,6 +93,47 @@ struct tAttributeStep {
         return commitAfterReset(*typed, resetAttributeValue(*typed, status), status);
     }
 };
+
+// An empty attribute list whose first node could be allocated; -50352 at
+// line (unless the status holds an error) and false otherwise.
+inline bool prepareList(nVQATTR200::tAttributeList& list, uInt32 line, tStatus2& status) {
+    if (list.reserve(1)) return true;
+    if (status.isNotFatal()) raise(status, kErrorOutOfMemory, kGenericAttributesSource, line);
+    return false;
+}
+
+// The source lines of a list-walking get: the list allocation and the empty list.
+struct tListGetLines {
+    uInt32 list, empty;
+};
+
+// The get of a family that walks a list: the task's attributes verified, the
+// list that fetch(list, status) fills, refused when it comes back empty
+// without an error (-200452, item 43; nothing written); then every attribute
+// of the list must hold the first one's value, read through its retrieval
+// strategy, or differ(status) raises the family's disagreement code. The
+// value is written only when the status holds no error at the end.
+template <class T, class S, tCastPolicy kPolicy, class Fetch, class Differ>
+void getAgreedValue(nVQTASKSVC100::tTask* task, nVQATTRDEF100::tAttributeID id, const tListGetLines& lines,
+                    Fetch&& fetch, Differ&& differ, T& value, tStatus2& status) {
+    typedef tAttributeStep<T, S, kPolicy> tStep;
+    nVQTASKSVC100::verifyAttributes(task, status);
+    nVQATTR200::tAttributeList list;
+    prepareList(list, lines.list, status);
+    fetch(list, status);
+    if (status.isFatal()) return;
+    if (list.empty()) {
+        raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.empty,
+                            status);
+        return;
+    }
+    typename tStep::tPlain* first = tStep::castForRead(list[0], status);
+    if (!first) return;
+    T candidate(readAttributeValue(*first, status));
+    if (!copyMade<T, S>(candidate, status)) return;
+    if (tStep::anyDiffers(list, 1, candidate, status)) differ(status);
+    if (status.isNotFatal()) value = std::move(candidate);
+}
 
 // Attaches the error context of a failed set to the call's failure: fetch
 // (context text, own status) writes a text naming the failing object; an

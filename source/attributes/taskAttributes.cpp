@@ -48,7 +48,7 @@ template <class Change>
 void changeLines(tTask* task, const tWideStringList& lines, tAttributeID id, uInt32 listLine, Change change,
                  tStatus2& status) {
     tAttributeList list;
-    if (!list.reserve(1) && status.isNotFatal()) raise(status, kErrorOutOfMemory, kGenericAttributesSource, listLine);
+    prepareList(list, listLine, status);
     nVQTASKSVC100::getDeviceMultiAttributeList(task, id, lines, list, status);
     if (status.isFatal() || list.empty()) return;
     uInt32 changed = 0;
