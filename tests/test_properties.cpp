@@ -50,11 +50,6 @@ F fn(void* p) {
 
 const TaskHandle kBadTask = reinterpret_cast<TaskHandle>(0x1234);
 
-// Rows of the read and write attribute objects and the task fields.
-bool isStreamRow(const tPropertyRow& row) {
-    return strncmp(row.pattern, "read", 4) == 0 || strncmp(row.pattern, "write", 5) == 0;
-}
-
 // The framework calls of a name made while the journal was on.
 int32 journalCount(const char* operation) {
     int32 count = 0;
@@ -229,24 +224,91 @@ protected:
         EXPECT_EQ(reinterpret_cast<int32 (*)(TaskHandle, void*)>(row.get)(task, nullptr), -200604);
     }
 
-    // ---- Device capabilities, system accessors, channel framework functions ----
-    // The round trip of a row of these families; false for any other row.
-    bool namesAndSystemRoundTrip(const tPropertyRow& row) {
-        std::string pattern = row.pattern, shape = row.shape, type = row.type;
-        if (pattern == "cap") {
-            capabilityRoundTrips(row);
-        } else if (shape == "sys") {
+    // ---- Device capabilities, system accessors, framework functions ----
+    // The round trip of a framework row; false for a row of a kind it does not know.
+    bool frameworkRoundTrips(const tPropertyRow& row) {
+        const std::string type = row.type;
+        switch (row.address) {
+        case tAddress::kSys:
+            if (type != "u32" && type != "strlist") return false;
             systemRoundTrips(row);
-        } else if (shape == "name" && type == "strlist") {
-            auto get = fn<tNameGetText>(row.get);
-            expectText(joinedDefault(row), [&](char* b, uInt32 n) { return get(" Dev1 ", b, n); });
-            EXPECT_EQ(get("NoSuchDevice", nullptr, 0), -200473);
-        } else if (pattern == "fwChannelString" || pattern == "fwSingleTerminal") {
+            return true;
+        case tAddress::kChan:
+        case tAddress::kChanString:
+            if (type != "str") return false;
             channelFrameworkRoundTrips(row);
-        } else {
+            return true;
+        case tAddress::kTask:
+            if (type != "u32") return false;
+            taskFrameworkRoundTrips(row);
+            return true;
+        case tAddress::kName:
+            if (type == "strlist" || type == "str") {
+                nameTextRoundTrips(row);
+            } else if (type == "f64" || type == "u32" || type == "b32") {
+                nameScalarRoundTrips(row);
+            } else if (type == "i32a" || type == "u32a" || type == "u8a") {
+                nameArrayRoundTrips(row);
+            } else {
+                return false;
+            }
+            return true;
+        case tAddress::kDevs:
+        case tAddress::kLines:
             return false;
         }
-        return true;
+        return false;
+    }
+    // A device's text or name list: its default; a text set (blanks around it dropped) and put back.
+    void nameTextRoundTrips(const tPropertyRow& row) {
+        auto get = fn<tNameGetText>(row.get);
+        const std::string initial = std::string(row.type) == "strlist" ? joinedDefault(row) : row.defaultText;
+        expectText(initial, [&](char* b, uInt32 n) { return get(" Dev1 ", b, n); });
+        EXPECT_EQ(get("NoSuchDevice", nullptr, 0), -200473);
+        if (!row.set) return;
+        auto set = reinterpret_cast<int32 (*)(const char*, const char*)>(row.set);
+        EXPECT_EQ(set("Dev1", "  checked by hand "), 0);
+        expectText("checked by hand", [&](char* b, uInt32 n) { return get("dev1", b, n); });
+        EXPECT_EQ(set("Dev1", row.defaultText), 0);
+        expectText(initial, [&](char* b, uInt32 n) { return get("Dev1", b, n); });
+    }
+    void nameScalarRoundTrips(const tPropertyRow& row) {
+        const std::string type = row.type;
+        float64 got;
+        if (type == "f64") {
+            EXPECT_EQ(fn<tNameGetF64>(row.get)(" Dev1 ", &got), 0);
+        } else {
+            uInt32 v = 7;
+            EXPECT_EQ(fn<tNameGetU32>(row.get)("Dev1", &v), 0);
+            got = v;
+            if (row.set) {
+                EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", 12), 0);
+                EXPECT_EQ(fn<tNameGetU32>(row.get)("dev1", &v), 0);
+                EXPECT_EQ(v, 12u);
+                EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", uInt32(row.defaultValue)), 0);
+            }
+            v = 7;
+            EXPECT_EQ(fn<tNameGetU32>(row.get)("NoSuchDevice", &v), -200473);
+            EXPECT_EQ(v, 0u);  // the preset, or a bool32 failure's 0
+        }
+        EXPECT_EQ(got, row.defaultValue);
+    }
+    // A task's framework uInt32 (the buffer sizes).
+    void taskFrameworkRoundTrips(const tPropertyRow& row) {
+        uInt32 v = 7;
+        EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+        EXPECT_EQ(v, uInt32(row.defaultValue));
+        if (row.set) {
+            EXPECT_EQ(fn<tTaskSetU32>(row.set)(task, 4321), 0);
+            EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+            EXPECT_EQ(v, 4321u);
+            EXPECT_EQ(fn<tTaskReset>(row.reset)(task), 0);
+            EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+            EXPECT_EQ(v, uInt32(row.defaultValue));
+        }
+        v = 7;
+        EXPECT_LT(fn<tTaskGetU32>(row.get)(kBadTask, &v), 0);
+        EXPECT_EQ(v, 0u);
     }
     // A text got twice: its size, then into a buffer that just holds it.
     template <class Get>
@@ -353,6 +415,119 @@ protected:
         EXPECT_EQ(v, uInt32(row.defaultValue));
         EXPECT_EQ(reinterpret_cast<int32 (*)(uInt32*)>(row.get)(nullptr), -200604);
     }
+    // ---- Channel rows: the task's channels are Dev1/ai0 and Dev1/ai1 ----
+    void channelScalarRoundTrips(const tPropertyRow& row) {
+        const std::string type = row.type;
+        bool isF64 = type == "f64";
+        // An enumeration takes another member; a plain number the next one.
+        float64 wanted = isF64 ? row.defaultValue + 1.5
+                         : type == "b32" ? 5
+                         : row.otherMember != 0 ? row.otherMember
+                                                : row.defaultValue + 1;
+        float64 expected = type == "b32" ? 1 : wanted;
+        auto get = [&](const char* channel, float64& out) {
+            if (isF64) return fn<tGetF64>(row.get)(task, channel, &out);
+            int32 v = 0;
+            int32 code = fn<tGetI32>(row.get)(task, channel, &v);
+            out = type == "u32" ? float64(uInt32(v)) : float64(v);
+            return code;
+        };
+        float64 value = -99;
+        if (!row.set) {
+            EXPECT_EQ(get("", value), 0);
+            EXPECT_EQ(value, row.defaultValue);
+        } else {
+            EXPECT_EQ(isF64 ? fn<tSetF64>(row.set)(task, "", wanted) : fn<tSetI32>(row.set)(task, "", int32(wanted)),
+                      0);
+            EXPECT_EQ(get(nullptr, value), 0);
+            EXPECT_EQ(value, expected);
+        }
+        if (row.reset) {
+            EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai0"), 0);
+            EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai1"), 0);
+            if (row.id != 0x17DD && row.id != 0x17DE) {  // the creation's minVal and maxVal stay defaults apart
+                EXPECT_EQ(get("", value), 0);
+                EXPECT_EQ(value, row.defaultValue);
+            }
+        }
+        // Presets on a handle the lock step rejects.
+        if (isF64) {
+            float64 v = 7;
+            EXPECT_LT(fn<tGetF64>(row.get)(kBadTask, "", &v), 0);
+            EXPECT_EQ(v, 0.0);
+        } else {
+            int32 v = 7;
+            EXPECT_LT(fn<tGetI32>(row.get)(kBadTask, "", &v), 0);
+            // uInt32 gets and the int32 gets with the int64 fallback preset 0.
+            const int32 preset = type == "u32" || row.preset == tPreset::kZero ? 0 : -1;
+            EXPECT_EQ(v, type == "b32" || row.preset == tPreset::kNone ? 7 : preset);
+            EXPECT_EQ(fn<tGetI32>(row.get)(task, "", nullptr), -200604);
+        }
+    }
+    void channelArrayRoundTrips(const tPropertyRow& row) {
+        const float64 values[] = {1.0, 2.5, -3.0};
+        EXPECT_EQ(fn<tSetArray>(row.set)(task, "", values, 3), 0);
+        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 3);
+        float64 out[4] = {9, 9, 9, 9};
+        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", out, 4), 0);
+        EXPECT_EQ(std::vector<float64>(out, out + 4), (std::vector<float64>{1.0, 2.5, -3.0, 9}));
+        EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
+        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 0);
+    }
+    // A text or name list of the channels: its default (one channel, both),
+    // a set value without the blanks around it, the reset's default.
+    void channelTextRoundTrips(const tPropertyRow& row) {
+        auto get = fn<tGetText>(row.get);
+        const std::string initial = std::string(row.type) == "strlist" ? joinedDefault(row) : row.defaultText;
+        for (const char* channel : {"Dev1/ai0", "", static_cast<const char*>(nullptr)}) {
+            SCOPED_TRACE(channel ? channel : "NULL");
+            expectText(initial, [&](char* b, uInt32 n) { return get(task, channel, b, n); });
+        }
+        EXPECT_LT(get(kBadTask, "", nullptr, 0), 0);
+        if (!row.set) return;
+        EXPECT_EQ(fn<tSetText>(row.set)(task, "", "  Scale for ai "), 0);
+        expectText("Scale for ai", [&](char* b, uInt32 n) { return get(task, "Dev1/ai1", b, n); });
+        EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
+        expectText(initial, [&](char* b, uInt32 n) { return get(task, "", b, n); });
+    }
+    bool channelRoundTrips(const tPropertyRow& row) {
+        const std::string type = row.type;
+        if (row.address != tAddress::kChan) return false;
+        if (type == "f64" || type == "i32" || type == "b32" || type == "u32") {
+            channelScalarRoundTrips(row);
+        } else if (type == "f64a") {
+            channelArrayRoundTrips(row);
+        } else if (type == "str" || type == "strlist") {
+            channelTextRoundTrips(row);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    // The round trip of a row by the model's kinds; false for a row of a kind none knows.
+    bool roundTrips(const tPropertyRow& row) {
+        switch (row.reach) {
+        case tReach::kChannel:
+            return channelRoundTrips(row);
+        case tReach::kTiming:
+        case tReach::kDevice:  // a devs row through its twins
+            if (row.address != tAddress::kTask && row.address != tAddress::kDevs) return false;
+            taskRowRoundTrips(row);
+            return true;
+        case tReach::kLine:
+            lineRowRoundTrips(row);
+            return true;
+        case tReach::kCapability:
+            capabilityRoundTrips(row);
+            return true;
+        case tReach::kFramework:
+            return frameworkRoundTrips(row);
+        case tReach::kReader:
+        case tReach::kWriter:
+            return true;  // on a reader's or writer's task: test_stream_properties.cpp
+        }
+        return false;
+    }
     // The task's channels are Dev1/ai0 and Dev1/ai1.
     void channelFrameworkRoundTrips(const tPropertyRow& row) {
         auto get = fn<tGetText>(row.get);
@@ -378,128 +553,48 @@ protected:
 };
 
 // Each row: set a value other than the default, read it back, reset, read the default back;
-// a get on a rejected handle leaves the row's preset (or nothing).
+// a get on a rejected handle leaves the row's preset (or nothing). A row of a
+// kind that no round trip knows fails.
 TEST_F(Properties, EveryRowRoundTripsThroughTheStandIn) {
     for (const tPropertyRow& row : kPropertyRows) {
         SCOPED_TRACE(row.name);
-        if (namesAndSystemRoundTrip(row)) continue;
-        std::string type = row.type, shape = row.shape;
-        if (isStreamRow(row)) continue;  // on a reader's or writer's task: test_stream_properties.cpp
-        if (shape == "chan" && (type == "f64" || type == "i32" || type == "b32" || type == "u32")) {
-            bool isF64 = type == "f64";
-            // An enumeration takes another member; a plain number the next one.
-            float64 wanted = isF64 ? row.defaultValue + 1.5
-                             : type == "b32" ? 5
-                             : row.otherMember != 0 ? row.otherMember
-                                                    : row.defaultValue + 1;
-            float64 expected = type == "b32" ? 1 : wanted;
-            auto get = [&](const char* channel, float64& out) {
-                if (isF64) return fn<tGetF64>(row.get)(task, channel, &out);
-                int32 v = 0;
-                int32 code = fn<tGetI32>(row.get)(task, channel, &v);
-                out = type == "u32" ? float64(uInt32(v)) : float64(v);
-                return code;
-            };
-            float64 value = -99;
-            if (!row.set) {
-                EXPECT_EQ(get("", value), 0);
-                EXPECT_EQ(value, row.defaultValue);
-            } else {
-                EXPECT_EQ(isF64 ? fn<tSetF64>(row.set)(task, "", wanted) : fn<tSetI32>(row.set)(task, "", int32(wanted)),
-                          0);
-                EXPECT_EQ(get(nullptr, value), 0);
-                EXPECT_EQ(value, expected);
-            }
-            if (row.reset) {
-                EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai0"), 0);
-                EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai1"), 0);
-                if (row.id != 0x17DD && row.id != 0x17DE) {  // the creation's minVal and maxVal stay defaults apart
-                    EXPECT_EQ(get("", value), 0);
-                    EXPECT_EQ(value, row.defaultValue);
-                }
-            }
-            // Presets on a handle the lock step rejects.
-            if (isF64) {
-                float64 v = 7;
-                EXPECT_LT(fn<tGetF64>(row.get)(kBadTask, "", &v), 0);
-                EXPECT_EQ(v, 0.0);
-            } else {
-                int32 v = 7;
-                EXPECT_LT(fn<tGetI32>(row.get)(kBadTask, "", &v), 0);
-                // uInt32 gets and the int32 gets with the int64 fallback preset 0.
-                const int32 preset = type == "u32" || std::string(row.pattern) == "int64Retry" ? 0 : -1;
-                EXPECT_EQ(v, type == "b32" || row.noPreset ? 7 : preset);
-                EXPECT_EQ(fn<tGetI32>(row.get)(task, "", nullptr), -200604);
-            }
-        } else if (shape == "chan" && type == "f64a") {
-            const float64 values[] = {1.0, 2.5, -3.0};
-            EXPECT_EQ(fn<tSetArray>(row.set)(task, "", values, 3), 0);
-            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 3);
-            float64 out[4] = {9, 9, 9, 9};
-            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", out, 4), 0);
-            EXPECT_EQ(std::vector<float64>(out, out + 4), (std::vector<float64>{1.0, 2.5, -3.0, 9}));
-            EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
-            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 0);
-        } else if (shape == "task" && (std::string(row.pattern) == "fw" || std::string(row.pattern) == "fw64")) {
-            uInt32 v = 7;
-            EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
-            EXPECT_EQ(v, uInt32(row.defaultValue));
-            if (row.set) {
-                EXPECT_EQ(fn<tTaskSetU32>(row.set)(task, 4321), 0);
-                EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
-                EXPECT_EQ(v, 4321u);
-                EXPECT_EQ(fn<tTaskReset>(row.reset)(task), 0);
-                EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
-                EXPECT_EQ(v, uInt32(row.defaultValue));
-            }
-            v = 7;
-            EXPECT_LT(fn<tTaskGetU32>(row.get)(kBadTask, &v), 0);
-            EXPECT_EQ(v, 0u);
-        } else if (shape == "task" || shape == "devs") {  // a devs row through its twins
-            taskRowRoundTrips(row);
-        } else if (shape == "lines") {
-            lineRowRoundTrips(row);
-        } else if (shape == "name" && (type == "f64" || type == "u32" || type == "b32")) {
-            float64 got;
-            if (type == "f64") {
-                EXPECT_EQ(fn<tNameGetF64>(row.get)(" Dev1 ", &got), 0);
-            } else {
-                uInt32 v = 7;
-                EXPECT_EQ(fn<tNameGetU32>(row.get)("Dev1", &v), 0);
-                got = v;
-                if (row.set) {
-                    EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", 12), 0);
-                    EXPECT_EQ(fn<tNameGetU32>(row.get)("dev1", &v), 0);
-                    EXPECT_EQ(v, 12u);
-                    EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", uInt32(row.defaultValue)), 0);
-                }
-                v = 7;
-                EXPECT_EQ(fn<tNameGetU32>(row.get)("NoSuchDevice", &v), -200473);
-                EXPECT_EQ(v, type == "b32" ? 0u : 0u);  // the preset, or a bool32 failure's 0
-            }
-            EXPECT_EQ(got, row.defaultValue);
-        } else if (type == "i32a" || type == "u32a" || type == "u8a") {
-            nameArrayRoundTrips(row);
-        }
+        EXPECT_TRUE(roundTrips(row)) << row.table << ": no round trip for the " << row.type << " row " << row.name;
     }
 }
 
 TEST_F(Properties, TablesAgreeWithThemselves) {
-    size_t exports = 0;
     for (const tPropertyRow& a : kPropertyRows) {
-        std::string table = a.table;
-        if (table == "ai" || table == "buffer" || table == "calinfo")
-            exports += (a.get != nullptr) + (a.set != nullptr) + (a.reset != nullptr);
         for (const tPropertyRow& b : kPropertyRows) {
             if (&a == &b) continue;
             EXPECT_STRNE(a.name, b.name);
             if (a.id == b.id) {
                 EXPECT_STREQ(a.type, b.type) << a.name << " " << b.name;
+                EXPECT_STRNE(a.group, b.group) << a.name << " " << b.name;
             }
-            EXPECT_NE(a.id, b.id) << a.name << " " << b.name;
         }
     }
-    EXPECT_EQ(exports, 254u);  // the buffer, calibration-information and first analog-input tables
+}
+
+// Every operation of every row is exported by the DLL under its name (a devs
+// row's under the Ex name and the name without the suffix).
+TEST_F(Properties, EveryRowHasItsExportsInTheLibrary) {
+    HMODULE library = GetModuleHandleA("vqcbindu.dll");
+    ASSERT_NE(library, nullptr);
+    for (const tPropertyRow& row : kPropertyRows) {
+        SCOPED_TRACE(row.name);
+        void* const pointers[] = {row.get, row.set, row.reset};
+        for (int op = 0; op < 3; ++op) {
+            const char* name = row.exports[op];
+            EXPECT_EQ(name != nullptr, pointers[op] != nullptr) << op;
+            if (!name) continue;
+            EXPECT_NE(GetProcAddress(library, name), nullptr) << name;
+            const char* twin = row.twins[op];
+            EXPECT_EQ(twin != nullptr, row.address == tAddress::kDevs) << name;
+            if (twin) {
+                EXPECT_NE(GetProcAddress(library, twin), nullptr) << twin;
+            }
+        }
+    }
 }
 
 // The failure presets: a wrong attribute class (-89000) leaves -1, or nothing for a row marked no preset.
