@@ -9,23 +9,25 @@
 //
 // Raise sites. A raise records the component "vqcbindu", a source file and a
 // line, which the caller's extended error text shows. Two kinds of line:
-// - Fixed by the system: the lines a status record must carry, because the
+// - Fixed by the system: the lines a status record must carry because the
 //   system gives them. They stand as numbers, named at the raise (kLine...)
 //   or in a table of lines beside the helper that raises them, and never
 //   follow this code's own layout: the raises under the framework sources
-//   below (genericAttributes, tAttribute, tTask, nString, nCConvert,
-//   synchronization) and those of main, tTlsManager, tNullStringResource,
-//   cevents, ctask (with the saved, TEDS, watchdog and operation exports that
-//   raise as ctask), cuserutilities, cutility, ccreatechannel, ccreatescale
-//   and the accessors' -200604 lines that a table row gives. Where the
-//   system leaves a line open in such a file, the number was chosen once
-//   (ctask's NULL task-handle pointer, the task enumeration's -200092, the
-//   empty attribute-list refusals) and stays as it is.
-// - Our own: every other raise passes __LINE__, the line it stands on: the
-//   frame, cread, cwrite, tWaveformAttributesCallback, the raises of the
-//   reads and writes under "vqtasksvc/read", "vqtasksvc/write" and
-//   "vqtasksvc/tTask" (whose lines the system does not give), and each
-//   generated accessor's own line.
+//   below (genericAttributes, tAttribute, nString, nCConvert,
+//   synchronization, and tTask for the reader and writer checks of the
+//   task-level helpers), the raises of main, tTlsManager,
+//   tNullStringResource, cevents, ctask (and the saved, TEDS, watchdog and
+//   operation exports that raise as ctask), cuserutilities, cutility,
+//   ccreatechannel and ccreatescale that the system numbers, and the
+//   accessors' -200604 lines that a table row gives.
+// - Our own: a raise whose line the system does not give passes __LINE__,
+//   the line it stands on: every raise of the frame, cread, cwrite and
+//   tWaveformAttributesCallback (their raises under "vqtasksvc/read",
+//   "vqtasksvc/write" and "vqtasksvc/tTask" included), the few such raises
+//   in the files above, and each generated accessor's own line. A handful
+//   of lines that the system leaves open were chosen once as numbers and
+//   tests pin them: ctask's NULL task-handle pointer, the task enumeration's
+//   -200092 and the empty attribute-list refusals.
 #pragma once
 #include "vqcbind.h"
 #include "vqtypes.h"
