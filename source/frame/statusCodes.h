@@ -26,8 +26,8 @@
 //   "vqtasksvc/write" and "vqtasksvc/tTask" included), the few such raises
 //   in the files above, and each generated accessor's own line. A handful
 //   of lines that the system leaves open were chosen once as numbers and
-//   tests pin them: ctask's NULL task-handle pointer, the task enumeration's
-//   -200092 and the empty attribute-list refusals.
+//   stay as they are: ctask's NULL task-handle pointer, the task
+//   enumeration's -200092 and the empty attribute-list refusals.
 #pragma once
 #include "vqcbind.h"
 #include "vqtypes.h"
