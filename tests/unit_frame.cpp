@@ -35,6 +35,7 @@ protected:
     void TearDown() override {
         vqsimTapSetCapture(0);
         vqsimJournalEnable(0);
+        if (task_) OrvelClearTask(task_);  // its name is free again for the next test of this process
         mkMain(5);
         mkMain(3);
     }
@@ -225,6 +226,7 @@ TEST_F(Frame, CallsOnOneTaskAreSerialisedOthersAreNot) {
     EXPECT_EQ(log, (std::vector<std::string>{"first body", "other task body", "first returns", "second body"}));
     CloseHandle(release);
     CloseHandle(inside);
+    OrvelClearTask(other);
 }
 
 // The outputs of a call are recorded while its task is still locked, or, on a
