@@ -33,6 +33,9 @@ constexpr tAttributeCatalogueRow kAttributeCatalogue[] = {
     {0x2A8E, "ai", kAttributeU64, false, 0.0, nullptr, nullptr},                  // data transfer request size
     {0x229A, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration date
     {0x229B, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration expiration date
+    {0x17ED, "ai", kAttributeF64, false, 0.0, nullptr, nullptr},                  // bridge initial voltage (offset nulling)
+    {0x2FB8, "ai", kAttributeF64, false, 0.0, nullptr, nullptr},                  // thermocouple lead offset voltage
+    {0x193F, "ai", kAttributeF64, false, 1.0, nullptr, nullptr},                  // shunt calibration gain adjustment
     {0x1186, "ao", kAttributeF64, false, 10.0, nullptr, "maxVal"},                // AO maximum
     {0x1187, "ao", kAttributeF64, false, -10.0, nullptr, "minVal"},               // AO minimum
     {0x0793, "di", kAttributeU32, false, 0.0, nullptr, nullptr},                  // DI invert lines (bool32)

@@ -378,8 +378,8 @@ bool channelOf(const tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicSt
     return false;
 }
 
-// The channels that the names address, in the order of the names (every
-// channel in task order for no name); 0 or a framework code.
+}  // namespace
+
 int32 resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out) {
     if (names.allocationFailed()) return kVQFrameErrorOutOfMemory;
     if (names.empty()) {
@@ -397,6 +397,8 @@ int32 resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList&
     }
     return 0;
 }
+
+namespace {
 
 void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names, tAttributeList& list,
                     tAttributeTransactionList* transactions, tStatus2& status) {

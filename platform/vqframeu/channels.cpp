@@ -420,6 +420,10 @@ tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t inde
     return record.channels->channels[index].attributes.get();
 }
 
+const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index) {
+    return *record.channels->channels[index].creator;
+}
+
 void destroyTaskChannels(tTaskRecord& record) {
     delete record.channels;
     record.channels = nullptr;
@@ -431,12 +435,8 @@ void createChannels(const tCreatorRow& creator, tTask* task, const nVQSTRING100:
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status) {
     tStateLock lock;
-    tTaskRecord* r = requireLiveTask(task, status);
+    tTaskRecord* r = requireStoppedTask(task, status);
     if (!r) return;
-    if (r->state == kTaskRunning) {
-        VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
-        return;
-    }
     if (physical.allocationFailed() || names.allocationFailed() || list.allocationFailed()) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;

@@ -203,6 +203,12 @@ int32 configureTimingAttribute(tTaskRecord& record, uInt32 id, const tArgument& 
 // vqsim.h object address (timing, device, line or reader object), or NULL.
 tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
 
+// With the state lock held: the channels of the task that the names address
+// (ranges expanded), in the order of the names (every channel in task order
+// for no name); 0 or a framework code.
+int32 resolveChannels(const tTaskRecord& record, const nVQSTRING100::tWideStringList& names,
+                      std::vector<size_t>& out);
+
 // Whether a list of channel kinds ("ai,ao", "*" for every kind) names the kind of a channel.
 bool channelKindListed(const char* kinds, int32 ioKind);
 
@@ -210,6 +216,7 @@ bool channelKindListed(const char* kinds, int32 ioKind);
 // task order, its name and its attributes.
 const std::wstring& taskChannelName(const tTaskRecord& record, size_t index);
 tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t index);
+const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index);
 
 // ---- Enumerations and devices of the task and device operations ----
 // Whether value is a member of the enumeration (kEnum_tLevel of vqframe_enums_internal.h).

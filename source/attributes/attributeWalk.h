@@ -102,31 +102,23 @@ inline bool prepareList(nVQATTR200::tAttributeList& list, uInt32 line, tStatus2&
     return false;
 }
 
-// The source lines of a list-walking get: the list allocation and the empty list.
-struct tListGetLines {
-    uInt32 list, empty;
-};
-
 // The get of a family that walks a list: the task's attributes verified, the
-// list that fetch(list, status) fills, refused when it comes back empty
-// without an error (-200452, item 43; nothing written); then every attribute
-// of the list must hold the first one's value, read through its retrieval
-// strategy, or differ(status) raises the family's disagreement code. The
-// value is written only when the status holds no error at the end.
-template <class T, class S, tCastPolicy kPolicy, class Fetch, class Differ>
-void getAgreedValue(nVQTASKSVC100::tTask* task, nVQATTRDEF100::tAttributeID id, const tListGetLines& lines,
-                    Fetch&& fetch, Differ&& differ, T& value, tStatus2& status) {
+// list that fetch(list, status) fills (its allocation failure raised at
+// listLine), empty(status) when it comes back empty without an error
+// (nothing written); then every attribute of the list must hold the first
+// one's value, read through its retrieval strategy, or differ(status) raises
+// the family's disagreement code. The value is written only when the status
+// holds no error at the end.
+template <class T, class S, tCastPolicy kPolicy, class Fetch, class Empty, class Differ>
+void getAgreedValue(nVQTASKSVC100::tTask* task, uInt32 listLine, Fetch&& fetch, Empty&& empty, Differ&& differ,
+                    T& value, tStatus2& status) {
     typedef tAttributeStep<T, S, kPolicy> tStep;
     nVQTASKSVC100::verifyAttributes(task, status);
     nVQATTR200::tAttributeList list;
-    prepareList(list, lines.list, status);
+    prepareList(list, listLine, status);
     fetch(list, status);
     if (status.isFatal()) return;
-    if (list.empty()) {
-        raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.empty,
-                            status);
-        return;
-    }
+    if (list.empty()) return empty(status);
     typename tStep::tPlain* first = tStep::castForRead(list[0], status);
     if (!first) return;
     T candidate(readAttributeValue(*first, status));

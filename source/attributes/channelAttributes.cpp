@@ -56,13 +56,20 @@ void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
 
 }  // namespace
 
-template <class T, class S, bool kObservable>
-void tChannelHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& names, tAttributeID id, T& value,
-                                            tStatus2& status) {
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStringList& names, tAttributeID id,
+                                                    T& value, tStatus2& status) {
     // An observable attribute is also of the plain class.
     getAgreedValue<T, S, tStep::kPolicy>(
-        task, id, tListGetLines{lines.getList, lines.getEmpty},
+        task, lines.getList,
         [&](tAttributeList& list, tStatus2& s) { nVQTASKSVC100::getChannelAttributeList(task, id, names, list, s); },
+        [&](tStatus2& s) {
+            if (kEmpty == kEmptyListWrongType)
+                raiseCode(s, kErrorWrongAttributeType);
+            else
+                raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource,
+                                    lines.getEmpty, s);
+        },
         [&](tStatus2& s) {
             // The code and line by the number of names passed.
             const size_t count = names.size();
@@ -76,12 +83,13 @@ void tChannelHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& 
         value, status);
 }
 
-template <class T, class S, bool kObservable>
-void tChannelHelper<T, S, kObservable>::set(tTask* task, const tWideStringList& names, tAttributeID id,
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStringList& names, tAttributeID id,
                                             const T& value, tStatus2& status) {
     tAttributeList list;
     tTransaction transaction(task, names, id, list, lines.setList, status);
     if (status.isFatal()) return;
+    if (kEmpty == kEmptyListWrongType && list.empty()) return raiseCode(status, kErrorWrongAttributeType);
     uInt32 changed = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         if (!kObservable && status.isFatal()) break;
@@ -93,8 +101,8 @@ void tChannelHelper<T, S, kObservable>::set(tTask* task, const tWideStringList& 
     markChanged(task, changed, status);
 }
 
-template <class T, class S, bool kObservable>
-void tChannelHelper<T, S, kObservable>::reset(tTask* task, const tWideStringList& names, tAttributeID id,
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+void tChannelHelper<T, S, kObservable, kEmpty>::reset(tTask* task, const tWideStringList& names, tAttributeID id,
                                               tStatus2& status) {
     tAttributeList list;
     tTransaction transaction(task, names, id, list, lines.resetList, status);
@@ -172,11 +180,11 @@ void getChannelAttributeChannelName(tTask* t, const tWideStringList& n, tAttribu
 }
 
 void getChannelTimeAttribute(tTask* t, const tWideStringList& n, tAttributeID id, tMKTimeAbsolute& v, tStatus2& s) {
-    tChannelHelper<tMKTimeAbsolute, tPlainS, false>::get(t, n, id, v, s);
+    tChannelHelper<tMKTimeAbsolute, tPlainS, false, kEmptyListWrongType>::get(t, n, id, v, s);
 }
 void setChannelTimeAttribute(tTask* t, const tWideStringList& n, tAttributeID id, const tMKTimeAbsolute& v,
                              tStatus2& s) {
-    tChannelHelper<tMKTimeAbsolute, tPlainS, false>::set(t, n, id, v, s);
+    tChannelHelper<tMKTimeAbsolute, tPlainS, false, kEmptyListWrongType>::set(t, n, id, v, s);
 }
 
 }  // namespace nVQCBIND100

@@ -61,12 +61,16 @@ void tTimingHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& n
     const tTimingLines& lines = kObservable ? kObservableTimingLines : kPlainTimingLines;
     if (status.isFatal()) return;  // nothing is verified, no list is made
     getAgreedValue<T, S, kObservable ? kCastObservableOnly : kCastPlain>(
-        task, id, tListGetLines{lines.getList, lines.getEmpty},
+        task, lines.getList,
         [&](tAttributeList& list, tStatus2& s) {
             if (isTriggerTimingAttribute(int32(id)))
                 nVQTASKSVC100::getTriggerMasterTimingAttributePtrList(task, names, id, list, s);
             else
                 nVQTASKSVC100::getClockMasterTimingAttributePtrList(task, names, id, list, s);
+        },
+        [&](tStatus2& s) {
+            raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.getEmpty,
+                                s);
         },
         [&](tStatus2& s) {
             // One code whatever the names.

@@ -373,7 +373,7 @@ void registerOrUnregister(tCall& call, const tEventRequest& request) {
     int32 frameworkEvent = 0, recordEvent = 0;
     if (!eventIdentifiers(request, frameworkEvent, recordEvent)) {
         const tReportItem position = int32ReportItem(kKeyArgumentPosition, 2);
-        raiseWithReportItems(status, kErrorInvalidEventType, kFile,
+        raiseWithReportItems(status, kErrorInvalidValue, kFile,
                              request.callback ? kLineEveryNInvalidType : kLineEveryNInvalidTypeUnregister, &position,
                              1);
         return;

@@ -23,7 +23,8 @@
 // made with afterUnlock(), once the call has unlocked and recorded its
 // failure (the reads and writes built on a worker of their own). A body that
 // answers a size query (call.answerSize) makes the frame return the size and
-// name the function-return record "size", with the success flag 1.
+// name the function-return record "size", with the success flag 1 (a site
+// made with sizeUnrecorded() records nothing more then).
 #pragma once
 #include "capture.h"
 #include "status.h"
@@ -53,6 +54,7 @@ struct tFrameSite {
     bool lockTask;
     bool outputsAfterUnlock = false;
     const char* resultName = "retval";
+    bool sizeRecorded = true;
 
     static tFrameSite none() { return {nullptr, nullptr, false}; }
     static tFrameSite unlocked(void* task) { return {static_cast<tTask*>(task), nullptr, false}; }
@@ -69,6 +71,13 @@ struct tFrameSite {
     tFrameSite reportedAs(const char* name) const {
         tFrameSite site = *this;
         site.resultName = name;
+        return site;
+    }
+    // The same site, a size answer closing the call record without output
+    // records or a function-return record (the calibration exports).
+    tFrameSite sizeUnrecorded() const {
+        tFrameSite site = *this;
+        site.sizeRecorded = false;
         return site;
     }
 };
@@ -139,6 +148,7 @@ constexpr const char* kNotCaptured = nullptr;
 template <class Returns>
 void recordReturns(tCapture& capture, const tFrameSite& site, tCall& call, Returns& returns, int32 result) {
     if (!capture.active()) return;
+    if (call.answeredSize() && !site.sizeRecorded) return;  // the capture ends the record with the count 0
     returns(capture, call);
     if (call.answeredSize())
         capture.functionReturn("size", result, true);

@@ -21,9 +21,10 @@
 //   ccreatechannel and ccreatescale that the system numbers, and the
 //   accessors' -200604 lines that a table row gives.
 // - Our own: a raise whose line the system does not give passes __LINE__,
-//   the line it stands on: every raise of the frame, cread, cwrite and
-//   tWaveformAttributesCallback (their raises under "vqtasksvc/read",
-//   "vqtasksvc/write" and "vqtasksvc/tTask" included), the few such raises
+//   the line it stands on: every raise of the frame, cread, cwrite,
+//   ccalibration and tWaveformAttributesCallback (their raises under
+//   "vqtasksvc/read", "vqtasksvc/write" and "vqtasksvc/tTask" included), the
+//   few such raises
 //   in the files above, and each generated accessor's own line. A handful
 //   of lines that the system leaves open were chosen once as numbers and
 //   stay as they are: ctask's NULL task-handle pointer, the task
@@ -54,7 +55,8 @@ constexpr int32 kErrorConvertToNarrow = -200810;                 // the system c
 constexpr int32 kErrorConvertToWide = -200811;                   // the system cannot measure a narrow-to-wide conversion
 
 // ---- Caller arguments and buffers ----
-constexpr int32 kErrorInvalidEventType = -200077;                // an every-N-samples event type other than 1 or 2
+constexpr int32 kErrorInvalidValue = -200077;                    // an every-N-samples event type other than 1 or 2, a
+                                                                 // calibration time without local calendar fields
 constexpr int32 kErrorMultipleTerminals = -200098;               // two or more terminals where one is required
 constexpr int32 kErrorBufferTooSmall = OrvelErrorBufferTooSmallForString;  // a string and its NUL do not fit
 constexpr int32 kErrorReadArrayTooSmall = OrvelErrorReadArrayTooSmall;     // a read array below channels x samples
