@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "tap_records.h"
 #include "vqcbind.h"
 #include "vqsim.h"
@@ -482,24 +483,5 @@ TEST(EventStressChild, ThreadsRegisterFireStopAndClear) {
 }
 
 TEST(EventStress, UnderHeapChecking) {
-    char self[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-    char previous[256] = "";
-    const bool hadDebug = GetEnvironmentVariableA("WINEDEBUG", previous, sizeof previous) > 0;
-    SetEnvironmentVariableA("WINEDEBUG", "warn+heap");
-    SetEnvironmentVariableA(kStressChild, "1");
-    std::string command = std::string("\"") + self + "\" --gtest_filter=EventStressChild.*";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableA("WINEDEBUG", hadDebug ? previous : nullptr);
-    SetEnvironmentVariableA(kStressChild, nullptr);
-    ASSERT_TRUE(started);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(runSelfAsChild("EventStressChild.*", {{"WINEDEBUG", "warn+heap"}, {kStressChild, "1"}}), 0u);
 }

@@ -29,7 +29,7 @@
     X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.") \
     X(NoSampleClock, -200490, "The task has no sample clock: its timing is on demand or its rate is not set.") \
     X(NotWatchdogTask, -200491, "The task is not a watchdog timer task.") \
-    X(WatchdogExpired, -200492, "The watchdog timer has expired; clear the expiration before resetting it.") \
+    X(WatchdogExpired, -200501, "The watchdog timer has expired; clear the expiration before resetting it.") \
     X(LoggingFileRequired, -200493, "Logging needs a file path.") \
     X(LoggingOff, -200494, "Logging is off for the task, so no new logging file can start.") \
     X(InvalidScaleName, -200640, "The scale name is empty or holds a comma.") \
@@ -44,6 +44,7 @@
     X(ReversePolyRange, -200649, "The forward coefficients are missing or not finite, or the minimum x value is not below the maximum.") \
     X(ReversePolySingular, -200650, "The forward polynomial takes too few distinct values over the range to fit the reverse polynomial.") \
     X(ReversePolyPoints, -200651, "The number of points to compute is below 2 or not above the reverse polynomial order.") \
+    X(UnknownScale, -200652, "The custom scale name names no scale made in this program or saved in the configuration store.") \
     X(NoEventAction, -200520, "An event registration was given no action.") \
     X(InvalidEventSampleCount, -200521, "The number of samples of an every-N-samples event is 0.") \
     X(UnknownSignal, -200522, "The signal identifier names no signal that raises events.") \
@@ -52,6 +53,12 @@
     X(InvalidTriggerValue, -200541, "A trigger level or window limit is not finite, or the window's top lies below its bottom.") \
     X(TriggerSourceCount, -200542, "The number of trigger slopes or levels differs from the number of trigger sources.") \
     X(InvalidPattern, -200543, "The digital pattern is not one character 0, 1 or X for each line of the trigger source.") \
+    X(MinNotBelowMax, -200544, "The minimum value of the channel is not below its maximum value.") \
+    X(RangeNotCovered, -200545, "No input or output range of the device covers the channel's minimum and maximum values.") \
+    X(RateAboveMaximum, -200546, "The sample clock rate is above the device's maximum rate for the channels of the task.") \
+    X(RateBelowMinimum, -200547, "The sample clock rate is below the device's minimum rate.") \
+    X(FiniteSampleCount, -200548, "The samples per channel of a finite task are 0 or more than the device's buffer can count.") \
+    X(TimingWithoutChannels, -200549, "The task has no channels, so its timing and triggers cannot be configured.") \
     X(ReadTimeout, -200495, "The read timed out before all the samples asked for were acquired.") \
     X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.") \
     X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
@@ -59,6 +66,7 @@
     X(ScalarReadManyChannels, -200498, "A read with room for one channel's samples needs a task with one channel of the kind read.") \
     X(FormatNotForKind, -200499, "The channels of the kind read cannot give samples in this format.") \
     X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.") \
+    X(AttributeMissing, -200452, "The attribute is not supported by the device or task.") \
     X(ConfigStoreAccess, -200760, "The configuration store file cannot be read or written.") \
     X(InvalidConfigText, -200761, "The text is not a valid saved configuration.") \
     X(UnsupportedFileFormat, -200762, "The file format is not one the framework reads or writes.") \
@@ -66,7 +74,13 @@
     X(InvalidTEDSData, -200764, "The TEDS data is not a valid data sheet, or both or neither of a file and an image were given.") \
     X(WriteTimeout, -200580, "The write timed out before the buffer had room for all the samples given.") \
     X(ScalarWriteManyChannels, -200581, "A one-value write needs a task with one output channel of the kind written.") \
-    X(WriteFormatMismatch, -200582, "The channels of the kind written cannot take samples of this data format.")
+    X(WriteFormatMismatch, -200582, "The channels of the kind written cannot take samples of this data format.") \
+    X(CalibrationNotSupported, -200530, "The device cannot be calibrated.") \
+    X(CalibrationPassword, -200531, "The calibration password is not correct.") \
+    X(CalibrationSessionOpen, -200532, "An external-calibration session is open on the device.") \
+    X(InvalidCalibrationHandle, -200533, "The calibration handle names no open external-calibration session.") \
+    X(ChannelCannotCalibrate, -200534, "A channel named cannot run this calibration.") \
+    X(WriteValueOutsideLimits, -200583, "A sample to write lies outside the minimum and maximum values of its channel; nothing of the write was generated.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

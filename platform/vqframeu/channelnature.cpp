@@ -20,7 +20,7 @@ enum : uInt32 {
 };
 
 struct tMeasurement {
-    const char* measurement;  // of the creator (tCreatorSpec::measurement)
+    const char* measurement;  // of the creator (tCreatorRow::measurement)
     uInt32 typeAttribute;     // the attribute that answers what the channel is
     int32 type;
     uInt32 measTime;          // the attributes its measTime and divisor arguments set, or 0
@@ -47,26 +47,26 @@ const tMeasurement kMeasurements[] = {
     {"CIPulseChanTicks", kCIMeasType, kVal_PulseTicks, 0, 0},
 };
 
-const tArgSpec kWhatItIs = {"", kArgI32, 0, nullptr};
+const tArgument kWhatItIs = {"", kArgI32, 0, nullptr};
 
 // The creation argument name gives to attribute id, when the creator has one.
-int32 assignNamedArgument(tChannelAttributes* set, const tCreatorSpec& spec, const tArgValue* values,
+int32 assignNamedArgument(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values,
                           const char* name, uInt32 id) {
-    for (size_t i = 0; id && i < spec.argCount; ++i)
-        if (strcmp(spec.args[i].name, name) == 0) return assignArgument(set, id, spec.args[i], values[i]);
+    for (size_t i = 0; id && i < creator.argCount; ++i)
+        if (strcmp(creator.args[i].name, name) == 0) return assignArgument(set, id, creator.args[i], values[i]);
     return 0;
 }
 
 }  // namespace
 
-int32 assignChannelNature(tChannelAttributes* set, const tCreatorSpec& spec, const tArgValue* values, uInt32 lines) {
-    if (spec.ioKind == kIoDI || spec.ioKind == kIoDO)
-        return assignArgument(set, spec.ioKind == kIoDI ? kDINumLines : kDONumLines, kWhatItIs, argInt(lines));
+int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values, uInt32 lines) {
+    if (creator.ioKind == kIoDI || creator.ioKind == kIoDO)
+        return assignArgument(set, creator.ioKind == kIoDI ? kDINumLines : kDONumLines, kWhatItIs, argInt(lines));
     for (const tMeasurement& m : kMeasurements) {
-        if (strcmp(m.measurement, spec.measurement) != 0) continue;
+        if (strcmp(m.measurement, creator.measurement) != 0) continue;
         if (int32 code = assignArgument(set, m.typeAttribute, kWhatItIs, argInt(m.type))) return code;
-        if (int32 code = assignNamedArgument(set, spec, values, "measTime", m.measTime)) return code;
-        return assignNamedArgument(set, spec, values, "divisor", m.divisor);
+        if (int32 code = assignNamedArgument(set, creator, values, "measTime", m.measTime)) return code;
+        return assignNamedArgument(set, creator, values, "divisor", m.divisor);
     }
     return 0;
 }

@@ -31,7 +31,6 @@ const tStatusText kStatusTexts[] = {
     {-200229, L"The read array is smaller than the samples to read."},
     {-200230, L"A required array is NULL."},
     {-200234, L"The array is too small."},
-    {-200452, L"The attribute is not supported by the device or task."},
     {-200492, L"The reserved argument must be NULL."},
     {-200557, L"The attribute cannot be set while its owner is locked."},
     {-200657, L"The channels hold different values for the attribute."},
@@ -103,6 +102,7 @@ const tKeyLabel kKeyLabels[] = {
     {51, L"Channel Count"},    {99, L"Required Size"},    {100, L"Required Elements"},  {101, L"Argument Position"},
     {130, L"Superseded Function"}, {210, L"Samples per Channel"}, {212, L"Index"},     {271, L"Count Given"},
     {314, L"Device Count"},    {414, L"Entries Found"},   {415, L"Array Size"},
+    {520, L"Channel Name"},    {521, L"Maximum Value"},   {522, L"Minimum Value"},      {523, L"Device"},    {64, L"Scale Name"},
 };
 
 bool appendText(tCaseInsensitiveBasicString& out, const wchar_t* text, tStatus2& status) {

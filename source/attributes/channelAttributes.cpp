@@ -11,12 +11,6 @@ using nVQOBJRT100::classCast;
 
 namespace {
 
-
-// An empty attribute list whose first node could be allocated; -50352 at line otherwise.
-void prepareList(tAttributeList& list, uInt32 line, tStatus2& status) {
-    if (!list.reserve(1) && status.isNotFatal()) raise(status, kErrorOutOfMemory, kGenericAttributesSource, line);
-}
-
 // The transaction status starts as the call's status right after the
 // transaction began (when that is not zero); it ends the transaction and
 // joins the call's status by the merge rule.
@@ -62,42 +56,40 @@ void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
 
 }  // namespace
 
-template <class T, class S, bool kObservable>
-void tChannelHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& names, tAttributeID id, T& value,
-                                            tStatus2& status) {
-    nVQTASKSVC100::verifyAttributes(task, status);
-    tAttributeList list;
-    prepareList(list, lines.getList, status);
-    nVQTASKSVC100::getChannelAttributeList(task, id, names, list, status);
-    if (status.isFatal()) return;
-    if (list.empty()) {
-        raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.getEmpty,
-                            status);
-        return;
-    }
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStringList& names, tAttributeID id,
+                                                    T& value, tStatus2& status) {
     // An observable attribute is also of the plain class.
-    typename tStep::tPlain* first = tStep::castForRead(list[0], status);
-    if (!first) return;
-    T candidate(readAttributeValue(*first, status));
-    if (!copyMade<T, S>(candidate, status)) return;
-    const bool differ = tStep::anyDiffers(list, 1, candidate, status);
-    if (differ) {
-        const size_t count = names.size();
-        const int32 code = count == 0   ? kErrorValuesDifferNoName
-                           : count == 1 ? kErrorValuesDifferOneName
-                                        : kErrorValuesDifferSeveralNames;
-        const uInt32 line = count == 0 ? lines.differNoName : count == 1 ? lines.differOneName : lines.differSeveralNames;
-        raiseWithPropertyId(id, code, kComponentName, kGenericAttributesSource, line, status);
-    }
-    if (status.isNotFatal()) value = std::move(candidate);
+    getAgreedValue<T, S, tStep::kPolicy>(
+        task, lines.getList,
+        [&](tAttributeList& list, tStatus2& s) { nVQTASKSVC100::getChannelAttributeList(task, id, names, list, s); },
+        [&](tStatus2& s) {
+            if (kEmpty == kEmptyListWrongType)
+                raiseCode(s, kErrorWrongAttributeType);
+            else
+                raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource,
+                                    lines.getEmpty, s);
+        },
+        [&](tStatus2& s) {
+            // The code and line by the number of names passed.
+            const size_t count = names.size();
+            const int32 code = count == 0   ? kErrorValuesDifferNoName
+                               : count == 1 ? kErrorValuesDifferOneName
+                                            : kErrorValuesDifferSeveralNames;
+            const uInt32 line =
+                count == 0 ? lines.differNoName : count == 1 ? lines.differOneName : lines.differSeveralNames;
+            raiseWithPropertyId(id, code, kComponentName, kGenericAttributesSource, line, s);
+        },
+        value, status);
 }
 
-template <class T, class S, bool kObservable>
-void tChannelHelper<T, S, kObservable>::set(tTask* task, const tWideStringList& names, tAttributeID id,
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStringList& names, tAttributeID id,
                                             const T& value, tStatus2& status) {
     tAttributeList list;
     tTransaction transaction(task, names, id, list, lines.setList, status);
     if (status.isFatal()) return;
+    if (kEmpty == kEmptyListWrongType && list.empty()) return raiseCode(status, kErrorWrongAttributeType);
     uInt32 changed = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         if (!kObservable && status.isFatal()) break;
@@ -109,8 +101,8 @@ void tChannelHelper<T, S, kObservable>::set(tTask* task, const tWideStringList& 
     markChanged(task, changed, status);
 }
 
-template <class T, class S, bool kObservable>
-void tChannelHelper<T, S, kObservable>::reset(tTask* task, const tWideStringList& names, tAttributeID id,
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+void tChannelHelper<T, S, kObservable, kEmpty>::reset(tTask* task, const tWideStringList& names, tAttributeID id,
                                               tStatus2& status) {
     tAttributeList list;
     tTransaction transaction(task, names, id, list, lines.resetList, status);
@@ -188,11 +180,11 @@ void getChannelAttributeChannelName(tTask* t, const tWideStringList& n, tAttribu
 }
 
 void getChannelTimeAttribute(tTask* t, const tWideStringList& n, tAttributeID id, tMKTimeAbsolute& v, tStatus2& s) {
-    tChannelHelper<tMKTimeAbsolute, tPlainS, false>::get(t, n, id, v, s);
+    tChannelHelper<tMKTimeAbsolute, tPlainS, false, kEmptyListWrongType>::get(t, n, id, v, s);
 }
 void setChannelTimeAttribute(tTask* t, const tWideStringList& n, tAttributeID id, const tMKTimeAbsolute& v,
                              tStatus2& s) {
-    tChannelHelper<tMKTimeAbsolute, tPlainS, false>::set(t, n, id, v, s);
+    tChannelHelper<tMKTimeAbsolute, tPlainS, false, kEmptyListWrongType>::set(t, n, id, v, s);
 }
 
 }  // namespace nVQCBIND100
