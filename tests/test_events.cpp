@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "tap_records.h"
 #include "vqcbind.h"
 #include "vqsim.h"
@@ -454,8 +455,7 @@ void stressThread(int32 index, std::vector<std::unique_ptr<tStressTask>>& keep) 
 
 }  // namespace
 
-TEST(EventStressChild, ThreadsRegisterFireStopAndClear) {
-    if (GetEnvironmentVariableA(kStressChild, nullptr, 0) == 0) GTEST_SKIP() << "run by EventStress.UnderHeapChecking";
+VQ_CHILD_TEST(EventStressChild, ThreadsRegisterFireStopAndClear, kStressChild) {
     {  // the framework's threads and queue are made once, before counting
         TaskHandle warm = makeTask("warm-up");
         ASSERT_EQ(OrvelRegisterDoneEvent(warm, 0, onDone, nullptr), 0);
@@ -482,24 +482,7 @@ TEST(EventStressChild, ThreadsRegisterFireStopAndClear) {
 }
 
 TEST(EventStress, UnderHeapChecking) {
-    char self[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-    char previous[256] = "";
-    const bool hadDebug = GetEnvironmentVariableA("WINEDEBUG", previous, sizeof previous) > 0;
-    SetEnvironmentVariableA("WINEDEBUG", "warn+heap");
-    SetEnvironmentVariableA(kStressChild, "1");
-    std::string command = std::string("\"") + self + "\" --gtest_filter=EventStressChild.*";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableA("WINEDEBUG", hadDebug ? previous : nullptr);
-    SetEnvironmentVariableA(kStressChild, nullptr);
-    ASSERT_TRUE(started);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(exitCode, 0u);
+    const tChildRun child = runThisProgram("EventStressChild.*", {{"WINEDEBUG", "warn+heap"}, {kStressChild, "1"}});
+    ASSERT_TRUE(child.started);
+    EXPECT_EQ(child.exitCode, 0u);
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.h"
 #include "journal.h"
 #include "tap_records.h"
 #include "vqcbind.h"
@@ -18,14 +19,6 @@
 #include "vqsim.h"
 
 namespace {
-
-// A test name from a case's description.
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p) name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
 
 constexpr float64 kSentinel = -12345.0;
 constexpr int32 kUntouched = 77;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "tap_records.h"
 #include "vqcbind.h"
 #include "vqframe_errors.h"
@@ -19,13 +20,6 @@ namespace {
 
 constexpr int32 kUntouched = 77;
 constexpr float64 kRate = 1000.0;
-
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p) name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
 
 enum tKind { kAnalog, kDigitalPorts, kDigitalLines, kCounterEdges, kCounterPulses };
 

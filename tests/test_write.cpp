@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.h"
 #include "journal.h"
 #include "tap_records.h"
 #include "vqcbind.h"
@@ -20,13 +21,6 @@
 #include "vqsim.h"
 
 namespace {
-
-template <class Case>
-std::string caseName(const char* text) {
-    std::string name;
-    for (const char* p = text; *p; ++p) name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
 
 constexpr int32 kUntouched = 77;
 constexpr int32 kErrorAttributeMissing = -200452;  // the writer has no timeout attribute
@@ -219,8 +213,8 @@ TEST_P(WriteLayout, PutsEveryElementInItsChannelsRecord) {
 INSTANTIATE_TEST_SUITE_P(Cases, WriteLayout, ::testing::Combine(::testing::ValuesIn(kFamilies, kLayoutFamiliesEnd),
                                                                    ::testing::ValuesIn(kLayoutCases)),
                          [](const ::testing::TestParamInfo<WriteLayout::ParamType>& info) {
-                             return caseName<int>(std::get<0>(info.param).name) + "_" +
-                                    caseName<int>(std::get<1>(info.param).name);
+                             return testNameOf(std::get<0>(info.param).name) + "_" +
+                                    testNameOf(std::get<1>(info.param).name);
                          });
 
 TEST_F(Write, UnsignedBinaryFormsHandTheSameBits) {
@@ -305,8 +299,8 @@ TEST_P(WriteChecks, FailInOrderBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteChecks, ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::ValuesIn(kCheckCases)),
                          [](const ::testing::TestParamInfo<WriteChecks::ParamType>& info) {
-                             return caseName<int>(std::get<0>(info.param).name) + "_" +
-                                    caseName<int>(std::get<1>(info.param).name);
+                             return testNameOf(std::get<0>(info.param).name) + "_" +
+                                    testNameOf(std::get<1>(info.param).name);
                          });
 
 TEST_F(Write, AnInvalidTaskWritesNoOutput) {
@@ -344,7 +338,7 @@ TEST_P(WriteFailures, StoreTheCountByTheFamilysRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, WriteFailures, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<tFamily>& info) { return caseName<int>(info.param.name); });
+                         [](const ::testing::TestParamInfo<tFamily>& info) { return testNameOf(info.param.name); });
 
 // ---- prepareWrite: auto-start and timeout ----
 size_t journalCount(const char* operation) {
@@ -409,7 +403,7 @@ TEST_P(WriteAutoStart, AppliesTheFlagOrFailsTheWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteAutoStart, ::testing::ValuesIn(kAutoStartCases),
                          [](const ::testing::TestParamInfo<tAutoStartCase>& info) {
-                             return caseName<int>(info.param.name);
+                             return testNameOf(info.param.name);
                          });
 
 TEST_F(Write, TheTimeoutIsStoredOnlyWhenItChanges) {

@@ -2,6 +2,7 @@
 // library loaded at run time as the library does.
 #include "capture.h"
 
+#include "child_process.h"
 #include "tap_records.h"
 #include "vqframe_tap.h"
 #include "vqsim.h"
@@ -279,8 +280,7 @@ TEST(CaptureSwitch, FollowsTestControlAndRefusesOnErrorStatus) {
 
 const char kChildMarker[] = "VQTAP_TEST_CHILD";
 
-TEST(TraceFileChild, MakeCalls) {
-    if (GetEnvironmentVariableA(kChildMarker, nullptr, 0) == 0) GTEST_SKIP() << "run by TraceFile.WritesEachCallAsText";
+VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     ASSERT_NE(nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled(), 0);
     uInt32 counts[3] = {1, 2, 4000000000u};
     int16 samples[2] = {-3, 7};
@@ -352,27 +352,13 @@ bool lineMatches(const std::string& expected, const std::string& actual) {
 }
 
 TEST(TraceFile, WritesEachCallAsText) {
-    char directory[MAX_PATH], path[MAX_PATH], self[MAX_PATH];
+    char directory[MAX_PATH], path[MAX_PATH];
     ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
     ASSERT_NE(GetTempFileNameA(directory, "vqt", 0, path), 0u);  // creates it empty
-    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
 
-    SetEnvironmentVariableA(VQTAP_LOG_VARIABLE, path);
-    SetEnvironmentVariableA(kChildMarker, "1");
-    std::string command = std::string("\"") + self + "\" --gtest_filter=TraceFileChild.MakeCalls";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableA(VQTAP_LOG_VARIABLE, nullptr);
-    SetEnvironmentVariableA(kChildMarker, nullptr);
-    ASSERT_TRUE(started);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(exitCode, 0u);
+    const tChildRun child = runThisProgram("TraceFileChild.MakeCalls", {{VQTAP_LOG_VARIABLE, path}, {kChildMarker, "1"}});
+    ASSERT_TRUE(child.started);
+    EXPECT_EQ(child.exitCode, 0u);
 
     std::vector<std::string> lines;
     {
