@@ -147,9 +147,9 @@ TEST_F(TaskOperations, EachFunctionCapturesItsParametersOutputsAndResult) {
              return std::vector<tExpectCall>{{"OrvelConfigureLogging", 5,
                                               {expectParam("taskHandle", 93, task),
                                                expectParam("filePath", 79, tapText("C:\\log.tdms")),
-                                               expectParam("loggingMode", 103, tapPair(0x2ec5, Orvel_Val_Log)),
+                                               expectParam("loggingMode", 103, tapEnumPair(0x2ec5, Orvel_Val_Log)),
                                                expectParam("groupName", 93, kNull8),
-                                               expectParam("operation", 103, tapPair(0x2ec7, Orvel_Val_CreateOrReplace)),
+                                               expectParam("operation", 103, tapEnumPair(0x2ec7, Orvel_Val_CreateOrReplace)),
                                                expectRetval(0)}}};
          }},
         {"new logging file", [&] { OrvelStartNewFile(task_, ""); },
