@@ -195,11 +195,7 @@ TEST_F(TaskOperations, EachFunctionCapturesItsParametersOutputsAndResult) {
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
-        vqsimTapClear();
-        vqsimTapSetCapture(1);
-        c.run();
-        vqsimTapSetCapture(0);
-        expectCapturedCalls(c.expected());
+        expectCapturedCallsOf(c.run, c.expected);
     }
     // The buffer setters stand inside their forwarders' calls: the capture
     // order above shows it; the forwarders took no lock, or the setter would wait.

@@ -52,6 +52,17 @@ inline void expectCapturedCalls(const std::vector<tExpectCall>& expected) {
     }
 }
 
+// Runs run with capture on and compares the calls it made with expected,
+// which is made after the run.
+inline void expectCapturedCallsOf(const std::function<void()>& run,
+                                  const std::function<std::vector<tExpectCall>()>& expected) {
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    run();
+    vqsimTapSetCapture(0);
+    expectCapturedCalls(expected());
+}
+
 // A parameter of a call that records parameters and its status only; empty
 // bytes are not compared.
 struct tExpectedParam {
