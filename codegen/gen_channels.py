@@ -2,16 +2,16 @@
 """Generates the channel creators from codegen/channels/creators.tsv and the
 enumerations of their arguments from codegen/channels/enums.tsv:
 
-  vqcbind_channels.h         public declarations and Orvel_Val_ constants
-  ccreatechannel_exports.cpp the library's exports, each one instance of the
-                             creation frame (source/exports/ccreatechannel.h)
-  vqframe_create.h           the framework's creation functions
-  vqframe_create.cpp         the stand-in framework's creation functions, each
-                             packing its arguments for the generic creation
-  vqframe_enums_internal.h   the members of every enumeration, for the
-                             stand-in framework's checks
-  vqcbind_channels_tests.h   a call of every creator with valid arguments and
-                             the capture records it must make (tests only)
+  public/vqcbind_channels.h           public declarations and Orvel_Val_ constants
+  library/ccreatechannel_exports.cpp  the library's exports, each one instance of the
+                                      creation frame (source/exports/ccreatechannel.h)
+  platform/vqframe_create.h           the framework's creation functions
+  standin/vqframe_create.cpp          the stand-in framework's creation functions, each
+                                      packing its arguments for the generic creation
+  standin/vqframe_enums_internal.h    the members of every enumeration, for the
+                                      stand-in framework's checks
+  tests/vqcbind_channels_tests.h      a call of every creator with valid arguments and
+                                      the capture records it must make (tests only)
 
 usage: gen_channels.py creators.tsv enums.tsv outdir
 """
@@ -19,7 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from genutil import write_if_changed  # noqa: E402
+from genutil import Column, Schema, read_enums, read_table, write_if_changed  # noqa: E402
 
 KIND_C = {
     "s": "const char {n}[]", "f64": "float64 {n}", "u32": "uInt32 {n}", "cnt": "uInt32 {n}",
@@ -120,30 +120,13 @@ class Creator:
         return f"int32 {self.export}(TaskHandle taskHandle, " + ", ".join(p.c_decl() for p in self.params) + ")"
 
 
-def read_rows(path):
-    with open(path, encoding="utf-8") as f:
-        lines = [l.rstrip("\n") for l in f if l.strip() and not l.startswith("#")]
-    return [l.split("\t") for l in lines[1:]]
+# The creator table, read by its header.
+CREATOR_SCHEMA = Schema("creator", [Column(c) for c in (
+    "export", "framework", "io", "result", "order", "filter", "lines", "params", "framework_args")])
 
 
-def read_enums(path):
-    enums = {}
-    members = {}
-    for t, text in read_rows(path):
-        values = []
-        for item in text.split():
-            name, value = item.split("=")
-            value = int(value)
-            if members.setdefault(name, value) != value:
-                raise SystemExit(f"member {name} has two values")
-            values.append((name, value))
-        enums[t] = values
-    seen = {}
-    for name, value in members.items():
-        if value in seen:
-            raise SystemExit(f"members {seen[value]} and {name} share the value {value}")
-        seen[value] = name
-    return enums, members
+def read_creators(path):
+    return [Creator([row[c] for c in CREATOR_SCHEMA.columns]) for row in read_table(path, CREATOR_SCHEMA, "gen_channels")]
 
 
 # ---- framework signatures ----
@@ -476,14 +459,10 @@ def test_table(creators, enums):
     return "\n".join(out)
 
 
-def write(path, text):
-    write_if_changed(path, text)
-
-
 def main(argv):
     creators_path, enums_path, outdir = argv[1:4]
-    enums, members = read_enums(enums_path)
-    creators = [Creator(r) for r in read_rows(creators_path)]
+    enums, members = read_enums(enums_path, "gen_channels")
+    creators = read_creators(creators_path)
     names = set()
     for c in creators:
         if c.export in names:
@@ -498,13 +477,12 @@ def main(argv):
         for p in c.params:
             if p.kind in ("e", "cfg") and attribute_types.setdefault(p.attr, p.fwtype) != p.fwtype:
                 raise SystemExit(f"{c.export}: attribute 0x{p.attr:X} with {p.fwtype} and {attribute_types[p.attr]}")
-    os.makedirs(outdir, exist_ok=True)
-    write(os.path.join(outdir, "vqcbind_channels.h"), public_header(creators, enums, members))
-    write(os.path.join(outdir, "vqframe_create.h"), framework_header(creators, enums))
-    write(os.path.join(outdir, "vqframe_create.cpp"), framework_source(creators, enums))
-    write(os.path.join(outdir, "vqframe_enums_internal.h"), enums_internal_header(enums, members))
-    write(os.path.join(outdir, "ccreatechannel_exports.cpp"), library_source(creators))
-    write(os.path.join(outdir, "vqcbind_channels_tests.h"), test_table(creators, enums))
+    write_if_changed(os.path.join(outdir, "public", "vqcbind_channels.h"), public_header(creators, enums, members))
+    write_if_changed(os.path.join(outdir, "platform", "vqframe_create.h"), framework_header(creators, enums))
+    write_if_changed(os.path.join(outdir, "standin", "vqframe_create.cpp"), framework_source(creators, enums))
+    write_if_changed(os.path.join(outdir, "standin", "vqframe_enums_internal.h"), enums_internal_header(enums, members))
+    write_if_changed(os.path.join(outdir, "library", "ccreatechannel_exports.cpp"), library_source(creators))
+    write_if_changed(os.path.join(outdir, "tests", "vqcbind_channels_tests.h"), test_table(creators, enums))
     return 0
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the export definition file of vqcbindu.dll from its public headers:
-every function declared on a line with ORVEL_API is exported by name. Inputs
-ending in .exports list further names (decorated C++ names), one a line."""
+every function declared on a line with ORVEL_API is exported by name, and a
+declaration marked "alias of <function>" as a further name of that function.
+Inputs ending in .exports list further names (decorated C++ names), one a line."""
 import re
 import os
 import sys
@@ -10,6 +11,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from genutil import write_if_changed  # noqa: E402
 
 DECL = re.compile(r"\bORVEL_API\b[^(]*?\b((?:__)?Orvel\w+)\s*\(")
+ALIAS = re.compile(r"/\*\s*alias of (Orvel\w+)\s*\*/")
 
 
 def main(argv):
@@ -26,6 +28,9 @@ def main(argv):
                 else:
                     m = DECL.search(line)
                     name = m.group(1) if m else None
+                    alias = ALIAS.search(line) if m else None
+                    if alias:
+                        name = f"{name}={alias.group(1)}"
                 if name and name not in seen:
                     seen.add(name)
                     names.append(name)

@@ -498,6 +498,73 @@ ORVEL_API int32 OrvelWriteCtrTimeScalar(TaskHandle taskHandle, bool32 autoStart,
 ORVEL_API int32 OrvelWriteCtrTicksScalar(TaskHandle taskHandle, bool32 autoStart, float64 timeout, uInt32 highTicks,
                                          uInt32 lowTicks, bool32* reserved);
 
+/* ---- Calibration ----
+   Device names, passwords and the channel strings of the task-level
+   calibrations have their white space removed; a password is never recorded
+   by the call capture. The session runs from OrvelInitExtCal, which hands back
+   its handle, through the adjustments that take the handle, to
+   OrvelCloseExtCal with Orvel_Val_Action_Commit or Orvel_Val_Action_Cancel. */
+ORVEL_API int32 OrvelSelfCal(const char deviceName[]);
+/* calHandle must not be NULL. */
+ORVEL_API int32 OrvelInitExtCal(const char deviceName[], const char password[], CalHandle* calHandle);
+ORVEL_API int32 OrvelCloseExtCal(CalHandle calHandle, int32 action);
+ORVEL_API int32 OrvelRestoreLastExtCalConst(const char deviceName[]);
+ORVEL_API int32 OrvelChangeExtCalPassword(const char deviceName[], const char password[], const char newPassword[]);
+ORVEL_API int32 OrvelDeviceSupportsCal(const char deviceName[], bool32* calSupported);
+/* The local date and time of the last calibration; a NULL field is left out. */
+ORVEL_API int32 OrvelGetSelfCalLastDateAndTime(const char deviceName[], uInt32* year, uInt32* month, uInt32* day,
+                                               uInt32* hour, uInt32* minute);
+ORVEL_API int32 OrvelGetExtCalLastDateAndTime(const char deviceName[], uInt32* year, uInt32* month, uInt32* day,
+                                              uInt32* hour, uInt32* minute);
+
+/* Calibrations on the channels of a task that channel names (NULL or "": every
+   channel); skipUnsupportedChannels passes over the channels that cannot run
+   the calibration instead of failing. The shunt arguments take
+   Orvel_Val_R1 .. Orvel_Val_R4 (location), Orvel_Val_ShuntCalA,
+   Orvel_Val_ShuntCalB, Orvel_Val_ShuntCalAandB (select) and Orvel_Val_Default,
+   Orvel_Val_BuiltIn, Orvel_Val_UserProvided (source). */
+ORVEL_API int32 OrvelPerformBridgeOffsetNullingCal(TaskHandle taskHandle, const char channel[]);
+ORVEL_API int32 OrvelPerformBridgeOffsetNullingCalEx(TaskHandle taskHandle, const char channel[],
+                                                     bool32 skipUnsupportedChannels);
+ORVEL_API int32 OrvelPerformThrmcplLeadOffsetNullingCal(TaskHandle taskHandle, const char channel[],
+                                                        bool32 skipUnsupportedChannels);
+ORVEL_API int32 OrvelPerformStrainShuntCal(TaskHandle taskHandle, const char channel[], float64 shuntResistorValue,
+                                           int32 shuntResistorLocation, bool32 skipUnsupportedChannels);
+ORVEL_API int32 OrvelPerformStrainShuntCalEx(TaskHandle taskHandle, const char channel[], float64 shuntResistorValue,
+                                             int32 shuntResistorLocation, int32 shuntResistorSelect,
+                                             int32 shuntResistorSource, bool32 skipUnsupportedChannels);
+ORVEL_API int32 OrvelPerformBridgeShuntCal(TaskHandle taskHandle, const char channel[], float64 shuntResistorValue,
+                                           int32 shuntResistorLocation, float64 bridgeResistance,
+                                           bool32 skipUnsupportedChannels);
+ORVEL_API int32 OrvelPerformBridgeShuntCalEx(TaskHandle taskHandle, const char channel[], float64 shuntResistorValue,
+                                             int32 shuntResistorLocation, int32 shuntResistorSelect,
+                                             int32 shuntResistorSource, float64 bridgeResistance,
+                                             bool32 skipUnsupportedChannels);
+
+/* The calibration date and expiration date of analog-input channels, in local
+   time (the channel string is taken as given). The channels named must agree. */
+ORVEL_API int32 OrvelGetAIChanCalCalDate(TaskHandle taskHandle, const char channelName[], uInt32* year, uInt32* month,
+                                         uInt32* day, uInt32* hour, uInt32* minute);
+ORVEL_API int32 OrvelSetAIChanCalCalDate(TaskHandle taskHandle, const char channelName[], uInt32 year, uInt32 month,
+                                         uInt32 day, uInt32 hour, uInt32 minute);
+ORVEL_API int32 OrvelGetAIChanCalExpDate(TaskHandle taskHandle, const char channelName[], uInt32* year, uInt32* month,
+                                         uInt32* day, uInt32* hour, uInt32* minute);
+ORVEL_API int32 OrvelSetAIChanCalExpDate(TaskHandle taskHandle, const char channelName[], uInt32 year, uInt32 month,
+                                         uInt32 day, uInt32 hour, uInt32 minute);
+
+/* Adjustments inside an external-calibration session. */
+ORVEL_API int32 OrvelHarvikCalAdjust(CalHandle calHandle, float64 referenceVoltage);
+ORVEL_API int32 OrvelJolentCalAdjust(CalHandle calHandle, float64 referenceVoltage);
+ORVEL_API int32 OrvelBrannicCalAdjust(CalHandle calHandle, float64 referenceVoltage);
+ORVEL_API int32 OrvelGravoBaseboardCalAdjust(CalHandle calHandle, float64 referenceVoltage);
+ORVEL_API int32 OrvelPilrowCalAdjust(CalHandle calHandle, float64 referenceVoltage);
+ORVEL_API int32 OrvelWendricCalAdjust(CalHandle calHandle, float64 referenceVoltage);
+ORVEL_API int32 OrvelAdjustRendakTimebaseCal(CalHandle calHandle, float64 referenceFrequency);
+/* Further names of OrvelJolentCalAdjust: the export definition file maps each
+   line marked "alias of" to the function it names. */
+ORVEL_API int32 OrvelAdjustTefuCal(CalHandle calHandle, float64 referenceVoltage); /* alias of OrvelJolentCalAdjust */
+ORVEL_API int32 OrvelAdjustMiduCal(CalHandle calHandle, float64 referenceVoltage); /* alias of OrvelJolentCalAdjust */
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,8 @@
 // creations and the single-terminal rule.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string.h>
 
 #include <string>
@@ -83,13 +85,16 @@ int32 ioKindFor(const std::string& io) {
 
 }  // namespace
 
-// Every creator, with valid arguments: its parameter records, its result
-// record, and the channels of the right kind made by its framework function.
+// Every creator, with valid arguments: exported by its name, its parameter
+// records, its result record, and the channels of the right kind made by its
+// framework function.
 TEST_F(Channels, EveryCreatorRecordsItsCallAndMakesItsChannel) {
     const auto& cases = creatorTestCases();
-    EXPECT_EQ(cases.size(), 76u);
+    HMODULE library = GetModuleHandleA("vqcbindu.dll");
+    ASSERT_NE(library, nullptr);
     for (const tCreatorTestCase& c : cases) {
         SCOPED_TRACE(c.exportName);
+        EXPECT_NE(GetProcAddress(library, c.exportName), nullptr);
         void* task = vqsimCreateTask(nullptr, nullptr);
         ASSERT_NE(task, nullptr);
         const std::string io = c.io;

@@ -482,7 +482,5 @@ VQ_CHILD_TEST(EventStressChild, ThreadsRegisterFireStopAndClear, kStressChild) {
 }
 
 TEST(EventStress, UnderHeapChecking) {
-    const tChildRun child = runThisProgram("EventStressChild.*", {{"WINEDEBUG", "warn+heap"}, {kStressChild, "1"}});
-    ASSERT_TRUE(child.started);
-    EXPECT_EQ(child.exitCode, 0u);
+    EXPECT_EQ(runSelfAsChild("EventStressChild.*", {{"WINEDEBUG", "warn+heap"}, {kStressChild, "1"}}), 0u);
 }

@@ -14,6 +14,7 @@
 
 #include "tap_records.h"
 #include "vqcbind.h"
+#include "vqcbind_channels_tests.h"
 #include "vqcbind_properties_tests.h"
 #include "vqframe.h"
 #include "vqframe_capabilities.h"
@@ -50,11 +51,6 @@ F fn(void* p) {
 
 const TaskHandle kBadTask = reinterpret_cast<TaskHandle>(0x1234);
 
-// Rows of the read and write attribute objects and the task fields.
-bool isStreamRow(const tPropertyRow& row) {
-    return strncmp(row.pattern, "read", 4) == 0 || strncmp(row.pattern, "write", 5) == 0;
-}
-
 // The framework calls of a name made while the journal was on.
 int32 journalCount(const char* operation) {
     int32 count = 0;
@@ -78,6 +74,7 @@ protected:
         vqsimTapSetCapture(0);
         vqsimClearInjections();
         vqsimCapabilitiesReset();
+        for (const auto& made : carriers) OrvelClearTask(made.second);
         OrvelClearTask(task);
     }
     TaskHandle task = nullptr;
@@ -229,24 +226,91 @@ protected:
         EXPECT_EQ(reinterpret_cast<int32 (*)(TaskHandle, void*)>(row.get)(task, nullptr), -200604);
     }
 
-    // ---- Device capabilities, system accessors, channel framework functions ----
-    // The round trip of a row of these families; false for any other row.
-    bool namesAndSystemRoundTrip(const tPropertyRow& row) {
-        std::string pattern = row.pattern, shape = row.shape, type = row.type;
-        if (pattern == "cap") {
-            capabilityRoundTrips(row);
-        } else if (shape == "sys") {
+    // ---- Device capabilities, system accessors, framework functions ----
+    // The round trip of a framework row; false for a row of a kind it does not know.
+    bool frameworkRoundTrips(const tPropertyRow& row) {
+        const std::string type = row.type;
+        switch (row.address) {
+        case tAddress::kSys:
+            if (type != "u32" && type != "strlist") return false;
             systemRoundTrips(row);
-        } else if (shape == "name" && type == "strlist") {
-            auto get = fn<tNameGetText>(row.get);
-            expectText(joinedDefault(row), [&](char* b, uInt32 n) { return get(" Dev1 ", b, n); });
-            EXPECT_EQ(get("NoSuchDevice", nullptr, 0), -200473);
-        } else if (pattern == "fwChannelString" || pattern == "fwSingleTerminal") {
+            return true;
+        case tAddress::kChan:
+        case tAddress::kChanString:
+            if (type != "str") return false;
             channelFrameworkRoundTrips(row);
-        } else {
+            return true;
+        case tAddress::kTask:
+            if (type != "u32") return false;
+            taskFrameworkRoundTrips(row);
+            return true;
+        case tAddress::kName:
+            if (type == "strlist" || type == "str") {
+                nameTextRoundTrips(row);
+            } else if (type == "f64" || type == "u32" || type == "b32") {
+                nameScalarRoundTrips(row);
+            } else if (type == "i32a" || type == "u32a" || type == "u8a") {
+                nameArrayRoundTrips(row);
+            } else {
+                return false;
+            }
+            return true;
+        case tAddress::kDevs:
+        case tAddress::kLines:
             return false;
         }
-        return true;
+        return false;
+    }
+    // A device's text or name list: its default; a text set (blanks around it dropped) and put back.
+    void nameTextRoundTrips(const tPropertyRow& row) {
+        auto get = fn<tNameGetText>(row.get);
+        const std::string initial = std::string(row.type) == "strlist" ? joinedDefault(row) : row.defaultText;
+        expectText(initial, [&](char* b, uInt32 n) { return get(" Dev1 ", b, n); });
+        EXPECT_EQ(get("NoSuchDevice", nullptr, 0), -200473);
+        if (!row.set) return;
+        auto set = reinterpret_cast<int32 (*)(const char*, const char*)>(row.set);
+        EXPECT_EQ(set("Dev1", "  checked by hand "), 0);
+        expectText("checked by hand", [&](char* b, uInt32 n) { return get("dev1", b, n); });
+        EXPECT_EQ(set("Dev1", row.defaultText), 0);
+        expectText(initial, [&](char* b, uInt32 n) { return get("Dev1", b, n); });
+    }
+    void nameScalarRoundTrips(const tPropertyRow& row) {
+        const std::string type = row.type;
+        float64 got;
+        if (type == "f64") {
+            EXPECT_EQ(fn<tNameGetF64>(row.get)(" Dev1 ", &got), 0);
+        } else {
+            uInt32 v = 7;
+            EXPECT_EQ(fn<tNameGetU32>(row.get)("Dev1", &v), 0);
+            got = v;
+            if (row.set) {
+                EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", 12), 0);
+                EXPECT_EQ(fn<tNameGetU32>(row.get)("dev1", &v), 0);
+                EXPECT_EQ(v, 12u);
+                EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", uInt32(row.defaultValue)), 0);
+            }
+            v = 7;
+            EXPECT_EQ(fn<tNameGetU32>(row.get)("NoSuchDevice", &v), -200473);
+            EXPECT_EQ(v, 0u);  // the preset, or a bool32 failure's 0
+        }
+        EXPECT_EQ(got, row.defaultValue);
+    }
+    // A task's framework uInt32 (the buffer sizes).
+    void taskFrameworkRoundTrips(const tPropertyRow& row) {
+        uInt32 v = 7;
+        EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+        EXPECT_EQ(v, uInt32(row.defaultValue));
+        if (row.set) {
+            EXPECT_EQ(fn<tTaskSetU32>(row.set)(task, 4321), 0);
+            EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+            EXPECT_EQ(v, 4321u);
+            EXPECT_EQ(fn<tTaskReset>(row.reset)(task), 0);
+            EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+            EXPECT_EQ(v, uInt32(row.defaultValue));
+        }
+        v = 7;
+        EXPECT_LT(fn<tTaskGetU32>(row.get)(kBadTask, &v), 0);
+        EXPECT_EQ(v, 0u);
     }
     // A text got twice: its size, then into a buffer that just holds it.
     template <class Get>
@@ -353,6 +417,177 @@ protected:
         EXPECT_EQ(v, uInt32(row.defaultValue));
         EXPECT_EQ(reinterpret_cast<int32 (*)(uInt32*)>(row.get)(nullptr), -200604);
     }
+    // ---- Channel rows ----
+    // The task whose channels Dev1/ai0 and Dev1/ai1 carry a channel row: the
+    // fixture's voltage channels, or two channels of the first creator whose
+    // measurement holds the word of the row's first "ai:<Word>" kind.
+    static bool voltageChannelsCarry(const tPropertyRow& row) {
+        const std::string kinds = std::string(",") + row.carriers + ",";
+        if (kinds == ",*," || kinds.find(",ai,") != std::string::npos) return true;
+        for (size_t at = kinds.find(",ai:"); at != std::string::npos; at = kinds.find(",ai:", at + 1)) {
+            const size_t end = kinds.find(',', at + 1);
+            if (std::string("AIVoltage").find(kinds.substr(at + 4, end - at - 4)) != std::string::npos) return true;
+        }
+        return false;
+    }
+    TaskHandle carrierTask(const tPropertyRow& row) {
+        if (voltageChannelsCarry(row)) return task;
+        const std::string first = std::string(row.carriers).substr(0, std::string(row.carriers).find(','));
+        const std::string word = first.substr(first.find(':') + 1);
+        for (const auto& made : carriers)
+            if (made.first == word) return made.second;
+        for (const tCreatorTestCase& c : creatorTestCases()) {
+            std::string measurement = std::string(c.framework).substr(strlen("MAPICreate"));
+            measurement = measurement.substr(0, measurement.rfind("Chan"));
+            if (std::string(c.io) != "ai" || measurement.find(word) == std::string::npos) continue;
+            TaskHandle t = nullptr;
+            EXPECT_EQ(OrvelCreateTask("", &t), 0);
+            EXPECT_EQ(c.call(t, tCreatorTestInputs{"Dev1/ai0:1", "", ""}), 0) << c.exportName;
+            carriers.emplace_back(word, t);
+            return t;
+        }
+        ADD_FAILURE() << "no creator makes a channel of " << first;
+        return task;
+    }
+    // A row that the fixture's voltage channels do not carry is missing there.
+    void missingOnVoltageChannels(const tPropertyRow& row) {
+        std::string type = row.type;
+        int32 code;
+        if (type == "str") {
+            code = fn<tGetText>(row.get)(task, "", nullptr, 0);
+        } else if (type == "f64a") {
+            code = fn<tGetArray>(row.get)(task, "", nullptr, 0);
+        } else {
+            float64 v = 0;  // room for every scalar type
+            code = reinterpret_cast<int32 (*)(TaskHandle, const char*, void*)>(row.get)(task, "", &v);
+        }
+        EXPECT_EQ(code, -200452) << "carriers " << row.carriers;
+    }
+    std::vector<std::pair<std::string, TaskHandle>> carriers;  // tasks of carrierTask, by word
+    // ---- Channel rows: the carrying task's channels are Dev1/ai0 and Dev1/ai1 ----
+    void channelScalarRoundTrips(const tPropertyRow& row, TaskHandle task) {
+        const std::string type = row.type;
+        bool isF64 = type == "f64";
+        // An enumeration takes another member; a plain number the next one.
+        float64 wanted = isF64 ? row.defaultValue + 1.5
+                         : type == "b32" ? 5
+                         : row.otherMember != 0 ? row.otherMember
+                                                : row.defaultValue + 1;
+        float64 expected = type == "b32" ? 1 : wanted;
+        auto get = [&](const char* channel, float64& out) {
+            if (isF64) return fn<tGetF64>(row.get)(task, channel, &out);
+            int32 v = 0;
+            int32 code = fn<tGetI32>(row.get)(task, channel, &v);
+            out = type == "u32" ? float64(uInt32(v)) : float64(v);
+            return code;
+        };
+        float64 value = -99;
+        if (!row.set) {
+            EXPECT_EQ(get("", value), 0);
+            EXPECT_EQ(value, row.defaultValue);
+        } else {
+            EXPECT_EQ(isF64 ? fn<tSetF64>(row.set)(task, "", wanted) : fn<tSetI32>(row.set)(task, "", int32(wanted)),
+                      0);
+            EXPECT_EQ(get(nullptr, value), 0);
+            EXPECT_EQ(value, expected);
+        }
+        if (row.reset) {
+            EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai0"), 0);
+            EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai1"), 0);
+            // The creation's minVal and maxVal, and the range they chose, stay defaults apart.
+            if (row.id != 0x17DD && row.id != 0x17DE && row.id != 0x1815 && row.id != 0x1816) {
+                EXPECT_EQ(get("", value), 0);
+                EXPECT_EQ(value, row.defaultValue);
+            }
+        }
+        // Presets on a handle the lock step rejects.
+        if (isF64) {
+            float64 v = 7;
+            EXPECT_LT(fn<tGetF64>(row.get)(kBadTask, "", &v), 0);
+            EXPECT_EQ(v, 0.0);
+        } else {
+            int32 v = 7;
+            EXPECT_LT(fn<tGetI32>(row.get)(kBadTask, "", &v), 0);
+            // uInt32 gets and the int32 gets with the int64 fallback preset 0.
+            const int32 preset = type == "u32" || row.preset == tPreset::kZero ? 0 : -1;
+            EXPECT_EQ(v, type == "b32" || row.preset == tPreset::kNone ? 7 : preset);
+            EXPECT_EQ(fn<tGetI32>(row.get)(task, "", nullptr), -200604);
+        }
+    }
+    void channelArrayRoundTrips(const tPropertyRow& row, TaskHandle task) {
+        if (!row.set) {  // got only: whatever the channels hold fits an array of its size
+            const int32 n = fn<tGetArray>(row.get)(task, "", nullptr, 0);
+            EXPECT_GE(n, 0);
+            std::vector<float64> out(size_t(n > 0 ? n : 0) + 1, 9.0);
+            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", out.data(), uInt32(out.size())), 0);
+            EXPECT_EQ(out.back(), 9.0);
+            return;
+        }
+        const float64 values[] = {1.0, 2.5, -3.0};
+        EXPECT_EQ(fn<tSetArray>(row.set)(task, "", values, 3), 0);
+        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 3);
+        float64 out[4] = {9, 9, 9, 9};
+        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", out, 4), 0);
+        EXPECT_EQ(std::vector<float64>(out, out + 4), (std::vector<float64>{1.0, 2.5, -3.0, 9}));
+        EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
+        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 0);
+    }
+    // A text or name list of the channels: its default (one channel, both),
+    // a set value without the blanks around it, the reset's default.
+    void channelTextRoundTrips(const tPropertyRow& row, TaskHandle task) {
+        auto get = fn<tGetText>(row.get);
+        const std::string initial = std::string(row.type) == "strlist" ? joinedDefault(row) : row.defaultText;
+        for (const char* channel : {"Dev1/ai0", "", static_cast<const char*>(nullptr)}) {
+            SCOPED_TRACE(channel ? channel : "NULL");
+            expectText(initial, [&](char* b, uInt32 n) { return get(task, channel, b, n); });
+        }
+        EXPECT_LT(get(kBadTask, "", nullptr, 0), 0);
+        if (!row.set) return;
+        EXPECT_EQ(fn<tSetText>(row.set)(task, "", "  Scale for ai "), 0);
+        expectText("Scale for ai", [&](char* b, uInt32 n) { return get(task, "Dev1/ai1", b, n); });
+        EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
+        expectText(initial, [&](char* b, uInt32 n) { return get(task, "", b, n); });
+    }
+    bool channelRoundTrips(const tPropertyRow& row) {
+        const std::string type = row.type;
+        if (row.address != tAddress::kChan) return false;
+        TaskHandle carrying = carrierTask(row);
+        if (carrying != task) missingOnVoltageChannels(row);
+        if (type == "f64" || type == "i32" || type == "b32" || type == "u32") {
+            channelScalarRoundTrips(row, carrying);
+        } else if (type == "f64a") {
+            channelArrayRoundTrips(row, carrying);
+        } else if (type == "str" || type == "strlist") {
+            channelTextRoundTrips(row, carrying);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    // The round trip of a row by the model's kinds; false for a row of a kind none knows.
+    bool roundTrips(const tPropertyRow& row) {
+        switch (row.reach) {
+        case tReach::kChannel:
+            return channelRoundTrips(row);
+        case tReach::kTiming:
+        case tReach::kDevice:  // a devs row through its twins
+            if (row.address != tAddress::kTask && row.address != tAddress::kDevs) return false;
+            taskRowRoundTrips(row);
+            return true;
+        case tReach::kLine:
+            lineRowRoundTrips(row);
+            return true;
+        case tReach::kCapability:
+            capabilityRoundTrips(row);
+            return true;
+        case tReach::kFramework:
+            return frameworkRoundTrips(row);
+        case tReach::kReader:
+        case tReach::kWriter:
+            return true;  // on a reader's or writer's task: test_stream_properties.cpp
+        }
+        return false;
+    }
     // The task's channels are Dev1/ai0 and Dev1/ai1.
     void channelFrameworkRoundTrips(const tPropertyRow& row) {
         auto get = fn<tGetText>(row.get);
@@ -378,128 +613,48 @@ protected:
 };
 
 // Each row: set a value other than the default, read it back, reset, read the default back;
-// a get on a rejected handle leaves the row's preset (or nothing).
+// a get on a rejected handle leaves the row's preset (or nothing). A row of a
+// kind that no round trip knows fails.
 TEST_F(Properties, EveryRowRoundTripsThroughTheStandIn) {
     for (const tPropertyRow& row : kPropertyRows) {
         SCOPED_TRACE(row.name);
-        if (namesAndSystemRoundTrip(row)) continue;
-        std::string type = row.type, shape = row.shape;
-        if (isStreamRow(row)) continue;  // on a reader's or writer's task: test_stream_properties.cpp
-        if (shape == "chan" && (type == "f64" || type == "i32" || type == "b32" || type == "u32")) {
-            bool isF64 = type == "f64";
-            // An enumeration takes another member; a plain number the next one.
-            float64 wanted = isF64 ? row.defaultValue + 1.5
-                             : type == "b32" ? 5
-                             : row.otherMember != 0 ? row.otherMember
-                                                    : row.defaultValue + 1;
-            float64 expected = type == "b32" ? 1 : wanted;
-            auto get = [&](const char* channel, float64& out) {
-                if (isF64) return fn<tGetF64>(row.get)(task, channel, &out);
-                int32 v = 0;
-                int32 code = fn<tGetI32>(row.get)(task, channel, &v);
-                out = type == "u32" ? float64(uInt32(v)) : float64(v);
-                return code;
-            };
-            float64 value = -99;
-            if (!row.set) {
-                EXPECT_EQ(get("", value), 0);
-                EXPECT_EQ(value, row.defaultValue);
-            } else {
-                EXPECT_EQ(isF64 ? fn<tSetF64>(row.set)(task, "", wanted) : fn<tSetI32>(row.set)(task, "", int32(wanted)),
-                          0);
-                EXPECT_EQ(get(nullptr, value), 0);
-                EXPECT_EQ(value, expected);
-            }
-            if (row.reset) {
-                EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai0"), 0);
-                EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai1"), 0);
-                if (row.id != 0x17DD && row.id != 0x17DE) {  // the creation's minVal and maxVal stay defaults apart
-                    EXPECT_EQ(get("", value), 0);
-                    EXPECT_EQ(value, row.defaultValue);
-                }
-            }
-            // Presets on a handle the lock step rejects.
-            if (isF64) {
-                float64 v = 7;
-                EXPECT_LT(fn<tGetF64>(row.get)(kBadTask, "", &v), 0);
-                EXPECT_EQ(v, 0.0);
-            } else {
-                int32 v = 7;
-                EXPECT_LT(fn<tGetI32>(row.get)(kBadTask, "", &v), 0);
-                // uInt32 gets and the int32 gets with the int64 fallback preset 0.
-                const int32 preset = type == "u32" || std::string(row.pattern) == "int64Retry" ? 0 : -1;
-                EXPECT_EQ(v, type == "b32" || row.noPreset ? 7 : preset);
-                EXPECT_EQ(fn<tGetI32>(row.get)(task, "", nullptr), -200604);
-            }
-        } else if (shape == "chan" && type == "f64a") {
-            const float64 values[] = {1.0, 2.5, -3.0};
-            EXPECT_EQ(fn<tSetArray>(row.set)(task, "", values, 3), 0);
-            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 3);
-            float64 out[4] = {9, 9, 9, 9};
-            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", out, 4), 0);
-            EXPECT_EQ(std::vector<float64>(out, out + 4), (std::vector<float64>{1.0, 2.5, -3.0, 9}));
-            EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
-            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 0);
-        } else if (shape == "task" && (std::string(row.pattern) == "fw" || std::string(row.pattern) == "fw64")) {
-            uInt32 v = 7;
-            EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
-            EXPECT_EQ(v, uInt32(row.defaultValue));
-            if (row.set) {
-                EXPECT_EQ(fn<tTaskSetU32>(row.set)(task, 4321), 0);
-                EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
-                EXPECT_EQ(v, 4321u);
-                EXPECT_EQ(fn<tTaskReset>(row.reset)(task), 0);
-                EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
-                EXPECT_EQ(v, uInt32(row.defaultValue));
-            }
-            v = 7;
-            EXPECT_LT(fn<tTaskGetU32>(row.get)(kBadTask, &v), 0);
-            EXPECT_EQ(v, 0u);
-        } else if (shape == "task" || shape == "devs") {  // a devs row through its twins
-            taskRowRoundTrips(row);
-        } else if (shape == "lines") {
-            lineRowRoundTrips(row);
-        } else if (shape == "name" && (type == "f64" || type == "u32" || type == "b32")) {
-            float64 got;
-            if (type == "f64") {
-                EXPECT_EQ(fn<tNameGetF64>(row.get)(" Dev1 ", &got), 0);
-            } else {
-                uInt32 v = 7;
-                EXPECT_EQ(fn<tNameGetU32>(row.get)("Dev1", &v), 0);
-                got = v;
-                if (row.set) {
-                    EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", 12), 0);
-                    EXPECT_EQ(fn<tNameGetU32>(row.get)("dev1", &v), 0);
-                    EXPECT_EQ(v, 12u);
-                    EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", uInt32(row.defaultValue)), 0);
-                }
-                v = 7;
-                EXPECT_EQ(fn<tNameGetU32>(row.get)("NoSuchDevice", &v), -200473);
-                EXPECT_EQ(v, type == "b32" ? 0u : 0u);  // the preset, or a bool32 failure's 0
-            }
-            EXPECT_EQ(got, row.defaultValue);
-        } else if (type == "i32a" || type == "u32a" || type == "u8a") {
-            nameArrayRoundTrips(row);
-        }
+        EXPECT_TRUE(roundTrips(row)) << row.table << ": no round trip for the " << row.type << " row " << row.name;
     }
 }
 
 TEST_F(Properties, TablesAgreeWithThemselves) {
-    size_t exports = 0;
     for (const tPropertyRow& a : kPropertyRows) {
-        std::string table = a.table;
-        if (table == "ai" || table == "buffer" || table == "calinfo")
-            exports += (a.get != nullptr) + (a.set != nullptr) + (a.reset != nullptr);
         for (const tPropertyRow& b : kPropertyRows) {
             if (&a == &b) continue;
             EXPECT_STRNE(a.name, b.name);
             if (a.id == b.id) {
                 EXPECT_STREQ(a.type, b.type) << a.name << " " << b.name;
+                EXPECT_STRNE(a.group, b.group) << a.name << " " << b.name;
             }
-            EXPECT_NE(a.id, b.id) << a.name << " " << b.name;
         }
     }
-    EXPECT_EQ(exports, 254u);  // the buffer, calibration-information and first analog-input tables
+}
+
+// Every operation of every row is exported by the DLL under its name (a devs
+// row's under the Ex name and the name without the suffix).
+TEST_F(Properties, EveryRowHasItsExportsInTheLibrary) {
+    HMODULE library = GetModuleHandleA("vqcbindu.dll");
+    ASSERT_NE(library, nullptr);
+    for (const tPropertyRow& row : kPropertyRows) {
+        SCOPED_TRACE(row.name);
+        void* const pointers[] = {row.get, row.set, row.reset};
+        for (int op = 0; op < 3; ++op) {
+            const char* name = row.exports[op];
+            EXPECT_EQ(name != nullptr, pointers[op] != nullptr) << op;
+            if (!name) continue;
+            EXPECT_NE(GetProcAddress(library, name), nullptr) << name;
+            const char* twin = row.twins[op];
+            EXPECT_EQ(twin != nullptr, row.address == tAddress::kDevs) << name;
+            if (twin) {
+                EXPECT_NE(GetProcAddress(library, twin), nullptr) << twin;
+            }
+        }
+    }
 }
 
 // The failure presets: a wrong attribute class (-89000) leaves -1, or nothing for a row marked no preset.
@@ -650,6 +805,8 @@ TEST_F(Properties, ChannelPropertiesFallBackToSixtyFourBits) {
                              {-2147483648.0, int32(0x80000000u), -50175},
                              {2147483648.0, int32(0x80000000u), -50175},
                              {4294967297.0, 1, -50175}};
+    // The potentiometers are a bridge channel's: this voltage channel is given one, held as int64.
+    ASSERT_EQ(vqsimAttributeAdd(task, 0, 0x17F1, VQSIM_ATTR_I64), 0);
     for (const tCase& c : signedCases) {
         SCOPED_TRACE(c.held);
         ASSERT_EQ(vqsimAttributeSetValue(task, 0, 0x17F1, c.held, nullptr), 0);
@@ -1254,6 +1411,109 @@ TEST_F(Properties, AdvanceTriggerSettersAreTheGeneratedAccessors) {
     EXPECT_EQ(value, Orvel_Val_None);
     EXPECT_EQ(OrvelResetDigEdgeAdvTrigSrc(task), 0);
     EXPECT_EQ(OrvelGetDigEdgeAdvTrigSrc(task, nullptr, 0), 0);
+}
+
+// A NaN agrees with no value, itself included: two channels given the same
+// coefficients with a NaN disagree, and setting them again is a change.
+TEST_F(Properties, ANaNCoefficientAgreesWithNothing) {
+    const float64 coefficients[] = {1.0, NAN};
+    ASSERT_EQ(OrvelSetAIDigFltrCoeff(task, "", coefficients, 2), 0);
+    float64 out[2] = {9, 9};
+    EXPECT_EQ(OrvelGetAIDigFltrCoeff(task, "Dev1/ai0", out, 2), 0);
+    EXPECT_EQ(out[0], 1.0);
+    EXPECT_TRUE(isnan(out[1]));
+    out[0] = 9;
+    EXPECT_EQ(OrvelGetAIDigFltrCoeff(task, "", out, 2), -200658);
+    EXPECT_EQ(out[0], 9.0);
+    const int32 marks = vqsimTaskNotVerifiedMarks(task);
+    ASSERT_EQ(OrvelSetAIDigFltrCoeff(task, "Dev1/ai0", coefficients, 2), 0);
+    EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), marks + 1);
+}
+
+// The channel's range is the one its minimum and maximum chose, also after a
+// reset, and the device scaling coefficients are the polynomial from the raw
+// codes the reader delivers to the values it scales them to.
+TEST_F(Properties, RangeAndScalingCoefficientsDescribeTheReadersScaling) {
+    float64 low = 0, high = 0;
+    ASSERT_EQ(OrvelSetAIRngHigh(task, "", 7.5), 0);
+    ASSERT_EQ(OrvelResetAIRngHigh(task, ""), 0);
+    EXPECT_EQ(OrvelGetAIRngLow(task, "Dev1/ai0", &low), 0);
+    EXPECT_EQ(OrvelGetAIRngHigh(task, "Dev1/ai1", &high), 0);
+    EXPECT_EQ(low, -5.0);
+    EXPECT_EQ(high, 5.0);
+    float64 c[3] = {9, 9, 9};
+    ASSERT_EQ(OrvelGetAIDevScalingCoeff(task, "", nullptr, 0), 2);
+    ASSERT_EQ(OrvelGetAIDevScalingCoeff(task, "", c, 3), 0);
+    EXPECT_EQ(c[2], 9.0);
+
+    ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_FINITE, 1000.0, 8), 0);
+    ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+    ASSERT_EQ(OrvelStartTask(task), 0);
+    ASSERT_EQ(vqsimTaskStepClock(task, 0.008), 0);
+    float64 values[16];
+    int32 read = 0;
+    ASSERT_EQ(OrvelReadAnalogF64(task, 8, 0.0, Orvel_Val_GroupByChannel, values, 16, &read, nullptr), 0);
+    ASSERT_EQ(read, 8);
+    for (uInt32 channel = 0; channel < 2; ++channel)
+        for (uInt32 j = 0; j < 8; ++j)
+            EXPECT_NEAR(values[channel * 8 + j], c[0] + c[1] * vqsimRawCode(channel, j), 1e-12)
+                << channel << " " << j;
+}
+
+// A channel's calibration information is valid once the values its scale
+// type needs are set: a table of pre-scaled and scaled values of one length
+// (at least two), or both polynomials; the accessors themselves compare nothing.
+TEST_F(Properties, CalibrationInfoIsValidOnceTheScaleTypesValuesAreSet) {
+    static const float64 two[] = {0.0, 1.0}, three[] = {0.0, 2.0, 4.0};
+    struct tStep {
+        const char* what;
+        int32 (*step)(TaskHandle);
+        bool32 valid;
+    } const steps[] = {
+        {"nothing set", [](TaskHandle) { return 0; }, 0},
+        {"pre-scaled values", [](TaskHandle t) { return OrvelSetAIChanCalTablePreScaledVals(t, "", two, 2); }, 0},
+        {"as many scaled values", [](TaskHandle t) { return OrvelSetAIChanCalTableScaledVals(t, "", two, 2); }, 1},
+        {"scaled values of another length",
+         [](TaskHandle t) { return OrvelSetAIChanCalTableScaledVals(t, "", three, 3); }, 0},
+        {"the table mended", [](TaskHandle t) { return OrvelSetAIChanCalTablePreScaledVals(t, "", three, 3); }, 1},
+        {"a polynomial scale", [](TaskHandle t) { return OrvelSetAIChanCalScaleType(t, "", Orvel_Val_Polynomial); }, 0},
+        {"its forward coefficients", [](TaskHandle t) { return OrvelSetAIChanCalPolyForwardCoeff(t, "", two, 2); }, 0},
+        {"and reverse ones", [](TaskHandle t) { return OrvelSetAIChanCalPolyReverseCoeff(t, "", two, 2); }, 1},
+        {"the scale type reset to a table", [](TaskHandle t) { return OrvelResetAIChanCalScaleType(t, ""); }, 1},
+        {"the table reset", [](TaskHandle t) { return OrvelResetAIChanCalTableScaledVals(t, "Dev1/ai1"); }, 0},
+    };
+    for (const tStep& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(s.step(task), 0);
+        bool32 valid = 7;
+        EXPECT_EQ(OrvelGetAIChanCalHasValidCalInfo(task, "Dev1/ai1", &valid), 0);
+        EXPECT_EQ(valid, s.valid);
+    }
+    bool32 valid = 7;  // the channels now disagree
+    EXPECT_EQ(OrvelGetAIChanCalHasValidCalInfo(task, "", &valid), -200658);
+    EXPECT_EQ(valid, 0u);
+}
+
+// A channel made from TEDS data says so; the others do not. Cfg_Default
+// leaves the terminal configuration at the device's default.
+TEST_F(Properties, TEDSChannelsAndDefaultConfigurationsAreTheFrameworksChoice) {
+    vqsimClearTEDS();
+    ASSERT_EQ(vqsimStoreTEDS("Dev2/ai0", "accelerometer 100 mV/g"), 0);
+    TaskHandle teds = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &teds), 0);
+    ASSERT_EQ(OrvelCreateTEDSAIVoltageChan(teds, "Dev2/ai0", "", Orvel_Val_RSE, -1.0, 1.0, Orvel_Val_Volts, ""), 0);
+    bool32 isTEDS = 7;
+    EXPECT_EQ(OrvelGetAIIsTEDS(teds, "", &isTEDS), 0);
+    EXPECT_EQ(isTEDS, 1u);
+    EXPECT_EQ(OrvelGetAIIsTEDS(task, "", &isTEDS), 0);
+    EXPECT_EQ(isTEDS, 0u);
+    int32 config = 0;
+    EXPECT_EQ(OrvelGetAITermCfg(teds, "", &config), 0);
+    EXPECT_EQ(config, Orvel_Val_RSE);
+    EXPECT_EQ(OrvelGetAITermCfg(task, "", &config), 0);  // made with Cfg_Default
+    EXPECT_EQ(config, Orvel_Val_Diff);
+    OrvelClearTask(teds);
+    vqsimClearTEDS();
 }
 
 }  // namespace

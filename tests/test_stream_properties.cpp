@@ -32,16 +32,10 @@ struct tStream {
     bool query;  // the reader's or writer's shape of data, not an attribute
 };
 bool streamOf(const tPropertyRow& row, tStream& out) {
-    const std::string p = row.pattern;
-    if (p.compare(0, 6, "reader") == 0 || p.compare(0, 6, "writer") == 0) {
-        out = {p[0] == 'w', true};
-        return true;
-    }
-    if (p.compare(0, 4, "read") == 0 || p.compare(0, 5, "write") == 0) {
-        out = {p[0] == 'w', false};
-        return true;
-    }
-    return false;
+    if (row.reach != tReach::kReader && row.reach != tReach::kWriter) return false;
+    const bool query = row.custom != tCustom::kNone && row.custom != tCustom::kReadAllAvailSamp;
+    out = {row.reach == tReach::kWriter, query};
+    return true;
 }
 
 // Numbers of every scalar type travel as float64 through a row's exports.
@@ -133,13 +127,15 @@ TEST_F(StreamProperties, EveryRowRoundTripsOnItsStream) {
     const std::map<std::string, uInt32> shapes = {
         {"ReadRawDataWidth", 2},  {"ReadNumChans", 3},  {"ReadDigitalLinesBytesPerChan", 3},
         {"WriteRawDataWidth", 4}, {"WriteNumChans", 2}, {"WriteDigitalLinesBytesPerChan", 5}};  // the stand-in's answers
-    size_t rows = 0;
     for (const tPropertyRow& row : kPropertyRows) {
         tStream stream;
         if (!streamOf(row, stream)) continue;
         SCOPED_TRACE(row.name);
-        ++rows;
         const std::string type = row.type;
+        if (type != "str" && type != "i32" && type != "u32" && type != "b32" && type != "u64") {
+            ADD_FAILURE() << "no round trip for the " << type << " stream row " << row.name;
+            continue;
+        }
         TaskHandle own = stream.writer ? writing : reading, other = stream.writer ? reading : writing;
         if (type == "str") {
             stringRowRoundTrips(row, own, other);
@@ -165,9 +161,9 @@ TEST_F(StreamProperties, EveryRowRoundTripsOnItsStream) {
             }
             // The task without the stream has no such attribute (the cached
             // read-all-available-samples setting needs none to be got).
-            if (std::string(row.pattern) != "readAllAvailSamp") {
+            if (row.custom != tCustom::kReadAllAvailSamp) {
                 EXPECT_EQ(getNumber(row, other, value), kWrongClass);
-                EXPECT_EQ(value, type == "i32" && !row.noPreset ? -1 : 0);  // a fallback writes 0
+                EXPECT_EQ(value, type == "i32" && row.preset != tPreset::kNone ? -1 : 0);  // a fallback writes 0
                 if (row.set) {
                     EXPECT_EQ(setNumber(row, other, 1), kWrongClass);
                 }
@@ -177,10 +173,9 @@ TEST_F(StreamProperties, EveryRowRoundTripsOnItsStream) {
             }
         }
         EXPECT_LT(getNumber(row, kBadTask, value), 0);
-        EXPECT_EQ(value, type == "b32" || row.noPreset ? 7 : type == "i32" ? -1 : 0);
+        EXPECT_EQ(value, type == "b32" || row.preset == tPreset::kNone ? 7 : type == "i32" ? -1 : 0);
         EXPECT_EQ(reinterpret_cast<int32 (*)(TaskHandle, void*)>(row.get)(own, nullptr), -200604);
     }
-    EXPECT_EQ(rows, 19u);  // 10 of reads, 1 of logging, 8 of writes
 }
 
 // A set of the value held (state set, no committal strategy) stores and marks

@@ -421,9 +421,11 @@ TEST_F(LocalCalendar, DeliversTheFieldsWithoutSeconds) {
          {2024, 7, 1, 10, 16}},
         {"a leap day", at(kSecondsFrom1904To1970 + 951831900), true, {2000, 2, 29, 13, 45}},
         {"the last second of the 32-bit range", at(4230328447ll), true, {2038, 1, 19, 3, 14}},
-        // The C run time could convert this one, but the count of seconds no
-        // longer fits 32 bits: refused rather than wrapped into 1901.
-        {"one second beyond the 32-bit range", at(4230328448ll), false, {0, 0, 0, 0, 0}},
+        // The count of seconds no longer fits 32 bits; the 64-bit conversion
+        // still gives its fields rather than wrapping into 1901.
+        {"one second beyond the 32-bit range", at(4230328448ll), true, {2038, 1, 19, 3, 14}},
+        {"the first minute of 2100", at(kSecondsFrom1904To1970 + 4102444800ll), true, {2100, 1, 1, 0, 0}},
+        {"the year 5000, beyond the C run time", at(kSecondsFrom1904To1970 + 95617584000ll), false, {0, 0, 0, 0, 0}},
         {"far beyond the range", at(kInt64Max), false, {0, 0, 0, 0, 0}},
         {"the most negative time", at(kInt64Min), false, {0, 0, 0, 0, 0}},
     };
@@ -472,7 +474,9 @@ TEST_F(LocalCalendar, MakesTheTimeOfAReading) {
         {"a leap day", {2000, 2, 29, 13, 45}, true, 951831900},
         {"month 13 is the next January", {2000, 13, 1, 0, 0}, true, 978307200},
         {"the last minute of the 32-bit range", {2038, 1, 19, 3, 14}, true, 2147483640},
-        {"the next minute no longer fits 32 bits", {2038, 1, 19, 3, 15}, false, 0},
+        {"the next minute, past the 32-bit range", {2038, 1, 19, 3, 15}, true, 2147483700},
+        {"the first minute of 2100", {2100, 1, 1, 0, 0}, true, 4102444800},
+        {"the year 5000, beyond the C run time", {5000, 1, 1, 0, 0}, false, 0},
         {"the last minute before 1970", {1969, 12, 31, 23, 59}, false, 0},
         {"the 1904 epoch", {1904, 1, 1, 0, 0}, false, 0},
         {"year 0", {0, 1, 1, 0, 0}, false, 0},
@@ -508,7 +512,7 @@ TEST_F(LocalCalendar, TakesDaylightSavingTimeIntoAccount) {
 TEST_F(LocalCalendar, ReadingsComeBackUnchanged) {
     const tFields readings[] = {
         {1970, 1, 2, 0, 0}, {1999, 12, 31, 23, 59}, {2000, 2, 29, 13, 45},
-        {2024, 7, 1, 12, 0}, {2024, 1, 15, 6, 30}, {2038, 1, 18, 12, 0},
+        {2024, 7, 1, 12, 0}, {2024, 1, 15, 6, 30}, {2038, 1, 18, 12, 0}, {2099, 6, 15, 12, 0},
     };
     for (const char* zone : {"UTC", "EST5EDT", "CET-1CEST", "JST-9"}) {
         useZone(zone);

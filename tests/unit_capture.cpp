@@ -355,10 +355,7 @@ TEST(TraceFile, WritesEachCallAsText) {
     char directory[MAX_PATH], path[MAX_PATH];
     ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
     ASSERT_NE(GetTempFileNameA(directory, "vqt", 0, path), 0u);  // creates it empty
-
-    const tChildRun child = runThisProgram("TraceFileChild.MakeCalls", {{VQTAP_LOG_VARIABLE, path}, {kChildMarker, "1"}});
-    ASSERT_TRUE(child.started);
-    EXPECT_EQ(child.exitCode, 0u);
+    EXPECT_EQ(runSelfAsChild("TraceFileChild.MakeCalls", {{VQTAP_LOG_VARIABLE, path}, {kChildMarker, "1"}}), 0u);
 
     std::vector<std::string> lines;
     {

@@ -95,6 +95,9 @@ protected:
             nVQATTRDEF100::tVoltageUnits(Orvel_Val_Volts), L"", made, status);
         ASSERT_EQ(status.getCode(), 0);
         ASSERT_EQ(vqsimTaskChannelCount(task), 4);
+        // The int64 family's attribute is a bridge channel's potentiometer: each voltage channel is given one.
+        for (int32 channel = 0; channel < 4; ++channel)
+            ASSERT_EQ(vqsimAttributeAdd(task, channel, 0x17F1, VQSIM_ATTR_I64), 0);
     }
     void TearDown() override {
         vqsimClearInjections();
@@ -216,15 +219,18 @@ TYPED_TEST(ChannelHelpers, WrongClassOrMissingAttributeIs89000) {
     }
 }
 
+// The time helpers (the channel calibration dates) refuse an empty list with
+// -89000 in a get and in a set; the others refuse it in a get only.
 TYPED_TEST(ChannelHelpers, EmptyAttributeListIsRefusedByAGetAndChangesNothingInASet) {
     typedef typename TypeParam::T T;
+    const bool time = std::is_same<TypeParam, Time>::value;
     tTask* task = this->task;
     vqsimAttributeListEmptyOnce();
     tStatus2 status;
     T value = sample<T>(1);
     TypeParam::get(task, names({L"v0"}), value, status);
-    EXPECT_EQ(status.getCode(), kErrorAttributeNotFound);
-    EXPECT_EQ(propertyOf(status), TypeParam::id);
+    EXPECT_EQ(status.getCode(), time ? kErrorWrongAttributeType : kErrorAttributeNotFound);
+    EXPECT_EQ(propertyOf(status), time ? 0u : TypeParam::id);
     EXPECT_TRUE(tValueRules<T>::equal(value, sample<T>(1)));
 
     vqsimJournalClear();
@@ -233,7 +239,7 @@ TYPED_TEST(ChannelHelpers, EmptyAttributeListIsRefusedByAGetAndChangesNothingInA
     tStatus2 set;
     TypeParam::set(task, names({L"v0"}), sample<T>(0), set);
     vqsimJournalEnable(0);
-    EXPECT_EQ(set.getCode(), 0);
+    EXPECT_EQ(set.getCode(), time ? kErrorWrongAttributeType : 0);
     EXPECT_TRUE(frameworkJournalHas("beginAttributeTransaction"));
     EXPECT_TRUE(frameworkJournalHas("endAttributeTransaction"));
     EXPECT_FALSE(frameworkJournalHas("setAttributeStateNotVerified"));

@@ -1,8 +1,9 @@
 // Where the stream accessors raise: the int64 fallback's -50175 at the
 // accessor's own line of the generated accessors, the uInt64 fallback's
 // -50175 as a code alone, and -200092 for a missing reader or writer at the
-// task's lines. And the stream families' sets and resets that no row of the
-// tables has yet: the uInt32 fallback's and the uInt64 set.
+// task's lines; the lines a site fixes. And the stream families' sets and
+// resets that no row of the tables has yet: the uInt32 fallback's and the
+// uInt64 set.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -102,6 +103,43 @@ TEST_F(StreamRaiseSites, UInt32SetsAndResetsFallBackToUInt64) {
     EXPECT_EQ(status.getCode(), 0);
     ASSERT_EQ(vqsimChannelAttributeInfo(writing, VQSIM_WRITER_OBJECT, 0x1458, &info), 0);
     EXPECT_EQ(info.requestedValue.unsignedInteger, 0x123456789ull);
+}
+
+// A row may fix the lines its get records: -200604 at the first and, for an
+// int32 get with the int64 fallback, -50175 at the second; without a second
+// line -50175 records the first.
+TEST_F(StreamRaiseSites, AGetRecordsTheLinesItsSiteFixes) {
+    using namespace nAccessor;
+    TaskHandle task = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &task), 0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, nullptr),
+              0);
+    // A voltage channel carries no bridge potentiometer: it is given one, held as int64.
+    ASSERT_EQ(vqsimAttributeAdd(task, 0, 0x17F1, VQSIM_ATTR_I64), 0);
+    ASSERT_EQ(vqsimAttributeSetValue(task, 0, 0x17F1, 2147483648.0, nullptr), 0);
+    const tChannelAddress address{task, "Dev1/ai0"};
+    auto get = [&](const tSite& site, int32* data) {
+        return scalarGet<tI32, tChanI32I64, tPreset::zero>(site, address, data);
+    };
+    const tSite fixed{"OrvelGetAIBridgeBalanceCoarsePot", 0x17F1, 16271, 16298};
+    const tSite own{"OrvelGetAIBridgeBalanceCoarsePot", 0x17F1, 41};
+    int32 value = 7;
+    struct tCase {
+        const tSite& site;
+        int32* data;
+        int32 code;
+        uInt32 line;
+    } const cases[] = {{fixed, nullptr, -200604, 16271}, {fixed, &value, -50175, 16298}, {own, &value, -50175, 41}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(get(c.site, c.data), c.code);
+        tLastErrorRecord* record = lastErrorRecord();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(sourceOf(record->status), "APIImplementation");
+        EXPECT_EQ(lineOf(record->status), c.line);
+    }
+    EXPECT_EQ(value, -2147483647 - 1);
+    OrvelClearTask(task);
 }
 
 }  // namespace

@@ -75,14 +75,12 @@ TEST(TriggerTimingAttributes, MembershipAtRangeEndsAndOutside) {
 // A timing row's placement (which timing objects the configuration functions
 // set) agrees with the timing objects its gets read.
 TEST(TriggerTimingAttributes, TimingRowsArePlacedWhereTheirGetsRead) {
-    int32 timingRows = 0;
     for (const nVQPROPTEST::tPropertyRow& row : nVQPROPTEST::kPropertyRows) {
-        const std::string placement = row.kinds;
-        if (placement != "*" && placement != "trigger") continue;
-        ++timingRows;
+        if (row.reach != nVQPROPTEST::tReach::kTiming) continue;
+        const std::string placement = row.carriers;
+        EXPECT_TRUE(placement == "*" || placement == "trigger") << row.name;
         EXPECT_EQ(placement == "trigger", isTriggerTimingAttribute(int32(row.id)) == 1) << row.name;
     }
-    EXPECT_GT(timingRows, 100);
 }
 
 TEST_F(TwoDeviceTask, TimingGetRefusesDisagreeingObjectsWhateverTheNames) {

@@ -59,6 +59,7 @@
     X(ScalarReadManyChannels, -200498, "A read with room for one channel's samples needs a task with one channel of the kind read.") \
     X(FormatNotForKind, -200499, "The channels of the kind read cannot give samples in this format.") \
     X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.") \
+    X(AttributeMissing, -200452, "The attribute is not supported by the device or task.") \
     X(ConfigStoreAccess, -200760, "The configuration store file cannot be read or written.") \
     X(InvalidConfigText, -200761, "The text is not a valid saved configuration.") \
     X(UnsupportedFileFormat, -200762, "The file format is not one the framework reads or writes.") \
@@ -66,7 +67,12 @@
     X(InvalidTEDSData, -200764, "The TEDS data is not a valid data sheet, or both or neither of a file and an image were given.") \
     X(WriteTimeout, -200580, "The write timed out before the buffer had room for all the samples given.") \
     X(ScalarWriteManyChannels, -200581, "A one-value write needs a task with one output channel of the kind written.") \
-    X(WriteFormatMismatch, -200582, "The channels of the kind written cannot take samples of this data format.")
+    X(WriteFormatMismatch, -200582, "The channels of the kind written cannot take samples of this data format.") \
+    X(CalibrationNotSupported, -200530, "The device cannot be calibrated.") \
+    X(CalibrationPassword, -200531, "The calibration password is not correct.") \
+    X(CalibrationSessionOpen, -200532, "An external-calibration session is open on the device.") \
+    X(InvalidCalibrationHandle, -200533, "The calibration handle names no open external-calibration session.") \
+    X(ChannelCannotCalibrate, -200534, "A channel named cannot run this calibration.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

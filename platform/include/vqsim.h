@@ -15,6 +15,12 @@ VQPLAT_API void vqsimFailAllocationsFrom(int64 nth);
 VQPLAT_API int64 vqsimLiveAllocations(void);
 /* Number of allocations that were made (successful or failed) since start. */
 VQPLAT_API int64 vqsimAllocationCount(void);
+/* While a pattern is watched, every block freed through the allocator is
+   searched for its bytes before it is freed (a secret that must be wiped
+   first). NULL or size 0 stops watching. */
+VQPLAT_API void vqsimWatchFreedBlocks(const void* pattern, uInt32 size);
+/* Freed blocks that held the pattern since the watch began. */
+VQPLAT_API int64 vqsimFreedBlocksHolding(void);
 
 /* ---- vqplatu.dll: package event log and event log ---- */
 /* Package events logged through pkgModulePackageEventLog, oldest first. */
@@ -581,3 +587,72 @@ VQFRAME_API int32 vqsimCapabilityFail(const char* name, uInt32 id, int32 code);
 /* Every capability back to its default, without failures. */
 VQFRAME_API void vqsimCapabilitiesReset(void);
 }
+
+/* ---- vqframeu.dll: calibration ----
+   Every device of the catalogue (Dev1, Dev2) can be calibrated. Each starts
+   with an empty calibration password (test control or
+   OrvelChangeExtCalPassword gives it one), its last self-calibration at
+   VQSIM_CAL_FIRST_SELF_CAL and its last external calibration at
+   VQSIM_CAL_FIRST_EXT_CAL (seconds since 1904-01-01 00:00:00 UTC), and no
+   open session. A calibration is dated by the calibration clock: the system
+   time, or a manual reading set by test control; its temperature is the
+   device's temperature (its CalDevTemp property). */
+#define VQSIM_CAL_FIRST_SELF_CAL 3792124800LL /* 2024-03-01 08:00 UTC */
+#define VQSIM_CAL_FIRST_EXT_CAL 3777633000LL  /* 2023-09-15 14:30 UTC */
+/* The text recorded for every password argument of a calibration call. */
+#define VQSIM_CAL_PASSWORD_MASK "********"
+extern "C" {
+typedef struct vqsimCalDevice {
+    int32 supported;
+    uInt32 session;            /* the handle of the open session, 0 when none */
+    int32 sessionAdjustments;  /* adjustments made in the open session */
+    int64 selfCalSeconds;      /* time of the last self-calibration, seconds since 1904 */
+    uInt64 selfCalFraction;
+    int64 extCalSeconds;       /* time of the last external calibration */
+    uInt64 extCalFraction;
+    int32 selfCalibrations;    /* counts since the last vqsimCalReset */
+    int32 commits;
+    int32 cancels;
+    int32 restores;
+    int32 passwordChanges;
+} vqsimCalDevice;
+/* Each returns 0, or the unknown-device code. */
+VQFRAME_API int32 vqsimCalDeviceGet(const char* device, vqsimCalDevice* out);
+VQFRAME_API int32 vqsimCalDeviceSetPassword(const char* device, const char* password);
+VQFRAME_API int32 vqsimCalDeviceSetSupported(const char* device, int32 supported);
+/* Sets the time of the last self-calibration (external 0) or external calibration (1). */
+VQFRAME_API int32 vqsimCalDeviceSetTime(const char* device, int32 external, int64 seconds, uInt64 fraction);
+/* The calibration clock: manual != 0 reads seconds (since 1904) from now on; 0 goes back to the system time. */
+VQFRAME_API void vqsimCalClock(int32 manual, int64 seconds);
+/* Every device back to its first state (sessions closed, counts, passwords,
+   times and calibration temperatures), the clock to the system time, the call record emptied. */
+VQFRAME_API void vqsimCalReset(void);
+
+/* The calibration calls the framework received (that did not return early),
+   oldest first, with their arguments as received. */
+typedef struct vqsimCalCall {
+    char operation[64];
+    char device[64];         /* the device name (ANSI code page) */
+    char password[16];       /* VQSIM_CAL_PASSWORD_MASK when the call takes a password, else "" */
+    char newPassword[16];
+    char channels[256];      /* the channel string of a task-level calibration */
+    void* task;
+    uInt32 calHandle;
+    int32 intCount;
+    int64 ints[6];           /* the integer and enumerated arguments, in order */
+    int32 numberCount;
+    float64 numbers[6];      /* the float64 arguments, in order */
+} vqsimCalCall;
+VQFRAME_API int32 vqsimCalCallCount(void);
+/* 0, or -1 for a bad index. */
+VQFRAME_API int32 vqsimCalCallGet(int32 index, vqsimCalCall* out);
+}
+
+/* The values that the task-level calibrations give channel c (in task order):
+   offset nulling the bridge initial voltage (0x17ED) or the thermocouple lead
+   offset voltage (0x2FB8), a shunt calibration the gain adjustment (0x193F). */
+inline float64 vqsimCalOffset(uInt32 channel) { return 0.0005 * float64(channel + 1u); }
+inline float64 vqsimCalGainAdjust(uInt32 channel) { return 1.0 + 0.001 * float64(channel + 1u); }
+#define VQSIM_ATTR_BRIDGE_INITIAL_VOLTAGE 0x17EDu
+#define VQSIM_ATTR_LEAD_OFFSET_VOLTAGE 0x2FB8u
+#define VQSIM_ATTR_SHUNT_GAIN_ADJUST 0x193Fu

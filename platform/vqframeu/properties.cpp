@@ -88,6 +88,19 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tV
     vectorGet(name, spec, value, status);
 }
 
+int32 storeDeviceNumber(const std::wstring& device, uInt32 id, float64 value) {
+    return gDeviceProperties.with(
+        device.c_str(), device.size(), id, [] { return tStored(); },
+        [&](tStored& stored) {
+            stored.number = value;
+            return 0;
+        });
+}
+
+void forgetDeviceNumber(const std::wstring& device, uInt32 id) {
+    gDeviceProperties.erase(device.c_str(), device.size(), id);
+}
+
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32& value,
                  nVQSTATUS100::tStatus2& status) {
     withDeviceProperty(device, spec.operation, spec.id, spec.number, nullptr, status,

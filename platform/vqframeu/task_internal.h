@@ -115,6 +115,9 @@ SRWLOCK* stateLock();
 tTaskRecord* findLiveTask(const tTask* task);
 // With the state lock held: the live record, or NULL and kVQFrameErrorInvalidTask raised.
 tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status);
+// With the state lock held: the record of a live task that is not running, or
+// NULL and kVQFrameErrorIllegalStateChange raised for a running one.
+tTaskRecord* requireStoppedTask(const tTask* task, nVQSTATUS100::tStatus2& status);
 // The task's clock reading in seconds (the manual clock or the process's monotonic clock).
 float64 taskClockNow(const tTaskRecord& record);
 

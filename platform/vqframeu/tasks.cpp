@@ -256,6 +256,13 @@ tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status) 
     return r;
 }
 
+tTaskRecord* requireStoppedTask(const tTask* task, nVQSTATUS100::tStatus2& status) {
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r || r->state != kTaskRunning) return r;
+    VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
+    return nullptr;
+}
+
 float64 taskClockNow(const tTaskRecord& record) { return record.manualClock ? record.manualNow : processClockNow(); }
 
 void setTaskTiming(tTask* task, const tTaskTiming& timing, nVQSTATUS100::tStatus2& status) {

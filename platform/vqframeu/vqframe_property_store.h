@@ -38,6 +38,17 @@ public:
         ReleaseSRWLockExclusive(&lock_);
         return code;
     }
+    // Forgets the value of one name and identifier: the next use makes it again.
+    void erase(const wchar_t* name, size_t length, uInt32 id) {
+        AcquireSRWLockExclusive(&lock_);
+        try {
+            std::wstring key(name, length);
+            for (wchar_t& c : key) c = wchar_t(towupper(c));
+            if (values_) values_->erase(std::make_pair(key, id));
+        } catch (...) {
+        }
+        ReleaseSRWLockExclusive(&lock_);
+    }
     // Forgets every value: the next use makes it again.
     void clear() {
         AcquireSRWLockExclusive(&lock_);
@@ -120,6 +131,12 @@ void propertyGet(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& c
                  nVQSTATUS100::tStatus2& status);
 void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
                  const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
+
+// The framework's own changes of a device's number property (no journal,
+// no injected status): store gives it a value (0 or
+// kVQFrameErrorOutOfMemory), forget takes it back to its default.
+int32 storeDeviceNumber(const std::wstring& device, uInt32 id, float64 value);
+void forgetDeviceNumber(const std::wstring& device, uInt32 id);
 
 // Whether name names a device (devices.cpp).
 bool deviceExists(const nVQSTRING100::tCaseInsensitiveBasicString& name);

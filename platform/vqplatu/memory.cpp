@@ -1,15 +1,41 @@
-// The platform allocator: malloc underneath, with a live-block count and
-// allocation-failure injection for tests.
+// The platform allocator: malloc underneath, with a live-block count,
+// allocation-failure injection and a watch over freed blocks for tests.
 #include "vqplat.h"
 #include "vqsim.h"
 
+#include <malloc.h>
 #include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include <atomic>
 
 namespace {
 volatile int64 gLive = 0;
 volatile int64 gCount = 0;
 volatile int64 gFailAt = 0;     // allocation number that fails (0: none)
 volatile int32 gFailFrom = 0;   // when set, every allocation from gFailAt on fails
+
+// The watch over freed blocks: its pattern (CRT memory, not counted as live)
+// and the blocks that held it. One atomic flag keeps the free path cheap.
+std::atomic<bool> gWatching{false};
+SRWLOCK gWatchLock = SRWLOCK_INIT;
+unsigned char* gPattern = nullptr;
+size_t gPatternSize = 0;
+std::atomic<int64> gHolding{0};
+
+bool holds(const unsigned char* block, size_t size, const unsigned char* pattern, size_t n) {
+    for (size_t i = 0; n <= size && i + n <= size; ++i)
+        if (memcmp(block + i, pattern, n) == 0) return true;
+    return false;
+}
+
+void inspectFreed(void* block) {
+    AcquireSRWLockShared(&gWatchLock);
+    if (gPattern && holds(static_cast<const unsigned char*>(block), _msize(block), gPattern, gPatternSize))
+        gHolding.fetch_add(1);
+    ReleaseSRWLockShared(&gWatchLock);
+}
 }  // namespace
 
 extern "C" {
@@ -25,6 +51,7 @@ void* _memNewUsingCRT(size_t size, uInt32, void*) {
 
 void _memDelete(void* block) {
     if (!block) return;
+    if (gWatching.load(std::memory_order_relaxed)) inspectFreed(block);
     __atomic_sub_fetch(&gLive, 1, __ATOMIC_ACQ_REL);
     free(block);
 }
@@ -41,4 +68,23 @@ void vqsimFailAllocationsFrom(int64 nth) {
 
 int64 vqsimLiveAllocations(void) { return __atomic_load_n(&gLive, __ATOMIC_ACQUIRE); }
 int64 vqsimAllocationCount(void) { return __atomic_load_n(&gCount, __ATOMIC_ACQUIRE); }
+
+void vqsimWatchFreedBlocks(const void* pattern, uInt32 size) {
+    AcquireSRWLockExclusive(&gWatchLock);
+    free(gPattern);
+    gPattern = nullptr;
+    gPatternSize = 0;
+    if (pattern && size) {
+        gPattern = static_cast<unsigned char*>(malloc(size));
+        if (gPattern) {
+            memcpy(gPattern, pattern, size);
+            gPatternSize = size;
+        }
+    }
+    gHolding.store(0);
+    gWatching.store(gPattern != nullptr);
+    ReleaseSRWLockExclusive(&gWatchLock);
+}
+
+int64 vqsimFreedBlocksHolding(void) { return gHolding.load(); }
 }

@@ -35,11 +35,16 @@ constexpr const char* kAccessorSource = "APIImplementation";
 constexpr int32 kErrorNullOutput = -200604;
 constexpr int32 kErrorValueOutOfRange = -50175;
 
-// What every accessor fixes: its export name, attribute and raise line.
+// What every accessor fixes: its export name, attribute and raise line. The
+// raise line is the export's own line in "APIImplementation", or the line a
+// table row fixes; an int32 get with the int64 fallback may fix a second line
+// for its -50175 (0: the raise line).
 struct tSite {
     const char* name;
     tAttributeID id;
     uInt32 line;
+    uInt32 outOfRangeLine = 0;
+    uInt32 rangeLine() const { return outOfRangeLine ? outOfRangeLine : line; }
 };
 
 // ---- Value kinds ----
@@ -200,7 +205,7 @@ void getNarrowedI64(int32* data, const tSite& site, tStatus2& status, Lookup&& l
     int64 local = 0;
     lookup(local);
     if ((local > 2147483647LL || local < -2147483647LL) && status.isNotFatal())
-        raise(status, kErrorValueOutOfRange, kAccessorSource, site.line);
+        raise(status, kErrorValueOutOfRange, kAccessorSource, site.rangeLine());
     *data = int32(uInt32(uInt64(local)));
 }
 

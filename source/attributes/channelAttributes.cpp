@@ -62,8 +62,8 @@ void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
 
 }  // namespace
 
-template <class T, class S, bool kObservable>
-void tChannelHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& names, tAttributeID id, T& value,
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStringList& names, tAttributeID id, T& value,
                                             tStatus2& status) {
     nVQTASKSVC100::verifyAttributes(task, status);
     tAttributeList list;
@@ -71,8 +71,12 @@ void tChannelHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& 
     nVQTASKSVC100::getChannelAttributeList(task, id, names, list, status);
     if (status.isFatal()) return;
     if (list.empty()) {
-        raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.getEmpty,
-                            status);
+        if (kEmpty == kEmptyListWrongType) {
+            raiseCode(status, kErrorWrongAttributeType);
+        } else {
+            raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.getEmpty,
+                                status);
+        }
         return;
     }
     // An observable attribute is also of the plain class.
@@ -92,12 +96,13 @@ void tChannelHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& 
     if (status.isNotFatal()) value = std::move(candidate);
 }
 
-template <class T, class S, bool kObservable>
-void tChannelHelper<T, S, kObservable>::set(tTask* task, const tWideStringList& names, tAttributeID id,
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStringList& names, tAttributeID id,
                                             const T& value, tStatus2& status) {
     tAttributeList list;
     tTransaction transaction(task, names, id, list, lines.setList, status);
     if (status.isFatal()) return;
+    if (kEmpty == kEmptyListWrongType && list.empty()) return raiseCode(status, kErrorWrongAttributeType);
     uInt32 changed = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         if (!kObservable && status.isFatal()) break;
@@ -109,8 +114,8 @@ void tChannelHelper<T, S, kObservable>::set(tTask* task, const tWideStringList& 
     markChanged(task, changed, status);
 }
 
-template <class T, class S, bool kObservable>
-void tChannelHelper<T, S, kObservable>::reset(tTask* task, const tWideStringList& names, tAttributeID id,
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+void tChannelHelper<T, S, kObservable, kEmpty>::reset(tTask* task, const tWideStringList& names, tAttributeID id,
                                               tStatus2& status) {
     tAttributeList list;
     tTransaction transaction(task, names, id, list, lines.resetList, status);
@@ -188,11 +193,11 @@ void getChannelAttributeChannelName(tTask* t, const tWideStringList& n, tAttribu
 }
 
 void getChannelTimeAttribute(tTask* t, const tWideStringList& n, tAttributeID id, tMKTimeAbsolute& v, tStatus2& s) {
-    tChannelHelper<tMKTimeAbsolute, tPlainS, false>::get(t, n, id, v, s);
+    tChannelHelper<tMKTimeAbsolute, tPlainS, false, kEmptyListWrongType>::get(t, n, id, v, s);
 }
 void setChannelTimeAttribute(tTask* t, const tWideStringList& n, tAttributeID id, const tMKTimeAbsolute& v,
                              tStatus2& s) {
-    tChannelHelper<tMKTimeAbsolute, tPlainS, false>::set(t, n, id, v, s);
+    tChannelHelper<tMKTimeAbsolute, tPlainS, false, kEmptyListWrongType>::set(t, n, id, v, s);
 }
 
 }  // namespace nVQCBIND100

@@ -16,7 +16,9 @@
 //   reset: returns every channel's attribute to its default, then commits.
 // Sets and resets mark the task's attributes not verified when anything
 // may have changed. An attribute list that comes back empty without an error
-// is refused by a get (-200452, item 43) and nothing is written.
+// is refused by a get (-200452, item 43) and nothing is written; the time
+// helpers (the channel calibration dates) refuse it in a get and in a set
+// with -89000.
 #pragma once
 #include "attributeWalk.h"
 
@@ -101,9 +103,15 @@ void setChannelTimeAttribute(tTask* task, const tWideStringList& names, tAttribu
                              const tMKTimeAbsolute& value, tStatus2& status);
 
 // ---- The one implementation ----
+// What a helper does with an attribute list that comes back empty without an error.
+enum tEmptyListRule {
+    kEmptyListNotFound,   // a get refuses it (-200452, item 43); a set has nothing to set
+    kEmptyListWrongType,  // a get and a set refuse it (-89000, the code alone)
+};
+
 // kObservable: the attribute is tried first as tAttributeObservable<T, S>
 // (set and reset then use the observable operations), else as tAttribute<T, S>.
-template <class T, class S, bool kObservable>
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty = kEmptyListNotFound>
 struct tChannelHelper {
     typedef tAttributeStep<T, S, kObservable ? kCastObservableOrPlain : kCastPlain> tStep;
     static constexpr const tHelperLines& lines = kObservable ? kObservableHelperLines : kPlainHelperLines;

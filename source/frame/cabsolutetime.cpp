@@ -187,11 +187,16 @@ int32 absTimeToUnitsSinceEpoch(const tMKTimeAbsolute& time, int32* rangeCode) {
 
 bool absTimeToLocalCalendar(const tMKTimeAbsolute& time, uInt32* year, uInt32* month, uInt32* day, uInt32* hour,
                             uInt32* minute) {
+    // Whole seconds since 1970 in 64 bits, rounded half to even; only a time
+    // whose rounding or epoch shift leaves the 64-bit range has none.
+    tMKTimeAbsolute rounded = time;
     int32 rangeCode = 0;
-    const __time64_t seconds = absTimeToUnitsSinceEpoch(time, &rangeCode);
+    absTimeRoundToUnits(wholeSeconds(INT64_MAX), wholeSeconds(INT64_MIN), rounded, rangeCode);
+    const bool representable = rangeCode == 0 && rounded.seconds >= INT64_MIN + kSecondsFrom1904To1970;
+    const __time64_t seconds = representable ? rounded.seconds - kSecondsFrom1904To1970 : 0;
     uInt32 fields[5] = {};
     // _localtime64 fills a buffer of the thread: copy the fields out at once.
-    const struct tm* local = rangeCode < 0 ? nullptr : _localtime64(&seconds);
+    const struct tm* local = representable ? _localtime64(&seconds) : nullptr;
     if (local != nullptr) {
         fields[0] = uInt32(local->tm_year + 1900);
         fields[1] = uInt32(local->tm_mon + 1);
@@ -222,7 +227,6 @@ bool localCalendarToAbsTime(tMKTimeAbsolute& time, uInt32 year, uInt32 month, uI
     // _mktime64 read the fields as standard time; in daylight-saving time the
     // same wall-clock reading is an hour earlier.
     const int64 seconds = local.tm_isdst > 0 ? standard - 3600 : standard;
-    if (seconds > 2147483647) return false;
     time = wholeSeconds(seconds + kSecondsFrom1904To1970);
     return true;
 }

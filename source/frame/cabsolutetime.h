@@ -58,17 +58,17 @@ int32 absTimeToUnitsSinceEpoch(const tMKTimeAbsolute& time, int32* rangeCode = n
 
 // Local calendar fields of the time (full year, month 1 to 12, day of the
 // month, hour, minute; seconds are not delivered) into each output that is
-// not NULL. When the time is outside the signed 32-bit range of seconds since
-// 1970 or the C run time cannot convert it, writes 0 into each given output
-// and returns false.
+// not NULL, through the C run time's 64-bit conversion (dates after 2038
+// too). When the C run time cannot convert the time (or its whole seconds do
+// not fit 64 bits), writes 0 into each given output and returns false.
 bool absTimeToLocalCalendar(const tMKTimeAbsolute& time, uInt32* year, uInt32* month, uInt32* day, uInt32* hour,
                             uInt32* minute);
 
 // The time of a local wall-clock reading (second 0; fields out of range are
-// normalised by the C run time). A reading in daylight-saving time comes out
-// one hour earlier than the same reading in standard time. Returns false and
-// leaves time untouched when the C run time refuses the reading or its
-// seconds since 1970 do not fit a signed 32-bit count.
+// normalised by the C run time), through its 64-bit conversion. A reading in
+// daylight-saving time comes out one hour earlier than the same reading in
+// standard time. Returns false and leaves time untouched when the C run time
+// refuses the reading (a time before 1970 among them).
 bool localCalendarToAbsTime(tMKTimeAbsolute& time, uInt32 year, uInt32 month, uInt32 day, uInt32 hour,
                             uInt32 minute);
 

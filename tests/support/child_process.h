@@ -1,32 +1,36 @@
-// Tests that run this test program again in a child process: the parent test
-// starts it for the child tests it names, with variables of its own, and
-// judges its exit code or what it left behind.
+// Tests that run this test executable again as a child process.
+//
+// runSelfAsChild runs it with a gtest filter and environment settings of its
+// own, which are put back once the child has started. Answers the child's
+// exit code, or ~0u when it could not start.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
-struct tChildRun {
-    bool started;
-    DWORD exitCode;
+struct tChildSetting {
+    const char* name;
+    const char* value;  // NULL removes the variable for the child
 };
 
-// Runs this program for the tests that `filter` names, with the variables of
-// `environment` set for the child alone, and waits for it to end.
-inline tChildRun runThisProgram(const std::string& filter,
-                                const std::vector<std::pair<const char*, const char*>>& environment) {
+inline DWORD runSelfAsChild(const char* filter, std::initializer_list<tChildSetting> settings) {
     char self[MAX_PATH];
-    if (GetModuleFileNameA(nullptr, self, MAX_PATH) == 0) return {false, 1};
-    std::vector<std::pair<bool, std::string>> previous;
-    for (const auto& variable : environment) {
-        char value[1024];
-        const DWORD length = GetEnvironmentVariableA(variable.first, value, sizeof value);
-        previous.emplace_back(length > 0 && length < sizeof value, length > 0 && length < sizeof value ? value : "");
-        SetEnvironmentVariableA(variable.first, variable.second);
+    if (GetModuleFileNameA(nullptr, self, MAX_PATH) == 0) return ~0u;
+    struct tSaved {
+        std::string name, value;
+        bool was;
+    };
+    std::vector<tSaved> saved;
+    for (const tChildSetting& s : settings) {
+        char previous[1024] = "";
+        const DWORD n = GetEnvironmentVariableA(s.name, previous, sizeof previous);
+        saved.push_back({s.name, previous, n > 0 && n < sizeof previous});
+        SetEnvironmentVariableA(s.name, s.value);
     }
     std::string command = std::string("\"") + self + "\" --gtest_filter=" + filter;
     STARTUPINFOA startup{};
@@ -34,15 +38,14 @@ inline tChildRun runThisProgram(const std::string& filter,
     PROCESS_INFORMATION process{};
     const BOOL started =
         CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    for (size_t i = 0; i < environment.size(); ++i)
-        SetEnvironmentVariableA(environment[i].first, previous[i].first ? previous[i].second.c_str() : nullptr);
-    if (!started) return {false, 1};
+    for (const tSaved& s : saved) SetEnvironmentVariableA(s.name.c_str(), s.was ? s.value.c_str() : nullptr);
+    if (!started) return ~0u;
     WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 1;
+    DWORD exitCode = ~0u;
     GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return {true, exitCode};
+    return exitCode;
 }
 
 // A test that exists only in the child process, where the variable `marker`

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""The property generator's model and emitters, run on small tables and on
+the real ones: fixed raise lines, the lines of the logical file that the
+per-table translation units record, table settings and the messages of the
+checks."""
+import glob
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "codegen"))
+import gen_properties  # noqa: E402
+import propertymodel  # noqa: E402
+
+ENUMS = os.path.join(ROOT, "codegen", "channels", "enums.tsv")
+TABLES = sorted(glob.glob(os.path.join(ROOT, "codegen", "properties", "*.tsv")))
+SITE = re.compile(r'\(\{"(Orvel\w+)", 0x[0-9A-F]+, (\d+)(?:, (\d+))?\}')
+
+
+class Generated:
+    """The outputs of one run over tables written from texts."""
+
+    def __init__(self, texts=None, tables=None):
+        self.dir = tempfile.TemporaryDirectory()
+        paths = list(tables or [])
+        for name, text in (texts or {}).items():
+            path = os.path.join(self.dir.name, name)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            paths.append(path)
+        try:
+            gen_properties.main(["gen_properties.py", ENUMS] + sorted(paths) + [os.path.join(self.dir.name, "out")])
+        except BaseException:
+            self.dir.cleanup()
+            raise
+
+    def __del__(self):
+        self.dir.cleanup()
+
+    def read(self, consumer, name):
+        with open(os.path.join(self.dir.name, "out", consumer, name), encoding="utf-8") as f:
+            return f.read()
+
+    def shards(self):
+        folder = os.path.join(self.dir.name, "out", "library")
+        return sorted(n for n in os.listdir(folder) if n.startswith("propertyAccessors_"))
+
+
+def table(header, *rows, group="Chan"):
+    lines = [f"@group\t{group}", "\t".join(header)] + ["\t".join(r) for r in rows]
+    return "\n".join(lines) + "\n"
+
+
+HEADER = ["name", "id", "type", "address", "reach", "retry", "ops", "preset", "line", "sim_carriers"]
+
+
+class FixedLines(unittest.TestCase):
+    def test_a_get_records_the_lines_its_row_fixes_and_the_other_exports_their_own(self):
+        out = Generated({"t.tsv": table(HEADER,
+                                        ["Coarse", "17F1", "i32", "chan", "channel", "i64", "GSR", "0", "16271,16298", "ai"],
+                                        ["Plain", "17DD", "f64", "chan", "channel", "-", "GS", "-", "4711", "ai"],
+                                        ["Own", "17DE", "f64", "chan", "channel", "-", "G", "-", "-", "ai"])})
+        sites = {m.group(1): m.groups()[1:] for m in SITE.finditer(out.read("library", "propertyAccessors_t.cpp"))}
+        self.assertEqual(sites["OrvelGetCoarse"], ("16271", "16298"))
+        self.assertEqual(sites["OrvelGetPlain"], ("4711", None))
+        for export in ("OrvelSetCoarse", "OrvelResetCoarse", "OrvelSetPlain", "OrvelGetOwn"):
+            self.assertNotIn(sites[export][0], ("16271", "16298", "4711"))
+            self.assertIsNone(sites[export][1])
+
+    def test_two_lines_belong_to_the_int64_fallback_and_lines_to_scalar_gets(self):
+        for row, message in (
+                (["X", "1", "f64", "chan", "channel", "-", "GSR", "-", "1,2", "ai"], "two lines"),
+                (["X", "1", "i32", "chan", "channel", "i64", "GSR", "0", "7", "ai"], "two lines"),
+                (["X", "1", "str", "chan", "channel", "-", "GSR", "-", "7", "ai"], "scalar get"),
+                (["X", "1", "f64", "chan", "channel", "-", "GSR", "-", "x", "ai"], "line number")):
+            with self.assertRaises(SystemExit) as raised:
+                Generated({"t.tsv": table(HEADER, row)})
+            self.assertIn("t.tsv:3 (X)", str(raised.exception))
+            self.assertIn(message, str(raised.exception))
+
+
+class LogicalFile(unittest.TestCase):
+    def test_each_shard_records_the_lines_of_the_one_logical_file(self):
+        """The shards' accessors, after one header, make "APIImplementation":
+        every site's line is the line of its own return statement there, but
+        for the gets whose rows fix their lines."""
+        out = Generated(tables=TABLES)
+        fixed = {export: r.lines[0] for r in propertymodel.read_model(ENUMS, TABLES) if r.lines
+                 for op, export in r.exports() if op == "G"}
+        header = gen_properties.ACCESSOR_HEADER_LINES
+        logical = []
+        for name in out.shards():
+            text = out.read("library", name).split("\n")
+            body = text[header:-2]  # the shard's own header, and its closing "}" and end
+            self.assertEqual(text[-2:], ["}", ""])
+            logical += body
+        self.assertEqual(len(out.shards()), len(TABLES))
+        count = 0
+        for number, line in enumerate(logical, header + 1):
+            for m in SITE.finditer(line):
+                count += 1
+                self.assertEqual(int(m.group(2)), fixed.get(m.group(1), number), m.group(1))
+        self.assertGreater(count, 0)
+
+
+class Checks(unittest.TestCase):
+    def fails(self, texts, *words):
+        with self.assertRaises(SystemExit) as raised:
+            Generated(texts)
+        for word in words:
+            self.assertIn(word, str(raised.exception))
+
+    def test_messages_name_the_table_line_and_row(self):
+        h = ["name", "id", "type", "address", "reach", "ops", "sim_carriers"]
+        self.fails({"t.tsv": table(h, ["X", "1", "u32", "chan", "channel", "GSR", "ai"])}, "t.tsv:3 (X)", "no family")
+        self.fails({"t.tsv": table(h, ["X", "1", "f64", "sys", "channel", "G", "-"])}, "t.tsv:3 (X)", "reached")
+        self.fails({"t.tsv": table(h + ["kinds"], ["X", "1", "f64", "chan", "channel", "G", "ai", "ai"])},
+                   "t.tsv:2", "unknown column kinds")
+        self.fails({"t.tsv": "name\tid\ttype\taddress\treach\tops\nX\t1\tf64\tchan\tchannel\tG\n"}, "no column group")
+        self.fails({"a.tsv": table(h, ["X", "1", "f64", "chan", "channel", "G", "ai"]),
+                    "b.tsv": table(h, ["X", "2", "f64", "chan", "channel", "G", "ai"])}, "b.tsv:3 (X)", "twice")
+        self.fails({"a.tsv": table(h, ["X", "1", "f64", "chan", "channel", "G", "ai"]),
+                    "b.tsv": table(h, ["Y", "1", "i32", "chan", "channel", "G", "ai"], group="Timing")},
+                   "b.tsv:3 (Y)", "types f64 (X) and i32 (Y)")
+        self.fails({"a.tsv": table(h, ["X", "1", "f64", "chan", "channel", "G", "ai"],
+                                   ["Y", "1", "f64", "chan", "channel", "G", "ai"])}, "a.tsv:4 (Y)", "group Chan")
+
+    def test_the_group_setting_gives_rows_without_a_group_theirs(self):
+        h = ["name", "id", "type", "address", "reach", "ops", "group", "sim_carriers"]
+        out = Generated({"t.tsv": table(h, ["X", "1", "f64", "chan", "channel", "G", "-", "ai"],
+                                        ["Y", "2", "f64", "chan", "channel", "G", "Trig", "ai"], group="Timing")})
+        records = out.read("library", "vqcbind_dispatch.h")
+        self.assertIn('{0x1, tGroup::kTiming, tAddress::kChannel, tValue::kF64, kGet, "X"', records)
+        self.assertIn('{0x2, tGroup::kTrig, tAddress::kChannel, tValue::kF64, kGet, "Y"', records)
+
+
+if __name__ == "__main__":
+    unittest.main()

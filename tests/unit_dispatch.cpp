@@ -1,0 +1,151 @@
+// The dispatch records of the generic attribute functions: one per property
+// row, sorted by identifier, an identifier once per group, each accessor with
+// its operations and the C signature its address and value give; and a call
+// through a record reaches the export a direct call reaches.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "main.h"
+#include "vqcbind.h"
+#include "vqcbind_dispatch.h"
+#include "vqcbind_properties_tests.h"
+
+using namespace nVQCBIND100::nDispatch;
+
+namespace {
+
+const tDispatchRecord* find(uInt32 id, tGroup group) {
+    for (const tDispatchRecord& r : kDispatchRecords)
+        if (r.id == id && r.group == group) return &r;
+    return nullptr;
+}
+
+TEST(DispatchRecords, SortedByIdentifierAndOncePerGroup) {
+    std::set<std::pair<uInt32, int>> seen;
+    for (size_t i = 0; i < kDispatchRecordCount; ++i) {
+        const tDispatchRecord& r = kDispatchRecords[i];
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(seen.insert({r.id, int(r.group)}).second) << "identifier 0x" << std::hex << r.id << " twice";
+        if (i > 0) {
+            EXPECT_LE(kDispatchRecords[i - 1].id, r.id);
+        }
+    }
+}
+
+// What the accessor of an operation takes, by the record's address and value.
+template <class Out>
+bool takes(const tAccessor& a, tAddress address) {
+    switch (address) {
+    case tAddress::kChannel:
+    case tAddress::kDeviceList:
+    case tAddress::kLineList:
+        return a.as<int32 (*)(TaskHandle, const char*, Out)>() != nullptr;
+    case tAddress::kTask:
+        return a.as<int32 (*)(TaskHandle, Out)>() != nullptr;
+    case tAddress::kName:
+        return a.as<int32 (*)(const char*, Out)>() != nullptr;
+    case tAddress::kSystem:
+        return a.as<int32 (*)(Out)>() != nullptr;
+    }
+    return false;
+}
+
+TEST(DispatchRecords, EachAccessorHasTheSignatureOfItsAddressAndValue) {
+    for (const tDispatchRecord& r : kDispatchRecords) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.get.present(), (r.operations & kGet) != 0);
+        EXPECT_EQ(r.set.present(), (r.operations & kSet) != 0);
+        EXPECT_EQ(r.reset.present(), (r.operations & kReset) != 0);
+        bool get = false;
+        switch (r.value) {
+        case tValue::kF64: get = takes<float64*>(r.get, r.address); break;
+        case tValue::kI32: get = takes<int32*>(r.get, r.address); break;
+        case tValue::kB32:
+        case tValue::kU32: get = takes<uInt32*>(r.get, r.address); break;
+        case tValue::kU64: get = takes<uInt64*>(r.get, r.address); break;
+        case tValue::kString:
+            get = r.get.as<int32 (*)(TaskHandle, const char*, char*, uInt32)>() ||
+                  r.get.as<int32 (*)(TaskHandle, char*, uInt32)>() || r.get.as<int32 (*)(const char*, char*, uInt32)>() ||
+                  r.get.as<int32 (*)(char*, uInt32)>();
+            break;
+        case tValue::kF64Array:
+        case tValue::kI32Array:
+        case tValue::kU32Array:
+        case tValue::kU8Array: get = r.get.signature != tAccessor::kNone; break;
+        }
+        if (r.operations & kGet) {
+            EXPECT_TRUE(get);
+        }
+        if (r.operations & kReset) {
+            const bool reset = r.address == tAddress::kTask ? r.reset.as<int32 (*)(TaskHandle)>() != nullptr
+                               : r.address == tAddress::kName ? r.reset.as<int32 (*)(const char*)>() != nullptr
+                                                               : r.reset.as<int32 (*)(TaskHandle, const char*)>() != nullptr;
+            EXPECT_TRUE(reset);
+        }
+    }
+}
+
+// Every property row has its record, in its group, with its exports (a devs
+// row's records hold the Ex exports).
+TEST(DispatchRecords, EveryPropertyRowHasItsRecord) {
+    size_t rows = 0;
+    for (const nVQPROPTEST::tPropertyRow& row : nVQPROPTEST::kPropertyRows) {
+        SCOPED_TRACE(row.name);
+        ++rows;
+        const tDispatchRecord* record = nullptr;
+        for (const tDispatchRecord& r : kDispatchRecords)
+            if (r.id == row.id && strcmp(r.name, row.name) == 0) record = &r;
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(find(row.id, record->group), record);
+        EXPECT_STREQ(kGroupNames[int(record->group)], row.group);
+        EXPECT_EQ(record->get.present(), row.get != nullptr);
+        EXPECT_EQ(record->set.present(), row.set != nullptr);
+        EXPECT_EQ(record->reset.present(), row.reset != nullptr);
+    }
+    EXPECT_EQ(rows, kDispatchRecordCount);
+}
+
+class DispatchCalls : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(mkMain(2), 0); }
+    void TearDown() override {
+        mkMain(5);
+        mkMain(3);
+    }
+};
+
+// A system get and a task get through their records answer as the exports do.
+TEST_F(DispatchCalls, ARecordsAccessorIsTheExport) {
+    const tDispatchRecord* major = find(0x1272, tGroup::kSystemInfo);
+    ASSERT_NE(major, nullptr);
+    auto getMajor = major->get.as<tOfU32p>();
+    ASSERT_NE(getMajor, nullptr);
+    EXPECT_EQ(getMajor, &OrvelGetSysOrvelMajorVersion);
+    uInt32 viaRecord = 0, direct = 1;
+    EXPECT_EQ(getMajor(&viaRecord), OrvelGetSysOrvelMajorVersion(&direct));
+    EXPECT_EQ(viaRecord, direct);
+    EXPECT_EQ(major->set.as<tOfU32p>(), nullptr);  // no set: none, of no signature
+
+    const tDispatchRecord* size = find(0x186C, tGroup::kBuffer);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->get.as<tOfU32p>(), nullptr);  // another signature
+    auto getSize = size->get.as<tOfTaskU32p>();
+    ASSERT_NE(getSize, nullptr);
+    EXPECT_EQ(getSize, &OrvelGetBufInputBufSize);
+    TaskHandle task = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &task), 0);
+    uInt32 value = 7;
+    EXPECT_EQ(getSize(task, &value), 0);
+    EXPECT_EQ(size->set.as<tOfTaskU32>()(task, 4321), 0);
+    EXPECT_EQ(getSize(task, &value), 0);
+    EXPECT_EQ(value, 4321u);
+    EXPECT_EQ(size->reset.as<tOfTask>()(task), 0);
+    EXPECT_EQ(OrvelClearTask(task), 0);
+}
+
+}  // namespace
