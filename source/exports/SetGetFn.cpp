@@ -9,6 +9,7 @@
 // identifier without a row (-200233), a read-only row of a set (-200231) and a
 // row without a reset (-200236), with report item 43 = the identifier.
 #include "frame.h"
+#include "statusCodes.h"
 #include "vqcbind.h"
 #include "vqcbind_dispatch.h"
 #include "vqframe_config.h"
@@ -27,10 +28,6 @@ using namespace nVQCBIND100::nDispatch;
 namespace {
 
 const char kFile[] = "SetGetFn";
-
-constexpr int32 kErrorReadOnly = -200231;
-constexpr int32 kErrorUnknownAttribute = -200233;
-constexpr int32 kErrorNoReset = -200236;
 
 enum tOperation { kOpGet, kOpSet, kOpReset };
 
@@ -180,7 +177,7 @@ int32 genericCall(const tGroupSite& site, tOperation op, const tLead& lead, int3
         if (!row || op == kOpGet) {
             raiseForAttribute(status, kErrorUnknownAttribute, attribute, op == kOpGet ? site.getLine : line);
         } else {
-            raiseForAttribute(status, op == kOpSet ? kErrorReadOnly : kErrorNoReset, attribute, line);
+            raiseForAttribute(status, op == kOpSet ? kErrorAttributeReadOnly : kErrorAttributeNotResettable, attribute, line);
         }
         return status.getCode();
     });
@@ -245,7 +242,7 @@ int32 perDeviceCall(tOperation op, TaskHandle task, const char* deviceNames, int
         if (const tDispatchRecord* row = perDeviceRow(attribute)) {
             const uInt8 wanted = op == kOpGet ? kGet : op == kOpSet ? kSet : kReset;
             if (row->operations & wanted) return invoke(*row, op, tLead{task, deviceNames}, value, args);
-            raiseForAttribute(status, op == kOpSet ? kErrorReadOnly : kErrorNoReset, attribute, line);
+            raiseForAttribute(status, op == kOpSet ? kErrorAttributeReadOnly : kErrorAttributeNotResettable, attribute, line);
             return status.getCode();
         }
         const bool blank = blankDeviceNames(deviceNames, status);
