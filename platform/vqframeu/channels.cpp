@@ -612,7 +612,8 @@ void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& 
     for (size_t i = 0; i < channels.channels.size(); ++i) {
         const tChannel& c = channels.channels[i];
         if (isInput(c.creator->ioKind)) continue;
-        tOutputChannel o{channelKindOf(c.creator->ioKind), uInt32(c.physical.size()), false, 0.0, 0.0, i, c.attributes.get()};
+        tOutputChannel o{channelKindOf(c.creator->ioKind), uInt32(c.physical.size()), false, 0.0, 0.0, i,
+                         c.attributes.get()};
         uInt32 minID = 0, maxID = 0;
         o.limited = limitAttributes(c.creator->ioKind, minID, maxID) && attributeF64(c.attributes.get(), minID, o.minVal) &&
                     attributeF64(c.attributes.get(), maxID, o.maxVal);

@@ -280,7 +280,7 @@ int32 channelState(const tOutputChannel& c, uInt32 id, int32 otherwise) {
 
 // A digital channel's lines in a line state; NoChange keeps the level.
 vqsimOutputLevel lineState(const tOutputChannel& c, int32 state, const vqsimOutputLevel& level) {
-    if (state == kVal_High) return {1, float64((uInt64(1) << c.lines) - 1)};
+    if (state == kVal_High) return {1, float64(c.lines >= 64 ? ~uInt64(0) : (uInt64(1) << c.lines) - 1)};
     if (state == kVal_Low) return {1, 0.0};
     if (state == kVal_Tristate) return {0, 0.0};
     return level;
