@@ -279,6 +279,19 @@ void MAPIExportHWSignalMostSignals(tTask* task, int32 signalID,
             VQFRAME_RAISE(status, kVQFrameErrorUnknownTerminal);
             return;
         }
+        // The signal's output-terminal list becomes the terminal (none: nothing exported).
+        if (const tExportedSignalRoute* route = exportedSignalRoute(signalID)) {
+            static const tArgSpec kTerminalsSpec = {"outputTerminal", kArgStringVector, 0, nullptr};
+            nVQSTRING100::tWideStringVector terminals;
+            int32 code = !outputTerminal.empty() && !terminals.push_back(outputTerminal)
+                             ? int32(kVQFrameErrorOutOfMemory)
+                             : configureTimingAttribute(r, route->outputTerm, kTerminalsSpec, argTexts(terminals));
+            if (code) {
+                VQFRAME_RAISE(status, code);
+                return;
+            }
+            r.attributesVerified = false;
+        }
         if (!assignWide(ops.exportedTerminal, outputTerminal, status)) return;
         ops.exportedSignal = signalID;
         ++ops.exportCount;

@@ -111,6 +111,7 @@ tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
             timing.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
             settings.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
             if (!timing.attributes || !settings.attributes) return nullptr;
+            guardOutputTerminals(timing.attributes.get());
             o.timing.push_back(std::move(timing));
             o.devices.push_back(std::move(settings));
         }

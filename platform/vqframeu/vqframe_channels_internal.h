@@ -218,6 +218,18 @@ int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, c
 // timing objects that a configuration function sets: the trigger masters for
 // a trigger attribute, every timing object otherwise. 0 or a framework code.
 int32 configureTimingAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+// The exported signals (exportedsignals.cpp). A signal that the export
+// operation names (a tSignal member) and the timing attribute that holds its
+// output terminals; NULL for a signal without such a list.
+struct tExportedSignalRoute {
+    int32 signal;
+    uInt32 outputTerm;
+};
+const tExportedSignalRoute* exportedSignalRoute(int32 signal);
+// 0 when every name is a terminal of a device (or empty), else the framework code.
+int32 checkOutputTerminals(const nVQSTRING100::tWideStringVector& terminals);
+// Gives the output-terminal lists of a new timing object the terminal check.
+void guardOutputTerminals(tChannelAttributes* timingObject);
 // With the state lock held (timingobjects.cpp): the attribute set of a
 // vqsim.h object address (timing, device, line or reader object), or NULL.
 tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
