@@ -81,7 +81,7 @@ bool assignWide(std::wstring& to, const nVQSTRING100::tCaseInsensitiveBasicStrin
 
 // The number of sample clock ticks (start + k / rate, k >= 1) up to a clock reading.
 uInt64 ticksAt(const tTaskRecord& r, float64 now) {
-    float64 k = (now - r.startTime) * r.timing.rate;
+    float64 k = clockedTime(r, now) * r.timing.rate;
     return k <= 0.0 ? 0 : uInt64(floor(k + 1e-9));
 }
 

@@ -340,6 +340,14 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
+iAttribute* triggerMasterAttribute(tTaskRecord& r, uInt32 id) {
+    tTaskAttributeObjects* o = objectsOf(r);
+    if (!o) return nullptr;
+    for (const tNamedSet& t : o->timing)
+        if (t.triggerMaster) return attributeInSet(t.attributes.get(), id);
+    return nullptr;
+}
+
 int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return kVQFrameErrorOutOfMemory;

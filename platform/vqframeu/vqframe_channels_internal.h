@@ -218,6 +218,8 @@ int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, c
 // timing objects that a configuration function sets: the trigger masters for
 // a trigger attribute, every timing object otherwise. 0 or a framework code.
 int32 configureTimingAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+// With the state lock held: the attribute id of the task's first trigger master, or NULL.
+nVQATTR200::iAttribute* triggerMasterAttribute(tTaskRecord& record, uInt32 id);
 // The exported signals (exportedsignals.cpp). A signal that the export
 // operation names (a tSignal member) and the timing attribute that holds its
 // output terminals; NULL for a signal without such a list.
