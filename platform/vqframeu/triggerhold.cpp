@@ -103,8 +103,9 @@ void startTriggers(tTaskRecord& r) {
     // RefTrigAutoTriggered: a configured reference trigger with automatic triggering on.
     const bool automatic = triggerValue<int32>(r, 0x1419, kTypeNone) != kTypeNone &&  // RefTrigType
                            triggerValue<uInt32>(r, 0x2EC1, 0) != 0;                  // RefTrigAutoTrigEnable
-    static const tArgSpec kFlag = {"autoTriggered", kArgU32, 0, nullptr};
-    configureTimingAttribute(r, 0x2EC2, kFlag, argInt(automatic ? 1 : 0));
+    static const tArgument kFlag = {"autoTriggered", kArgU32, 0, nullptr};
+    tAttributeChanges changes;
+    if (configureTimingAttribute(r, 0x2EC2, kFlag, argInt(automatic ? 1 : 0), changes) == 0) changes.commit();
 }
 
 }  // namespace nVQTASKSVC100
