@@ -69,6 +69,16 @@ VQFRAME_API int32 vqsimTaskSetTiming(void* task, int32 mode, float64 rate, uInt6
 VQFRAME_API int32 vqsimTaskManualClock(void* task, int32 on);
 /* Advances a task's manual clock by seconds (>= 0) and wakes its waits. */
 VQFRAME_API int32 vqsimTaskStepClock(void* task, float64 seconds);
+/* The signal at a task's pause trigger source from now on (kept across runs):
+   a digital level (non-zero is high), a voltage, or the states of a digital
+   pattern's lines as the bits of the value (line i is bit i). While the pause
+   trigger's condition holds for it, the running task's sample clock is held:
+   nothing is acquired or generated. Returns 0 or a framework code. */
+VQFRAME_API int32 vqsimTaskSetPauseInput(void* task, float64 value);
+/* Fires the arm-start trigger of a running task that waits for it (its
+   ArmStartTrigType is not None); until then its sample clock is held.
+   Returns 0, or the illegal-state-change code when nothing waits for it. */
+VQFRAME_API int32 vqsimTaskFireArmStartTrigger(void* task);
 
 /* The next call of the named framework operation (for example "MAPIControl130")
    that does not return early gets code: an error fails the call before it does
