@@ -240,8 +240,8 @@ void runThreeSamples(TaskHandle t, uInt32 kind, const tLevels& expected) {
 }
 
 // A digital output drives its start state from the start of a run until its
-// first sample, and its done state once the run is over; NoChange keeps what
-// the lines had. The samples are 0b0101, 0b0011 and 0b1001 on four lines.
+// first sample, its done state once the run is over and its paused state
+// while the pause trigger holds it; NoChange keeps what the lines had. The samples are 0b0101, 0b0011 and 0b1001 on four lines.
 TEST_F(IoChannelProperties, DigitalOutputsStartOnTheStartStateAndEndOnTheDoneState) {
     struct tCase {
         const char* what;
@@ -281,6 +281,27 @@ TEST_F(IoChannelProperties, DigitalOutputsStartOnTheStartStateAndEndOnTheDoneSta
                     {kTristated, kTristated, driving(5), driving(9), driving(9)});
     ASSERT_EQ(OrvelStartTask(t), 0);
     expectLevel(t, nVQTASKSVC100::kChannelKindDigital, driving(9), "the second start");
+
+    // While the pause trigger holds the run the lines take the paused state,
+    // and the run's samples again once it lets go.
+    TaskHandle paused = newTask();
+    ASSERT_EQ(OrvelCreateDOChan(paused, "Dev1/port1/line0:3", "", Orvel_Val_ChanForAllLines), 0);
+    ASSERT_EQ(OrvelSetDOLineStatesPausedState(paused, "", Orvel_Val_High), 0);
+    ASSERT_EQ(OrvelSetPauseTrigType(paused, Orvel_Val_DigLvl), 0);
+    ASSERT_EQ(OrvelSetDigLvlPauseTrigSrc(paused, "/Dev1/PFI0"), 0);
+    ASSERT_EQ(OrvelSetDigLvlPauseTrigWhen(paused, Orvel_Val_High), 0);
+    finiteTiming(paused);
+    ASSERT_EQ(OrvelWriteDigitalLines(paused, 3, 0, 10.0, Orvel_Val_GroupByChannel, samples, nullptr, nullptr), 0);
+    ASSERT_EQ(OrvelStartTask(paused), 0);
+    ASSERT_EQ(vqsimTaskStepClock(paused, 0.0015), 0);
+    expectLevel(paused, nVQTASKSVC100::kChannelKindDigital, driving(5), "before the pause");
+    ASSERT_EQ(vqsimTaskSetPauseInput(paused, 1.0), 0);
+    ASSERT_EQ(vqsimTaskStepClock(paused, 0.01), 0);
+    expectLevel(paused, nVQTASKSVC100::kChannelKindDigital, driving(15), "paused");
+    ASSERT_EQ(vqsimTaskSetPauseInput(paused, 0.0), 0);
+    expectLevel(paused, nVQTASKSVC100::kChannelKindDigital, driving(5), "let go");
+    ASSERT_EQ(vqsimTaskStepClock(paused, 0.001), 0);
+    expectLevel(paused, nVQTASKSVC100::kChannelKindDigital, driving(3), "the next sample");
 }
 
 // An analog output that does not generate drives what its idle behaviour

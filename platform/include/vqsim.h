@@ -564,14 +564,14 @@ VQFRAME_API int32 vqsimWriterPulses(void* task, int32 index, vqsimOutputPulse* o
 /* The level an analog or digital output channel drives now. While its task
    runs: the last sample of the run generated so far; before the run's first,
    a digital channel drives its start state (DOLineStatesStartState) and an
-   analog channel its idle level. Outside a run (never started, stopped,
+   analog channel its idle level; while the pause trigger holds the run, a
+   digital channel drives its paused state (DOLineStatesPausedState). Outside a run (never started, stopped,
    aborted, or a finite run that generated all its samples): a digital channel
    drives its done state (DOLineStatesDoneState) once a run ended, its lines
    tristated before any; an analog channel its idle behaviour
    (AOIdleOutputBehavior): 0 for ZeroVolts, nothing for HighImpedance, the last
    level of the run for MaintainExistingValue (0 before any). NoChange keeps
-   the level the lines had. The paused state is stored only: the stand-in
-   never pauses a task. Raw writes do not change a level. Returns 0, the
+   the level the lines had. Raw writes do not change a level. Returns 0, the
    invalid-task code, or -1 (no writer, no such channel, a counter kind). */
 typedef struct vqsimOutputLevel {
     int32 driven;   /* 0: high impedance (tristated lines); 1: value is driven */

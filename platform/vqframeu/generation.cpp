@@ -270,6 +270,7 @@ bool outputsOfKind(const tTaskChannels& channels, tWriterState& w, uInt32 channe
 constexpr uInt32 kAOIdleOutputBehavior = 0x2240;
 constexpr uInt32 kDOLineStatesStartState = 0x2972;
 constexpr uInt32 kDOLineStatesDoneState = 0x2968;
+constexpr uInt32 kDOLineStatesPausedState = 0x2967;
 
 // An enumerated attribute of an output channel, or otherwise when it has none.
 int32 channelState(const tOutputChannel& c, uInt32 id, int32 otherwise) {
@@ -337,7 +338,10 @@ vqsimOutputLevel levelNow(tWriterState& w, const tOutputChannel& c, size_t i) {
     bool complete = false;
     const bool generating = lastGenerated(w, i, level, complete);
     if (complete) return levelAfterRun(c, level);
-    return generating || c.kind == kChannelKindDigital ? level : idleLevel(c, level);
+    if (c.kind != kChannelKindDigital) return generating ? level : idleLevel(c, level);
+    // Held by the pause trigger (not waiting for the arm-start trigger): the paused state.
+    if (!w.record.held || w.record.armPending) return level;
+    return lineState(c, channelState(c, kDOLineStatesPausedState, kVal_NoChange), level);
 }
 
 }  // namespace
