@@ -72,7 +72,8 @@
     X(CalibrationPassword, -200531, "The calibration password is not correct.") \
     X(CalibrationSessionOpen, -200532, "An external-calibration session is open on the device.") \
     X(InvalidCalibrationHandle, -200533, "The calibration handle names no open external-calibration session.") \
-    X(ChannelCannotCalibrate, -200534, "A channel named cannot run this calibration.")
+    X(ChannelCannotCalibrate, -200534, "A channel named cannot run this calibration.") \
+    X(OperationNotSupported, -200535, "The operation is not supported by this device.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };
