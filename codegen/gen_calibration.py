@@ -5,7 +5,8 @@ the calibration capture from codegen/calibration/:
   families.tsv  one row per family: the C parameters its members take, the
                 hand-written worker they call, the number of members, and how
                 the worker is led (code: calHandle then the code; record: the
-                recorded name first, the code last)
+                recorded name first, the code last) and the name a worker led
+                by the code records under
   exports.tsv   one row per export: its model, family, calibration-function
                 code, fixed values (a fixed gain, or the framework function a
                 family worker calls) and recorded name
@@ -26,7 +27,7 @@ from genutil import Column, Schema, TableError, c_string, read_table, write_if_c
 
 PROGRAM = "gen_calibration.py"
 FAMILIES = Schema("calibration family", [Column("family"), Column("worker"), Column("params"), Column("count"),
-                                         Column("lead")])
+                                         Column("lead"), Column("recorded", default="-")])
 EXPORTS = Schema("calibration export", [Column("export"), Column("model"), Column("family"), Column("code"),
                                         Column("fixed"), Column("record")])
 NAMES = Schema("display name", [Column("table"), Column("value"), Column("name")])
@@ -112,7 +113,9 @@ def main(argv):
         bodies.append(f"int32 {row['export']}({sig}) {{ return {frow['worker']}({', '.join(args)}); }}\n")
         code = row["code"] if row["code"] != "-" else "-1"
         fixed = row["fixed"] if row["fixed"] != "-" else ""
-        recorded = row["record"] if row["record"] != "-" else frow["worker"]
+        recorded = row["record"] if row["record"] != "-" else frow["recorded"]
+        if recorded == "-":
+            fail(frow, "a worker led by the code names the record it writes")
         tests.append(f"    {{{c_string(row['export'])}, {c_string(row['family'])}, {c_string(row['model'])}, {code}, "
                      f"{c_string(fixed)}, {c_string(recorded)}}},\n")
 
