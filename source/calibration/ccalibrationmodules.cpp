@@ -14,15 +14,12 @@ using nVQATTRDEF100::tCalFunction;
 constexpr uInt32 kCouplingAttribute = 0x0064;    // AICoupling
 constexpr uInt32 kOutputTypeAttribute = 0x1108;  // AOOutputType
 constexpr uInt32 kBridgeCfgAttribute = 0x0087;   // AIBridgeCfg
-constexpr int32 kErrorNegativeCount = -201430;
-// The framework's code for an operation this device does not have.
-constexpr int32 kErrorOperationNotSupported = -200535;
 
 typedef void (*tTemperature)(uInt32, double, tStatus2&);
 
 int32 setCalTemp(const char* record, CalHandle calHandle, float64 temperature, tTemperature set) {
     return calibrationFrame(
-        record, tFrameSpec::none(),
+        record, tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             captureF64(c, "temperature", temperature);
@@ -33,7 +30,7 @@ int32 setCalTemp(const char* record, CalHandle calHandle, float64 temperature, t
 // An export with one channel string: the string step, then the framework call.
 template <class Params, class Operation>
 int32 withChannels(const char* record, const char* channels, Params&& params, Operation&& operation) {
-    return calibrationFrame(record, tFrameSpec::none(), params, [&](tCall& call) {
+    return calibrationFrame(record, tFrameSite::none(), params, [&](tCall& call) {
         tCalStrings<1> strings({{channels}}, call.status);
         operation(strings[0], call.status);
     });
@@ -47,7 +44,7 @@ extern "C" {
 
 int32 OrvelAdjustUlmatAICal(CalHandle calHandle, float64 referenceVoltage) {
     return calibrationFrame(
-        "OrvelAdjustUlmatAICal", tFrameSpec::none(),
+        "OrvelAdjustUlmatAICal", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             captureF64(c, "referenceVoltage", referenceVoltage);
@@ -57,7 +54,7 @@ int32 OrvelAdjustUlmatAICal(CalHandle calHandle, float64 referenceVoltage) {
 
 int32 OrvelAdjustUlmatAICalEx(CalHandle calHandle, float64 referenceVoltage, bool32 inputsShorted) {
     return calibrationFrame(
-        "OrvelAdjustUlmatAICalEx", tFrameSpec::none(),
+        "OrvelAdjustUlmatAICalEx", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             captureF64(c, "referenceVoltage", referenceVoltage);
@@ -71,7 +68,7 @@ int32 OrvelAdjustUlmatAICalEx(CalHandle calHandle, float64 referenceVoltage, boo
 int32 OrvelAdjustUlmatAICalWithGainAndCoupling(CalHandle calHandle, int32 coupling, float64 gain,
                                                float64 referenceVoltage) {
     return calibrationFrame(
-        "OrvelAdjustUlmatAICalWithGainAndCoupling", tFrameSpec::none(),
+        "OrvelAdjustUlmatAICalWithGainAndCoupling", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramEnum("\"coupling\"", kCouplingAttribute, coupling);
@@ -88,7 +85,7 @@ int32 OrvelAdjustUlmatAOCal(CalHandle calHandle, uInt32 channel, float64 request
                             float64 actualLowVoltage, float64 requestedHighVoltage, float64 actualHighVoltage,
                             float64 gainSetting) {
     return calibrationFrame(
-        "OrvelAdjustUlmatAOCal", tFrameSpec::none(),
+        "OrvelAdjustUlmatAOCal", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramScalar("channel", channel, kTapUInt32Arg);
@@ -106,7 +103,7 @@ int32 OrvelAdjustUlmatAOCal(CalHandle calHandle, uInt32 channel, float64 request
 
 int32 OrvelAdjustUlmatTimebaseCal(CalHandle calHandle, float64 referenceFrequency) {
     return calibrationFrame(
-        "OrvelAdjustUlmatTimebaseCal", tFrameSpec::none(),
+        "OrvelAdjustUlmatTimebaseCal", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             captureF64(c, "referenceFrequency", referenceFrequency);
@@ -117,7 +114,7 @@ int32 OrvelAdjustUlmatTimebaseCal(CalHandle calHandle, float64 referenceFrequenc
 // The framework writes the expected frequency through the caller's pointer.
 int32 OrvelSetupUlmatAOTimebaseCal(CalHandle calHandle, float64* expectedFrequency) {
     return calibrationFrame(
-        "OrvelSetupUlmatAOTimebaseCal", tFrameSpec::none(), [&](tCapture& c) { captureHandle(c, calHandle); },
+        "OrvelSetupUlmatAOTimebaseCal", tFrameSite::none(), [&](tCapture& c) { captureHandle(c, calHandle); },
         [&](tCall& call) { nVQTASKSVC100::setupUlmatAOTimebaseCal(calHandle, expectedFrequency, call.status); },
         [&](tCapture& c, tCall&) { c.returnValue("*expectedFrequency", expectedFrequency, kTapFloat64Arg); });
 }
@@ -126,7 +123,7 @@ int32 OrvelSetupUlmatAOTimebaseCal(CalHandle calHandle, float64* expectedFrequen
 // the flag starts at 0, so a failed call never reports completion.
 int32 OrvelAdjustUlmatAOTimebaseCal(CalHandle calHandle, float64 measuredFrequency, bool32* calComplete) {
     return calibrationFrame(
-        "OrvelAdjustUlmatAOTimebaseCal", tFrameSpec::none(),
+        "OrvelAdjustUlmatAOTimebaseCal", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             captureF64(c, "measuredFrequency", measuredFrequency);
@@ -191,7 +188,7 @@ int32 OrvelGetKoviAdjustPoints(CalHandle calHandle, int32 usageType, float64 gai
                                uInt32 bufferSize) {
     tVector<float64> points;
     return calibrationFrame(
-        "OrvelGetKoviAdjustPoints", tFrameSpec::none(),
+        "OrvelGetKoviAdjustPoints", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("usageType", usageTypeName(usageType));
@@ -237,7 +234,7 @@ int32 OrvelSetupKibuCal(CalHandle calHandle, const char channel[], float64 excit
 int32 OrvelAdjustKibuCal(CalHandle calHandle, float64 referenceVoltage, float64 referenceExcitation,
                          int32 shuntLocation) {
     return calibrationFrame(
-        "OrvelAdjustKibuCal", tFrameSpec::none(),
+        "OrvelAdjustKibuCal", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             captureF64(c, "referenceVoltage", referenceVoltage);
@@ -301,7 +298,7 @@ int32 OrvelGetKifoCalAdjustPoints(CalHandle calHandle, int32 outputType, float64
                                   uInt32 bufferSize) {
     tVector<float64> points;
     return calibrationFrame(
-        "OrvelGetKifoCalAdjustPoints", tFrameSpec::none(),
+        "OrvelGetKifoCalAdjustPoints", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramEnum("\"outputType\"", kOutputTypeAttribute, outputType);
@@ -333,7 +330,7 @@ int32 OrvelAdjustSufoCal(CalHandle calHandle, const char channel[], float64 refe
 // error was raised before; NULL with 0 is an empty vector.
 int32 OrvelAdjustMufoCal(CalHandle calHandle, const char channel[], const float64 refValues[], int32 numRefValues) {
     return calibrationFrame(
-        "OrvelAdjustMufoCal", tFrameSpec::none(),
+        "OrvelAdjustMufoCal", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channel", channel);
@@ -375,7 +372,7 @@ int32 OrvelAdjustMufoCal(CalHandle calHandle, const char channel[], const float6
 
 int32 OrvelConnectPellowCalAccChans(CalHandle calHandle, const char channelNames[], const char connection[]) {
     return calibrationFrame(
-        "OrvelConnectPellowCalAccChans", tFrameSpec::none(),
+        "OrvelConnectPellowCalAccChans", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channelNames", channelNames);
@@ -390,7 +387,7 @@ int32 OrvelConnectPellowCalAccChans(CalHandle calHandle, const char channelNames
 
 int32 OrvelDisconnectPellowCalAccChans(CalHandle calHandle) {
     return calibrationFrame(
-        "OrvelDisconnectPellowCalAccChans", tFrameSpec::none(), [&](tCapture& c) { captureHandle(c, calHandle); },
+        "OrvelDisconnectPellowCalAccChans", tFrameSite::none(), [&](tCapture& c) { captureHandle(c, calHandle); },
         [&](tCall& call) { nVQTASKSVC100::MAPIPellowDisconnectCalAccChannels(calHandle, call.status); });
 }
 
@@ -400,7 +397,7 @@ int32 OrvelGetPossiblePellowCalAccConnections(const char deviceName[], const cha
                                               uInt32 connectionsBufferSize) {
     bool written = false;
     return calibrationFrame(
-        "OrvelGetPossiblePellowCalAccConnections", tFrameSpec::none(),
+        "OrvelGetPossiblePellowCalAccConnections", tFrameSite::none(),
         [&](tCapture& c) {
             c.paramString("deviceName", deviceName);
             c.paramString("channelNames", channelNames);
@@ -428,7 +425,7 @@ int32 OrvelGetPossiblePellowCalAccConnections(const char deviceName[], const cha
 
 int32 OrvelSetPellowCalAccBridgeOutput(CalHandle calHandle, float64 voltsPerVolt) {
     return calibrationFrame(
-        "OrvelSetPellowCalAccBridgeOutput", tFrameSpec::none(),
+        "OrvelSetPellowCalAccBridgeOutput", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             captureF64(c, "voltsPerVolt", voltsPerVolt);
@@ -450,7 +447,7 @@ int32 OrvelModraSetCalTemp(CalHandle calHandle, float64 temperature) {
 int32 OrvelSetupNozuCal(CalHandle calHandle, const char channelNames[], float64 rangeMin, float64 rangeMax,
                         int32 usageType) {
     return calibrationFrame(
-        "OrvelSetupNozuCal", tFrameSpec::none(),
+        "OrvelSetupNozuCal", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channelNames", channelNames);
@@ -467,7 +464,7 @@ int32 OrvelSetupNozuCal(CalHandle calHandle, const char channelNames[], float64 
 int32 OrvelSetupPifoCal(CalHandle calHandle, const char channelNames[], float64 rangeMin, float64 rangeMax,
                         int32 usageType, int32 bridgeConfig) {
     return calibrationFrame(
-        "OrvelSetupPifoCal", tFrameSpec::none(),
+        "OrvelSetupPifoCal", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channelNames", channelNames);
@@ -535,7 +532,7 @@ int32 OrvelAdjustLufiCal(CalHandle calHandle, const char channelNames[], float64
 // report an adjustment that did not happen.
 int32 OrvelAdjustBoziCal(CalHandle calHandle, const char channelNames[], float64 gain, float64 inputVal) {
     return calibrationFrame(
-        "OrvelAdjustBoziCal", tFrameSpec::none(),
+        "OrvelAdjustBoziCal", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channelNames", channelNames);

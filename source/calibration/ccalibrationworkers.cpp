@@ -26,7 +26,7 @@ void captureCode(tCapture& capture, CalHandle calHandle, int32 calFunction) {
 // while the status holds no error.
 template <class Params, class Operation>
 int32 onChannels(const char* record, const char* channels, Params&& params, Operation&& operation) {
-    return calibrationFrame(record, tFrameSpec::none(), params, [&](tCall& call) {
+    return calibrationFrame(record, tFrameSite::none(), params, [&](tCall& call) {
         tCalStrings<1> strings({{channels}}, call.status);
         if (call.ok()) operation(strings[0], call.status);
     });
@@ -35,7 +35,7 @@ int32 onChannels(const char* record, const char* channels, Params&& params, Oper
 // A worker without strings.
 template <class Params, class Operation>
 int32 onSession(const char* record, Params&& params, Operation&& operation) {
-    return calibrationFrame(record, tFrameSpec::none(), params, [&](tCall& call) { operation(call.status); });
+    return calibrationFrame(record, tFrameSite::none(), params, [&](tCall& call) { operation(call.status); });
 }
 
 // An adjustment-point worker: fetch(points, status) fills the points, which
@@ -45,7 +45,7 @@ int32 points(const char* record, T* array, uInt32 size, int32 code, Params&& par
              const char* channels = nullptr, bool withChannels = false) {
     tVector<T> values;
     return calibrationFrame(
-        record, tFrameSpec::none(), params,
+        record, tFrameSite::none(), params,
         [&](tCall& call) {
             if (withChannels) {
                 tCalStrings<1> strings({{channels}}, call.status);
@@ -325,7 +325,7 @@ int32 TalvoAdjustWithErrorReporting(CalHandle calHandle, int32 calFunction, floa
     static const char* const kNames[] = {"actualReading", "asFoundGainError", "asFoundOffsetError"};
     static const char* const kOutputNames[] = {"*actualReading", "*asFoundGainError", "*asFoundOffsetError"};
     return calibrationFrame(
-        "TalvoAdjustWithErrorReporting", tFrameSpec::none(),
+        "TalvoAdjustWithErrorReporting", tFrameSite::none(),
         [&](tCapture& c) {
             captureCode(c, calHandle, calFunction);
             captureF64(c, "value", value);
@@ -346,7 +346,7 @@ int32 TalvoAdjustWithErrorReporting(CalHandle calHandle, int32 calFunction, floa
 int32 felkorAIChanGainCalSetup(const char* record, CalHandle calHandle, const char channelName[], float64 gain,
                                int32 calFunction) {
     return calibrationFrame(
-        record, tFrameSpec::none(),
+        record, tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channelName", channelName);
@@ -363,7 +363,7 @@ int32 felkorAIChanGainCalSetup(const char* record, CalHandle calHandle, const ch
 int32 felkorAIChanGainCalSetupFixedGain(const char* record, CalHandle calHandle, const char channelName[],
                                         float64 gain, int32 calFunction) {
     return calibrationFrame(
-        record, tFrameSpec::none(),
+        record, tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channelName", channelName);
@@ -403,7 +403,7 @@ int32 felkorAIChanGainCalAdjust(const char* record, CalHandle calHandle, float64
 int32 felkorAIChanFreqCalSetup(const char* record, CalHandle calHandle, const char channelName[],
                                float64 upperFreqLimit, int32 calFunction) {
     return calibrationFrame(
-        record, tFrameSpec::none(),
+        record, tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channelName", channelName);
@@ -433,7 +433,7 @@ int32 felkorAIChanFreqCalAdjustRefVoltage(const char* record, CalHandle calHandl
 int32 felkorAOChanRangeCalSetup(const char* record, CalHandle calHandle, const char channelName[], int32 range,
                                 uInt32 dacValue, int32 calFunction) {
     return calibrationFrame(
-        record, tFrameSpec::none(),
+        record, tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channelName", channelName);
@@ -462,7 +462,7 @@ int32 felkorAOChanRangeCalAdjust(const char* record, CalHandle calHandle, float6
 int32 felkorAIChanCurrentExcitCalAdjust(const char* record, CalHandle calHandle, const char channelName[],
                                         float64 measCurrent, int32 calFunction) {
     return calibrationFrame(
-        record, tFrameSpec::none(),
+        record, tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channelName", channelName);
@@ -478,7 +478,7 @@ int32 felkorAIChanCurrentExcitCalAdjust(const char* record, CalHandle calHandle,
 int32 felkorAIChanExcitVoltageFreqCalSetup(const char* record, CalHandle calHandle, const char channelName[],
                                            float64 excitationVoltage, float64 excitationFreq, int32 calFunction) {
     return calibrationFrame(
-        record, tFrameSpec::none(),
+        record, tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channelName", channelName);
@@ -500,7 +500,7 @@ int32 felkorAIChanExcitVoltageFreqCalAdjust(const char* record, CalHandle calHan
     static const char* const kSources[] = {"Loopback0", "Loopback180", "Ground"};
     const char* source = inputCalSource >= 0 && inputCalSource < 3 ? kSources[inputCalSource] : "";
     return calibrationFrame(
-        record, tFrameSpec::none(),
+        record, tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             captureF64(c, "refVoltage", refVoltage);
@@ -532,7 +532,7 @@ int32 pellowAdjustReference(const char* record, CalHandle calHandle, float64 ref
 int32 pellowRangeSetup(const char* record, CalHandle calHandle, const char channel[], float64 rangeMin,
                        float64 rangeMax, tPellowRangeSetup setup) {
     return calibrationFrame(
-        record, tFrameSpec::none(),
+        record, tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channel", channel);
