@@ -175,14 +175,7 @@ void onDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS10
 
 // An adjustment inside a session: the session must be open.
 void adjustInSession(const char* operation, uInt32 calHandle, float64 reference, nVQSTATUS100::tStatus2& status) {
-    if (!enterCalibration(operation, sessionCall(calHandle, {}, {reference}), status)) return;
-    const int32 code = withModel([&](tCalModel& m) {
-        tCalDevice* device = nullptr;
-        if (int32 found = findSession(m, calHandle, device)) return found;
-        ++device->adjustments;
-        return int32(0);
-    });
-    if (code) VQFRAME_RAISE(status, code);
+    sessionCalibration(operation, calHandle, nullptr, nullptr, {}, {reference}, status);
 }
 
 // The device's temperature as its property tells it.

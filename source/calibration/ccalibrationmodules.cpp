@@ -36,6 +36,22 @@ int32 withChannels(const char* record, const char* channels, Params&& params, Op
     });
 }
 
+
+typedef void (*tChannelValue)(uInt32, const tCaseInsensitiveBasicString&, double, tStatus2&);
+
+// An export with one channel string and one float64 value.
+int32 channelAndValue(const char* record, CalHandle calHandle, const char* channelsName, const char* channels,
+                      const char* valueName, float64 value, tChannelValue operation) {
+    return withChannels(
+        record, channels,
+        [&](tCapture& c) {
+            captureHandle(c, calHandle);
+            c.paramString(channelsName, channels);
+            captureF64(c, valueName, value);
+        },
+        [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) { operation(calHandle, wide, value, s); });
+}
+
 }  // namespace
 
 extern "C" {
@@ -172,16 +188,8 @@ int32 OrvelSetupKoviCal(CalHandle calHandle, const char channelNames[], int32 us
 }
 
 int32 OrvelAdjustKoviCal(CalHandle calHandle, const char channelNames[], float64 referenceVoltage) {
-    return withChannels(
-        "OrvelAdjustKoviCal", channelNames,
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            c.paramString("channelNames", channelNames);
-            captureF64(c, "referenceVoltage", referenceVoltage);
-        },
-        [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
-            nVQTASKSVC100::adjustUlmatKoviCal(calHandle, wide, referenceVoltage, s);
-        });
+    return channelAndValue("OrvelAdjustKoviCal", calHandle, "channelNames", channelNames, "referenceVoltage",
+                           referenceVoltage, nVQTASKSVC100::adjustUlmatKoviCal);
 }
 
 int32 OrvelGetKoviAdjustPoints(CalHandle calHandle, int32 usageType, float64 gain, float64 adjustmentPoints[],
@@ -282,16 +290,8 @@ int32 OrvelSetupKifoCal(CalHandle calHandle, const char channel[], int32 outputT
 }
 
 int32 OrvelAdjustKifoCal(CalHandle calHandle, const char channel[], float64 refVal) {
-    return withChannels(
-        "OrvelAdjustKifoCal", channel,
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            c.paramString("channel", channel);
-            captureF64(c, "refVal", refVal);
-        },
-        [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
-            nVQTASKSVC100::MAPIPellowKifoCalAdjust(calHandle, wide, refVal, s);
-        });
+    return channelAndValue("OrvelAdjustKifoCal", calHandle, "channel", channel, "refVal", refVal,
+                           nVQTASKSVC100::MAPIPellowKifoCalAdjust);
 }
 
 int32 OrvelGetKifoCalAdjustPoints(CalHandle calHandle, int32 outputType, float64 adjustmentPoints[],
@@ -313,16 +313,8 @@ int32 OrvelGetKifoCalAdjustPoints(CalHandle calHandle, int32 outputType, float64
 }
 
 int32 OrvelAdjustSufoCal(CalHandle calHandle, const char channel[], float64 referenceVoltage) {
-    return withChannels(
-        "OrvelAdjustSufoCal", channel,
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            c.paramString("channel", channel);
-            captureF64(c, "referenceVoltage", referenceVoltage);
-        },
-        [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
-            nVQTASKSVC100::MAPIPellowSufoCalAdjust(calHandle, wide, referenceVoltage, s);
-        });
+    return channelAndValue("OrvelAdjustSufoCal", calHandle, "channel", channel, "referenceVoltage",
+                           referenceVoltage, nVQTASKSVC100::MAPIPellowSufoCalAdjust);
 }
 
 // Checks in this order: a NULL array with a non-zero count (-200230, item 101
@@ -457,7 +449,8 @@ int32 OrvelSetupNozuCal(CalHandle calHandle, const char channelNames[], float64 
         },
         [&](tCall& call) {
             tCalStrings<1> strings({{channelNames}}, call.status);
-            if (call.ok()) nVQTASKSVC100::MAPINozuSetup(calHandle, strings[0], rangeMax, rangeMin, usageType, call.status);
+            if (call.ok())
+                nVQTASKSVC100::MAPINozuSetup(calHandle, strings[0], rangeMax, rangeMin, usageType, call.status);
         });
 }
 

@@ -337,7 +337,8 @@ int32 TalvoAdjustWithErrorReporting(CalHandle calHandle, int32 calFunction, floa
                                                              call.status);
         },
         [&](tCapture& c, tCall&) {
-            for (int i = 0; i < 3; ++i) c.returnValue(kOutputNames[i], outputs[i], kTapFloat64Arg, tTapNull::recordNull);
+            for (int i = 0; i < 3; ++i)
+                c.returnValue(kOutputNames[i], outputs[i], kTapFloat64Arg, tTapNull::recordNull);
         });
 }
 
