@@ -551,7 +551,7 @@ TEST_F(SessionCalibration, CaptureRecordsOfTheHandWrittenExports) {
          [&] {
              return tExpectCall{"OrvelAdjustUlmatAICalWithGainAndCoupling", 4,
                                 {expectParam("calHandle", 71, tapBytes(handle_)),
-                                 expectParam("\"coupling\"", 103, tapPair(0x0064, 10045)),
+                                 expectParam("\"coupling\"", 103, tapEnumPair(0x0064, 10045)),
                                  expectParam("gain", 81, tapBytes(2.0)), expectParam("referenceVoltage", 81, tapBytes(1.0)),
                                  expectRetval(0)}};
          }},
@@ -570,7 +570,7 @@ TEST_F(SessionCalibration, CaptureRecordsOfTheHandWrittenExports) {
              return tExpectCall{"OrvelSetupPifoCal", 6,
                                 {expectParam("calHandle", 71, tapBytes(handle_)), expectParam("channelNames", 79, {}),
                                  expectParam("rangeMin", 81, tapBytes(-5.0)), expectParam("rangeMax", 81, tapBytes(5.0)),
-                                 expectParam("usageType", 79, {}), expectParam("\"bridgeConfig\"", 103, tapPair(0x0087, 10182)),
+                                 expectParam("usageType", 79, {}), expectParam("\"bridgeConfig\"", 103, tapEnumPair(0x0087, 10182)),
                                  expectRetval(0)}};
          }},
         {"a Talvo bridge by its display name",
