@@ -270,6 +270,8 @@ def test_rows(rows):
          "    const char* exports[3];  // the names of the Get, Set and Reset exports (a devs row: the Ex ones), or NULL\n",
          "    const char* twins[3];  // a devs row: the names of the exports without the suffix\n",
          "    const char* carriers;  // the stand-in's sim_carriers: channel kinds, a timing row's placement, ...\n"
+         "    uInt32 line;  // the raise line a row fixes for its scalar get's -200604, or 0\n",
+         "    uInt32 outOfRangeLine;  // the line it fixes for the get's -50175, or 0\n"
          "};\n\n",
          "const tPropertyRow kPropertyRows[] = {\n"]
     for r in rows:
@@ -285,11 +287,12 @@ def test_rows(rows):
         dt = c_string(r.sim_default if texts and r.sim_default != "-" else "")
         retry = {"-": "kNone", "u64": "kU64", "i64": "kI64"}[r.retry]
         preset = {"-": "kType", "none": "kNone", "0": "kZero"}[r.preset]
+        lines = (tuple(r.lines) + (0,))[:2] if r.lines else (0, 0)
         t.append(f'    {{"{table_name(r)}", "{r.name}", 0x{r.hex()}, "{r.type}", tAddress::{k(r.address)}, '
                  f'"{r.param}", tReach::{k(r.reach)}, {"true" if r.observable else "false"}, tRetry::{retry}, '
                  f'tRule::{k(r.rule)}, tCustom::{k(r.custom) if r.custom else "kNone"}, tPreset::{preset}, '
                  f'{"true" if r.null_refused else "false"}, "{r.group}", {dv}, {other}, {dt}, {", ".join(fns)}, '
-                 f'{{{names}}}, {{{twins}}}, "{r.sim_carriers or "-"}"}},\n')
+                 f'{{{names}}}, {{{twins}}}, "{r.sim_carriers or "-"}", {lines[0]}, {lines[1]}}},\n')
     t.append("};\n\n}  // namespace nVQPROPTEST\n")
     return "".join(t)
 

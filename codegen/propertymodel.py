@@ -31,7 +31,8 @@ PROPERTY_SCHEMA = Schema("property", [
     Column("group", setting=True),  # the generic attribute group (the word of OrvelGet<group>Attribute)
     Column("sim_default", "-"),    # the stand-in's default
     Column("sim_carriers", "-"),   # what carries the attribute in the stand-in
-    Column("sim_arg", "-"),        # the creation argument that sets it in the stand-in
+    Column("sim_arg", "-"),        # the creation argument(s) that set it in the stand-in, ","-separated
+    Column("sim_held", "-"),       # what the stand-in holds a uInt32 row as: - the row's type, u64
 ])
 
 TYPES = ("f64", "i32", "b32", "u32", "u64", "str", "strlist", "f64a", "i32a", "u32a", "u8a")
@@ -158,6 +159,10 @@ RULE_KIND = {"scaleName": "kAttributeScaleName", "channelName": "kAttributeChann
 CAPABILITY_VALUE = {"f64": "kValueF64", "i32": "kValueI32", "u32": "kValueU32", "b32": "kValueU32",
                     "f64a": "kValueF64Vector", "i32a": "kValueI32Vector", "strlist": "kValueStringVector"}
 PLACEMENTS = ("*", "trigger")  # where the stand-in's configuration functions set a timing row
+# The channel kinds of a channel row's carriers; "ai:<Word>" names the analog-input
+# channels whose measurement (the creation function's name between MAPICreate
+# and Chan) holds the word.
+CHANNEL_KINDS = ("ai", "ao", "di", "do", "ci", "co")
 
 
 def fail(where, message):
@@ -200,6 +205,7 @@ class Property:
         self.sim_default = row["sim_default"]
         self.sim_carriers = None if row["sim_carriers"] == "-" else row["sim_carriers"]
         self.sim_arg = None if row["sim_arg"] == "-" else row["sim_arg"]
+        self.sim_held = self.choice("sim_held", ("-", "u64"))
         self.family = self.resolve_family()
         self.check_value_columns()
         self.catalogue = self.resolve_catalogue()
@@ -256,6 +262,13 @@ class Property:
             fail(self.where, "a terminal list is task-wide")
         if self.reach == "capability" and self.sim_carriers is None:
             fail(self.where, "a capability names the devices or physical-channel kinds that carry it")
+        if self.sim_held == "u64" and (self.reach != "channel" or self.retry != "u64"):
+            fail(self.where, "the stand-in holds a uInt32 channel row with the uInt64 retry as uInt64, no other")
+        if self.reach == "channel" and self.sim_carriers != "*":
+            for kind in (self.sim_carriers or "").split(","):
+                io, _, word = kind.partition(":")
+                if io not in CHANNEL_KINDS or (word == "") != (":" not in kind) or (word and io != "ai"):
+                    fail(self.where, f"channel kind {kind!r}: one of {', '.join(CHANNEL_KINDS)}, or ai:<Word>")
 
     # ---- family ----
     def resolve_family(self):
@@ -323,6 +336,8 @@ class Property:
         return self.reach
 
     def attribute_kind(self):
+        if self.sim_held == "u64":
+            return "kAttributeU64"
         return RULE_KIND.get(self.rule) or ("kAttributeI64" if self.retry == "i64" else ATTRIBUTE_KIND[self.type])
 
     # ---- C shapes ----

@@ -14,6 +14,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "codegen"))
 import gen_properties  # noqa: E402
+import propertymodel  # noqa: E402
 
 ENUMS = os.path.join(ROOT, "codegen", "channels", "enums.tsv")
 TABLES = sorted(glob.glob(os.path.join(ROOT, "codegen", "properties", "*.tsv")))
@@ -85,8 +86,11 @@ class FixedLines(unittest.TestCase):
 class LogicalFile(unittest.TestCase):
     def test_each_shard_records_the_lines_of_the_one_logical_file(self):
         """The shards' accessors, after one header, make "APIImplementation":
-        every site's line is the line of its own return statement there."""
+        every site's line is the line of its own return statement there, but
+        for the gets whose rows fix their lines."""
         out = Generated(tables=TABLES)
+        fixed = {export: r.lines[0] for r in propertymodel.read_model(ENUMS, TABLES) if r.lines
+                 for op, export in r.exports() if op == "G"}
         header = gen_properties.ACCESSOR_HEADER_LINES
         logical = []
         for name in out.shards():
@@ -99,7 +103,7 @@ class LogicalFile(unittest.TestCase):
         for number, line in enumerate(logical, header + 1):
             for m in SITE.finditer(line):
                 count += 1
-                self.assertEqual(int(m.group(2)), number, m.group(1))
+                self.assertEqual(int(m.group(2)), fixed.get(m.group(1), number), m.group(1))
         self.assertGreater(count, 0)
 
 

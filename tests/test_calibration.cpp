@@ -621,11 +621,21 @@ TEST_F(TaskCalibration, EachCalibrationSetsTheAttributeOfTheChannelsItSuits) {
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
-        // Put every channel back first, so that each case sees the change it makes.
-        for (int32 ch = 0; ch < 3; ++ch) ASSERT_EQ(vqsimAttributeSetValue(task_, ch, c.attribute, -1.0, nullptr), 0);
+        // Put every channel back first, so that each case sees the change it makes; a channel of
+        // another measurement does not carry the attribute at all (a thermocouple no bridge voltage).
+        bool carries[3];
+        for (int32 ch = 0; ch < 3; ++ch) {
+            const int32 put = vqsimAttributeSetValue(task_, ch, c.attribute, -1.0, nullptr);
+            ASSERT_TRUE(put == 0 || put == -200197) << put;
+            carries[ch] = put == 0;
+        }
         EXPECT_EQ(c.run(), c.code);
         for (int32 ch = 0; ch < 3; ++ch) {
             const bool changed = std::find(c.changed.begin(), c.changed.end(), ch) != c.changed.end();
+            if (!carries[ch]) {
+                EXPECT_FALSE(changed) << "channel " << ch;
+                continue;
+            }
             const bool offset = c.attribute != VQSIM_ATTR_SHUNT_GAIN_ADJUST;
             const float64 expected = !changed ? -1.0 : offset ? vqsimCalOffset(uInt32(ch)) : vqsimCalGainAdjust(uInt32(ch));
             EXPECT_EQ(number(ch, c.attribute), expected) << "channel " << ch;

@@ -14,6 +14,7 @@
 
 #include "tap_records.h"
 #include "vqcbind.h"
+#include "vqcbind_channels_tests.h"
 #include "vqcbind_properties_tests.h"
 #include "vqframe.h"
 #include "vqframe_capabilities.h"
@@ -73,6 +74,7 @@ protected:
         vqsimTapSetCapture(0);
         vqsimClearInjections();
         vqsimCapabilitiesReset();
+        for (const auto& made : carriers) OrvelClearTask(made.second);
         OrvelClearTask(task);
     }
     TaskHandle task = nullptr;
@@ -415,8 +417,55 @@ protected:
         EXPECT_EQ(v, uInt32(row.defaultValue));
         EXPECT_EQ(reinterpret_cast<int32 (*)(uInt32*)>(row.get)(nullptr), -200604);
     }
-    // ---- Channel rows: the task's channels are Dev1/ai0 and Dev1/ai1 ----
-    void channelScalarRoundTrips(const tPropertyRow& row) {
+    // ---- Channel rows ----
+    // The task whose channels Dev1/ai0 and Dev1/ai1 carry a channel row: the
+    // fixture's voltage channels, or two channels of the first creator whose
+    // measurement holds the word of the row's first "ai:<Word>" kind.
+    static bool voltageChannelsCarry(const tPropertyRow& row) {
+        const std::string kinds = std::string(",") + row.carriers + ",";
+        if (kinds == ",*," || kinds.find(",ai,") != std::string::npos) return true;
+        for (size_t at = kinds.find(",ai:"); at != std::string::npos; at = kinds.find(",ai:", at + 1)) {
+            const size_t end = kinds.find(',', at + 1);
+            if (std::string("AIVoltage").find(kinds.substr(at + 4, end - at - 4)) != std::string::npos) return true;
+        }
+        return false;
+    }
+    TaskHandle carrierTask(const tPropertyRow& row) {
+        if (voltageChannelsCarry(row)) return task;
+        const std::string first = std::string(row.carriers).substr(0, std::string(row.carriers).find(','));
+        const std::string word = first.substr(first.find(':') + 1);
+        for (const auto& made : carriers)
+            if (made.first == word) return made.second;
+        for (const tCreatorTestCase& c : creatorTestCases()) {
+            std::string measurement = std::string(c.framework).substr(strlen("MAPICreate"));
+            measurement = measurement.substr(0, measurement.rfind("Chan"));
+            if (std::string(c.io) != "ai" || measurement.find(word) == std::string::npos) continue;
+            TaskHandle t = nullptr;
+            EXPECT_EQ(OrvelCreateTask("", &t), 0);
+            EXPECT_EQ(c.call(t, tCreatorTestInputs{"Dev1/ai0:1", "", ""}), 0) << c.exportName;
+            carriers.emplace_back(word, t);
+            return t;
+        }
+        ADD_FAILURE() << "no creator makes a channel of " << first;
+        return task;
+    }
+    // A row that the fixture's voltage channels do not carry is missing there.
+    void missingOnVoltageChannels(const tPropertyRow& row) {
+        std::string type = row.type;
+        int32 code;
+        if (type == "str") {
+            code = fn<tGetText>(row.get)(task, "", nullptr, 0);
+        } else if (type == "f64a") {
+            code = fn<tGetArray>(row.get)(task, "", nullptr, 0);
+        } else {
+            float64 v = 0;  // room for every scalar type
+            code = reinterpret_cast<int32 (*)(TaskHandle, const char*, void*)>(row.get)(task, "", &v);
+        }
+        EXPECT_EQ(code, -200452) << "carriers " << row.carriers;
+    }
+    std::vector<std::pair<std::string, TaskHandle>> carriers;  // tasks of carrierTask, by word
+    // ---- Channel rows: the carrying task's channels are Dev1/ai0 and Dev1/ai1 ----
+    void channelScalarRoundTrips(const tPropertyRow& row, TaskHandle task) {
         const std::string type = row.type;
         bool isF64 = type == "f64";
         // An enumeration takes another member; a plain number the next one.
@@ -445,7 +494,8 @@ protected:
         if (row.reset) {
             EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai0"), 0);
             EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai1"), 0);
-            if (row.id != 0x17DD && row.id != 0x17DE) {  // the creation's minVal and maxVal stay defaults apart
+            // The creation's minVal and maxVal, and the range they chose, stay defaults apart.
+            if (row.id != 0x17DD && row.id != 0x17DE && row.id != 0x1815 && row.id != 0x1816) {
                 EXPECT_EQ(get("", value), 0);
                 EXPECT_EQ(value, row.defaultValue);
             }
@@ -464,7 +514,15 @@ protected:
             EXPECT_EQ(fn<tGetI32>(row.get)(task, "", nullptr), -200604);
         }
     }
-    void channelArrayRoundTrips(const tPropertyRow& row) {
+    void channelArrayRoundTrips(const tPropertyRow& row, TaskHandle task) {
+        if (!row.set) {  // got only: whatever the channels hold fits an array of its size
+            const int32 n = fn<tGetArray>(row.get)(task, "", nullptr, 0);
+            EXPECT_GE(n, 0);
+            std::vector<float64> out(size_t(n > 0 ? n : 0) + 1, 9.0);
+            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", out.data(), uInt32(out.size())), 0);
+            EXPECT_EQ(out.back(), 9.0);
+            return;
+        }
         const float64 values[] = {1.0, 2.5, -3.0};
         EXPECT_EQ(fn<tSetArray>(row.set)(task, "", values, 3), 0);
         EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 3);
@@ -476,7 +534,7 @@ protected:
     }
     // A text or name list of the channels: its default (one channel, both),
     // a set value without the blanks around it, the reset's default.
-    void channelTextRoundTrips(const tPropertyRow& row) {
+    void channelTextRoundTrips(const tPropertyRow& row, TaskHandle task) {
         auto get = fn<tGetText>(row.get);
         const std::string initial = std::string(row.type) == "strlist" ? joinedDefault(row) : row.defaultText;
         for (const char* channel : {"Dev1/ai0", "", static_cast<const char*>(nullptr)}) {
@@ -493,12 +551,14 @@ protected:
     bool channelRoundTrips(const tPropertyRow& row) {
         const std::string type = row.type;
         if (row.address != tAddress::kChan) return false;
+        TaskHandle carrying = carrierTask(row);
+        if (carrying != task) missingOnVoltageChannels(row);
         if (type == "f64" || type == "i32" || type == "b32" || type == "u32") {
-            channelScalarRoundTrips(row);
+            channelScalarRoundTrips(row, carrying);
         } else if (type == "f64a") {
-            channelArrayRoundTrips(row);
+            channelArrayRoundTrips(row, carrying);
         } else if (type == "str" || type == "strlist") {
-            channelTextRoundTrips(row);
+            channelTextRoundTrips(row, carrying);
         } else {
             return false;
         }
@@ -745,6 +805,8 @@ TEST_F(Properties, ChannelPropertiesFallBackToSixtyFourBits) {
                              {-2147483648.0, int32(0x80000000u), -50175},
                              {2147483648.0, int32(0x80000000u), -50175},
                              {4294967297.0, 1, -50175}};
+    // The potentiometers are a bridge channel's: this voltage channel is given one, held as int64.
+    ASSERT_EQ(vqsimAttributeAdd(task, 0, 0x17F1, VQSIM_ATTR_I64), 0);
     for (const tCase& c : signedCases) {
         SCOPED_TRACE(c.held);
         ASSERT_EQ(vqsimAttributeSetValue(task, 0, 0x17F1, c.held, nullptr), 0);
@@ -1349,6 +1411,109 @@ TEST_F(Properties, AdvanceTriggerSettersAreTheGeneratedAccessors) {
     EXPECT_EQ(value, Orvel_Val_None);
     EXPECT_EQ(OrvelResetDigEdgeAdvTrigSrc(task), 0);
     EXPECT_EQ(OrvelGetDigEdgeAdvTrigSrc(task, nullptr, 0), 0);
+}
+
+// A NaN agrees with no value, itself included: two channels given the same
+// coefficients with a NaN disagree, and setting them again is a change.
+TEST_F(Properties, ANaNCoefficientAgreesWithNothing) {
+    const float64 coefficients[] = {1.0, NAN};
+    ASSERT_EQ(OrvelSetAIDigFltrCoeff(task, "", coefficients, 2), 0);
+    float64 out[2] = {9, 9};
+    EXPECT_EQ(OrvelGetAIDigFltrCoeff(task, "Dev1/ai0", out, 2), 0);
+    EXPECT_EQ(out[0], 1.0);
+    EXPECT_TRUE(isnan(out[1]));
+    out[0] = 9;
+    EXPECT_EQ(OrvelGetAIDigFltrCoeff(task, "", out, 2), -200658);
+    EXPECT_EQ(out[0], 9.0);
+    const int32 marks = vqsimTaskNotVerifiedMarks(task);
+    ASSERT_EQ(OrvelSetAIDigFltrCoeff(task, "Dev1/ai0", coefficients, 2), 0);
+    EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), marks + 1);
+}
+
+// The channel's range is the one its minimum and maximum chose, also after a
+// reset, and the device scaling coefficients are the polynomial from the raw
+// codes the reader delivers to the values it scales them to.
+TEST_F(Properties, RangeAndScalingCoefficientsDescribeTheReadersScaling) {
+    float64 low = 0, high = 0;
+    ASSERT_EQ(OrvelSetAIRngHigh(task, "", 7.5), 0);
+    ASSERT_EQ(OrvelResetAIRngHigh(task, ""), 0);
+    EXPECT_EQ(OrvelGetAIRngLow(task, "Dev1/ai0", &low), 0);
+    EXPECT_EQ(OrvelGetAIRngHigh(task, "Dev1/ai1", &high), 0);
+    EXPECT_EQ(low, -5.0);
+    EXPECT_EQ(high, 5.0);
+    float64 c[3] = {9, 9, 9};
+    ASSERT_EQ(OrvelGetAIDevScalingCoeff(task, "", nullptr, 0), 2);
+    ASSERT_EQ(OrvelGetAIDevScalingCoeff(task, "", c, 3), 0);
+    EXPECT_EQ(c[2], 9.0);
+
+    ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_FINITE, 1000.0, 8), 0);
+    ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+    ASSERT_EQ(OrvelStartTask(task), 0);
+    ASSERT_EQ(vqsimTaskStepClock(task, 0.008), 0);
+    float64 values[16];
+    int32 read = 0;
+    ASSERT_EQ(OrvelReadAnalogF64(task, 8, 0.0, Orvel_Val_GroupByChannel, values, 16, &read, nullptr), 0);
+    ASSERT_EQ(read, 8);
+    for (uInt32 channel = 0; channel < 2; ++channel)
+        for (uInt32 j = 0; j < 8; ++j)
+            EXPECT_NEAR(values[channel * 8 + j], c[0] + c[1] * vqsimRawCode(channel, j), 1e-12)
+                << channel << " " << j;
+}
+
+// A channel's calibration information is valid once the values its scale
+// type needs are set: a table of pre-scaled and scaled values of one length
+// (at least two), or both polynomials; the accessors themselves compare nothing.
+TEST_F(Properties, CalibrationInfoIsValidOnceTheScaleTypesValuesAreSet) {
+    static const float64 two[] = {0.0, 1.0}, three[] = {0.0, 2.0, 4.0};
+    struct tStep {
+        const char* what;
+        int32 (*step)(TaskHandle);
+        bool32 valid;
+    } const steps[] = {
+        {"nothing set", [](TaskHandle) { return 0; }, 0},
+        {"pre-scaled values", [](TaskHandle t) { return OrvelSetAIChanCalTablePreScaledVals(t, "", two, 2); }, 0},
+        {"as many scaled values", [](TaskHandle t) { return OrvelSetAIChanCalTableScaledVals(t, "", two, 2); }, 1},
+        {"scaled values of another length",
+         [](TaskHandle t) { return OrvelSetAIChanCalTableScaledVals(t, "", three, 3); }, 0},
+        {"the table mended", [](TaskHandle t) { return OrvelSetAIChanCalTablePreScaledVals(t, "", three, 3); }, 1},
+        {"a polynomial scale", [](TaskHandle t) { return OrvelSetAIChanCalScaleType(t, "", Orvel_Val_Polynomial); }, 0},
+        {"its forward coefficients", [](TaskHandle t) { return OrvelSetAIChanCalPolyForwardCoeff(t, "", two, 2); }, 0},
+        {"and reverse ones", [](TaskHandle t) { return OrvelSetAIChanCalPolyReverseCoeff(t, "", two, 2); }, 1},
+        {"the scale type reset to a table", [](TaskHandle t) { return OrvelResetAIChanCalScaleType(t, ""); }, 1},
+        {"the table reset", [](TaskHandle t) { return OrvelResetAIChanCalTableScaledVals(t, "Dev1/ai1"); }, 0},
+    };
+    for (const tStep& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(s.step(task), 0);
+        bool32 valid = 7;
+        EXPECT_EQ(OrvelGetAIChanCalHasValidCalInfo(task, "Dev1/ai1", &valid), 0);
+        EXPECT_EQ(valid, s.valid);
+    }
+    bool32 valid = 7;  // the channels now disagree
+    EXPECT_EQ(OrvelGetAIChanCalHasValidCalInfo(task, "", &valid), -200658);
+    EXPECT_EQ(valid, 0u);
+}
+
+// A channel made from TEDS data says so; the others do not. Cfg_Default
+// leaves the terminal configuration at the device's default.
+TEST_F(Properties, TEDSChannelsAndDefaultConfigurationsAreTheFrameworksChoice) {
+    vqsimClearTEDS();
+    ASSERT_EQ(vqsimStoreTEDS("Dev2/ai0", "accelerometer 100 mV/g"), 0);
+    TaskHandle teds = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &teds), 0);
+    ASSERT_EQ(OrvelCreateTEDSAIVoltageChan(teds, "Dev2/ai0", "", Orvel_Val_RSE, -1.0, 1.0, Orvel_Val_Volts, ""), 0);
+    bool32 isTEDS = 7;
+    EXPECT_EQ(OrvelGetAIIsTEDS(teds, "", &isTEDS), 0);
+    EXPECT_EQ(isTEDS, 1u);
+    EXPECT_EQ(OrvelGetAIIsTEDS(task, "", &isTEDS), 0);
+    EXPECT_EQ(isTEDS, 0u);
+    int32 config = 0;
+    EXPECT_EQ(OrvelGetAITermCfg(teds, "", &config), 0);
+    EXPECT_EQ(config, Orvel_Val_RSE);
+    EXPECT_EQ(OrvelGetAITermCfg(task, "", &config), 0);  // made with Cfg_Default
+    EXPECT_EQ(config, Orvel_Val_Diff);
+    OrvelClearTask(teds);
+    vqsimClearTEDS();
 }
 
 }  // namespace

@@ -105,6 +105,9 @@ protected:
             nVQATTRDEF100::tVoltageUnits(Orvel_Val_Volts), L"", made, status);
         ASSERT_EQ(status.getCode(), 0);
         ASSERT_EQ(vqsimTaskChannelCount(task), 4);
+        // The int64 family's attribute is a bridge channel's potentiometer: each voltage channel is given one.
+        for (int32 channel = 0; channel < 4; ++channel)
+            ASSERT_EQ(vqsimAttributeAdd(task, channel, 0x17F1, VQSIM_ATTR_I64), 0);
     }
     void TearDown() override {
         vqsimClearInjections();

@@ -114,7 +114,7 @@ TEST_F(StreamRaiseSites, AGetRecordsTheLinesItsSiteFixes) {
     ASSERT_EQ(OrvelCreateTask("", &task), 0);
     ASSERT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, nullptr),
               0);
-    ASSERT_EQ(vqsimChannelAttributeRemove(task, 0, 0x17F1), 0);
+    // A voltage channel carries no bridge potentiometer: it is given one, held as int64.
     ASSERT_EQ(vqsimAttributeAdd(task, 0, 0x17F1, VQSIM_ATTR_I64), 0);
     ASSERT_EQ(vqsimAttributeSetValue(task, 0, 0x17F1, 2147483648.0, nullptr), 0);
     const tChannelAddress address{task, "Dev1/ai0"};

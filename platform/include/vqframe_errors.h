@@ -59,6 +59,7 @@
     X(ScalarReadManyChannels, -200498, "A read with room for one channel's samples needs a task with one channel of the kind read.") \
     X(FormatNotForKind, -200499, "The channels of the kind read cannot give samples in this format.") \
     X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.") \
+    X(AttributeMissing, -200452, "The attribute is not supported by the device or task.") \
     X(ConfigStoreAccess, -200760, "The configuration store file cannot be read or written.") \
     X(InvalidConfigText, -200761, "The text is not a valid saved configuration.") \
     X(UnsupportedFileFormat, -200762, "The file format is not one the framework reads or writes.") \

@@ -11,12 +11,12 @@ namespace nVQTASKSVC100 {
 
 struct tAttributeCatalogueRow {
     uInt32 id;
-    const char* channelKinds;  // "ai,ao,di,do,ci,co" subset, or "*" for every kind
+    const char* channelKinds;  // "ai,ao,di,do,ci,co" subset, "ai:<Word>" by measurement, or "*" for every kind
     int32 kind;                // nVQATTR200::tAttributeKind
     bool observable;
     float64 number;            // default of a numeric kind (seconds of a time)
     const wchar_t* text;       // default of a string kind; strings of a list joined by ","
-    const char* argument;      // the creation argument that sets it, or NULL
+    const char* argument;      // the creation arguments that set it (","-separated), or NULL
 };
 
 using namespace nVQATTR200;
@@ -26,16 +26,8 @@ constexpr tAttributeCatalogueRow kAttributeCatalogue[] = {
     VQ_PROPERTY_CATALOGUE_ROWS
     // Attributes of properties whose accessors are not generated yet.
     {0x1926, "*", kAttributeString, false, 0.0, L"", nullptr},                    // channel description
-    {0x1815, "ai", kAttributeF64, false, 10.0, nullptr, nullptr},                 // AI range high
-    {0x1760, "ai", kAttributeI32, true, 10230.0, nullptr, nullptr},               // auto-zero mode
-    {0x2983, "ai", kAttributeU32, false, 0.0, nullptr, nullptr},                  // is TEDS (bool32)
-    {0x17F1, "ai", kAttributeI64, false, 0.0, nullptr, nullptr},                  // bridge coarse potentiometer
-    {0x2A8E, "ai", kAttributeU64, false, 0.0, nullptr, nullptr},                  // data transfer request size
     {0x229A, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration date
     {0x229B, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration expiration date
-    {0x17ED, "ai", kAttributeF64, false, 0.0, nullptr, nullptr},                  // bridge initial voltage (offset nulling)
-    {0x2FB8, "ai", kAttributeF64, false, 0.0, nullptr, nullptr},                  // thermocouple lead offset voltage
-    {0x193F, "ai", kAttributeF64, false, 1.0, nullptr, nullptr},                  // shunt calibration gain adjustment
     {0x1186, "ao", kAttributeF64, false, 10.0, nullptr, "maxVal"},                // AO maximum
     {0x1187, "ao", kAttributeF64, false, -10.0, nullptr, "minVal"},               // AO minimum
     {0x0793, "di", kAttributeU32, false, 0.0, nullptr, nullptr},                  // DI invert lines (bool32)

@@ -4,6 +4,7 @@
 // transactions, error contexts and verification marks, and test control.
 #include "attribute_catalogue.h"
 #include "vqframe_channels_internal.h"
+#include "vqframe_enums_internal.h"
 #include "vqsim.h"
 
 #include <math.h>
@@ -350,7 +351,9 @@ const char* channelKindName(int32 ioKind) {
     }
 }
 
-bool rowApplies(const tAttributeCatalogueRow& row, int32 ioKind) { return channelKindListed(row.channelKinds, ioKind); }
+bool rowApplies(const tAttributeCatalogueRow& row, const tCreatorSpec& spec) {
+    return channelKindListed(row.channelKinds, spec);
+}
 
 bool addAttribute(tChannelAttributes& set, tAttributeBase* a) {
     if (!a) return false;
@@ -411,8 +414,8 @@ void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStrin
     for (size_t index : channels) {
         tChannelAttributes* set = taskChannelAttributes(*r, index);
         int32 slot = set ? set->slotOf(id) : -1;
-        if (slot < 0) {
-            VQFRAME_RAISE(status, kVQFrameErrorAttributeNotSupported);
+        if (slot < 0) {  // the channel's kind does not carry the attribute
+            VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
             return;
         }
         if (!list.push_back(set->attributes[size_t(slot)]) ||
@@ -427,12 +430,89 @@ std::atomic<bool> gEmptyListOnce{false};  // test control: the next list comes b
 
 }  // namespace
 
-tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values) {
+namespace {
+
+constexpr int64 kEnumDeviceDefault = -1;  // Cfg_Default
+
+// ---- Attributes the simulation derives ----
+enum : uInt32 {
+    kAIIsTEDS = 0x2983,
+    kAIRngHigh = 0x1815,
+    kAIRngLow = 0x1816,
+    kAIDevScalingCoeff = 0x1930,
+    kAIChanCalHasValidCalInfo = 0x2297,
+    kAIChanCalScaleType = 0x229C,
+    kAIChanCalTablePreScaledVals = 0x229D,
+    kAIChanCalTableScaledVals = 0x229E,
+    kAIChanCalPolyForwardCoeff = 0x229F,
+    kAIChanCalPolyReverseCoeff = 0x22A0,
+};
+
+// The value of a sibling attribute of the same channel, or NULL.
+template <class T>
+const T* siblingValue(const tAttributeBase& attribute, uInt32 id) {
+    const tChannelAttributes* set = dynamic_cast<const tChannelAttributes*>(attribute.owner);
+    const int32 slot = set ? set->slotOf(id) : -1;
+    const tAttributeBase* a = slot < 0 ? nullptr : set->attributes[size_t(slot)];
+    const tAttribute<T>* typed = a ? dynamic_cast<const tAttribute<T>*>(a) : nullptr;
+    return typed ? &typed->coercedValue : nullptr;
+}
+
+// A channel has valid calibration information when the values of its
+// calibration's scale type are there: a table of at least two pre-scaled
+// values with as many scaled values, or both polynomials.
+struct tCalibrationInfoRetrieval final : iRetrievalStrategy {
+    void retrieve(tAttributeBase& attribute, tStatus2& status) override {
+        if (status.isFatal()) return;
+        tAttribute<uInt32>* valid = dynamic_cast<tAttribute<uInt32>*>(&attribute);
+        const int32* type = siblingValue<int32>(attribute, kAIChanCalScaleType);
+        if (!valid || !type) return;
+        typedef tVector<float64> V;
+        const V* pre = siblingValue<V>(attribute, kAIChanCalTablePreScaledVals);
+        const V* scaled = siblingValue<V>(attribute, kAIChanCalTableScaledVals);
+        const V* forward = siblingValue<V>(attribute, kAIChanCalPolyForwardCoeff);
+        const V* reverse = siblingValue<V>(attribute, kAIChanCalPolyReverseCoeff);
+        bool ok = false;
+        if (*type == kVal_Table) ok = pre && scaled && pre->size() >= 2 && pre->size() == scaled->size();
+        if (*type == kVal_Polynomial) ok = forward && reverse && !forward->empty() && !reverse->empty();
+        valid->coercedValue = ok ? 1 : 0;
+    }
+};
+tCalibrationInfoRetrieval gCalibrationInfo;
+
+// Gives attribute id of the set (when it has one) a default of its own.
+bool deriveDefault(tChannelAttributes& set, uInt32 id, const tValueSource& s) {
+    const int32 slot = set.slotOf(id);
+    return slot < 0 || assignAll(set.attributes[size_t(slot)], s, true);
+}
+
+bool deriveAttributes(tChannelAttributes& set, const tCreatorSpec& spec, const tChannelRange& range) {
+    tValueSource high, low, teds, coefficients;
+    high.number = range.high;
+    low.number = range.low;
+    teds.number = 1.0;
+    float64 c[2];
+    rawScalingCoefficients(range, c);
+    coefficients.f64s = c;
+    coefficients.count = 2;
+    if (!deriveDefault(set, kAIRngHigh, high) || !deriveDefault(set, kAIRngLow, low) ||
+        !deriveDefault(set, kAIDevScalingCoeff, coefficients))
+        return false;
+    if ((spec.flags & kCreateTEDS) && !deriveDefault(set, kAIIsTEDS, teds)) return false;
+    const int32 slot = set.slotOf(kAIChanCalHasValidCalInfo);
+    if (slot >= 0) set.attributes[size_t(slot)]->retrievalStrategy = &gCalibrationInfo;
+    return true;
+}
+
+}  // namespace
+
+tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values,
+                                          const tChannelRange& range) {
     std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
     if (!set) return nullptr;
     try {
         for (const tAttributeCatalogueRow& row : kAttributeCatalogue) {
-            if (!rowApplies(row, spec.ioKind)) continue;
+            if (!rowApplies(row, spec)) continue;
             tAttributeBase* a = newAttribute(row.kind, row.observable, row.id);
             if (!addAttribute(*set, a)) return nullptr;
             tValueSource s;
@@ -445,7 +525,7 @@ tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgVa
             const tArgSpec& arg = spec.args[i];
             int32 slot = arg.attributeID ? set->slotOf(arg.attributeID) : -1;
             for (const tAttributeCatalogueRow& row : kAttributeCatalogue)
-                if (slot < 0 && row.argument && strcmp(row.argument, arg.name) == 0 && rowApplies(row, spec.ioKind))
+                if (slot < 0 && row.argument && nameListed(row.argument, arg.name) && rowApplies(row, spec))
                     slot = set->slotOf(row.id);
             if (slot < 0 && arg.attributeID) {
                 tAttributeBase* a = newAttribute(kindOfArgument(arg.type), false, arg.attributeID);
@@ -453,9 +533,13 @@ tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgVa
                 if (!assignAll(a, sourceOfArgument(arg, values[i]), true)) return nullptr;
                 continue;
             }
-            if (slot >= 0 && !assignAll(set->attributes[size_t(slot)], sourceOfArgument(arg, values[i]), false))
+            // Cfg_Default (-1) asks for the device's default: the attribute keeps its own.
+            const bool deviceDefault = arg.type == kArgEnum && values[i].i64 == kEnumDeviceDefault;
+            if (slot >= 0 && !deviceDefault &&
+                !assignAll(set->attributes[size_t(slot)], sourceOfArgument(arg, values[i]), false))
                 return nullptr;
         }
+        if (spec.ioKind == kIoAI && !deriveAttributes(*set, spec, range)) return nullptr;
     } catch (...) {
         return nullptr;
     }
@@ -844,11 +928,28 @@ int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind) {
 
 namespace nVQTASKSVC100 {
 
-bool channelKindListed(const char* kinds, int32 ioKind) {
+bool nameListed(const char* names, const char* name) {
+    const size_t n = strlen(name);
+    for (const char* p = names; *p;) {
+        const char* end = strchr(p, ',');
+        const size_t length = end ? size_t(end - p) : strlen(p);
+        if (length == n && strncmp(p, name, n) == 0) return true;
+        p += length + (end ? 1 : 0);
+    }
+    return false;
+}
+
+bool channelKindListed(const char* kinds, const tCreatorSpec& creator) {
     if (strcmp(kinds, "*") == 0) return true;
-    const char* kind = channelKindName(ioKind);
-    for (const char* p = kinds; *p; p += (p[2] ? 3 : 2))
-        if (strncmp(p, kind, 2) == 0) return true;
+    const char* kind = channelKindName(creator.ioKind);
+    for (const char* p = kinds; *p;) {
+        const char* end = strchr(p, ',');
+        const std::string token(p, end ? size_t(end - p) : strlen(p));
+        p += token.size() + (end ? 1 : 0);
+        const size_t colon = token.find(':');
+        if (token.compare(0, colon, kind) != 0) continue;
+        if (colon == std::string::npos || strstr(creator.measurement, token.c_str() + colon + 1)) return true;
+    }
     return false;
 }
 

@@ -22,6 +22,7 @@ struct tChannel {
     bool failedCreation;
     std::wstring tedsSensor;
     std::vector<tStoredArg> args;
+    tChannelRange range;  // as the creation chose it
     std::unique_ptr<tChannelAttributes, tChannelAttributesDeleter> attributes;  // the channel's attribute objects
 };
 
@@ -308,7 +309,8 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
             for (const tPhysicalChannel& p : c.physical)
                 if (!findTEDS(p.name, c.tedsSensor)) return kVQFrameErrorNoTEDSData;
         storeArguments(spec.args, spec.argCount, values, c.args);
-        c.attributes.reset(makeChannelAttributes(spec, values));
+        c.range = creationRange(spec, values);
+        c.attributes.reset(makeChannelAttributes(spec, values, c.range));
         if (!c.attributes) return kVQFrameErrorOutOfMemory;
         made.push_back(std::move(c));
         ++index;
@@ -373,15 +375,24 @@ void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values
     }
 }
 
+tChannelRange creationRange(const tCreatorSpec& spec, const tArgValue* values) {
+    tChannelRange range;
+    for (size_t i = 0; i < spec.argCount; ++i) {
+        if (strcmp(spec.args[i].name, "minVal") == 0) range.low = values[i].f64;
+        if (strcmp(spec.args[i].name, "maxVal") == 0) range.high = values[i].f64;
+    }
+    return range;
+}
+
+void rawScalingCoefficients(const tChannelRange& range, float64 (&c)[2]) {
+    c[1] = (range.high - range.low) / 65535.0;
+    c[0] = range.low + 32768.0 * c[1];
+}
+
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
     for (const tChannel& c : channels.channels) {
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
-        tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size())};
-        for (const tStoredArg& a : c.args) {
-            if (strcmp(a.spec->name, "minVal") == 0) scale.minVal = a.f64;
-            if (strcmp(a.spec->name, "maxVal") == 0) scale.maxVal = a.f64;
-        }
-        out.push_back(scale);
+        out.push_back(tInputChannelScale{c.range.low, c.range.high, uInt32(c.physical.size())});
     }
 }
 
@@ -693,7 +704,7 @@ void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, con
         }
         std::vector<std::wstring> seen;
         for (const tChannel* c : channels) {
-            if (!channelKindListed(spec.kinds, c->creator->ioKind)) {
+            if (!channelKindListed(spec.kinds, *c->creator)) {
                 VQFRAME_RAISE(status, kVQFrameErrorAttributeNotSupported);
                 return;
             }

@@ -31,7 +31,6 @@ const tStatusText kStatusTexts[] = {
     {-200229, L"The read array is smaller than the samples to read."},
     {-200230, L"A required array is NULL."},
     {-200234, L"The array is too small."},
-    {-200452, L"The attribute is not supported by the device or task."},
     {-200492, L"The reserved argument must be NULL."},
     {-200557, L"The attribute cannot be set while its owner is locked."},
     {-200657, L"The channels hold different values for the attribute."},

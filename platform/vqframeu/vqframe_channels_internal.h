@@ -140,8 +140,20 @@ public:
     uInt32 _invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) override;
     float64 committed = 10.0;  // what reads use
 };
+// The range of a channel as its creation chose it: the minVal and maxVal it
+// was given, -10 to 10 without them. The reader scales raw codes over it, and
+// the channel's range attributes and device scaling coefficients report it.
+struct tChannelRange {
+    float64 low = -10.0;
+    float64 high = 10.0;
+};
+tChannelRange creationRange(const tCreatorSpec& spec, const tArgValue* values);
+// The polynomial from raw code to value of a channel of that range (value =
+// c[0] + c[1] × code): low at the lowest int16 code, high at the highest.
+void rawScalingCoefficients(const tChannelRange& range, float64 (&c)[2]);
+
 // How a reader channel turns raw codes into values: minVal for the lowest
-// code, maxVal for the highest (the creation's range; -10 to 10 without one).
+// code, maxVal for the highest (the channel's range).
 struct tInputChannelScale {
     float64 minVal;
     float64 maxVal;
@@ -182,7 +194,12 @@ struct tChannelAttributesDeleter {
 // each given the creation argument of its identifier (or named by the row),
 // plus one for every other argument that sets an attribute. NULL when an
 // allocation failed.
-tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values);
+// Attributes the simulation derives from the creation: the range and the
+// device scaling coefficients of the chosen range, whether the channel was
+// made from TEDS data, and the calibration information that agrees with the
+// channel's calibration table or polynomial.
+tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values,
+                                          const tChannelRange& range);
 
 // An attribute set of the rows' attributes with their defaults (objects
 // beyond channels); NULL when an allocation failed. Whether it holds id, and
@@ -211,8 +228,12 @@ tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
 int32 resolveChannels(const tTaskRecord& record, const nVQSTRING100::tWideStringList& names,
                       std::vector<size_t>& out);
 
-// Whether a list of channel kinds ("ai,ao", "*" for every kind) names the kind of a channel.
-bool channelKindListed(const char* kinds, int32 ioKind);
+// Whether a list of channel kinds ("ai,ao", "*" for every kind) names the kind
+// of a channel its creator makes; "ai:<Word>" names the analog-input channels
+// whose measurement holds the word ("ai:Bridge": AIBridge, AIForceBridge…).
+bool channelKindListed(const char* kinds, const tCreatorSpec& creator);
+// Whether a ","-separated list of names holds name.
+bool nameListed(const char* names, const char* name);
 
 // With the state lock held (channels.cpp): a channel of the task by index in
 // task order, its name and its attributes.
