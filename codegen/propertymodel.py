@@ -159,10 +159,11 @@ RULE_KIND = {"scaleName": "kAttributeScaleName", "channelName": "kAttributeChann
 CAPABILITY_VALUE = {"f64": "kValueF64", "i32": "kValueI32", "u32": "kValueU32", "b32": "kValueU32",
                     "f64a": "kValueF64Vector", "i32a": "kValueI32Vector", "strlist": "kValueStringVector"}
 PLACEMENTS = ("*", "trigger")  # where the stand-in's configuration functions set a timing row
-# The channel kinds of a channel row's carriers; "ai:<Word>" names the analog-input
-# channels whose measurement (the creation function's name between MAPICreate
-# and Chan) holds the word.
+# The channel kinds of a channel row's carriers; "ai:<Word>" ("ci:<Word>") names the
+# analog-input (counter-input) channels whose measurement (the creation function's
+# name between MAPICreate and Chan) holds the word.
 CHANNEL_KINDS = ("ai", "ao", "di", "do", "ci", "co")
+MEASUREMENT_KINDS = ("ai", "ci")
 
 
 def fail(where, message):
@@ -267,8 +268,9 @@ class Property:
         if self.reach == "channel" and self.sim_carriers != "*":
             for kind in (self.sim_carriers or "").split(","):
                 io, _, word = kind.partition(":")
-                if io not in CHANNEL_KINDS or (word == "") != (":" not in kind) or (word and io != "ai"):
-                    fail(self.where, f"channel kind {kind!r}: one of {', '.join(CHANNEL_KINDS)}, or ai:<Word>")
+                if (io not in CHANNEL_KINDS or (word == "") != (":" not in kind)
+                        or (word and io not in MEASUREMENT_KINDS)):
+                    fail(self.where, f"channel kind {kind!r}: one of {', '.join(CHANNEL_KINDS)}, ai:<Word> or ci:<Word>")
 
     # ---- family ----
     def resolve_family(self):

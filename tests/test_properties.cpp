@@ -74,7 +74,7 @@ protected:
         vqsimTapSetCapture(0);
         vqsimClearInjections();
         vqsimCapabilitiesReset();
-        for (const auto& made : carriers) OrvelClearTask(made.second);
+        for (const tCarrier& made : carriers) OrvelClearTask(made.task);
         OrvelClearTask(task);
     }
     TaskHandle task = nullptr;
@@ -418,9 +418,10 @@ protected:
         EXPECT_EQ(reinterpret_cast<int32 (*)(uInt32*)>(row.get)(nullptr), -200604);
     }
     // ---- Channel rows ----
-    // The task whose channels Dev1/ai0 and Dev1/ai1 carry a channel row: the
-    // fixture's voltage channels, or two channels of the first creator whose
-    // measurement holds the word of the row's first "ai:<Word>" kind.
+    // The task whose two channels carry a channel row: the fixture's voltage
+    // channels Dev1/ai0 and Dev1/ai1, or two channels (Dev1/ai0:1, or the
+    // counters Dev1/ctr0:1 of a "ci" kind) of the first creator of the row's
+    // first kind whose measurement holds its word ("ai:<Word>", "ci:<Word>").
     static bool voltageChannelsCarry(const tPropertyRow& row) {
         const std::string kinds = std::string(",") + row.carriers + ",";
         if (kinds == ",*," || kinds.find(",ai,") != std::string::npos) return true;
@@ -433,21 +434,31 @@ protected:
     TaskHandle carrierTask(const tPropertyRow& row) {
         if (voltageChannelsCarry(row)) return task;
         const std::string first = std::string(row.carriers).substr(0, std::string(row.carriers).find(','));
-        const std::string word = first.substr(first.find(':') + 1);
-        for (const auto& made : carriers)
-            if (made.first == word) return made.second;
+        const size_t colon = first.find(':');
+        const std::string io = first.substr(0, colon);
+        const std::string word = colon == std::string::npos ? "" : first.substr(colon + 1);
+        for (const tCarrier& made : carriers)
+            if (made.kind == first) return made.task;
+        const bool counter = io == "ci";
         for (const tCreatorTestCase& c : creatorTestCases()) {
             std::string measurement = std::string(c.framework).substr(strlen("MAPICreate"));
             measurement = measurement.substr(0, measurement.rfind("Chan"));
-            if (std::string(c.io) != "ai" || measurement.find(word) == std::string::npos) continue;
+            if (std::string(c.io) != io || measurement.find(word) == std::string::npos) continue;
             TaskHandle t = nullptr;
             EXPECT_EQ(OrvelCreateTask("", &t), 0);
-            EXPECT_EQ(c.call(t, tCreatorTestInputs{"Dev1/ai0:1", "", ""}), 0) << c.exportName;
-            carriers.emplace_back(word, t);
+            EXPECT_EQ(c.call(t, tCreatorTestInputs{counter ? "Dev1/ctr0:1" : "Dev1/ai0:1", "", ""}), 0) << c.exportName;
+            carriers.push_back(counter ? tCarrier{first, t, {"Dev1/ctr0", "Dev1/ctr1"}}
+                                       : tCarrier{first, t, {"Dev1/ai0", "Dev1/ai1"}});
             return t;
         }
         ADD_FAILURE() << "no creator makes a channel of " << first;
         return task;
+    }
+    // The name of the first (0) or second (1) channel of a carrying task.
+    const char* channelOf(TaskHandle t, int i) const {
+        for (const tCarrier& made : carriers)
+            if (made.task == t) return made.channels[i];
+        return i ? "Dev1/ai1" : "Dev1/ai0";
     }
     // A row that the fixture's voltage channels do not carry is missing there.
     void missingOnVoltageChannels(const tPropertyRow& row) {
@@ -463,8 +474,13 @@ protected:
         }
         EXPECT_EQ(code, -200452) << "carriers " << row.carriers;
     }
-    std::vector<std::pair<std::string, TaskHandle>> carriers;  // tasks of carrierTask, by word
-    // ---- Channel rows: the carrying task's channels are Dev1/ai0 and Dev1/ai1 ----
+    struct tCarrier {
+        std::string kind;  // "ai:Bridge", "ci:Encoder", ...
+        TaskHandle task;
+        const char* channels[2];
+    };
+    std::vector<tCarrier> carriers;  // tasks of carrierTask, by kind
+    // ---- Channel rows: the carrying task's channels are channelOf(task, 0) and channelOf(task, 1) ----
     void channelScalarRoundTrips(const tPropertyRow& row, TaskHandle task) {
         const std::string type = row.type;
         bool isF64 = type == "f64";
@@ -492,8 +508,8 @@ protected:
             EXPECT_EQ(value, expected);
         }
         if (row.reset) {
-            EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai0"), 0);
-            EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai1"), 0);
+            EXPECT_EQ(fn<tReset>(row.reset)(task, channelOf(task, 0)), 0);
+            EXPECT_EQ(fn<tReset>(row.reset)(task, channelOf(task, 1)), 0);
             // The creation's minVal and maxVal, and the range they chose, stay defaults apart.
             if (row.id != 0x17DD && row.id != 0x17DE && row.id != 0x1815 && row.id != 0x1816) {
                 EXPECT_EQ(get("", value), 0);
@@ -537,14 +553,14 @@ protected:
     void channelTextRoundTrips(const tPropertyRow& row, TaskHandle task) {
         auto get = fn<tGetText>(row.get);
         const std::string initial = std::string(row.type) == "strlist" ? joinedDefault(row) : row.defaultText;
-        for (const char* channel : {"Dev1/ai0", "", static_cast<const char*>(nullptr)}) {
+        for (const char* channel : {channelOf(task, 0), "", static_cast<const char*>(nullptr)}) {
             SCOPED_TRACE(channel ? channel : "NULL");
             expectText(initial, [&](char* b, uInt32 n) { return get(task, channel, b, n); });
         }
         EXPECT_LT(get(kBadTask, "", nullptr, 0), 0);
         if (!row.set) return;
         EXPECT_EQ(fn<tSetText>(row.set)(task, "", "  Scale for ai "), 0);
-        expectText("Scale for ai", [&](char* b, uInt32 n) { return get(task, "Dev1/ai1", b, n); });
+        expectText("Scale for ai", [&](char* b, uInt32 n) { return get(task, channelOf(task, 1), b, n); });
         EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
         expectText(initial, [&](char* b, uInt32 n) { return get(task, "", b, n); });
     }
