@@ -140,6 +140,33 @@ private:
     uInt32* distanceSeen_;
 };
 
+// One analog output channel's check of a float64 write against its minimum
+// and maximum, run over the whole write before any of it is taken.
+class tLimitCheck final : public nVQSCALE100::iScaler {
+public:
+    explicit tLimitCheck(const tOutputChannel& channel) : channel_(channel) {}
+    void scale(void* source, uInt32 distance, uInt64, uInt64, uInt32, uInt64 count,
+               nVQSCALE100::tScaledDataFormat format, nVQSTATUS100::tStatus2& status) override {
+        if (status.isFatal() || found || !channel_.limited || format != nVQSCALE100::kScaledFloat64) return;
+        const uInt8* in = static_cast<const uInt8*>(source);
+        for (uInt64 j = 0; j < count; ++j, in += distance) {
+            const float64 v = load<float64>(in);
+            if (v >= channel_.minVal && v <= channel_.maxVal) continue;  // NaN is outside too
+            found = true;
+            index = j;
+            value = v;
+            return;
+        }
+    }
+    const tOutputChannel& channel() const { return channel_; }
+    bool found = false;
+    uInt64 index = 0;
+    float64 value = 0.0;
+
+private:
+    tOutputChannel channel_;
+};
+
 // With the state lock held: the samples per channel written and not yet generated.
 uInt64 pendingAt(const tTaskRecord& r, tWriterState& w, float64 now) {
     if (r.timing.mode == kTimingOnDemand) return 0;  // no sample clock: generated at once
@@ -314,6 +341,41 @@ void writeSamples(const tTaskChannels& channels, tWriterState& writer, uInt32 ch
         strategy._setMaximumScaledDataWidth(lineWidth);
     }
     strategy.setChannelIDVtr(ids, status);
+    // Every value of a float64 write lies within its channel's limits, or
+    // nothing of the write is taken.
+    if (format == nVQSCALE100::kScaledFloat64 && channelKind == kChannelKindAnalog && count > 0 && !scalers.empty() &&
+        status.isNotFatal()) {
+        std::vector<tLimitCheck> checks;
+        nVQSCALE100::tScalerVector checkVector;
+        try {
+            checks.reserve(indexes.size());
+            for (size_t k : indexes) checks.emplace_back(all[k]);
+        } catch (...) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+        for (tLimitCheck& check : checks)
+            if (!checkVector.push_back(nVQSCALE100::tScaler{&check})) {
+                VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+                return;
+            }
+        strategy.setScalerVtr(checkVector, status);
+        uInt64 argA = 0, argB = 0;
+        strategy.scale(uInt64(count), 0, uInt64(count), argA, argB, status);
+        strategy.setScalerVtr(scalerVector, status);
+        for (const tLimitCheck& check : checks) {
+            if (!check.found) continue;
+            tStateLock lock;
+            const std::wstring& name = taskChannelName(r, check.channel().index);
+            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorWriteValueOutsideLimits)
+                                       .integer(kReportIndex, int64(check.index))
+                                       .number(kReportValueGiven, check.value)
+                                       .number(kReportMaximum, check.channel().maxVal)
+                                       .number(kReportMinimum, check.channel().minVal)
+                                       .text(kReportChannelName, name.c_str(), name.size()));
+            return;
+        }
+    }
     strategy.setScalerVtr(scalerVector, status);
     if (!scalers.empty() && count > 0 && status.isNotFatal()) {
         generate(writer, uInt64(count), samplesWritten, status, [&](uInt64 first, uInt64 n) {

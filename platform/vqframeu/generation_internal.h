@@ -12,6 +12,9 @@ namespace nVQTASKSVC100 {
 struct tOutputChannel {
     uInt32 kind;   // tChannelKind
     uInt32 lines;  // digital lines it drives (1 for other kinds)
+    bool limited;  // an analog output: a written value must lie within minVal to maxVal
+    float64 minVal, maxVal;
+    size_t index;  // in task order
 };
 // With the state lock held (channels.cpp): the task's output channels in task order.
 void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& out);

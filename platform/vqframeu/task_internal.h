@@ -22,6 +22,62 @@ bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status);
 void frameRaise(nVQSTATUS100::tStatus2& status, int32 code, const char* file, uInt32 line);
 #define VQFRAME_RAISE(status, code) ::nVQTASKSVC100::frameRaise((status), (code), __FILE__, __LINE__)
 
+// ---- Refusals: a code with the report items that say what was wrong ----
+// Report item keys of the framework's refusals, beside the shared ones
+// (19 valid values, 24 value given, 43 property, 51 channel count,
+// 101 argument position, 212 index).
+enum tReportKey : uInt32 {
+    kReportValidValues = 19,
+    kReportValueGiven = 24,
+    kReportProperty = 43,
+    kReportChannelCount = 51,
+    kReportArgumentPosition = 101,
+    kReportIndex = 212,
+    kReportChannelName = 520,
+    kReportMaximum = 521,
+    kReportMinimum = 522,
+    kReportDevice = 523,
+};
+// A refusal is built on the stack (no heap): its items are copied into a
+// status description only when it is raised. Numbers of a physical quantity
+// (float64) are reported as their shortest exact decimal text.
+class tRefusal {
+public:
+    tRefusal() = default;
+    explicit tRefusal(int32 code) : code_(code) {}
+    int32 code() const { return code_; }
+    explicit operator bool() const { return code_ != 0; }
+
+    tRefusal& integer(uInt32 key, int64 value);      // an int64 item
+    tRefusal& position(uInt32 argument);             // 101: the 1-based argument position (int32)
+    tRefusal& property(uInt32 id);                   // 43: a property identifier
+    tRefusal& number(uInt32 key, float64 value);     // a text item with the value's decimal form
+    tRefusal& count(uInt32 key, uInt64 value);       // a text item with the count's decimal form
+    tRefusal& text(uInt32 key, const wchar_t* text, size_t n);
+    tRefusal& members(const int32* values, size_t n);  // 19: the valid values (int32 list)
+
+    struct tItem {
+        uInt32 key;
+        int32 kind;
+        int64 integer;
+        wchar_t text[128];
+        const int32* list;
+        size_t listCount;
+    };
+    size_t count() const { return count_; }
+    const tItem& item(size_t i) const { return items_[i]; }
+
+private:
+    tItem* add(uInt32 key, int32 kind);
+    int32 code_ = 0;
+    size_t count_ = 0;
+    tItem items_[6];
+};
+// Raises the refusal's code by the merge rule with its items; a description
+// that cannot be built raises the allocation failure instead.
+void frameRaiseRefusal(nVQSTATUS100::tStatus2& status, const tRefusal& refusal, const char* file, uInt32 line);
+#define VQFRAME_REFUSE(status, refusal) ::nVQTASKSVC100::frameRaiseRefusal((status), (refusal), __FILE__, __LINE__)
+
 // ---- Names ----
 bool sameNameW(const wchar_t* a, size_t na, const wchar_t* b, size_t nb);  // case-insensitive
 inline bool sameNameW(const nVQSTRING100::tCaseInsensitiveBasicString& a,
@@ -85,7 +141,8 @@ struct tTaskRecord {
     uInt32 runCount = 0;      // raised by every start, so event counts can tell
     int32 waiters = 0;        // threads waiting inside MAPIWaitUntilDone or a read
     CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // state, clock or life changed
-    uInt64 inputBufferSize = 0;
+    uInt64 inputBufferSize = 0;   // set by the user, or sized from the timing when the task is committed
+    bool inputBufferSet = false;  // the user set it (a reset gives it back to the timing)
     uInt64 outputBufferSize = 0;
     std::vector<std::pair<uInt32, uInt64>> properties;  // the other task properties held as uInt64
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
@@ -201,22 +258,7 @@ void destroyTaskTimingSettings(tTaskRecord& record);
 // Frees the task's timing, device, line and reader attribute objects (timingobjects.cpp).
 void destroyTaskAttributeObjects(tTaskRecord& record);
 
-// ---- Saved configurations (configstore.cpp) ----
-struct tSavedTaskConfig {
-    nVQSTRING100::tCaseInsensitiveBasicString name;
-    nVQSTRING100::tCaseInsensitiveBasicString channels;  // the task's channel string
-    tTaskTiming timing;
-};
-// Reads the saved task of that name from the configuration store; false with
-// the failure raised (kVQFrameErrorSavedItemNotFound, a store error) otherwise.
-bool findSavedTask(const nVQSTRING100::tCaseInsensitiveBasicString& name, tSavedTaskConfig& saved,
-                   nVQSTATUS100::tStatus2& status);
-// Whether the store holds a global channel of that name; false also on a
-// store error, which is raised.
-bool savedGlobalChannelExists(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status);
-// With the state lock held (tasks.cpp): a new live task made from a saved
-// configuration, or NULL with the failure raised.
-tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::tStatus2& status);
+// ---- Saved configurations: vqframe_saved_internal.h ----
 // Narrow text in the ANSI code page (NULL and "" give "") and UTF-8 bytes as
 // wide text; false when the text cannot be converted.
 bool ansiToWide(const char* text, std::wstring& out);

@@ -74,7 +74,14 @@ struct tArgSpec {
     int32 type;           // tArgType
     uInt32 attributeID;   // the channel property it sets, 0 when none is known
     const tEnumSpec* enumSpec;  // kArgEnum and kArgI32Vector of enumerated members, else NULL
+    // The 1-based position of the export's argument that gives it (the task
+    // handle is 1), reported with a refusal; 0: its place among the framework
+    // function's arguments after the task (the i-th spec is argument i + 2).
+    uInt32 position = 0;
 };
+inline uInt32 argumentPosition(const tArgSpec& spec, size_t index) {
+    return spec.position ? spec.position : uInt32(index + 2);
+}
 struct tCreatorSpec {
     const char* function;
     int32 ioKind;
@@ -83,6 +90,10 @@ struct tCreatorSpec {
     const tArgSpec* args;
     size_t argCount;
 };
+// Every creation function (generated with them).
+extern const tCreatorSpec* const kCreationFunctions[];
+extern const size_t kCreationFunctionCount;
+
 // One argument as the creation function received it.
 struct tArgValue {
     float64 f64 = 0.0;
@@ -113,8 +124,12 @@ struct tStoredArg {
     int32 count;
 };
 // The first failure of the checks every argument type carries (enumeration
-// members, existing terminals), or 0.
-int32 checkArguments(const tArgSpec* specs, size_t count, const tArgValue* values);
+// members, existing terminals), with the argument's position and the value
+// given, or none.
+tRefusal checkArguments(const tArgSpec* specs, size_t count, const tArgValue* values);
+// The refusal of a value that is no member of the enumeration: the argument's
+// position, the value, the valid values and the property it sets (when known).
+tRefusal invalidEnumValue(const tEnumSpec& e, int64 value, uInt32 position, uInt32 attributeID = 0);
 // Copies the arguments into stored form (CRT memory: may throw bad_alloc).
 void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values, std::vector<tStoredArg>& out);
 // Test control: a stored argument as the test reads it back, and a wide text
@@ -130,6 +145,27 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status);
 
+// ---- Verification: the checks that depend on the task's channels ----
+// With the state lock held (channels.cpp): each channel's minimum and
+// maximum against its device's ranges, in task order; with apply (after
+// every check of the verification passed) each analog input then reports
+// the range it got. None when they pass.
+tRefusal verifyTaskChannels(tTaskRecord& record, bool apply);
+struct tDeviceFacts;
+// One device of a task: its facts, its channels there and their kind for the
+// sample clock (tRateKind of device_facts.h).
+struct tTaskDeviceUse {
+    const tDeviceFacts* device;
+    uInt32 channels;
+    int32 rateKind;
+};
+// With the state lock held (channels.cpp): the devices of the task's
+// channels in order of first use (CRT memory: may throw bad_alloc).
+void taskDeviceUses(const tTaskRecord& record, std::vector<tTaskDeviceUse>& out);
+// With the state lock held (timing.cpp): the task's sample timing against
+// its devices (rate for the channel count, finite samples). None when it passes.
+tRefusal verifyTaskTiming(tTaskRecord& record);
+
 // ---- Reading (acquisition.cpp) ----
 // The reader's read timeout: a new value is checked (0 or more, or -1) and
 // then used by the following reads.
@@ -140,9 +176,9 @@ public:
     uInt32 _invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) override;
     float64 committed = 10.0;  // what reads use
 };
-// The range of a channel as its creation chose it: the minVal and maxVal it
-// was given, -10 to 10 without them. The reader scales raw codes over it, and
-// the channel's range attributes and device scaling coefficients report it.
+// The limits a channel was created with: the minVal and maxVal it was given,
+// -10 to 10 without them. The device scaling coefficients report them; the
+// range attributes report the device range chosen to cover them.
 struct tChannelRange {
     float64 low = -10.0;
     float64 high = 10.0;
@@ -214,10 +250,43 @@ nVQATTR200::iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id)
 // coerced value, its state set; 0, kVQFrameErrorAttributeNotSupported when
 // the set has no such attribute, or kVQFrameErrorOutOfMemory.
 int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value);
-// With the state lock held (timingobjects.cpp): assignArgument on the task's
-// timing objects that a configuration function sets: the trigger masters for
-// a trigger attribute, every timing object otherwise. 0 or a framework code.
-int32 configureTimingAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+struct tValueSource;  // attributes.cpp
+// Changes of attribute values that take effect together, so that a failure
+// leaves every attribute as it was: each add copies the value beside its
+// attribute (0, kVQFrameErrorAttributeNotSupported when the set has no such
+// attribute, or kVQFrameErrorOutOfMemory); commit moves every copy in and
+// cannot fail; without commit nothing changes.
+class tAttributeChanges {
+public:
+    tAttributeChanges();
+    ~tAttributeChanges();
+    tAttributeChanges(const tAttributeChanges&) = delete;
+    tAttributeChanges& operator=(const tAttributeChanges&) = delete;
+    // As assignArgument: the value as requested and coerced value, state set.
+    int32 add(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+    // A number as the coerced value only (what the framework made of the request).
+    int32 addCoerced(tChannelAttributes* set, uInt32 id, float64 value);
+    void commit();
+
+private:
+    struct tPending;
+    int32 queue(tChannelAttributes* set, uInt32 id, const tValueSource& source, bool coercedOnly);
+    std::vector<tPending>* pending_;
+};
+// With the state lock held: the coerced value of a float64 attribute of a
+// set; false when the set has none of that identifier.
+bool attributeF64(const tChannelAttributes* set, uInt32 id, float64& value);
+// With the state lock held: float64 attribute id of a set holds value as its
+// coerced value (nothing is allocated); false when the set has none.
+bool holdCoercedF64(tChannelAttributes* set, uInt32 id, float64 value);
+// With the state lock held (timingobjects.cpp): the changes that give the
+// task's timing objects that a configuration function sets (the trigger
+// masters for a trigger attribute, every timing object otherwise) an
+// argument's value; 0 or a framework code.
+int32 configureTimingAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& spec, const tArgValue& value,
+                               tAttributeChanges& changes);
+// The same with the coerced value of a number attribute.
+int32 configureTimingCoerced(tTaskRecord& record, uInt32 id, float64 value, tAttributeChanges& changes);
 // With the state lock held (timingobjects.cpp): the attribute set of a
 // vqsim.h object address (timing, device, line or reader object), or NULL.
 tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
@@ -249,7 +318,7 @@ bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstr
 
 // ---- The task-level and line attributes of a watchdog (timingobjects.cpp) ----
 // With the state lock held: assignArgument on every device's task-level
-// attribute set; 0 or a framework code.
+// attribute set, all or none; 0 or a framework code.
 int32 configureDeviceAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& spec, const tArgValue& value);
 // With the state lock held: the attribute id of the first device's
 // task-level set, or NULL (no device, no such attribute, no memory).

@@ -108,14 +108,39 @@ void controlTask(tTask* task, int32 action, tStatus2& status) {
     }
 }
 
+// One use of a task's lock wrapper, without the lock: while it is held the
+// framework keeps the task's memory, so no new task gets its handle.
+class tTaskUse {
+public:
+    explicit tTaskUse(tTask* task) {
+        tStatus2 ignored;  // a handle the framework does not know: its destroy reports that
+        if (task) wrapper_ = tTaskSyncManager::getInstance().getTaskMutex(task, ignored);
+    }
+    ~tTaskUse() {
+        if (wrapper_) tTaskSyncManager::getInstance().releaseTaskMutex(wrapper_);
+    }
+    tTaskUse(const tTaskUse&) = delete;
+    tTaskUse& operator=(const tTaskUse&) = delete;
+
+private:
+    nVQTASKSVC100::tMutexWrapper* wrapper_ = nullptr;
+};
+
 void clearTask(tTask* task, tStatus2& status) {
     if (task) {
         if (refuseForeignOwner(task, status, kLineClearForeignOwner)) return;
         markTaskCleared(task);
-        dropEventsOfClearedTask(task);
     }
+    // Held to the end, so that what the clear does by the handle after the
+    // destroy (deliveries, mark, callback record) reaches this task only.
+    tTaskUse use(task);
     nVQTASKSVC100::MAPIDestroyTask(task, nullptr, status);
     const bool destroyed = status.isNotFatal();
+    // The framework fires none of the task's actions any more and has no fire
+    // of them in progress on another thread. What it fired before is ended
+    // here: events queued in windows, also those of registrations that raced
+    // this clear, and callbacks that other threads have begun.
+    if (task && destroyed) endDeliveriesOfClearedTask(task);
     const bool releasePosted = postReleaseClearedTask(task);
     if (!task) return;
     eraseSyncCallbackRecord(task);
