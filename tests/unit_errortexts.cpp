@@ -48,7 +48,7 @@ std::string extendedInfo(int32* result = nullptr) {
 
 // Fails a call on this thread with code, recorded with the given task name.
 void failWith(int32 code, const char* taskName, uInt32 neededSize = 0) {
-    exportFrame(kNotCaptured, tFrameSpec::named(taskName), tNoParams(), [&](tCall& call) {
+    exportFrame(kNotCaptured, tFrameSite::named(taskName), tNoParams(), [&](tCall& call) {
         if (neededSize) {
             const tReportItem items[] = {int32ReportItem(99, int32(neededSize)), uInt32ReportItem(12, 4)};
             raiseWithReportItems(call.status, code, "probe", 1, items, 2);

@@ -22,7 +22,7 @@ namespace nVQTASKSVC100 {
 struct tChannel {
     std::wstring name;
     std::vector<tPhysicalChannel> physical;  // one, or the lines of a port channel
-    const tCreatorSpec* creator;
+    const tCreatorRow* creator;
     std::wstring tedsSensor;
     std::vector<tStoredArg> args;
     tChannelRange range;  // as the creation chose it
@@ -229,11 +229,11 @@ void updateSides(tTaskRecord& r) {
 
 bool sameW(const std::wstring& a, const wchar_t* b, size_t nb) { return sameNameW(a.c_str(), a.size(), b, nb); }
 
-bool physicalKindFits(const tCreatorSpec& spec, const tPhysicalChannel& p) {
-    switch (spec.ioKind) {
+bool physicalKindFits(const tCreatorRow& creator, const tPhysicalChannel& p) {
+    switch (creator.ioKind) {
     case kIoAI:
-        if (spec.flags & kCreateBuiltInSensor) return p.kind == kPhysTempSensor;
-        return p.kind == kPhysAI && (!(spec.flags & kCreateTEDS) || p.tedsCapable);
+        if (creator.flags & kCreateBuiltInSensor) return p.kind == kPhysTempSensor;
+        return p.kind == kPhysAI && (!(creator.flags & kCreateTEDS) || p.tedsCapable);
     case kIoAO:
         return p.kind == kPhysAO;
     case kIoDI:
@@ -282,12 +282,12 @@ constexpr uInt32 kAIRangeHigh = 0x1815, kAIRangeLow = 0x1816;
 
 // The value of the channel's enumerated argument of an enumeration (its
 // attribute's when it has one), or false when the creator has no such argument.
-bool enumArgument(const tChannel& c, const tEnumSpec& e, int64& value) {
+bool enumArgument(const tChannel& c, const tEnumeration& e, int64& value) {
     for (const tStoredArg& a : c.args) {
-        if (a.spec->enumSpec != &e) continue;
+        if (a.argument->enumeration != &e) continue;
         value = a.i64;
         const nVQATTR200::iAttribute* attribute =
-            a.spec->attributeID ? attributeInSet(c.attributes.get(), a.spec->attributeID) : nullptr;
+            a.argument->attributeID ? attributeInSet(c.attributes.get(), a.argument->attributeID) : nullptr;
         if (const auto* typed = attribute ? nVQOBJRT100::classCast<nVQATTR200::tAttribute<int32>>(attribute) : nullptr)
             value = typed->coercedValue;
         return true;
@@ -297,7 +297,7 @@ bool enumArgument(const tChannel& c, const tEnumSpec& e, int64& value) {
 
 const tStoredArg* storedArg(const tChannel& c, const char* name) {
     for (const tStoredArg& a : c.args)
-        if (strcmp(a.spec->name, name) == 0) return &a;
+        if (strcmp(a.argument->name, name) == 0) return &a;
     return nullptr;
 }
 
@@ -399,7 +399,7 @@ void holdChosenRange(tChannel& c, const tChosenRange& chosen) {
 
 // Builds the channel records of one creation, in order, until the first
 // physical channel that cannot be made; returns that failure.
-tRefusal buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
+tRefusal buildChannels(const tCreatorRow& creator, const tTaskChannels& have,
                     const nVQSTRING100::tCaseInsensitiveBasicString& physical,
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     std::vector<tChannel>& made) {
@@ -411,8 +411,8 @@ tRefusal buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
 
     // The physical channels of each entry; an entry that names nothing stands
     // as one channel that fails when its turn comes.
-    const bool port = (spec.flags & kCreatePort) != 0;
-    const bool digital = spec.ioKind == kIoDI || spec.ioKind == kIoDO;
+    const bool port = (creator.flags & kCreatePort) != 0;
+    const bool digital = creator.ioKind == kIoDI || creator.ioKind == kIoDO;
     std::vector<std::vector<tPhysicalChannel>> resolved(entries.size());
     size_t total = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -434,14 +434,14 @@ tRefusal buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
         tChannel c;
         c.name = nameFor(fallback);
         c.physical = std::move(physicalChannels);
-        c.creator = &spec;
+        c.creator = &creator;
         if (int32 failed = checkChannel(have, made, c)) return limitRefusal(failed, c);
-        if (spec.flags & kCreateTEDS)
+        if (creator.flags & kCreateTEDS)
             for (const tPhysicalChannel& p : c.physical)
                 if (!findTEDS(p.name, c.tedsSensor)) return limitRefusal(kVQFrameErrorNoTEDSData, c);
-        storeArguments(spec.args, spec.argCount, values, c.args);
-        c.range = creationRange(spec, values);
-        c.attributes.reset(makeChannelAttributes(spec, values, c.range));
+        storeArguments(creator.args, creator.argCount, values, c.args);
+        c.range = creationRange(creator, values);
+        c.attributes.reset(makeChannelAttributes(creator, values, c.range));
         if (!c.attributes) return tRefusal(kVQFrameErrorOutOfMemory);
         tChosenRange range;
         if (tRefusal refused = checkChannelLimits(c, range)) return refused;
@@ -468,7 +468,7 @@ tRefusal buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
 }
 
 // The custom scale name of a creation names a scale.
-bool requireCreationScales(const tCreatorSpec& creator, const tArgValue* values, nVQSTATUS100::tStatus2& status) {
+bool requireCreationScales(const tCreatorRow& creator, const tArgValue* values, nVQSTATUS100::tStatus2& status) {
     for (size_t i = 0; i < creator.argCount; ++i)
         if (strcmp(creator.args[i].name, "customScaleName") == 0 && values[i].text &&
             !requireKnownScale(std::wstring(values[i].text->c_str(), values[i].text->size()), status))
@@ -478,29 +478,29 @@ bool requireCreationScales(const tCreatorSpec& creator, const tArgValue* values,
 
 }  // namespace
 
-bool validEnum(const tEnumSpec& e, int64 value) {
+bool validEnum(const tEnumeration& e, int64 value) {
     for (size_t i = 0; i < e.count; ++i)
         if (e.values[i] == value) return true;
     return false;
 }
 
-tRefusal invalidEnumValue(const tEnumSpec& e, int64 value, uInt32 position, uInt32 attributeID) {
+tRefusal invalidEnumValue(const tEnumeration& e, int64 value, uInt32 position, uInt32 attributeID) {
     tRefusal refusal(kVQFrameErrorInvalidEnumValue);
     refusal.position(position).integer(kReportValueGiven, value).members(e.values, e.count);
     if (attributeID) refusal.property(attributeID);
     return refusal;
 }
 
-tRefusal checkArguments(const tArgSpec* specs, size_t count, const tArgValue* values) {
+tRefusal checkArguments(const tArgument* arguments, size_t count, const tArgValue* values) {
     for (size_t i = 0; i < count; ++i) {
-        const tArgSpec& a = specs[i];
+        const tArgument& a = arguments[i];
         const uInt32 position = argumentPosition(a, i);
-        if (a.type == kArgEnum && a.enumSpec && !validEnum(*a.enumSpec, values[i].i64))
-            return invalidEnumValue(*a.enumSpec, values[i].i64, position, a.attributeID);
-        if (a.type == kArgI32Vector && a.enumSpec)
+        if (a.type == kArgEnum && a.enumeration && !validEnum(*a.enumeration, values[i].i64))
+            return invalidEnumValue(*a.enumeration, values[i].i64, position, a.attributeID);
+        if (a.type == kArgI32Vector && a.enumeration)
             for (size_t k = 0; k < values[i].count; ++k)
-                if (!validEnum(*a.enumSpec, values[i].i32s[k]))
-                    return invalidEnumValue(*a.enumSpec, values[i].i32s[k], position, a.attributeID)
+                if (!validEnum(*a.enumeration, values[i].i32s[k]))
+                    return invalidEnumValue(*a.enumeration, values[i].i32s[k], position, a.attributeID)
                         .integer(kReportIndex, int64(k));
         if (a.type == kArgTerminal && values[i].text && !values[i].text->empty() && !terminalExists(*values[i].text))
             return tRefusal(kVQFrameErrorUnknownTerminal)
@@ -510,11 +510,11 @@ tRefusal checkArguments(const tArgSpec* specs, size_t count, const tArgValue* va
     return tRefusal();
 }
 
-void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values, std::vector<tStoredArg>& out) {
+void storeArguments(const tArgument* arguments, size_t count, const tArgValue* values, std::vector<tStoredArg>& out) {
     out.resize(count);
     for (size_t i = 0; i < count; ++i) {
         tStoredArg& s = out[i];
-        s.spec = &specs[i];
+        s.argument = &arguments[i];
         s.f64 = values[i].f64;
         s.i64 = values[i].i64;
         s.u64 = values[i].u64;
@@ -532,11 +532,11 @@ void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values
     }
 }
 
-tChannelRange creationRange(const tCreatorSpec& spec, const tArgValue* values) {
+tChannelRange creationRange(const tCreatorRow& creator, const tArgValue* values) {
     tChannelRange range;
-    for (size_t i = 0; i < spec.argCount; ++i) {
-        if (strcmp(spec.args[i].name, "minVal") == 0) range.low = values[i].f64;
-        if (strcmp(spec.args[i].name, "maxVal") == 0) range.high = values[i].f64;
+    for (size_t i = 0; i < creator.argCount; ++i) {
+        if (strcmp(creator.args[i].name, "minVal") == 0) range.low = values[i].f64;
+        if (strcmp(creator.args[i].name, "maxVal") == 0) range.high = values[i].f64;
     }
     return range;
 }
@@ -551,8 +551,8 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
         tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size())};
         for (const tStoredArg& a : c.args) {
-            if (strcmp(a.spec->name, "minVal") == 0) scale.minVal = a.f64;
-            if (strcmp(a.spec->name, "maxVal") == 0) scale.maxVal = a.f64;
+            if (strcmp(a.argument->name, "minVal") == 0) scale.minVal = a.f64;
+            if (strcmp(a.argument->name, "maxVal") == 0) scale.maxVal = a.f64;
         }
         // The limits in force: a set of the minimum or maximum changes them.
         uInt32 minID = 0, maxID = 0;
@@ -634,7 +634,7 @@ tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t inde
     return record.channels->channels[index].attributes.get();
 }
 
-const tCreatorSpec& taskChannelCreator(const tTaskRecord& record, size_t index) {
+const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index) {
     return *record.channels->channels[index].creator;
 }
 
@@ -645,7 +645,7 @@ void destroyTaskChannels(tTaskRecord& record) {
     record.task.writer = nullptr;
 }
 
-void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& physical,
+void createChannels(const tCreatorRow& creator, tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& physical,
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status) {
     tStateLock lock;
@@ -655,18 +655,18 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
-    if (tRefusal refusal = checkArguments(spec.args, spec.argCount, values)) {
+    if (tRefusal refusal = checkArguments(creator.args, creator.argCount, values)) {
         VQFRAME_REFUSE(status, refusal);
         return;
     }
-    if (!requireCreationScales(spec, values, status)) return;
+    if (!requireCreationScales(creator, values, status)) return;
     if (!r->channels) r->channels = new (std::nothrow) tTaskChannels(*r);
     if (!r->channels) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
     for (const tChannel& c : r->channels->channels) {
-        if (c.creator->ioKind != spec.ioKind) {
+        if (c.creator->ioKind != creator.ioKind) {
             VQFRAME_RAISE(status, kVQFrameErrorMixedChannelKinds);
             return;
         }
@@ -677,7 +677,7 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
     tRefusal refusal;
     nVQSTRING100::tWideStringList added;
     try {
-        refusal = buildChannels(spec, *r->channels, physical, names, values, made);
+        refusal = buildChannels(creator, *r->channels, physical, names, values, made);
         for (size_t i = 0; !refusal && i < made.size(); ++i) {
             nVQSTRING100::tCaseInsensitiveBasicString name(made[i].name.c_str(), made[i].name.size());
             if (name.allocationFailed() || !added.push_back(std::move(name))) refusal = tRefusal(kVQFrameErrorOutOfMemory);
@@ -753,14 +753,14 @@ void copyNarrow(const std::wstring& text, char* out, size_t size) {
 
 void fillArg(const tStoredArg& a, vqsimChannelArg* out) {
     memset(out, 0, sizeof(*out));
-    strncpy(out->name, a.spec->name, sizeof(out->name) - 1);
-    out->type = a.spec->type;
-    out->attributeID = a.spec->attributeID;
+    strncpy(out->name, a.argument->name, sizeof(out->name) - 1);
+    out->type = a.argument->type;
+    out->attributeID = a.argument->attributeID;
     out->f64 = a.f64;
     out->i64 = a.i64;
     out->u64 = a.u64;
     copyNarrow(a.text, out->text, sizeof(out->text));
-    out->count = a.spec->type == kArgStringVector ? a.count : int32(a.values.size());
+    out->count = a.argument->type == kArgStringVector ? a.count : int32(a.values.size());
     for (size_t k = 0; k < a.values.size() && k < sizeof(out->values) / sizeof(out->values[0]); ++k)
         out->values[k] = a.values[k];
 }
@@ -818,7 +818,7 @@ int32 vqsimTaskChannelArgAt(void* task, int32 index, int32 argIndex, vqsimChanne
 int32 vqsimTaskChannelArg(void* task, int32 index, const char* argName, vqsimChannelArg* out) {
     return onChannel(task, index, [&](const tChannel& c) {
         for (const tStoredArg& a : c.args) {
-            if (argName && strcmp(a.spec->name, argName) == 0) {
+            if (argName && strcmp(a.argument->name, argName) == 0) {
                 fillArg(a, out);
                 return 0;
             }
@@ -904,7 +904,7 @@ std::wstring physicalNames(const tChannel& c) {
     return joined;
 }
 
-void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, const tChannelPropertySpec& spec,
+void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, const tChannelPropertyRow& row,
                     nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
@@ -918,11 +918,11 @@ void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, con
         }
         std::vector<std::wstring> seen;
         for (const tChannel* c : channels) {
-            if (!channelKindListed(spec.kinds, *c->creator)) {
+            if (!channelKindListed(row.kinds, *c->creator)) {
                 VQFRAME_RAISE(status, kVQFrameErrorAttributeNotSupported);
                 return;
             }
-            std::wstring text = spec.id == kPhysicalChannelName ? physicalNames(*c) : std::wstring(spec.text);
+            std::wstring text = row.id == kPhysicalChannelName ? physicalNames(*c) : std::wstring(row.text);
             bool known = false;
             for (const std::wstring& s : seen) known = known || s == text;
             if (known) continue;
@@ -938,37 +938,37 @@ void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, con
 
 }  // namespace
 
-void propertyGet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+void propertyGet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(spec.operation, status)) return;
-    channelTextGet(task, channels, spec, value, status);
+    if (!frameEnter(row.operation, status)) return;
+    channelTextGet(task, channels, row, value, status);
 }
 
 void propertyGet(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& channels,
-                 const tChannelPropertySpec& spec, nVQSTRING100::tCaseInsensitiveBasicString& value,
+                 const tChannelPropertyRow& row, nVQSTRING100::tCaseInsensitiveBasicString& value,
                  nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(spec.operation, status)) return;
+    if (!frameEnter(row.operation, status)) return;
     nVQSTRING100::tWideStringList names;
     if (!splitNameListW(channels.c_str(), channels.size(), names)) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
-    channelTextGet(task, names, spec, value, status);
+    channelTextGet(task, names, row, value, status);
 }
 
 // Only the physical channel name is set: one physical channel (a port
 // channel's port) that fits the channel's kind and no other channel of the
 // task uses, for exactly one listed channel.
-void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertyRow& row,
                  const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(spec.operation, status)) return;
+    if (!frameEnter(row.operation, status)) return;
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
     try {
         std::vector<tChannel*> listed;
         int32 code = listedChannels(*r, channels, listed);
-        if (!code && (spec.readOnly || spec.id != kPhysicalChannelName)) code = kVQFrameErrorAttributeNotSupported;
+        if (!code && (row.readOnly || row.id != kPhysicalChannelName)) code = kVQFrameErrorAttributeNotSupported;
         if (!code && listed.size() != 1) code = listed.empty() ? kVQFrameErrorChannelNotInTask : kVQFrameErrorPhysicalChannelInUse;
         std::vector<tPhysicalChannel> physical;
         if (!code) {
@@ -997,7 +997,7 @@ void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, con
 // ==== Saved configurations ====
 namespace nVQTASKSVC100 {
 
-const tCreatorSpec* findCreationFunction(const std::string& function) {
+const tCreatorRow* findCreationFunction(const std::string& function) {
     for (size_t i = 0; i < kCreationFunctionCount; ++i)
         if (function == kCreationFunctions[i]->function) return kCreationFunctions[i];
     return nullptr;
@@ -1016,7 +1016,7 @@ void saveChannels(const tTaskRecord& record, std::vector<tSavedChannel>& out) {
         tArgumentValues values;
         std::unique_ptr<tChannelAttributes, tChannelAttributesDeleter> fresh;
         if (values.decode(c.creator->args, c.creator->argCount, saved.args) == 0)
-            fresh.reset(makeChannelAttributes(*c.creator, values.values()));
+            fresh.reset(makeChannelAttributes(*c.creator, values.values(), c.range));
         attributeChanges(c.attributes.get(), fresh.get(), saved.attributes);
         out.push_back(std::move(saved));
     }
@@ -1038,7 +1038,7 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
     int32 code = 0;
     for (size_t i = 0; !code && i < channels.size(); ++i) {
         const tSavedChannel& saved = channels[i];
-        const tCreatorSpec* creator = findCreationFunction(saved.creator);
+        const tCreatorRow* creator = findCreationFunction(saved.creator);
         if (!creator) {
             code = kVQFrameErrorInvalidConfigText;
             break;
@@ -1048,12 +1048,11 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
                 if (other.creator->ioKind != creator->ioKind) code = kVQFrameErrorMixedChannelKinds;
         tArgumentValues values;
         if (!code) code = values.decode(creator->args, creator->argCount, saved.args);
-        if (!code) code = checkArguments(creator->args, creator->argCount, values.values());
+        if (!code) code = checkArguments(creator->args, creator->argCount, values.values()).code();
         if (code) break;
         tChannel c;
         c.name = names ? (*names)[i] : saved.name;
         c.creator = creator;
-        c.failedCreation = false;
         c.tedsSensor = saved.tedsSensor;
         nVQSTRING100::tWideStringVector entries;
         code = expandListW(saved.physical.c_str(), saved.physical.size(), entries);
@@ -1068,16 +1067,21 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
         if (!code) code = checkChannel(*record.channels, made, c);
         if (code) break;
         storeArguments(creator->args, creator->argCount, values.values(), c.args);
-        c.attributes.reset(makeChannelAttributes(*creator, values.values()));
+        c.range = creationRange(*creator, values.values());
+        c.attributes.reset(makeChannelAttributes(*creator, values.values(), c.range));
         code = c.attributes ? applyAttributeChanges(c.attributes.get(), saved.attributes)
                             : int32(kVQFrameErrorOutOfMemory);
         if (code) break;
+        tChosenRange range;
+        code = checkChannelLimits(c, range).code();
+        if (code) break;
+        holdChosenRange(c, range);
         // Its custom scale names a scale: the one its attribute holds now,
         // else (a channel without one) the one of its creation.
         std::vector<std::wstring> scales;
         if (!scaleNamesIn(c.attributes.get(), scales))
             for (const tStoredArg& a : c.args)
-                if (strcmp(a.spec->name, "customScaleName") == 0) scales.push_back(a.text);
+                if (strcmp(a.argument->name, "customScaleName") == 0) scales.push_back(a.text);
         for (const std::wstring& scale : scales)
             if (!requireKnownScale(scale, status)) return false;
         made.push_back(std::move(c));

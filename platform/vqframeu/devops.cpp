@@ -57,7 +57,7 @@ bool refuseWhileRunning(const tTaskRecord& r, nVQSTATUS100::tStatus2& status) {
 
 // Refuses a value that is no member of the enumeration, with the position of
 // the export's argument that gave it.
-bool refuseNonMember(const tEnumSpec& e, int64 value, uInt32 position, nVQSTATUS100::tStatus2& status) {
+bool refuseNonMember(const tEnumeration& e, int64 value, uInt32 position, nVQSTATUS100::tStatus2& status) {
     if (validEnum(e, value)) return false;
     VQFRAME_REFUSE(status, invalidEnumValue(e, value, position));
     return true;

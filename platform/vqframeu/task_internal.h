@@ -2,6 +2,7 @@
 // sources (never by the library).
 #pragma once
 #include "vqframe.h"
+#include "vqframe_attr.h"
 #include "vqframe_write.h"
 
 #include <windows.h>
@@ -112,21 +113,49 @@ struct tTaskOperations;  // logging, sample-clock wait, watchdog and scan list s
 struct tTaskTimingSettings;  // the task's timing and trigger configuration (timing.cpp)
 struct tTaskAttributeObjects;  // timing, device, line and reader attribute objects (timingobjects.cpp)
 
-// The task's write auto-start flag (generation.cpp). Test control can lock
-// its owner or give it a committal strategy that may refuse.
-class tAutoStartAttribute final : public tWriterAttributeU32 {
-public:
-    bool isOwnerLocked() const override { return locked; }
-    bool hasCommittalStrategy() const override { return committal; }
-    uInt32 _invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) override;
+// The task's write auto-start flag (generation.cpp): a uInt32 attribute that
+// holds its default 0 until a write sets it. It is its own owner and its own
+// committal strategy, which test control can lock, attach or make refuse.
+struct tAutoStart final : nVQATTR200::iAttributeOwner, nVQATTR200::iCommittalStrategy {
+    tAutoStart() {
+        attribute.owner = this;
+        attribute.state = nVQATTR200::kAttributeStateDefault;
+    }
+    tAutoStart(const tAutoStart&) = delete;
+    tAutoStart& operator=(const tAutoStart&) = delete;
+    uInt32 isLocked(nVQSTATUS100::tStatus2&) const override { return locked ? 1 : 0; }
+    uInt32 commit(nVQATTR200::tAttributeBase& attribute, nVQSTATUS100::tStatus2& status) override;
+
+    nVQATTR200::tAttribute<uInt32> attribute;
     bool locked = false;
-    bool committal = false;
     int32 commitCode = 0;  // raised by each commit when not 0
     uInt32 commits = 0;
 };
 
+// The default of the read and write timeouts, in seconds.
+constexpr float64 kDefaultStreamTimeout = 10.0;
+
+// The reader's or writer's timeout: a float64 attribute whose committal
+// strategy (this) refuses a value that is neither 0 or more nor -1
+// (kVQFrameErrorInvalidTimeout) and puts a value it takes in force; the commit
+// answers 1 when that differs from the value in force before. It lives with
+// the task, so finding it allocates nothing; the reader's and writer's
+// attribute sets hold it too.
+struct tStreamTimeout final : nVQATTR200::iCommittalStrategy {
+    explicit tStreamTimeout(uInt32 id) : attribute(id) {
+        attribute.defaultValue = attribute.requestedValue = attribute.coercedValue = kDefaultStreamTimeout;
+        attribute.committalStrategy = this;
+    }
+    tStreamTimeout(const tStreamTimeout&) = delete;
+    tStreamTimeout& operator=(const tStreamTimeout&) = delete;
+    uInt32 commit(nVQATTR200::tAttributeBase& attribute, nVQSTATUS100::tStatus2& status) override;
+
+    nVQATTR200::tAttribute<float64> attribute;
+    float64 inForce = kDefaultStreamTimeout;  // what the reads or writes wait for
+};
+
 struct tTaskRecord {
-    tTaskRecord() { task.writeAutoStart = &autoStart; }
+    tTaskRecord() { task.writeAutoStart = &autoStart.attribute; }
     tTask task;
     tMutexWrapper wrapper;
     tTaskRecord* next = nullptr;  // in the live list or in the list of cleared tasks
@@ -152,7 +181,9 @@ struct tTaskRecord {
     bool attributesVerified = false;    // verifyAttributes since the last setAttributeStateNotVerified
     uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
     tTaskAttributeObjects* attributeObjects = nullptr;  // NULL until first asked for
-    tAutoStartAttribute autoStart;      // task.writeAutoStart points here unless test control removed it
+    tAutoStart autoStart;               // task.writeAutoStart points to its attribute unless test control removed it
+    tStreamTimeout readTimeout{kAttributeReadTimeout};    // the reader's timeout attribute
+    tStreamTimeout writeTimeout{kAttributeWriteTimeout};  // the writer's timeout attribute
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };

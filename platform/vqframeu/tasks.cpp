@@ -530,43 +530,43 @@ void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::tStatus2& sta
 // The input and output buffer sizes have fields of their own, which the
 // acquisition uses; any other lives in the record's property list.
 namespace {
-uInt64* taskProperty(tTaskRecord& r, const tPropertySpec& spec, nVQSTATUS100::tStatus2& status) {
-    if (spec.id == 0x186C) return &r.inputBufferSize;
-    if (spec.id == 0x186D) return &r.outputBufferSize;
+uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tStatus2& status) {
+    if (row.id == 0x186C) return &r.inputBufferSize;
+    if (row.id == 0x186D) return &r.outputBufferSize;
     for (auto& p : r.properties)
-        if (p.first == spec.id) return &p.second;
+        if (p.first == row.id) return &p.second;
     try {
-        r.properties.emplace_back(spec.id, uInt64(spec.number));
+        r.properties.emplace_back(row.id, uInt64(row.number));
     } catch (...) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
     return &r.properties.back().second;
 }
-void storeTaskProperty(tTask* task, const tPropertySpec& spec, const uInt64* value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask(spec.operation, task, status, [&](tTaskRecord& r) {
+void storeTaskProperty(tTask* task, const tPropertyRow& row, const uInt64* value, nVQSTATUS100::tStatus2& status) {
+    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
         if (r.state == kTaskRunning) {
             VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
             return;
         }
-        if (uInt64* field = taskProperty(r, spec, status)) {
-            *field = value ? *value : uInt64(spec.number);
+        if (uInt64* field = taskProperty(r, row, status)) {
+            *field = value ? *value : uInt64(row.number);
             if (field == &r.inputBufferSize) r.inputBufferSet = value != nullptr;
         }
     });
 }
 }  // namespace
 
-void propertyGet(tTask* task, const tPropertySpec& spec, uInt64& value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask(spec.operation, task, status, [&](tTaskRecord& r) {
-        if (uInt64* field = taskProperty(r, spec, status)) value = *field;
+void propertyGet(tTask* task, const tPropertyRow& row, uInt64& value, nVQSTATUS100::tStatus2& status) {
+    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+        if (uInt64* field = taskProperty(r, row, status)) value = *field;
     });
 }
-void propertySet(tTask* task, const tPropertySpec& spec, uInt64 value, nVQSTATUS100::tStatus2& status) {
-    storeTaskProperty(task, spec, &value, status);
+void propertySet(tTask* task, const tPropertyRow& row, uInt64 value, nVQSTATUS100::tStatus2& status) {
+    storeTaskProperty(task, row, &value, status);
 }
-void propertyReset(tTask* task, const tPropertySpec& spec, nVQSTATUS100::tStatus2& status) {
-    storeTaskProperty(task, spec, nullptr, status);
+void propertyReset(tTask* task, const tPropertyRow& row, nVQSTATUS100::tStatus2& status) {
+    storeTaskProperty(task, row, nullptr, status);
 }
 
 }  // namespace nVQTASKSVC100

@@ -37,7 +37,7 @@ struct tTimingConfig {
     const char* function;
     int32 group;
     int32 type;  // the sample timing type or trigger type it sets
-    const tArgSpec* args;
+    const tArgument* args;
     const uInt32* attributeIDs;  // the timing attribute each argument sets, in argument order
     size_t argCount;
     tConfigCheck check;  // or NULL
@@ -147,48 +147,48 @@ int32 checkDigitalPattern(tTaskRecord&, const tArgValue* v) {
 #define VQ_ARG(name, type) {name, type, 0, nullptr}
 #define VQ_SAMPLE_MODE_ARGS VQ_ENUM_ARG("sampleMode", 0x1300, tAcquisitionType), VQ_ARG("sampsPerChan", kArgU64)
 
-const tArgSpec kSampClkArgs[] = {VQ_ARG("source", kArgTerminal), VQ_ARG("rate", kArgF64),
+const tArgument kSampClkArgs[] = {VQ_ARG("source", kArgTerminal), VQ_ARG("rate", kArgF64),
                                  VQ_ENUM_ARG("activeEdge", 0x1301, tEdge), VQ_SAMPLE_MODE_ARGS};
-const tArgSpec kSampleModeArgs[] = {VQ_SAMPLE_MODE_ARGS};
-const tArgSpec kChangeDetectionArgs[] = {VQ_ARG("risingEdgeChan", kArgStringVector),
+const tArgument kSampleModeArgs[] = {VQ_SAMPLE_MODE_ARGS};
+const tArgument kChangeDetectionArgs[] = {VQ_ARG("risingEdgeChan", kArgStringVector),
                                          VQ_ARG("fallingEdgeChan", kArgStringVector), VQ_SAMPLE_MODE_ARGS};
-const tArgSpec kBurstImportArgs[] = {VQ_SAMPLE_MODE_ARGS,
+const tArgument kBurstImportArgs[] = {VQ_SAMPLE_MODE_ARGS,
                                      VQ_ARG("sampleClkRate", kArgF64),
                                      VQ_ARG("sampleClkSrc", kArgTerminal),
                                      VQ_ENUM_ARG("sampleClkActiveEdge", 0x1301, tEdge),
                                      VQ_ENUM_ARG("pauseWhen", 0x1380, tLevel),
                                      VQ_ENUM_ARG("readyEventActiveLevel", 0x22B9, tPolarity)};
-const tArgSpec kBurstExportArgs[] = {VQ_SAMPLE_MODE_ARGS,
+const tArgument kBurstExportArgs[] = {VQ_SAMPLE_MODE_ARGS,
                                      VQ_ARG("sampleClkRate", kArgF64),
                                      VQ_ARG("sampleClkOutpTerm", kArgStringVector),
                                      VQ_ENUM_ARG("sampleClkPulsePolarity", 0x22BD, tPolarity),
                                      VQ_ENUM_ARG("pauseWhen", 0x1380, tLevel),
                                      VQ_ENUM_ARG("readyEventActiveLevel", 0x22B9, tPolarity)};
-const tArgSpec kDigEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1404, tEdge)};
-const tArgSpec kAnlgEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgString),
+const tArgument kDigEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1404, tEdge)};
+const tArgument kAnlgEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgString),
                                        VQ_ENUM_ARG("triggerSlope", 0x1397, tSlope), VQ_ARG("triggerLevel", kArgF64)};
-const tArgSpec kAnlgMultiEdgeStartArgs[] = {VQ_ARG("triggerSources", kArgString),
+const tArgument kAnlgMultiEdgeStartArgs[] = {VQ_ARG("triggerSources", kArgString),
                                             {"triggerSlopeArray", kArgI32Vector, 0x1397, &kEnum_tSlope},
                                             VQ_ARG("triggerLevelArray", kArgF64Vector)};
-const tArgSpec kAnlgWindowStartArgs[] = {VQ_ARG("triggerSource", kArgString),
+const tArgument kAnlgWindowStartArgs[] = {VQ_ARG("triggerSource", kArgString),
                                          VQ_ENUM_ARG("triggerWhen", 0x1401, tWindowTriggerCondition1),
                                          VQ_ARG("windowTop", kArgF64), VQ_ARG("windowBottom", kArgF64)};
-const tArgSpec kTimeStartArgs[] = {VQ_ARG("timestamp", kArgTime), VQ_ENUM_ARG("timescale", 0x3036, tTimescale)};
-const tArgSpec kDigPatternStartArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
+const tArgument kTimeStartArgs[] = {VQ_ARG("timestamp", kArgTime), VQ_ENUM_ARG("timescale", 0x3036, tTimescale)};
+const tArgument kDigPatternStartArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
                                          VQ_ENUM_ARG("triggerWhen", 0x1411, tDigitalPatternCondition1)};
-const tArgSpec kDigEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1430, tEdge),
+const tArgument kDigEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1430, tEdge),
                                     VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgSpec kAnlgEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgString), VQ_ENUM_ARG("triggerSlope", 0x1423, tSlope),
+const tArgument kAnlgEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgString), VQ_ENUM_ARG("triggerSlope", 0x1423, tSlope),
                                      VQ_ARG("triggerLevel", kArgF64), VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgSpec kAnlgWindowRefArgs[] = {VQ_ARG("triggerSource", kArgString),
+const tArgument kAnlgWindowRefArgs[] = {VQ_ARG("triggerSource", kArgString),
                                        VQ_ENUM_ARG("triggerWhen", 0x1427, tWindowTriggerCondition1),
                                        VQ_ARG("windowTop", kArgF64), VQ_ARG("windowBottom", kArgF64),
                                        VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgSpec kAnlgMultiEdgeRefArgs[] = {VQ_ARG("triggerSources", kArgString),
+const tArgument kAnlgMultiEdgeRefArgs[] = {VQ_ARG("triggerSources", kArgString),
                                           {"triggerSlopeArray", kArgI32Vector, 0x1423, &kEnum_tSlope},
                                           VQ_ARG("triggerLevelArray", kArgF64Vector),
                                           VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgSpec kDigPatternRefArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
+const tArgument kDigPatternRefArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
                                        VQ_ENUM_ARG("triggerWhen", 0x1438, tDigitalPatternCondition1),
                                        VQ_ARG("pretriggerSamples", kArgU32)};
 #undef VQ_SAMPLE_MODE_ARGS
@@ -375,8 +375,8 @@ void configure(const tTimingConfig& config, tTask* task, const tArgValue* values
         }
         // The timing objects: the group's type, then each argument's
         // attribute; a sample clock reports the rate it makes.
-        static const tArgSpec kTypeSpec = {"type", kArgEnum, 0, nullptr};
-        code = configureTimingAttribute(*r, kTypeAttribute[config.group], kTypeSpec, argInt(config.type), changes);
+        static const tArgument kTypeArgument = {"type", kArgEnum, 0, nullptr};
+        code = configureTimingAttribute(*r, kTypeAttribute[config.group], kTypeArgument, argInt(config.type), changes);
         for (size_t i = 0; !code && i < config.argCount; ++i)
             code = configureTimingAttribute(*r, config.attributeIDs[i], config.args[i], values[i], changes);
         if (!code && config.rateArg >= 0)
@@ -441,7 +441,7 @@ int32 restoreTimingGroups(tTaskRecord& record, const tSavedTimingGroup (&groups)
         if (!config) return kVQFrameErrorInvalidConfigText;
         tArgumentValues values;
         int32 code = values.decode(config->args, config->argCount, groups[g].args);
-        if (!code) code = checkArguments(config->args, config->argCount, values.values());
+        if (!code) code = checkArguments(config->args, config->argCount, values.values()).code();
         if (!code && config->check) code = config->check(record, values.values());
         if (code) return code;
         if (!record.timingSettings) record.timingSettings = new tTaskTimingSettings();
@@ -631,7 +631,7 @@ int32 vqsimTaskTimingInfo(void* task, int32 group, vqsimTimingInfo* out) {
 int32 vqsimTaskTimingArg(void* task, int32 group, const char* argName, vqsimChannelArg* out) {
     return onGroup(task, group, [&](const tTaskRecord&, const tGroupSettings& g) {
         for (const tStoredArg& a : g.args) {
-            if (argName && strcmp(a.spec->name, argName) == 0) {
+            if (argName && strcmp(a.argument->name, argName) == 0) {
                 fillArg(a, out);
                 return 0;
             }

@@ -49,7 +49,8 @@ constexpr tAttributeCatalogueRow kDeviceObjectCatalogue[] = {
 };
 
 // The reader's and the writer's attributes: the rows of the property tables
-// on their stream, and attributes whose accessors are not generated yet.
+// on their stream, and attributes whose accessors are not generated yet;
+// each set also holds its side's timeout, which lives with the task.
 constexpr tAttributeCatalogueRow kReaderCatalogue[] = {
     VQ_READER_CATALOGUE_ROWS
     {0x2FC3, "*", kAttributeU64, false, 0.0, nullptr, nullptr},   // logging file write size
@@ -137,11 +138,11 @@ tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
         tSet reader, writer;
         if (!o.reader && r.task.reader) {
             reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
-            if (!reader) return nullptr;
+            if (!reader || !addBorrowedAttribute(reader.get(), &r.readTimeout.attribute)) return nullptr;
         }
         if (!o.writer && r.task.writer) {
             writer.reset(makeAttributeSet(VQ_ROWS(kWriterCatalogue)));
-            if (!writer) return nullptr;
+            if (!writer || !addBorrowedAttribute(writer.get(), &r.writeTimeout.attribute)) return nullptr;
         }
         o.timing.reserve(o.timing.size() + timing.size());
         o.devices.reserve(o.devices.size() + settings.size());
@@ -254,6 +255,13 @@ void getDeviceAttributePtrVtr(nVQMEAS100::iTask* task, tAttributeID id, tAttribu
 namespace {
 
 // The attribute id of the task's reader (writer false) or writer set, or NULL.
+nVQATTR200::iAttribute* sideAttribute(const tTaskAttributeObjects& o, const tTaskRecord& r, tAttributeID id,
+                                      bool writer) {
+    const tSet& set = writer ? o.writer : o.reader;
+    const bool sideExists = writer ? r.task.writer != nullptr : r.task.reader != nullptr;
+    return set && sideExists ? attributeInSet(set.get(), id) : nullptr;
+}
+
 nVQATTR200::iAttribute* streamAttribute(tTask* task, tAttributeID id, bool writer, tStatus2& status) {
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
@@ -263,9 +271,7 @@ nVQATTR200::iAttribute* streamAttribute(tTask* task, tAttributeID id, bool write
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
-    const tSet& set = writer ? o->writer : o->reader;
-    const bool sideExists = writer ? r->task.writer != nullptr : r->task.reader != nullptr;
-    return set && sideExists ? attributeInSet(set.get(), id) : nullptr;
+    return sideAttribute(*o, *r, id, writer);
 }
 
 }  // namespace
@@ -384,9 +390,9 @@ int32 onConfiguredTimingObjects(tTaskRecord& r, uInt32 id, Add add) {
 
 }  // namespace
 
-int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value,
+int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgument& argument, const tArgValue& value,
                                tAttributeChanges& changes) {
-    return onConfiguredTimingObjects(r, id, [&](tChannelAttributes* set) { return changes.add(set, id, spec, value); });
+    return onConfiguredTimingObjects(r, id, [&](tChannelAttributes* set) { return changes.add(set, id, argument, value); });
 }
 
 int32 configureTimingCoerced(tTaskRecord& r, uInt32 id, float64 value, tAttributeChanges& changes) {
@@ -408,12 +414,12 @@ tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {
 }
 
 // ---- The task-level and line attributes of a watchdog ----
-int32 configureDeviceAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+int32 configureDeviceAttribute(tTaskRecord& r, uInt32 id, const tArgument& argument, const tArgValue& value) {
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return kVQFrameErrorOutOfMemory;
     tAttributeChanges changes;
     for (const tNamedSet& d : o->devices)
-        if (int32 code = changes.add(d.attributes.get(), id, spec, value)) return code;
+        if (int32 code = changes.add(d.attributes.get(), id, argument, value)) return code;
     changes.commit();
     return 0;
 }

@@ -26,8 +26,8 @@ constexpr uInt32 kAOOutputTypeAttribute = 0x305E;
 constexpr uInt32 kAOStateAttribute = 0x305F;
 constexpr uInt32 kCOStateAttribute = 0x3060;
 
-const tArgSpec kNumberSpec = {"value", kArgF64, 0, nullptr};
-const tArgSpec kIntegerSpec = {"value", kArgI32, 0, nullptr};
+const tArgument kNumberArgument = {"value", kArgF64, 0, nullptr};
+const tArgument kIntegerArgument = {"value", kArgI32, 0, nullptr};
 
 bool validTimeout(float64 timeout) { return timeout >= 0.0 || timeout == -1.0; }
 
@@ -93,11 +93,11 @@ int32 writeEntries(tTaskRecord& r, const std::vector<tWatchdogEntry>& entries) {
             const tWatchdogEntry& e = entries[i];
             int32 code = 0;
             if (e.ioKind == kIoAO) {
-                code = assignArgument(sets[i], kAOStateAttribute, kNumberSpec, argF64(e.state));
-                if (!code) code = assignArgument(sets[i], kAOOutputTypeAttribute, kIntegerSpec, argInt(e.outputType));
+                code = assignArgument(sets[i], kAOStateAttribute, kNumberArgument, argF64(e.state));
+                if (!code) code = assignArgument(sets[i], kAOOutputTypeAttribute, kIntegerArgument, argInt(e.outputType));
             } else {
                 const uInt32 id = e.ioKind == kIoDO ? kDOStateAttribute : kCOStateAttribute;
-                code = assignArgument(sets[i], id, kIntegerSpec, argInt(int64(e.state)));
+                code = assignArgument(sets[i], id, kIntegerArgument, argInt(int64(e.state)));
             }
             if (code) return code;
         }
@@ -160,7 +160,7 @@ void configure(const char* operation, tTask* task, const nVQSTRING100::tWideStri
 // 0 for a member; otherwise the invalid-value code, with its refusal in
 // detail: the position of the states' argument (0 for the variadic states
 // of a creation, which report none), the value and its index among the states.
-int32 memberOr(const tEnumSpec& e, int64 value, uInt32 position, size_t index, tRefusal& detail) {
+int32 memberOr(const tEnumeration& e, int64 value, uInt32 position, size_t index, tRefusal& detail) {
     if (validEnum(e, value)) return 0;
     detail = invalidEnumValue(e, value, position);
     detail.integer(kReportIndex, int64(index));
@@ -184,7 +184,7 @@ bool attachWatchdog(tTaskRecord& r, void* context) {
     watchdog->device.swap(from.device);
     watchdog->expiry.task = &r.task;
     r.operations->watchdog = watchdog;  // from here on the task is on the device
-    if (configureDeviceAttribute(r, kTimeoutAttribute, kNumberSpec, argF64(from.timeout))) return false;
+    if (configureDeviceAttribute(r, kTimeoutAttribute, kNumberArgument, argF64(from.timeout))) return false;
     tAttribute<float64>* timeout = deviceValue<float64>(r, kTimeoutAttribute);
     tAttribute<uInt32>* expired = deviceValue<uInt32>(r, kHasExpiredAttribute);
     if (!timeout || !expired) return false;

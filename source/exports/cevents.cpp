@@ -36,10 +36,11 @@ namespace {
 
 const char kFile[] = "cevents";
 const char kEventWindowName[] = "ORVELCAPILIBRARY";
-
-constexpr int32 kErrorForeignSyncCallbacks = -200990;  // another thread owns the task's synchronous callbacks
-constexpr int32 kErrorInvalidEventType = -200077;
-constexpr int32 kErrorNoCallbackWindow = -224703;
+// The callback window's style: an overlapped window with caption, system
+// menu, sizing frame, minimize and maximize boxes (0xCF0000), never shown.
+constexpr DWORD kEventWindowStyle = WS_OVERLAPPEDWINDOW;
+// Bytes the window class keeps with each window (the library stores nothing there).
+constexpr int kEventWindowExtraBytes = 4;
 
 // Window messages of the events, posted with wParam = the delivery record.
 enum : UINT {
@@ -355,7 +356,7 @@ LRESULT CALLBACK eventWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 HWND ensureThreadEventWindow() {
     if (HWND window = static_cast<HWND>(threadCallbackWindow())) return window;
     // Message-only: it needs no display, is never shown and is found by no enumeration.
-    HWND window = CreateWindowExA(0, kEventWindowClassName, kEventWindowName, 0xCF0000, CW_USEDEFAULT, CW_USEDEFAULT,
+    HWND window = CreateWindowExA(0, kEventWindowClassName, kEventWindowName, kEventWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, HWND_MESSAGE, nullptr,
                                   static_cast<HINSTANCE>(mainProgramModule()), nullptr);
     if (!window) return nullptr;
@@ -441,13 +442,13 @@ void registerOrUnregister(tCall& call, const tEventRequest& request) {
     tStatus2& status = call.status;
     const bool synchronous = (request.options & 1) != 0;
     if (synchronous && syncCallbackOwner(task) == -1) {
-        raise(status, kErrorForeignSyncCallbacks, kFile, request.foreignOwnerLine);
+        raise(status, kErrorRegisterForeignSyncCallbacks, kFile, request.foreignOwnerLine);
         return;
     }
     int32 frameworkEvent = 0, recordEvent = 0;
     if (!eventIdentifiers(request, frameworkEvent, recordEvent)) {
         const tReportItem position = int32ReportItem(kKeyArgumentPosition, 2);
-        raiseWithReportItems(status, kErrorInvalidEventType, kFile,
+        raiseWithReportItems(status, kErrorInvalidValue, kFile,
                              request.callback ? kLineEveryNInvalidType : kLineEveryNInvalidTypeUnregister, &position,
                              1);
         return;
@@ -459,7 +460,7 @@ void registerOrUnregister(tCall& call, const tEventRequest& request) {
     }
     HWND window = ensureThreadEventWindow();
     if (synchronous && !window) {
-        raise(status, kErrorNoCallbackWindow, kFile, __LINE__);
+        raise(status, kErrorSystemRefused, kFile, __LINE__);
         return;
     }
     tDelivery fields;
@@ -497,7 +498,7 @@ void captureCallback(tCapture& capture, const void* callback, const void* callba
 template <class Params>
 int32 eventFrame(const char* functionName, TaskHandle task, const tEventRequest& request, Params&& params) {
     return exportFrame(
-        functionName, tFrameSpec::locked(task),
+        functionName, tFrameSite::locked(task),
         [&](tCapture& capture) {
             capture.paramTask(task, "task");
             params(capture);
@@ -516,7 +517,7 @@ int32 registerEventWindowClass() {
     windowClass.style = 0;
     windowClass.lpfnWndProc = eventWindowProc;
     windowClass.cbClsExtra = 0;
-    windowClass.cbWndExtra = 4;
+    windowClass.cbWndExtra = kEventWindowExtraBytes;
     windowClass.hInstance = static_cast<HINSTANCE>(mainProgramModule());
     windowClass.lpszClassName = kEventWindowClassName;
     if (!RegisterClassA(&windowClass)) return 0;

@@ -23,7 +23,6 @@ using nVQTASKSVC100::tTaskSyncManager;
 namespace {
 
 const char kFile[] = "ctask";
-constexpr int32 kErrorForeignSyncCallbacks = -200979;  // another thread owns the task's synchronous callbacks
 
 // The call site lines of this family's raise sites.
 enum : uInt32 {
@@ -38,7 +37,7 @@ enum : uInt32 {
 bool refuseForeignOwner(void* task, tStatus2& status, uInt32 line) {
     uInt32 owner = getCallbackThread(task);
     if (owner == 0 || owner == GetCurrentThreadId()) return false;
-    if (status.isNotFatal()) raise(status, kErrorForeignSyncCallbacks, kFile, line);
+    if (status.isNotFatal()) raise(status, kErrorControlForeignSyncCallbacks, kFile, line);
     return true;
 }
 
@@ -59,7 +58,7 @@ void loadByFramework(tTask** taskHandle, const tCaseInsensitiveBasicString& name
 
 int32 createOrLoadTask(const char* functionName, const char* taskName, TaskHandle* taskHandle, tCreator creator) {
     return exportFrame(
-        functionName, tFrameSpec::named(taskName),
+        functionName, tFrameSite::named(taskName),
         [&](tCapture& capture) {
             capture.paramString("taskName", taskName);
             capture.paramPointer("taskHandle", taskHandle, kTapValue8);
@@ -202,7 +201,7 @@ int32 OrvelLoadTask(const char taskName[], TaskHandle* taskHandle) {
 
 int32 OrvelAddGlobalChansToTask(TaskHandle taskHandle, const char channelNames[]) {
     return exportFrame(
-        "OrvelAddGlobalChansToTask", tFrameSpec::locked(taskHandle),
+        "OrvelAddGlobalChansToTask", tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramString("channelNames", channelNames);
@@ -217,13 +216,13 @@ int32 OrvelAddGlobalChansToTask(TaskHandle taskHandle, const char channelNames[]
 
 int32 OrvelClearTask(TaskHandle taskHandle) {
     return exportFrame(
-        "OrvelClearTask", tFrameSpec::none(), [&](tCapture& capture) { capture.paramTask(taskHandle); },
+        "OrvelClearTask", tFrameSite::none(), [&](tCapture& capture) { capture.paramTask(taskHandle); },
         [&](tCall& call) { clearTask(static_cast<tTask*>(taskHandle), call.status); });
 }
 
 int32 OrvelTaskControl(TaskHandle taskHandle, int32 action) {
     return exportFrame(
-        "OrvelTaskControl", tFrameSpec::unlocked(taskHandle),
+        "OrvelTaskControl", tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramNamed("action", action, kTapTaskActionNames);
@@ -245,7 +244,7 @@ int32 OrvelStopTask(TaskHandle taskHandle) {
 
 int32 OrvelWaitUntilTaskDone(TaskHandle taskHandle, float64 timeout) {
     return exportFrame(
-        "OrvelWaitUntilTaskDone", tFrameSpec::locked(taskHandle),
+        "OrvelWaitUntilTaskDone", tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             if (timeout == Orvel_Val_WaitInfinitely) {
@@ -261,14 +260,14 @@ int32 OrvelWaitUntilTaskDone(TaskHandle taskHandle, float64 timeout) {
 
 int32 OrvelIsTaskDone(TaskHandle taskHandle, bool32* isTaskDone) {
     return exportFrame(
-        "OrvelIsTaskDone", tFrameSpec::unlocked(taskHandle),
+        "OrvelIsTaskDone", tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramPointer("isTaskDone", isTaskDone, kTapBool32Pointer);
         },
         [&](tCall& call) {
             if (!isTaskDone) {
-                raise(call.status, -200604, kFile, kLineNullIsTaskDone);
+                raise(call.status, kErrorNullOutputPointer, kFile, kLineNullIsTaskDone);
                 return;
             }
             uInt32 done = 0;
