@@ -280,6 +280,10 @@ def framework_source(creators, enums):
                 out.append(f"    createChannels(kCreator_{f}, task, {first}, {second}, nullptr, list, status);")
             out.append("}")
             out.append("")
+    # Every creation function by name, for the saved configurations.
+    out.append("const tCreatorSpec* const kCreationFunctions[] = {")
+    out += [f"    &kCreator_{f}," for f in sorted(done)]
+    out += ["};", "const size_t kCreationFunctionCount = sizeof(kCreationFunctions) / sizeof(kCreationFunctions[0]);", ""]
     out += ["}  // namespace nVQTASKSVC100", ""]
     # Unused framework parameters (the callback, the discarded list) are named: silence them.
     return "\n".join(out)

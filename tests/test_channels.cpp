@@ -245,7 +245,9 @@ TEST_F(Channels, OnlyTheDesignatedStringIsFilteredOfWhiteSpace) {
               0);
     EXPECT_STREQ(arg(1, "cjcChannel").text, cjc);
 
-    // The charge creators pass their scale name as converted; the IEPE ones filter it.
+    // The charge creators pass their scale name as converted; the IEPE ones filter it. The
+    // framework finds the scale either way: blanks at the ends of a scale name do not count.
+    ASSERT_EQ(OrvelCreateLinScale("my scale", 2.0, 0.0, Orvel_Val_Volts, "g"), 0);
     void* other = vqsimCreateTask(nullptr, nullptr);
     ASSERT_EQ(OrvelCreateAIChargeChan(other, "Dev1/ai0", "", Orvel_Val_Diff, -1.0, 1.0, Orvel_Val_PicoCoulombs,
                                       " my scale "),
@@ -258,6 +260,7 @@ TEST_F(Channels, OnlyTheDesignatedStringIsFilteredOfWhiteSpace) {
     EXPECT_STREQ(a.text, " my scale ");
     ASSERT_EQ(vqsimTaskChannelArg(other, 1, "customScaleName", &a), 0);
     EXPECT_STREQ(a.text, "my scale");
+    vqsimClearScales();
 }
 
 TEST_F(Channels, LineGroupingChoosesTheFrameworkFunctionAndIsLoggedByName) {

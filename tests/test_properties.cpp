@@ -69,12 +69,15 @@ protected:
         ASSERT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0:1", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
                                            nullptr),
                   0);
+        // The text the channel text rows set, as a scale: a custom scale name must name one.
+        ASSERT_EQ(OrvelCreateLinScale("Scale for ai", 2.0, 0.0, Orvel_Val_Volts, "g"), 0);
     }
     void TearDown() override {
         vqsimTapSetCapture(0);
         vqsimClearInjections();
         vqsimCapabilitiesReset();
         for (const auto& made : carriers) OrvelClearTask(made.second);
+        vqsimClearScales();
         OrvelClearTask(task);
     }
     TaskHandle task = nullptr;

@@ -196,6 +196,10 @@ VQFRAME_API int32 vqsimConfigStoreSetDirectory(const char* directory);
 VQFRAME_API int32 vqsimConfigStorePath(char* buffer, uInt32 size);
 /* Empties the store: deletes its file. */
 VQFRAME_API void vqsimConfigStoreReset(void);
+/* The next count writes of the store stop half way through writing the new
+   file, as a program that ends there would (its temporary file is left
+   behind), and fail with kVQFrameErrorConfigStoreAccess; 0 ends it. */
+VQFRAME_API void vqsimConfigStoreFailWrites(int32 count);
 }
 
 extern "C" {

@@ -6,6 +6,7 @@
 #include "generation_internal.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_property_store.h"
+#include "vqframe_saved_internal.h"
 #include "vqsim.h"
 
 #include <string.h>
@@ -332,6 +333,15 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
     return 0;
 }
 
+// The custom scale name of a creation names a scale.
+bool requireCreationScales(const tCreatorSpec& creator, const tArgValue* values, nVQSTATUS100::tStatus2& status) {
+    for (size_t i = 0; i < creator.argCount; ++i)
+        if (strcmp(creator.args[i].name, "customScaleName") == 0 && values[i].text &&
+            !requireKnownScale(std::wstring(values[i].text->c_str(), values[i].text->size()), status))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool validEnum(const tEnumSpec& e, int64 value) {
@@ -456,6 +466,7 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
         VQFRAME_RAISE(status, code);
         return;
     }
+    if (!requireCreationScales(spec, values, status)) return;
     if (!r->channels) r->channels = new (std::nothrow) tTaskChannels(*r);
     if (!r->channels) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
@@ -776,6 +787,108 @@ void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, con
     } catch (...) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
     }
+}
+
+}  // namespace nVQTASKSVC100
+
+// ==== Saved configurations ====
+namespace nVQTASKSVC100 {
+
+const tCreatorSpec* findCreationFunction(const std::string& function) {
+    for (size_t i = 0; i < kCreationFunctionCount; ++i)
+        if (function == kCreationFunctions[i]->function) return kCreationFunctions[i];
+    return nullptr;
+}
+
+void saveChannels(const tTaskRecord& record, std::vector<tSavedChannel>& out) {
+    if (!record.channels) return;
+    for (const tChannel& c : record.channels->channels) {
+        tSavedChannel saved;
+        saved.creator = c.creator->function;
+        saved.name = c.name;
+        saved.physical = physicalNames(c);
+        saved.tedsSensor = c.tedsSensor;
+        saveArguments(c.args, saved.args);
+        // What the creation alone made: only the attributes changed since are kept.
+        tArgumentValues values;
+        std::unique_ptr<tChannelAttributes, tChannelAttributesDeleter> fresh;
+        if (values.decode(c.creator->args, c.creator->argCount, saved.args) == 0)
+            fresh.reset(makeChannelAttributes(*c.creator, values.values(), c.range));
+        attributeChanges(c.attributes.get(), fresh.get(), saved.attributes);
+        out.push_back(std::move(saved));
+    }
+}
+
+bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& channels,
+                      const std::vector<std::wstring>* names, nVQSTATUS100::tStatus2& status) {
+    if (channels.empty()) return true;
+    if (record.state == kTaskRunning) {
+        VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
+        return false;
+    }
+    if (!record.channels) record.channels = new (std::nothrow) tTaskChannels(record);
+    if (!record.channels) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return false;
+    }
+    std::vector<tChannel> made;
+    int32 code = 0;
+    for (size_t i = 0; !code && i < channels.size(); ++i) {
+        const tSavedChannel& saved = channels[i];
+        const tCreatorSpec* creator = findCreationFunction(saved.creator);
+        if (!creator) {
+            code = kVQFrameErrorInvalidConfigText;
+            break;
+        }
+        for (const std::vector<tChannel>* list : {&record.channels->channels, &made})
+            for (const tChannel& other : *list)
+                if (other.creator->ioKind != creator->ioKind) code = kVQFrameErrorMixedChannelKinds;
+        tArgumentValues values;
+        if (!code) code = values.decode(creator->args, creator->argCount, saved.args);
+        if (!code) code = checkArguments(creator->args, creator->argCount, values.values());
+        if (code) break;
+        tChannel c;
+        c.name = names ? (*names)[i] : saved.name;
+        c.creator = creator;
+        c.failedCreation = false;
+        c.tedsSensor = saved.tedsSensor;
+        nVQSTRING100::tWideStringVector entries;
+        code = expandListW(saved.physical.c_str(), saved.physical.size(), entries);
+        for (size_t k = 0; !code && k < entries.size(); ++k) {
+            std::vector<tPhysicalChannel> found;
+            if (!resolvePhysicalChannel(entries[k], false, found) || found.size() != 1)
+                code = kVQFrameErrorUnknownPhysicalChannel;
+            else
+                c.physical.push_back(found[0]);
+        }
+        if (!code && (c.name.empty() || c.physical.empty())) code = kVQFrameErrorInvalidConfigText;
+        if (!code) code = checkChannel(*record.channels, made, c);
+        if (code) break;
+        storeArguments(creator->args, creator->argCount, values.values(), c.args);
+        c.range = creationRange(*creator, values.values());
+        c.attributes.reset(makeChannelAttributes(*creator, values.values(), c.range));
+        code = c.attributes ? applyAttributeChanges(c.attributes.get(), saved.attributes)
+                            : int32(kVQFrameErrorOutOfMemory);
+        if (code) break;
+        // Its custom scale names a scale: the one its attribute holds now,
+        // else (a channel without one) the one of its creation.
+        std::vector<std::wstring> scales;
+        if (!scaleNamesIn(c.attributes.get(), scales))
+            for (const tStoredArg& a : c.args)
+                if (strcmp(a.spec->name, "customScaleName") == 0) scales.push_back(a.text);
+        for (const std::wstring& scale : scales)
+            if (!requireKnownScale(scale, status)) return false;
+        made.push_back(std::move(c));
+    }
+    if (code) {
+        VQFRAME_RAISE(status, code);
+        return false;
+    }
+    record.channels->channels.reserve(record.channels->channels.size() + made.size());  // may throw: nothing added yet
+    for (tChannel& c : made) record.channels->channels.push_back(std::move(c));
+    record.state = kTaskUnverified;
+    updateSides(record);
+    return true;
 }
 
 }  // namespace nVQTASKSVC100

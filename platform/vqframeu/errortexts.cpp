@@ -101,7 +101,7 @@ const tKeyLabel kKeyLabels[] = {
     {43, L"Property"},         {45, L"Entries Found"},    {48, L"Samples Requested"},   {49, L"Entries Given"},
     {51, L"Channel Count"},    {99, L"Required Size"},    {100, L"Required Elements"},  {101, L"Argument Position"},
     {130, L"Superseded Function"}, {210, L"Samples per Channel"}, {212, L"Index"},     {271, L"Count Given"},
-    {314, L"Device Count"},    {414, L"Entries Found"},   {415, L"Array Size"},
+    {314, L"Device Count"},    {414, L"Entries Found"},   {415, L"Array Size"},        {64, L"Scale Name"},
 };
 
 bool appendText(tCaseInsensitiveBasicString& out, const wchar_t* text, tStatus2& status) {

@@ -10,6 +10,7 @@
 
 #include "task_internal.h"
 #include "vqframe_property_store.h"
+#include "vqframe_saved_internal.h"
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -161,8 +162,10 @@ void propertyGet(const tPropertySpec& spec, float64& value, nVQSTATUS100::tStatu
 }
 void propertyGet(const tTextPropertySpec& spec, nVQSTRING100::tWideStringVector& value,
                  nVQSTATUS100::tStatus2& status) {
-    if (frameEnter(spec.operation, status) && !defaultEntries(spec.text, value))
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    if (!frameEnter(spec.operation, status)) return;
+    constexpr uInt32 kSysScales = 0x1266;  // the scales saved in the configuration store
+    if (spec.id == kSysScales) return savedScaleNames(value, status);
+    if (!defaultEntries(spec.text, value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
                  nVQSTRING100::tWideStringVector& value, nVQSTATUS100::tStatus2& status) {

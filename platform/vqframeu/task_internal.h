@@ -201,22 +201,7 @@ void destroyTaskTimingSettings(tTaskRecord& record);
 // Frees the task's timing, device, line and reader attribute objects (timingobjects.cpp).
 void destroyTaskAttributeObjects(tTaskRecord& record);
 
-// ---- Saved configurations (configstore.cpp) ----
-struct tSavedTaskConfig {
-    nVQSTRING100::tCaseInsensitiveBasicString name;
-    nVQSTRING100::tCaseInsensitiveBasicString channels;  // the task's channel string
-    tTaskTiming timing;
-};
-// Reads the saved task of that name from the configuration store; false with
-// the failure raised (kVQFrameErrorSavedItemNotFound, a store error) otherwise.
-bool findSavedTask(const nVQSTRING100::tCaseInsensitiveBasicString& name, tSavedTaskConfig& saved,
-                   nVQSTATUS100::tStatus2& status);
-// Whether the store holds a global channel of that name; false also on a
-// store error, which is raised.
-bool savedGlobalChannelExists(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status);
-// With the state lock held (tasks.cpp): a new live task made from a saved
-// configuration, or NULL with the failure raised.
-tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::tStatus2& status);
+// ---- Saved configurations: vqframe_saved_internal.h ----
 // Narrow text in the ANSI code page (NULL and "" give "") and UTF-8 bytes as
 // wide text; false when the text cannot be converted.
 bool ansiToWide(const char* text, std::wstring& out);

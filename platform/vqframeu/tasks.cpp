@@ -9,6 +9,7 @@
 // every create, clear, getTaskMutex and releaseTaskMutex, under the state lock.
 #include "task_internal.h"
 #include "vqframe_property_store.h"
+#include "vqframe_saved_internal.h"
 #include "vqsim.h"
 
 #include <math.h>
@@ -341,16 +342,20 @@ void MAPILoadTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicS
 }
 
 tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::tStatus2& status) {
-    if (saved.name.allocationFailed() || saved.channels.allocationFailed()) {
+    if (saved.name.allocationFailed()) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
     if (gCleared) sweepClearedTasks();
     tTaskRecord* r = createRecord(saved.name, status);
     if (!r) return nullptr;
-    r->timing = saved.timing;
-    r->task.channelListCache.initializeChannelString(saved.channels, status);
-    if (status.isFatal()) {  // undo: the caller gets no half-loaded task
+    bool restored = false;
+    try {
+        restored = restoreTask(*r, saved.task, status);
+    } catch (...) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    }
+    if (!restored || status.isFatal()) {  // undo: the caller gets no half-loaded task
         gLive = r->next;
         freeRecord(r);
         return nullptr;
@@ -371,20 +376,49 @@ void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasi
             return;
         }
         const nVQSTRING100::tWideStringList& have = r.task.channelListCache.getChannelListForInitialization();
-        for (size_t i = 0; i < added.size(); ++i) {
-            if (!savedGlobalChannelExists(added[i], status)) {
-                if (status.isNotFatal()) VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
+        // Each saved channel with its definition becomes a channel of the
+        // task under the name it is added by; a saved name alone is listed only.
+        std::vector<tSavedChannel> defined;
+        std::vector<std::wstring> names;
+        try {
+            for (size_t i = 0; i < added.size(); ++i) {
+                tSavedChannel saved;
+                if (!findSavedGlobalChannel(added[i], saved, status)) {
+                    if (status.isNotFatal()) VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
+                    return;
+                }
+                bool duplicate = false;
+                for (const auto& existing : have) duplicate = duplicate || sameNameW(existing, added[i]);
+                for (size_t j = 0; j < i; ++j) duplicate = duplicate || sameNameW(added[j], added[i]);
+                if (duplicate) {
+                    VQFRAME_RAISE(status, kVQFrameErrorNameInUse);
+                    return;
+                }
+                if (saved.creator.empty()) continue;
+                defined.push_back(std::move(saved));
+                names.emplace_back(added[i].c_str(), added[i].size());
+            }
+            nVQSTRING100::tCaseInsensitiveBasicString before(r.task.channelListCache.getChannelString());
+            if (before.allocationFailed()) {
+                VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
                 return;
             }
-            bool duplicate = false;
-            for (const auto& existing : have) duplicate = duplicate || sameNameW(existing, added[i]);
-            for (size_t j = 0; j < i; ++j) duplicate = duplicate || sameNameW(added[j], added[i]);
-            if (duplicate) {
-                VQFRAME_RAISE(status, kVQFrameErrorNameInUse);
-                return;
+            appendChannels(r, added, status);
+            if (status.isFatal()) return;
+            bool made = false;
+            try {
+                made = addSavedChannels(r, defined, &names, status);
+            } catch (...) {
+                VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
             }
+            if (!made) {
+                nVQSTATUS100::tStatus2 local;  // the channel string as it was
+                r.task.channelListCache.initializeChannelString(before, local);
+                local.clear();
+            }
+        } catch (...) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         }
-        appendChannels(r, added, status);
     });
 }
 

@@ -9,6 +9,7 @@
 // task's timing objects (trigger attributes on the trigger masters only).
 // Stored arguments live in CRT memory and change only under the state lock.
 #include "vqframe_enums_internal.h"
+#include "vqframe_saved_internal.h"
 #include "vqframe_timing.h"
 #include "vqsim.h"
 
@@ -254,6 +255,13 @@ const tTimingConfig kDigPatternRef = {"MAPICfgDigPatternRefTrig", kGroupRefTrigg
                                       VQ_ARGS(kDigPatternRefArgs), checkDigitalPattern, -1, -1, -1};
 #undef VQ_ARGS
 
+const tTimingConfig* const kTimingConfigs[] = {
+    &kSampClk,     &kPipelinedSampClk, &kHandshaking,        &kImplicit,        &kChangeDetection, &kBurstImport,
+    &kBurstExport, &kDisableStart,     &kDigEdgeStart,       &kAnlgEdgeStart,   &kAnlgMultiEdgeStart,
+    &kAnlgWindowStart, &kTimeStart,    &kDigPatternStart,    &kDisableRef,      &kDigEdgeRef,      &kAnlgEdgeRef,
+    &kAnlgWindowRef, &kAnlgMultiEdgeRef, &kDigPatternRef,
+};
+
 bool anyAllocationFailed(const tTimingConfig& config, const tArgValue* values) {
     for (size_t i = 0; i < config.argCount; ++i) {
         if (values[i].text && values[i].text->allocationFailed()) return true;
@@ -337,6 +345,40 @@ tArgValue argTime(const tMKTimeAbsolute& when) {
 }
 
 }  // namespace
+
+// ---- Saved configurations ----
+static_assert(kGroupCount == kSavedTimingGroups, "one saved group per timing group");
+
+void saveTimingGroups(const tTaskRecord& record, tSavedTimingGroup (&out)[kSavedTimingGroups]) {
+    for (int32 g = 0; record.timingSettings && g < kGroupCount; ++g) {
+        const tGroupSettings& group = record.timingSettings->groups[g];
+        if (!group.config) continue;
+        out[g].function = group.config->function;
+        saveArguments(group.args, out[g].args);
+    }
+}
+
+// The timing objects are restored apart; this gives each group its
+// configuration again, checked as the configuration function checks it.
+int32 restoreTimingGroups(tTaskRecord& record, const tSavedTimingGroup (&groups)[kSavedTimingGroups]) {
+    for (int32 g = 0; g < kGroupCount; ++g) {
+        if (groups[g].function.empty()) continue;
+        const tTimingConfig* config = nullptr;
+        for (const tTimingConfig* c : kTimingConfigs)
+            if (groups[g].function == c->function && c->group == g) config = c;
+        if (!config) return kVQFrameErrorInvalidConfigText;
+        tArgumentValues values;
+        int32 code = values.decode(config->args, config->argCount, groups[g].args);
+        if (!code) code = checkArguments(config->args, config->argCount, values.values());
+        if (!code && config->check) code = config->check(record, values.values());
+        if (code) return code;
+        if (!record.timingSettings) record.timingSettings = new tTaskTimingSettings();
+        tGroupSettings& group = record.timingSettings->groups[g];
+        storeArguments(config->args, config->argCount, values.values(), group.args);
+        group.config = config;
+    }
+    return 0;
+}
 
 void destroyTaskTimingSettings(tTaskRecord& record) {
     delete record.timingSettings;

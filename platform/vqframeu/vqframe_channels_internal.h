@@ -83,6 +83,10 @@ struct tCreatorSpec {
     const tArgSpec* args;
     size_t argCount;
 };
+// Every creation function (generated with them).
+extern const tCreatorSpec* const kCreationFunctions[];
+extern const size_t kCreationFunctionCount;
+
 // One argument as the creation function received it.
 struct tArgValue {
     float64 f64 = 0.0;

@@ -7,6 +7,7 @@
 // looked at (its has-expired attribute read, a control, test control), so a
 // manual clock step past the timeout expires it.
 #include "devops_internal.h"
+#include "vqframe_saved_internal.h"
 #include "vqsim.h"
 
 #include <new>
@@ -180,6 +181,18 @@ bool attachWatchdog(tTaskRecord& r, void* context) {
 }
 
 }  // namespace
+
+bool restoreWatchdog(tTaskRecord& record, const std::wstring& device) {
+    tWatchdogBuild build;
+    build.device = device;
+    build.timeout = 10.0;  // a new watchdog's; the saved attributes follow
+    return operationsOf(record) && attachWatchdog(record, &build);
+}
+
+void clearWatchdogExpiry(tTaskRecord& record) {
+    if (tAttribute<uInt32>* expired = deviceValue<uInt32>(record, kHasExpiredAttribute))
+        expired->requestedValue = expired->coercedValue = 0;
+}
 
 tWatchdog* requireWatchdog(tTaskRecord& record, nVQSTATUS100::tStatus2& status) {
     tWatchdog* watchdog = record.operations ? record.operations->watchdog : nullptr;
