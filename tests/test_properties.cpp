@@ -244,6 +244,10 @@ protected:
             channelFrameworkRoundTrips(row);
             return true;
         case tAddress::kTask:
+            if (type == "strlist" || ((type == "b32" || type == "u32") && !row.set)) {
+                taskAnswerRoundTrips(row);
+                return true;
+            }
             if (type != "u32") return false;
             taskFrameworkRoundTrips(row);
             return true;
@@ -297,6 +301,30 @@ protected:
             EXPECT_EQ(v, 0u);  // the preset, or a bool32 failure's 0
         }
         EXPECT_EQ(got, row.defaultValue);
+    }
+    // What the task itself answers (its channels, devices, completion, the
+    // conditions raised on it): got twice alike; a rejected handle fails.
+    void taskAnswerRoundTrips(const tPropertyRow& row) {
+        if (std::string(row.type) == "strlist") {
+            auto get = fn<tTaskGetText>(row.get);
+            int32 size = get(task, nullptr, 0);
+            ASSERT_GE(size, 0);
+            std::vector<char> first(size_t(size) + 1, 'x');
+            EXPECT_EQ(get(task, first.data(), uInt32(first.size())), 0);
+            expectText(std::string(first.data()), [&](char* b, uInt32 n) { return get(task, b, n); });
+            EXPECT_LT(get(kBadTask, nullptr, 0), 0);
+            return;
+        }
+        uInt32 v = 7, again = 7;
+        EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+        EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &again), 0);
+        EXPECT_EQ(v, again);
+        if (std::string(row.type) == "b32") {
+            EXPECT_LE(v, 1u);
+        }
+        v = 7;
+        EXPECT_LT(fn<tTaskGetU32>(row.get)(kBadTask, &v), 0);
+        EXPECT_EQ(v, std::string(row.type) == "b32" ? 7u : 0u);  // a bool32 get has no preset
     }
     // A task's framework uInt32 (the buffer sizes).
     void taskFrameworkRoundTrips(const tPropertyRow& row) {

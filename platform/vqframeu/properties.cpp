@@ -164,7 +164,10 @@ void propertyGet(const tTextPropertySpec& spec, nVQSTRING100::tWideStringVector&
                  nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(spec.operation, status)) return;
     constexpr uInt32 kSysScales = 0x1266;  // the scales saved in the configuration store
+    constexpr uInt32 kSysGlobalChans = 0x1265, kSysTasks = 0x1267;  // the saved channels and tasks
     if (spec.id == kSysScales) return savedScaleNames(value, status);
+    if (spec.id == kSysGlobalChans) return savedGlobalChannelNames(value, status);
+    if (spec.id == kSysTasks) return savedTaskNames(value, status);
     if (!defaultEntries(spec.text, value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,

@@ -84,6 +84,11 @@ struct tVectorPropertySpec {
 void propertyGet(tTask* task, const tPropertySpec& spec, uInt64& value, nVQSTATUS100::tStatus2& status);
 void propertySet(tTask* task, const tPropertySpec& spec, uInt64 value, nVQSTATUS100::tStatus2& status);
 void propertyReset(tTask* task, const tPropertySpec& spec, nVQSTATUS100::tStatus2& status);
+// Task properties the task itself answers (tasks.cpp): its channels, devices
+// and completion, and the conditions test control raised on its channels.
+void propertyGet(tTask* task, const tPropertySpec& spec, uInt32& value, nVQSTATUS100::tStatus2& status);
+void propertyGet(tTask* task, const tTextPropertySpec& spec, nVQSTRING100::tWideStringVector& value,
+                 nVQSTATUS100::tStatus2& status);
 
 // Device properties (properties.cpp): the name must name a device.
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32& value,
