@@ -1012,7 +1012,7 @@ TEST_F(Properties, CapabilityArraysADeviceLacksAreEmpty) {
         int32 failure;  // made by test control, 0: the name lacks the capability
         int32 result;
     } const cases[] = {
-        {"Dev2", 0x2991, 0, 0},                // DevAICurrentRngs: Dev1 only
+        {"Dev1/ai0", 0x2991, 0, 0},            // DevAICurrentRngs: a device's, not a channel's
         {"Dev1", 0x3107, 0, 0},                // AIDigFltrTypes: Dev2 only
         {"Dev1", 0x2990, -200197, 0},          // DevAIVoltageRngs, not supported
         {"Dev1", 0x2990, -89000, -89000},      // another type: no empty array

@@ -11,6 +11,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
@@ -180,12 +181,17 @@ namespace nVQTASKSVC100 {
 
 struct tChannelAttributes final : iAttributeOwner {
     ~tChannelAttributes() {
-        for (tAttributeBase* a : attributes) delete a;
+        for (tAttributeBase* a : attributes) release(a);
+    }
+    // Deletes an attribute of the set unless it is borrowed.
+    void release(tAttributeBase* a) {
+        if (std::find(borrowed.begin(), borrowed.end(), a) == borrowed.end()) delete a;
     }
     uInt32 isLocked(tStatus2&) const override { return locked ? 1 : 0; }
 
     bool locked = false;
-    std::vector<tAttributeBase*> attributes;  // owned; NULL where test control removed one
+    std::vector<tAttributeBase*> attributes;  // owned but for the borrowed ones; NULL where test control removed one
+    std::vector<tAttributeBase*> borrowed;    // held elsewhere (addBorrowedAttribute)
     std::vector<uInt32> ids;                  // the identifier of each slot
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
     iAttributeTransaction transaction;
@@ -263,6 +269,8 @@ tAttributeBase* newAttribute(int32 kind, bool observable, tAttributeID id) {
     }
 }
 
+}  // namespace
+
 // ---- Values from the catalogue and the creation arguments ----
 // A value source: a number, a text or a list of numbers.
 struct tValueSource {
@@ -277,6 +285,8 @@ struct tValueSource {
     const int32* i32s = nullptr;
     size_t count = 0;
 };
+
+namespace {
 
 template <class T>
 bool assignFrom(T& value, const tValueSource& s) {
@@ -332,13 +342,13 @@ int32 kindOfArgument(int32 type) {
     }
 }
 
-tValueSource sourceOfArgument(const tArgSpec& spec, const tArgValue& v) {
+tValueSource sourceOfArgument(const tArgument& argument, const tArgValue& v) {
     tValueSource s;
     s.number = v.f64;
     s.integer = v.i64;
-    s.isInteger = spec.type != kArgF64;
-    if (spec.type == kArgU64) s.integer = int64(v.u64);
-    if (spec.type == kArgTime) s.fraction = v.u64;
+    s.isInteger = argument.type != kArgF64;
+    if (argument.type == kArgU64) s.integer = int64(v.u64);
+    if (argument.type == kArgTime) s.fraction = v.u64;
     s.texts = v.texts;
     if (v.text) {
         s.text = v.text->c_str();
@@ -361,8 +371,8 @@ const char* channelKindName(int32 ioKind) {
     }
 }
 
-bool rowApplies(const tAttributeCatalogueRow& row, const tCreatorSpec& spec) {
-    return channelKindListed(row.channelKinds, spec);
+bool rowApplies(const tAttributeCatalogueRow& row, const tCreatorRow& creator) {
+    return channelKindListed(row.channelKinds, creator);
 }
 
 bool addAttribute(tChannelAttributes& set, tAttributeBase* a) {
@@ -496,7 +506,7 @@ bool deriveDefault(tChannelAttributes& set, uInt32 id, const tValueSource& s) {
     return slot < 0 || assignAll(set.attributes[size_t(slot)], s, true);
 }
 
-bool deriveAttributes(tChannelAttributes& set, const tCreatorSpec& spec, const tChannelRange& range) {
+bool deriveAttributes(tChannelAttributes& set, const tCreatorRow& creator, const tChannelRange& range) {
     tValueSource high, low, teds, coefficients;
     high.number = range.high;
     low.number = range.low;
@@ -508,7 +518,7 @@ bool deriveAttributes(tChannelAttributes& set, const tCreatorSpec& spec, const t
     if (!deriveDefault(set, kAIRngHigh, high) || !deriveDefault(set, kAIRngLow, low) ||
         !deriveDefault(set, kAIDevScalingCoeff, coefficients))
         return false;
-    if ((spec.flags & kCreateTEDS) && !deriveDefault(set, kAIIsTEDS, teds)) return false;
+    if ((creator.flags & kCreateTEDS) && !deriveDefault(set, kAIIsTEDS, teds)) return false;
     const int32 slot = set.slotOf(kAIChanCalHasValidCalInfo);
     if (slot >= 0) set.attributes[size_t(slot)]->retrievalStrategy = &gCalibrationInfo;
     return true;
@@ -516,13 +526,13 @@ bool deriveAttributes(tChannelAttributes& set, const tCreatorSpec& spec, const t
 
 }  // namespace
 
-tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values,
+tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArgValue* values,
                                           const tChannelRange& range) {
     std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
     if (!set) return nullptr;
     try {
         for (const tAttributeCatalogueRow& row : kAttributeCatalogue) {
-            if (!rowApplies(row, spec)) continue;
+            if (!rowApplies(row, creator)) continue;
             tAttributeBase* a = newAttribute(row.kind, row.observable, row.id);
             if (!addAttribute(*set, a)) return nullptr;
             tValueSource s;
@@ -531,11 +541,11 @@ tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgVa
             s.textLength = row.text ? wcslen(row.text) : 0;
             if (!assignAll(a, s, true)) return nullptr;
         }
-        for (size_t i = 0; i < spec.argCount; ++i) {
-            const tArgSpec& arg = spec.args[i];
+        for (size_t i = 0; i < creator.argCount; ++i) {
+            const tArgument& arg = creator.args[i];
             int32 slot = arg.attributeID ? set->slotOf(arg.attributeID) : -1;
             for (const tAttributeCatalogueRow& row : kAttributeCatalogue)
-                if (slot < 0 && row.argument && nameListed(row.argument, arg.name) && rowApplies(row, spec))
+                if (slot < 0 && row.argument && nameListed(row.argument, arg.name) && rowApplies(row, creator))
                     slot = set->slotOf(row.id);
             if (slot < 0 && arg.attributeID) {
                 tAttributeBase* a = newAttribute(kindOfArgument(arg.type), false, arg.attributeID);
@@ -549,7 +559,7 @@ tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgVa
                 !assignAll(set->attributes[size_t(slot)], sourceOfArgument(arg, values[i]), false))
                 return nullptr;
         }
-        if (spec.ioKind == kIoAI && !deriveAttributes(*set, spec, range)) return nullptr;
+        if (creator.ioKind == kIoAI && !deriveAttributes(*set, creator, range)) return nullptr;
     } catch (...) {
         return nullptr;
     }
@@ -710,12 +720,127 @@ tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t 
     return set.release();
 }
 
-int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgument& argument, const tArgValue& value) {
     iAttribute* a = attributeInSet(set, id);
     if (!a) return kVQFrameErrorAttributeNotSupported;
-    return assignAll(static_cast<tAttributeBase*>(a), sourceOfArgument(spec, value), false)
+    return assignAll(static_cast<tAttributeBase*>(a), sourceOfArgument(argument, value), false)
                ? 0
                : int32(kVQFrameErrorOutOfMemory);
+}
+
+// ---- Changes that take effect together ----
+struct tAttributeChanges::tPending {
+    tAttributeBase* target;
+    std::unique_ptr<tAttributeBase> copy;  // of the target's class: the new requested and coerced values
+    bool coercedOnly;
+};
+
+tAttributeChanges::tAttributeChanges() : pending_(new (std::nothrow) std::vector<tPending>()) {}
+tAttributeChanges::~tAttributeChanges() { delete pending_; }
+
+namespace {
+
+// Whether a copied value lost its storage.
+template <class T>
+bool copyFailed(const T& v) {
+    if constexpr (std::is_arithmetic<T>::value || std::is_same<T, tMKTimeAbsolute>::value) {
+        return false;
+    } else if constexpr (std::is_same<T, tWideStringVector>::value) {
+        if (v.allocationFailed()) return true;
+        for (const tWideString& e : v)
+            if (e.allocationFailed()) return true;
+        return false;
+    } else {
+        return v.allocationFailed();
+    }
+}
+
+// A new attribute of the class of a, holding s as requested and coerced value
+// (coerced only: s as coerced value, the requested value unchanged); NULL
+// when an allocation failed.
+tAttributeBase* valueCopy(tAttributeBase* a, const tValueSource& s, bool coercedOnly) {
+    tAttributeBase* made = nullptr;
+    visitAttribute(a, [&](auto& typed, auto*) {
+        typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+        std::unique_ptr<tAttribute<typename tTyped::tValue, typename tTyped::tSerialization>> copy(
+            new tAttribute<typename tTyped::tValue, typename tTyped::tSerialization>(a->attributeID));  // NULL on failure
+        if (!copy) return;
+        bool ok = assignFrom(copy->coercedValue, s);
+        if (coercedOnly) {
+            copy->requestedValue = typed.requestedValue;
+            ok = ok && !copyFailed(copy->requestedValue);
+        } else {
+            ok = ok && assignFrom(copy->requestedValue, s);
+        }
+        if (ok) made = copy.release();
+    });
+    return made;
+}
+
+}  // namespace
+
+int32 tAttributeChanges::queue(tChannelAttributes* set, uInt32 id, const tValueSource& source, bool coercedOnly) {
+    tAttributeBase* a = static_cast<tAttributeBase*>(attributeInSet(set, id));
+    if (!a) return kVQFrameErrorAttributeNotSupported;
+    if (!pending_) return kVQFrameErrorOutOfMemory;
+    try {
+        std::unique_ptr<tAttributeBase> copy(valueCopy(a, source, coercedOnly));
+        if (!copy) return kVQFrameErrorOutOfMemory;
+        pending_->push_back(tPending{a, std::move(copy), coercedOnly});
+    } catch (...) {
+        return kVQFrameErrorOutOfMemory;
+    }
+    return 0;
+}
+
+int32 tAttributeChanges::add(tChannelAttributes* set, uInt32 id, const tArgument& argument, const tArgValue& value) {
+    return queue(set, id, sourceOfArgument(argument, value), false);
+}
+
+int32 tAttributeChanges::addCoerced(tChannelAttributes* set, uInt32 id, float64 value) {
+    tValueSource s;
+    s.number = value;
+    return queue(set, id, s, true);
+}
+
+void tAttributeChanges::commit() {
+    if (!pending_) return;
+    for (tPending& p : *pending_) {
+        visitAttribute(p.target, [&](auto& typed, auto*) {
+            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+            auto* copy = static_cast<tAttribute<typename tTyped::tValue, typename tTyped::tSerialization>*>(p.copy.get());
+            std::swap(typed.coercedValue, copy->coercedValue);
+            if (!p.coercedOnly) {
+                std::swap(typed.requestedValue, copy->requestedValue);
+                typed.state = uInt32(kAttributeStateSet);
+            }
+        });
+    }
+    pending_->clear();
+}
+
+bool attributeF64(const tChannelAttributes* set, uInt32 id, float64& value) {
+    tAttribute<float64>* a = classCast<tAttribute<float64>>(static_cast<tAttributeBase*>(attributeInSet(set, id)));
+    if (a) value = a->coercedValue;
+    return a != nullptr;
+}
+
+bool holdCoercedF64(tChannelAttributes* set, uInt32 id, float64 value) {
+    tAttribute<float64>* a = classCast<tAttribute<float64>>(static_cast<tAttributeBase*>(attributeInSet(set, id)));
+    if (a) a->coercedValue = value;
+    return a != nullptr;
+}
+
+bool addBorrowedAttribute(tChannelAttributes* set, tAttributeBase* attribute) {
+    if (!set || !attribute) return false;
+    try {
+        set->borrowed.push_back(attribute);
+        set->attributes.push_back(attribute);
+        set->ids.push_back(attribute->attributeID);
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 bool attributeSetHas(const tChannelAttributes* set, uInt32 id) { return set && set->slotOf(id) >= 0; }
@@ -990,7 +1115,7 @@ int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt
         if (!replacement) return int32(kVQFrameErrorOutOfMemory);
         replacement->owner = &set;
         replacement->state = kAttributeStateSet;
-        delete a;
+        set.release(a);
         a = replacement;
         return 0;
     });
@@ -998,7 +1123,7 @@ int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt
 
 int32 vqsimChannelAttributeRemove(void* task, int32 channel, uInt32 id) {
     return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
-        delete set.attributes[slot];
+        set.release(set.attributes[slot]);
         set.attributes[slot] = nullptr;
         return 0;
     });
@@ -1082,7 +1207,7 @@ bool nameListed(const char* names, const char* name) {
     return false;
 }
 
-bool channelKindListed(const char* kinds, const tCreatorSpec& creator) {
+bool channelKindListed(const char* kinds, const tCreatorRow& creator) {
     if (strcmp(kinds, "*") == 0) return true;
     const char* kind = channelKindName(creator.ioKind);
     for (const char* p = kinds; *p;) {

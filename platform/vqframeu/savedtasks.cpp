@@ -130,7 +130,7 @@ std::string narrow(const std::wstring& text) {
 
 // ---- Arguments ----
 std::wstring argumentText(const tStoredArg& arg) {
-    switch (arg.spec->type) {
+    switch (arg.argument->type) {
     case kArgF64: return formatF64(arg.f64);
     case kArgU64: return std::to_wstring(static_cast<unsigned long long>(arg.u64));
     case kArgTime: return decimal(arg.i64) + L":" + std::to_wstring(static_cast<unsigned long long>(arg.u64));
@@ -140,7 +140,7 @@ std::wstring argumentText(const tStoredArg& arg) {
     case kArgI32Vector: {
         std::vector<std::wstring> elements;
         for (float64 v : arg.values)
-            elements.push_back(arg.spec->type == kArgF64Vector ? formatF64(v) : decimal(int64(v)));
+            elements.push_back(arg.argument->type == kArgF64Vector ? formatF64(v) : decimal(int64(v)));
         return joinList(elements);
     }
     case kArgStringVector: {
@@ -153,14 +153,14 @@ std::wstring argumentText(const tStoredArg& arg) {
 }
 
 void saveArguments(const std::vector<tStoredArg>& stored, tSavedArguments& out) {
-    for (const tStoredArg& a : stored) out.push_back(tSavedArgument{a.spec->name, argumentText(a)});
+    for (const tStoredArg& a : stored) out.push_back(tSavedArgument{a.argument->name, argumentText(a)});
 }
 
-int32 tArgumentValues::decode(const tArgSpec* arguments, size_t count, const tSavedArguments& saved) {
+int32 tArgumentValues::decode(const tArgument* arguments, size_t count, const tSavedArguments& saved) {
     values_.assign(count, tArgValue());
     if (saved.size() != count) return kVQFrameErrorInvalidConfigText;
     for (size_t i = 0; i < count; ++i) {
-        const tArgSpec& argument = arguments[i];
+        const tArgument& argument = arguments[i];
         const tSavedArgument* found = nullptr;
         for (const tSavedArgument& a : saved)
             if (a.name == argument.name) found = &a;

@@ -49,7 +49,8 @@ constexpr tAttributeCatalogueRow kDeviceObjectCatalogue[] = {
 };
 
 // The reader's and the writer's attributes: the rows of the property tables
-// on their stream, and attributes whose accessors are not generated yet.
+// on their stream, and attributes whose accessors are not generated yet;
+// each set also holds its side's timeout, which lives with the task.
 constexpr tAttributeCatalogueRow kReaderCatalogue[] = {
     VQ_READER_CATALOGUE_ROWS
     {0x2FC3, "*", kAttributeU64, false, 0.0, nullptr, nullptr},   // logging file write size
@@ -112,23 +113,43 @@ bool addDeviceObjects(tTaskAttributeObjects& o, const nVQSTRING100::tCaseInsensi
 }
 
 // With the state lock held: the task's objects, made or extended to its
-// devices; NULL after an allocation failure.
+// devices; NULL after an allocation failure, which leaves them as they were.
 tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
     try {
         if (!r.attributeObjects) r.attributeObjects = new tTaskAttributeObjects();
         tTaskAttributeObjects& o = *r.attributeObjects;
         nVQSTRING100::tWideStringList devices;
         if (!taskDeviceNames(r, devices)) return nullptr;
-        for (const auto& device : devices)
-            if (!addDeviceObjects(o, device)) return nullptr;
+        // Everything new is made first and joins only when all of it was made.
+        std::vector<tNamedSet> timing, settings;
+        for (const auto& device : devices) {
+            bool known = false;
+            for (const tNamedSet& t : o.timing) known = known || sameName(t.name, device);
+            if (known) continue;
+            tNamedSet t, d;
+            t.name = d.name = std::wstring(device.c_str(), device.size());
+            t.triggerMaster = o.timing.empty() && timing.empty();
+            t.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
+            d.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
+            if (!t.attributes || !d.attributes) return nullptr;
+            timing.push_back(std::move(t));
+            settings.push_back(std::move(d));
+        }
+        tSet reader, writer;
         if (!o.reader && r.task.reader) {
-            o.reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
-            if (!o.reader) return nullptr;
+            reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
+            if (!reader || !addBorrowedAttribute(reader.get(), &r.readTimeout.attribute)) return nullptr;
         }
         if (!o.writer && r.task.writer) {
-            o.writer.reset(makeAttributeSet(VQ_ROWS(kWriterCatalogue)));
-            if (!o.writer) return nullptr;
+            writer.reset(makeAttributeSet(VQ_ROWS(kWriterCatalogue)));
+            if (!writer || !addBorrowedAttribute(writer.get(), &r.writeTimeout.attribute)) return nullptr;
         }
+        o.timing.reserve(o.timing.size() + timing.size());
+        o.devices.reserve(o.devices.size() + settings.size());
+        for (tNamedSet& t : timing) o.timing.push_back(std::move(t));
+        for (tNamedSet& d : settings) o.devices.push_back(std::move(d));
+        if (reader) o.reader = std::move(reader);
+        if (writer) o.writer = std::move(writer);
         return &o;
     } catch (...) {
         return nullptr;
@@ -234,6 +255,13 @@ void getDeviceAttributePtrVtr(nVQMEAS100::iTask* task, tAttributeID id, tAttribu
 namespace {
 
 // The attribute id of the task's reader (writer false) or writer set, or NULL.
+nVQATTR200::iAttribute* sideAttribute(const tTaskAttributeObjects& o, const tTaskRecord& r, tAttributeID id,
+                                      bool writer) {
+    const tSet& set = writer ? o.writer : o.reader;
+    const bool sideExists = writer ? r.task.writer != nullptr : r.task.reader != nullptr;
+    return set && sideExists ? attributeInSet(set.get(), id) : nullptr;
+}
+
 nVQATTR200::iAttribute* streamAttribute(tTask* task, tAttributeID id, bool writer, tStatus2& status) {
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
@@ -243,9 +271,7 @@ nVQATTR200::iAttribute* streamAttribute(tTask* task, tAttributeID id, bool write
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
-    const tSet& set = writer ? o->writer : o->reader;
-    const bool sideExists = writer ? r->task.writer != nullptr : r->task.reader != nullptr;
-    return set && sideExists ? attributeInSet(set.get(), id) : nullptr;
+    return sideAttribute(*o, *r, id, writer);
 }
 
 }  // namespace
@@ -346,15 +372,31 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
-int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+namespace {
+
+// add(set) on the attribute set of each timing object that a configuration
+// sets attribute id on; 0 or the first code.
+template <class Add>
+int32 onConfiguredTimingObjects(tTaskRecord& r, uInt32 id, Add add) {
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return kVQFrameErrorOutOfMemory;
     const bool triggerOnly = isTriggerPlacement(id);
     for (const tNamedSet& t : o->timing) {
         if (triggerOnly && !t.triggerMaster) continue;
-        if (int32 code = assignArgument(t.attributes.get(), id, spec, value)) return code;
+        if (int32 code = add(t.attributes.get())) return code;
     }
     return 0;
+}
+
+}  // namespace
+
+int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgument& argument, const tArgValue& value,
+                               tAttributeChanges& changes) {
+    return onConfiguredTimingObjects(r, id, [&](tChannelAttributes* set) { return changes.add(set, id, argument, value); });
+}
+
+int32 configureTimingCoerced(tTaskRecord& r, uInt32 id, float64 value, tAttributeChanges& changes) {
+    return onConfiguredTimingObjects(r, id, [&](tChannelAttributes* set) { return changes.addCoerced(set, id, value); });
 }
 
 tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {
@@ -372,11 +414,13 @@ tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {
 }
 
 // ---- The task-level and line attributes of a watchdog ----
-int32 configureDeviceAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+int32 configureDeviceAttribute(tTaskRecord& r, uInt32 id, const tArgument& argument, const tArgValue& value) {
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return kVQFrameErrorOutOfMemory;
+    tAttributeChanges changes;
     for (const tNamedSet& d : o->devices)
-        if (int32 code = assignArgument(d.attributes.get(), id, spec, value)) return code;
+        if (int32 code = changes.add(d.attributes.get(), id, argument, value)) return code;
+    changes.commit();
     return 0;
 }
 

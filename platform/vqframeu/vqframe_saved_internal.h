@@ -117,7 +117,7 @@ bool splitList(const std::wstring& text, std::vector<std::wstring>& elements);
 std::wstring argumentText(const tStoredArg& arg);
 class tArgumentValues {
 public:
-    int32 decode(const tArgSpec* arguments, size_t count, const tSavedArguments& saved);
+    int32 decode(const tArgument* arguments, size_t count, const tSavedArguments& saved);
     const tArgValue* values() const { return values_.empty() ? nullptr : values_.data(); }
 
 private:
@@ -148,7 +148,7 @@ void saveChannels(const tTaskRecord& record, std::vector<tSavedChannel>& out);
 bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& channels,
                       const std::vector<std::wstring>* names, nVQSTATUS100::tStatus2& status);
 // The creation function of that name, or NULL.
-const tCreatorSpec* findCreationFunction(const std::string& function);
+const tCreatorRow* findCreationFunction(const std::string& function);
 
 // ---- Timing and triggers (timing.cpp), with the state lock held ----
 void saveTimingGroups(const tTaskRecord& record, tSavedTimingGroup (&out)[kSavedTimingGroups]);
