@@ -1548,3 +1548,75 @@ TEST_F(Properties, TEDSChannelsAndDefaultConfigurationsAreTheFrameworksChoice) {
 }
 
 }  // namespace
+
+// A condition raised on channels turns its flag on and lists exactly those
+// channels; the other conditions stay off and empty; a task without channels
+// answers 0 and an empty list. Read and write sides, one pair each way of pairing.
+TEST_F(Properties, ConditionsRaisedOnChannelsAreFlaggedAndListed) {
+    struct tCase {
+        const char* what;
+        int32 (*flag)(TaskHandle, bool32*);
+        int32 (*list)(TaskHandle, char*, uInt32);
+        uInt32 listId;
+    };
+    const tCase cases[] = {
+        {"overloaded", OrvelGetReadOverloadedChansExist, OrvelGetReadOverloadedChans, 0x2175},
+        {"PLL unlocked", OrvelGetReadPLLUnlockedChansExist, OrvelGetReadPLLUnlockedChans, 0x3119},
+        {"accessories", OrvelGetReadAccessoryInsertionOrRemovalDetected, OrvelGetReadDevsWithInsertedOrRemovedAccessories,
+         0x2F71},
+        {"write overtemperature", OrvelGetWriteOvertemperatureChansExist, OrvelGetWriteOvertemperatureChans, 0x3083},
+    };
+    auto text = [](const tCase& c, TaskHandle t) {
+        char buffer[128] = "x";
+        EXPECT_EQ(c.list(t, buffer, sizeof buffer), 0);
+        return std::string(buffer);
+    };
+    TaskHandle empty = nullptr;
+    ASSERT_EQ(OrvelCreateTask("no channels", &empty), 0);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool32 on = 7;
+        for (TaskHandle t : {task, empty}) {
+            EXPECT_EQ(c.flag(t, &on), 0);
+            EXPECT_EQ(on, 0u);
+            EXPECT_EQ(c.list(t, nullptr, 0), 0);  // an empty list asks no size
+            EXPECT_EQ(text(c, t), "");
+        }
+        ASSERT_EQ(vqsimTaskRaiseCondition(task, c.listId, "Dev1/ai1"), 0);
+        ASSERT_EQ(vqsimTaskRaiseCondition(task, c.listId, "Dev1/ai0"), 0);
+        EXPECT_EQ(c.flag(task, &on), 0);
+        EXPECT_EQ(on, 1u);
+        EXPECT_EQ(c.list(task, nullptr, 0), int32(sizeof "Dev1/ai1, Dev1/ai0"));
+        EXPECT_EQ(text(c, task), "Dev1/ai1, Dev1/ai0");
+        for (const tCase& other : cases) {
+            if (&other == &c) continue;
+            EXPECT_EQ(other.flag(task, &on), 0);
+            EXPECT_EQ(on, 0u) << other.what;
+        }
+        ASSERT_EQ(vqsimTaskClearConditions(task), 0);
+    }
+    EXPECT_LT(vqsimTaskRaiseCondition(task, 0x2174, "Dev1/ai0"), 0);  // a flag, not a list
+    OrvelClearTask(empty);
+}
+
+// The task's own channels, devices, counts and completion.
+TEST_F(Properties, TaskInformationFollowsTheTask) {
+    char buffer[64] = "";
+    uInt32 count = 7;
+    EXPECT_EQ(OrvelGetTaskChannels(task, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Dev1/ai0, Dev1/ai1");
+    EXPECT_EQ(OrvelGetTaskNumChans(task, &count), 0);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(OrvelCreateAIVoltageChan(task, "Dev2/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                       nullptr),
+              0);
+    EXPECT_EQ(OrvelGetTaskDevices(task, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Dev1, Dev2");
+    EXPECT_EQ(OrvelGetTaskNumDevices(task, &count), 0);
+    EXPECT_EQ(count, 2u);
+    // Completion is the task's own done answer (a task never started is done).
+    bool32 complete = 7, done = 7;
+    EXPECT_EQ(OrvelGetTaskComplete(task, &complete), 0);
+    EXPECT_EQ(OrvelIsTaskDone(task, &done), 0);
+    EXPECT_EQ(complete, done);
+}
