@@ -291,9 +291,10 @@ protected:
             EXPECT_EQ(fn<tNameGetU32>(row.get)("Dev1", &v), 0);
             got = v;
             if (row.set) {
+                // A bool32 set stores exactly 0 or 1.
                 EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", 12), 0);
                 EXPECT_EQ(fn<tNameGetU32>(row.get)("dev1", &v), 0);
-                EXPECT_EQ(v, 12u);
+                EXPECT_EQ(v, type == "b32" ? 1u : 12u);
                 EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", uInt32(row.defaultValue)), 0);
             }
             v = 7;
