@@ -216,6 +216,10 @@ def dispatch_header(rows):
     h += [f"    constexpr tAccessor(t{m[0].upper()}{m[1:]} f) : signature(k{m[0].upper()}{m[1:]}), {m}(f) {{}}\n"
           for m in members]
     h += ["    constexpr bool present() const { return signature != kNone; }\n",
+          "    // Calls visitor(f) with the typed export; visitor() when there is none.\n",
+          "    template <class V>\n    auto visit(V&& visitor) const {\n        switch (signature) {\n"]
+    h += [f"        case k{m[0].upper()}{m[1:]}: return visitor({m});\n" for m in members]
+    h += ["        default: return visitor();\n        }\n    }\n",
           "    template <class F>\n    constexpr F as() const {\n        return nullptr;\n    }\n};\n"]
     for m in members:
         t, k = f"t{m[0].upper()}{m[1:]}", f"k{m[0].upper()}{m[1:]}"

@@ -147,9 +147,9 @@ TEST_F(TaskOperations, EachFunctionCapturesItsParametersOutputsAndResult) {
              return std::vector<tExpectCall>{{"OrvelConfigureLogging", 5,
                                               {expectParam("taskHandle", 93, task),
                                                expectParam("filePath", 79, tapText("C:\\log.tdms")),
-                                               expectParam("loggingMode", 103, tapPair(0x2ec5, Orvel_Val_Log)),
+                                               expectParam("loggingMode", 103, tapEnumPair(0x2ec5, Orvel_Val_Log)),
                                                expectParam("groupName", 93, kNull8),
-                                               expectParam("operation", 103, tapPair(0x2ec7, Orvel_Val_CreateOrReplace)),
+                                               expectParam("operation", 103, tapEnumPair(0x2ec7, Orvel_Val_CreateOrReplace)),
                                                expectRetval(0)}}};
          }},
         {"new logging file", [&] { OrvelStartNewFile(task_, ""); },
@@ -195,11 +195,7 @@ TEST_F(TaskOperations, EachFunctionCapturesItsParametersOutputsAndResult) {
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
-        vqsimTapClear();
-        vqsimTapSetCapture(1);
-        c.run();
-        vqsimTapSetCapture(0);
-        expectCapturedCalls(c.expected());
+        expectCapturedCallsOf(c.run, c.expected);
     }
     // The buffer setters stand inside their forwarders' calls: the capture
     // order above shows it; the forwarders took no lock, or the setter would wait.

@@ -71,6 +71,9 @@ constexpr int32 kErrorArraySizeDiffersFromChannels = -200672;    // an expiratio
 constexpr int32 kErrorDeviceIndex = -201128;                     // a device index 0 or beyond the count
 
 // ---- Attributes ----
+constexpr int32 kErrorAttributeReadOnly = -200231;               // a generic set of a row that has no set
+constexpr int32 kErrorUnknownAttribute = -200233;                // an identifier without a row in the group
+constexpr int32 kErrorAttributeNotResettable = -200236;          // a generic reset of a row that has no reset
 constexpr int32 kErrorAttributeNotSupported = -200197;           // the attribute is not supported
 constexpr int32 kErrorAttributeNotFound = -200452;               // the attribute an operation needs is missing
 constexpr int32 kErrorAttributeLocked = -200557;                 // a plain set on a locked attribute without committal strategy
