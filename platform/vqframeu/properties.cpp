@@ -117,6 +117,11 @@ void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const 
     withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
                        [&](tStored& s) { s.number = value; });
 }
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64 value,
+                 nVQSTATUS100::tStatus2& status) {
+    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
+                       [&](tStored& s) { s.number = value; });
+}
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
     withDeviceProperty(device, row.operation, row.id, 0.0, row.text, status, [&](tStored& s) {

@@ -97,6 +97,8 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const 
                  nVQSTATUS100::tStatus2& status);
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32 value,
                  nVQSTATUS100::tStatus2& status);
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64 value,
+                 nVQSTATUS100::tStatus2& status);
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
