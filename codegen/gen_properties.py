@@ -137,6 +137,12 @@ def property_catalogue(rows):
     cat += ["\n// One initializer per task-helper property, for kDeviceObjectCatalogue.\n",
             "#define VQ_DEVICE_OBJECT_CATALOGUE_ROWS \\\n"]
     cat += [attribute_row(r, "*") for r in rows if r.catalogue == "device"]
+    # The exported signals' output-terminal lists: the stand-in refuses a
+    # terminal that no device has (exportedsignals.cpp).
+    cat += ["\n// The identifiers of the exported signals' output-terminal lists.\n",
+            "#define VQ_EXPORTED_TERMINAL_IDS \\\n"]
+    cat += [f"    0x{r.hex()}, /* {r.name} */ \\\n" for r in rows
+            if r.catalogue == "timing" and r.group == "ExportedSignal" and r.rule == "terminalList"]
     cat.append("\n")
     return "".join(cat)
 

@@ -565,6 +565,42 @@ ORVEL_API int32 OrvelAdjustRendakTimebaseCal(CalHandle calHandle, float64 refere
 ORVEL_API int32 OrvelAdjustTefuCal(CalHandle calHandle, float64 referenceVoltage); /* alias of OrvelJolentCalAdjust */
 ORVEL_API int32 OrvelAdjustMiduCal(CalHandle calHandle, float64 referenceVoltage); /* alias of OrvelJolentCalAdjust */
 
+/* Adjustments of the dynamic-signal, Pellow, Talvo, Modra and conditioning-module
+   families written by hand; the per-model ones are in vqcbind_calibration.h. */
+ORVEL_API int32 OrvelAdjustUlmatAICal(CalHandle calHandle, float64 referenceVoltage);
+ORVEL_API int32 OrvelAdjustUlmatAICalEx(CalHandle calHandle, float64 referenceVoltage, bool32 inputsShorted);
+ORVEL_API int32 OrvelAdjustUlmatAICalWithGainAndCoupling(CalHandle calHandle, int32 coupling, float64 gain, float64 referenceVoltage);
+ORVEL_API int32 OrvelAdjustUlmatAOCal(CalHandle calHandle, uInt32 channel, float64 requestedLowVoltage, float64 actualLowVoltage, float64 requestedHighVoltage, float64 actualHighVoltage, float64 gainSetting);
+ORVEL_API int32 OrvelAdjustUlmatTimebaseCal(CalHandle calHandle, float64 referenceFrequency);
+ORVEL_API int32 OrvelSetupUlmatAOTimebaseCal(CalHandle calHandle, float64* expectedFrequency);
+ORVEL_API int32 OrvelAdjustUlmatAOTimebaseCal(CalHandle calHandle, float64 measuredFrequency, bool32* calComplete);
+ORVEL_API int32 OrvelUlmatSetCalTemp(CalHandle calHandle, float64 temperature);
+ORVEL_API int32 OrvelAdjustRovuCal(CalHandle calHandle, const char channelName[], float64 gain, float64 offset);
+ORVEL_API int32 OrvelSetupKoviCal(CalHandle calHandle, const char channelNames[], int32 usageType, float64 gain, float64 outputVoltage);
+ORVEL_API int32 OrvelAdjustKoviCal(CalHandle calHandle, const char channelNames[], float64 referenceVoltage);
+ORVEL_API int32 OrvelGetKoviAdjustPoints(CalHandle calHandle, int32 usageType, float64 gain, float64 adjustmentPoints[], uInt32 bufferSize);
+ORVEL_API int32 OrvelSetupPozuCal(CalHandle calHandle, const char channelNames[], int32 usageType);
+ORVEL_API int32 OrvelSetupKibuCal(CalHandle calHandle, const char channel[], float64 excitationVoltage);
+ORVEL_API int32 OrvelAdjustKibuCal(CalHandle calHandle, float64 referenceVoltage, float64 referenceExcitation, int32 shuntLocation);
+ORVEL_API int32 OrvelSetupRafuCal(CalHandle calHandle, const char channel[], int32 usageType, float64 rangeMax, float64 rangeMin, float64 excitationVoltage);
+ORVEL_API int32 OrvelSetupKifoCal(CalHandle calHandle, const char channel[], int32 outputType, float64 outputValue);
+ORVEL_API int32 OrvelAdjustKifoCal(CalHandle calHandle, const char channel[], float64 refVal);
+ORVEL_API int32 OrvelGetKifoCalAdjustPoints(CalHandle calHandle, int32 outputType, float64 adjustmentPoints[], uInt32 bufferSize);
+ORVEL_API int32 OrvelAdjustSufoCal(CalHandle calHandle, const char channel[], float64 referenceVoltage);
+ORVEL_API int32 OrvelAdjustMufoCal(CalHandle calHandle, const char channel[], const float64 refValues[], int32 numRefValues);
+ORVEL_API int32 OrvelConnectPellowCalAccChans(CalHandle calHandle, const char channelNames[], const char connection[]);
+ORVEL_API int32 OrvelDisconnectPellowCalAccChans(CalHandle calHandle);
+ORVEL_API int32 OrvelGetPossiblePellowCalAccConnections(const char deviceName[], const char channelNames[], char connections[], uInt32 connectionsBufferSize);
+ORVEL_API int32 OrvelSetPellowCalAccBridgeOutput(CalHandle calHandle, float64 voltsPerVolt);
+ORVEL_API int32 OrvelTalvoSetCalTemp(CalHandle calHandle, float64 temperature);
+ORVEL_API int32 OrvelModraSetCalTemp(CalHandle calHandle, float64 temperature);
+ORVEL_API int32 OrvelSetupNozuCal(CalHandle calHandle, const char channelNames[], float64 rangeMin, float64 rangeMax, int32 usageType);
+ORVEL_API int32 OrvelSetupPifoCal(CalHandle calHandle, const char channelNames[], float64 rangeMin, float64 rangeMax, int32 usageType, int32 bridgeConfig);
+ORVEL_API int32 OrvelAdjustKafoCal(CalHandle calHandle, const char channelNames[], float64 lowPassFreq, bool32 trackHoldEnabled, float64 inputVal);
+ORVEL_API int32 OrvelAdjustPudiCal(CalHandle calHandle, const char channelNames[], float64 gain, float64 inputVal);
+ORVEL_API int32 OrvelAdjustLufiCal(CalHandle calHandle, const char channelNames[], float64 gain, float64 inputVal);
+ORVEL_API int32 OrvelAdjustBoziCal(CalHandle calHandle, const char channelNames[], float64 gain, float64 inputVal);
+
 /* ---- Generic attribute functions ----
    Get, set or reset any property of a group by its attribute identifier
    (Orvel_Attr_... values); the call goes to that property's own accessor

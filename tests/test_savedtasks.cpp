@@ -701,9 +701,9 @@ const char kChildMarker[] = "VQ_SAVED_TASKS_CHILD";
 
 // Run by the test below in a program of its own, on the store that the
 // environment names: the saved task loads whole and its scale is found.
-TEST(SavedTasksChild, LoadsWhatTheParentSaved) {
+VQ_CHILD_TEST(SavedTasksChild, LoadsWhatTheParentSaved, kChildMarker) {
     char directory[MAX_PATH] = "";
-    if (GetEnvironmentVariableA(kChildMarker, directory, MAX_PATH) == 0) GTEST_SKIP() << "run by SavedTasks.TheNextProgramLoadsTheTaskAndFindsItsScale";
+    GetEnvironmentVariableA(kChildMarker, directory, MAX_PATH);
     EXPECT_EQ(vqsimScaleCount(), 0);
     TaskHandle loaded = nullptr;
     ASSERT_EQ(OrvelLoadTask("cross task", &loaded), 0);

@@ -89,6 +89,10 @@ constexpr int32 kErrorControlForeignSyncCallbacks = -200979;     // a control of
 constexpr int32 kErrorRegisterForeignSyncCallbacks = -200990;    // a registration on a task whose synchronous callbacks another thread owns
 constexpr int32 kErrorNoCounterChannels = OrvelErrorNoCounterChannels;  // a pulse read or write without counter channels
 
+// ---- Calibration ----
+constexpr int32 kErrorNegativeCount = -201430;                   // a count argument below 0 (item 271 = the count)
+constexpr int32 kErrorOperationNotSupported = -200535;           // the device has no such operation (the framework's code)
+
 // ---- Per-thread state and start-up ----
 constexpr int32 kErrorTlsSlotAllocation = -224702;               // the system refuses thread-local slot 1, 2 or 3
 constexpr int32 kErrorSystemRefused = -224703;                   // slot 4, a record's store, the module handle, the window class or window
