@@ -1620,6 +1620,7 @@ TEST_F(Properties, TaskInformationFollowsTheTask) {
     EXPECT_EQ(OrvelGetTaskComplete(task, &complete), 0);
     EXPECT_EQ(OrvelIsTaskDone(task, &done), 0);
     EXPECT_EQ(complete, done);
+}
 
 // ---- Triggers that hold the sample clock ----
 // While a pause trigger's condition holds for the signal at its source, a
