@@ -244,6 +244,10 @@ protected:
             channelFrameworkRoundTrips(row);
             return true;
         case tAddress::kTask:
+            if (type == "strlist" || ((type == "b32" || type == "u32") && !row.set)) {
+                taskAnswerRoundTrips(row);
+                return true;
+            }
             if (type != "u32") return false;
             taskFrameworkRoundTrips(row);
             return true;
@@ -287,9 +291,10 @@ protected:
             EXPECT_EQ(fn<tNameGetU32>(row.get)("Dev1", &v), 0);
             got = v;
             if (row.set) {
+                // A bool32 set stores exactly 0 or 1.
                 EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", 12), 0);
                 EXPECT_EQ(fn<tNameGetU32>(row.get)("dev1", &v), 0);
-                EXPECT_EQ(v, 12u);
+                EXPECT_EQ(v, type == "b32" ? 1u : 12u);
                 EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", uInt32(row.defaultValue)), 0);
             }
             v = 7;
@@ -297,6 +302,30 @@ protected:
             EXPECT_EQ(v, 0u);  // the preset, or a bool32 failure's 0
         }
         EXPECT_EQ(got, row.defaultValue);
+    }
+    // What the task itself answers (its channels, devices, completion, the
+    // conditions raised on it): got twice alike; a rejected handle fails.
+    void taskAnswerRoundTrips(const tPropertyRow& row) {
+        if (std::string(row.type) == "strlist") {
+            auto get = fn<tTaskGetText>(row.get);
+            int32 size = get(task, nullptr, 0);
+            ASSERT_GE(size, 0);
+            std::vector<char> first(size_t(size) + 1, 'x');
+            EXPECT_EQ(get(task, first.data(), uInt32(first.size())), 0);
+            expectText(std::string(first.data()), [&](char* b, uInt32 n) { return get(task, b, n); });
+            EXPECT_LT(get(kBadTask, nullptr, 0), 0);
+            return;
+        }
+        uInt32 v = 7, again = 7;
+        EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+        EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &again), 0);
+        EXPECT_EQ(v, again);
+        if (std::string(row.type) == "b32") {
+            EXPECT_LE(v, 1u);
+        }
+        v = 7;
+        EXPECT_LT(fn<tTaskGetU32>(row.get)(kBadTask, &v), 0);
+        EXPECT_EQ(v, std::string(row.type) == "b32" ? 7u : 0u);  // a bool32 get has no preset
     }
     // A task's framework uInt32 (the buffer sizes).
     void taskFrameworkRoundTrips(const tPropertyRow& row) {
@@ -1776,6 +1805,78 @@ TEST_F(Properties, ABool32SetIsCapturedAsPassedAndHandedOnAsOne) {
 }
 
 }  // namespace
+
+// A condition raised on channels turns its flag on and lists exactly those
+// channels; the other conditions stay off and empty; a task without channels
+// answers 0 and an empty list. Read and write sides, one pair each way of pairing.
+TEST_F(Properties, ConditionsRaisedOnChannelsAreFlaggedAndListed) {
+    struct tCase {
+        const char* what;
+        int32 (*flag)(TaskHandle, bool32*);
+        int32 (*list)(TaskHandle, char*, uInt32);
+        uInt32 listId;
+    };
+    const tCase cases[] = {
+        {"overloaded", OrvelGetReadOverloadedChansExist, OrvelGetReadOverloadedChans, 0x2175},
+        {"PLL unlocked", OrvelGetReadPLLUnlockedChansExist, OrvelGetReadPLLUnlockedChans, 0x3119},
+        {"accessories", OrvelGetReadAccessoryInsertionOrRemovalDetected, OrvelGetReadDevsWithInsertedOrRemovedAccessories,
+         0x2F71},
+        {"write overtemperature", OrvelGetWriteOvertemperatureChansExist, OrvelGetWriteOvertemperatureChans, 0x3083},
+    };
+    auto text = [](const tCase& c, TaskHandle t) {
+        char buffer[128] = "x";
+        EXPECT_EQ(c.list(t, buffer, sizeof buffer), 0);
+        return std::string(buffer);
+    };
+    TaskHandle empty = nullptr;
+    ASSERT_EQ(OrvelCreateTask("no channels", &empty), 0);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool32 on = 7;
+        for (TaskHandle t : {task, empty}) {
+            EXPECT_EQ(c.flag(t, &on), 0);
+            EXPECT_EQ(on, 0u);
+            EXPECT_EQ(c.list(t, nullptr, 0), 0);  // an empty list asks no size
+            EXPECT_EQ(text(c, t), "");
+        }
+        ASSERT_EQ(vqsimTaskRaiseCondition(task, c.listId, "Dev1/ai1"), 0);
+        ASSERT_EQ(vqsimTaskRaiseCondition(task, c.listId, "Dev1/ai0"), 0);
+        EXPECT_EQ(c.flag(task, &on), 0);
+        EXPECT_EQ(on, 1u);
+        EXPECT_EQ(c.list(task, nullptr, 0), int32(sizeof "Dev1/ai1, Dev1/ai0"));
+        EXPECT_EQ(text(c, task), "Dev1/ai1, Dev1/ai0");
+        for (const tCase& other : cases) {
+            if (&other == &c) continue;
+            EXPECT_EQ(other.flag(task, &on), 0);
+            EXPECT_EQ(on, 0u) << other.what;
+        }
+        ASSERT_EQ(vqsimTaskClearConditions(task), 0);
+    }
+    EXPECT_LT(vqsimTaskRaiseCondition(task, 0x2174, "Dev1/ai0"), 0);  // a flag, not a list
+    OrvelClearTask(empty);
+}
+
+// The task's own channels, devices, counts and completion.
+TEST_F(Properties, TaskInformationFollowsTheTask) {
+    char buffer[64] = "";
+    uInt32 count = 7;
+    EXPECT_EQ(OrvelGetTaskChannels(task, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Dev1/ai0, Dev1/ai1");
+    EXPECT_EQ(OrvelGetTaskNumChans(task, &count), 0);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(OrvelCreateAIVoltageChan(task, "Dev2/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                       nullptr),
+              0);
+    EXPECT_EQ(OrvelGetTaskDevices(task, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Dev1, Dev2");
+    EXPECT_EQ(OrvelGetTaskNumDevices(task, &count), 0);
+    EXPECT_EQ(count, 2u);
+    // Completion is the task's own done answer (a task never started is done).
+    bool32 complete = 7, done = 7;
+    EXPECT_EQ(OrvelGetTaskComplete(task, &complete), 0);
+    EXPECT_EQ(OrvelIsTaskDone(task, &done), 0);
+    EXPECT_EQ(complete, done);
+}
 
 // ---- Triggers that hold the sample clock ----
 // While a pause trigger's condition holds for the signal at its source, a
