@@ -76,7 +76,7 @@ protected:
         vqsimTapSetCapture(0);
         vqsimClearInjections();
         vqsimCapabilitiesReset();
-        for (const auto& made : carriers) OrvelClearTask(made.second);
+        for (const tCarrier& made : carriers) OrvelClearTask(made.task);
         vqsimClearScales();
         OrvelClearTask(task);
     }
@@ -244,6 +244,10 @@ protected:
             channelFrameworkRoundTrips(row);
             return true;
         case tAddress::kTask:
+            if (type == "strlist" || ((type == "b32" || type == "u32") && !row.set)) {
+                taskAnswerRoundTrips(row);
+                return true;
+            }
             if (type != "u32") return false;
             taskFrameworkRoundTrips(row);
             return true;
@@ -287,9 +291,10 @@ protected:
             EXPECT_EQ(fn<tNameGetU32>(row.get)("Dev1", &v), 0);
             got = v;
             if (row.set) {
+                // A bool32 set stores exactly 0 or 1.
                 EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", 12), 0);
                 EXPECT_EQ(fn<tNameGetU32>(row.get)("dev1", &v), 0);
-                EXPECT_EQ(v, 12u);
+                EXPECT_EQ(v, type == "b32" ? 1u : 12u);
                 EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", uInt32(row.defaultValue)), 0);
             }
             v = 7;
@@ -297,6 +302,30 @@ protected:
             EXPECT_EQ(v, 0u);  // the preset, or a bool32 failure's 0
         }
         EXPECT_EQ(got, row.defaultValue);
+    }
+    // What the task itself answers (its channels, devices, completion, the
+    // conditions raised on it): got twice alike; a rejected handle fails.
+    void taskAnswerRoundTrips(const tPropertyRow& row) {
+        if (std::string(row.type) == "strlist") {
+            auto get = fn<tTaskGetText>(row.get);
+            int32 size = get(task, nullptr, 0);
+            ASSERT_GE(size, 0);
+            std::vector<char> first(size_t(size) + 1, 'x');
+            EXPECT_EQ(get(task, first.data(), uInt32(first.size())), 0);
+            expectText(std::string(first.data()), [&](char* b, uInt32 n) { return get(task, b, n); });
+            EXPECT_LT(get(kBadTask, nullptr, 0), 0);
+            return;
+        }
+        uInt32 v = 7, again = 7;
+        EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+        EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &again), 0);
+        EXPECT_EQ(v, again);
+        if (std::string(row.type) == "b32") {
+            EXPECT_LE(v, 1u);
+        }
+        v = 7;
+        EXPECT_LT(fn<tTaskGetU32>(row.get)(kBadTask, &v), 0);
+        EXPECT_EQ(v, std::string(row.type) == "b32" ? 7u : 0u);  // a bool32 get has no preset
     }
     // A task's framework uInt32 (the buffer sizes).
     void taskFrameworkRoundTrips(const tPropertyRow& row) {
@@ -421,9 +450,11 @@ protected:
         EXPECT_EQ(reinterpret_cast<int32 (*)(uInt32*)>(row.get)(nullptr), -200604);
     }
     // ---- Channel rows ----
-    // The task whose channels Dev1/ai0 and Dev1/ai1 carry a channel row: the
-    // fixture's voltage channels, or two channels of the first creator whose
-    // measurement holds the word of the row's first "ai:<Word>" kind.
+    // The task whose two channels carry a channel row: the fixture's voltage
+    // channels Dev1/ai0 and Dev1/ai1; two analog-output or digital line
+    // channels of an "ao", "di" or "do" kind; or two channels (Dev1/ai0:1, or
+    // the counters Dev1/ctr0:1 of a "ci" kind) of the first creator of the
+    // row's first kind whose measurement holds its word ("ai:<Word>", "ci:<Word>").
     static bool voltageChannelsCarry(const tPropertyRow& row) {
         const std::string kinds = std::string(",") + row.carriers + ",";
         if (kinds == ",*," || kinds.find(",ai,") != std::string::npos) return true;
@@ -436,21 +467,52 @@ protected:
     TaskHandle carrierTask(const tPropertyRow& row) {
         if (voltageChannelsCarry(row)) return task;
         const std::string first = std::string(row.carriers).substr(0, std::string(row.carriers).find(','));
-        const std::string word = first.substr(first.find(':') + 1);
-        for (const auto& made : carriers)
-            if (made.first == word) return made.second;
+        const size_t colon = first.find(':');
+        const std::string io = first.substr(0, colon);
+        const std::string word = colon == std::string::npos ? "" : first.substr(colon + 1);
+        for (const tCarrier& made : carriers)
+            if (made.kind == first) return made.task;
+        // Analog-output and digital rows: two channels of that kind, made with the rows' defaults.
+        struct tOutputOrDigital {
+            const char* kind;
+            int32 (*create)(TaskHandle);
+            const char* channels[2];
+        } static const others[] = {
+            {"ao", [](TaskHandle t) { return OrvelCreateAOVoltageChan(t, "Dev1/ao0:1", "", -10.0, 10.0, Orvel_Val_Volts, nullptr); },
+             {"Dev1/ao0", "Dev1/ao1"}},
+            {"di", [](TaskHandle t) { return OrvelCreateDIChan(t, "Dev1/port0/line0:1", "", Orvel_Val_ChanPerLine); },
+             {"Dev1/port0/line0", "Dev1/port0/line1"}},
+            {"do", [](TaskHandle t) { return OrvelCreateDOChan(t, "Dev1/port0/line0:1", "", Orvel_Val_ChanPerLine); },
+             {"Dev1/port0/line0", "Dev1/port0/line1"}},
+        };
+        for (const tOutputOrDigital& o : others) {
+            if (first != o.kind) continue;
+            TaskHandle t = nullptr;
+            EXPECT_EQ(OrvelCreateTask("", &t), 0);
+            EXPECT_EQ(o.create(t), 0) << first;
+            carriers.push_back(tCarrier{first, t, {o.channels[0], o.channels[1]}});
+            return t;
+        }
+        const bool counter = io == "ci";
         for (const tCreatorTestCase& c : creatorTestCases()) {
             std::string measurement = std::string(c.framework).substr(strlen("MAPICreate"));
             measurement = measurement.substr(0, measurement.rfind("Chan"));
-            if (std::string(c.io) != "ai" || measurement.find(word) == std::string::npos) continue;
+            if (std::string(c.io) != io || measurement.find(word) == std::string::npos) continue;
             TaskHandle t = nullptr;
             EXPECT_EQ(OrvelCreateTask("", &t), 0);
-            EXPECT_EQ(c.call(t, tCreatorTestInputs{"Dev1/ai0:1", "", ""}), 0) << c.exportName;
-            carriers.emplace_back(word, t);
+            EXPECT_EQ(c.call(t, tCreatorTestInputs{counter ? "Dev1/ctr0:1" : "Dev1/ai0:1", "", ""}), 0) << c.exportName;
+            carriers.push_back(counter ? tCarrier{first, t, {"Dev1/ctr0", "Dev1/ctr1"}}
+                                       : tCarrier{first, t, {"Dev1/ai0", "Dev1/ai1"}});
             return t;
         }
         ADD_FAILURE() << "no creator makes a channel of " << first;
         return task;
+    }
+    // The name of the first (0) or second (1) channel of a carrying task.
+    const char* channelOf(TaskHandle t, int i) const {
+        for (const tCarrier& made : carriers)
+            if (made.task == t) return made.channels[i];
+        return i ? "Dev1/ai1" : "Dev1/ai0";
     }
     // A row that the fixture's voltage channels do not carry is missing there.
     void missingOnVoltageChannels(const tPropertyRow& row) {
@@ -466,50 +528,14 @@ protected:
         }
         EXPECT_EQ(code, -200452) << "carriers " << row.carriers;
     }
-    std::vector<std::pair<std::string, TaskHandle>> carriers;  // tasks of carrierOf and carrierTask, by kind or word
-    // The two channels that carry a channel row: those of carrierTask, or for
-    // a row of analog-output, digital or counter-input channels a task of two
-    // channels of that kind, made on first use with the rows' defaults as its
-    // creation arguments.
     struct tCarrier {
+        std::string kind;  // "ai:Bridge", "ci:Encoder", ...
         TaskHandle task;
-        const char* first;
-        const char* second;
+        const char* channels[2];
     };
-    tCarrier carrierOf(const tPropertyRow& row) {
-        struct tKind {
-            const char* kind;
-            const char* first;
-            const char* second;
-            int32 (*create)(TaskHandle);
-        } static const kinds[] = {
-            {"ao", "Dev1/ao0", "Dev1/ao1",
-             [](TaskHandle t) { return OrvelCreateAOVoltageChan(t, "Dev1/ao0:1", "", -10.0, 10.0, Orvel_Val_Volts, nullptr); }},
-            {"di", "Dev1/port0/line0", "Dev1/port0/line1",
-             [](TaskHandle t) { return OrvelCreateDIChan(t, "Dev1/port0/line0:1", "", Orvel_Val_ChanPerLine); }},
-            {"do", "Dev1/port0/line0", "Dev1/port0/line1",
-             [](TaskHandle t) { return OrvelCreateDOChan(t, "Dev1/port0/line0:1", "", Orvel_Val_ChanPerLine); }},
-            {"ci", "Dev1/ctr0", "Dev1/ctr1",
-             [](TaskHandle t) {
-                 return OrvelCreateCIFreqChan(t, "Dev1/ctr0:1", "", 2.0, 10000.0, Orvel_Val_Hz, Orvel_Val_Rising,
-                                              Orvel_Val_LowFreq1Ctr, 0.001, 4, nullptr);
-             }},
-        };
-        const std::string kind = std::string(row.carriers).substr(0, 2);
-        for (const tKind& k : kinds) {
-            if (kind != k.kind) continue;
-            for (const auto& made : carriers)
-                if (made.first == kind) return {made.second, k.first, k.second};
-            TaskHandle t = nullptr;
-            EXPECT_EQ(OrvelCreateTask("", &t), 0);
-            EXPECT_EQ(k.create(t), 0) << kind;
-            carriers.emplace_back(kind, t);
-            return {t, k.first, k.second};
-        }
-        return {carrierTask(row), "Dev1/ai0", "Dev1/ai1"};
-    }
-    // ---- Channel rows: on the two channels of carrierOf ----
-    void channelScalarRoundTrips(const tPropertyRow& row, const tCarrier& c) {
+    std::vector<tCarrier> carriers;  // tasks of carrierTask, by kind
+    // ---- Channel rows: the carrying task's channels are channelOf(task, 0) and channelOf(task, 1) ----
+    void channelScalarRoundTrips(const tPropertyRow& row, TaskHandle task) {
         const std::string type = row.type;
         bool isF64 = type == "f64";
         // An enumeration takes another member; a plain number the next one.
@@ -519,9 +545,9 @@ protected:
                                                 : row.defaultValue + 1;
         float64 expected = type == "b32" ? 1 : wanted;
         auto get = [&](const char* channel, float64& out) {
-            if (isF64) return fn<tGetF64>(row.get)(c.task, channel, &out);
+            if (isF64) return fn<tGetF64>(row.get)(task, channel, &out);
             int32 v = 0;
-            int32 code = fn<tGetI32>(row.get)(c.task, channel, &v);
+            int32 code = fn<tGetI32>(row.get)(task, channel, &v);
             out = type == "u32" ? float64(uInt32(v)) : float64(v);
             return code;
         };
@@ -530,15 +556,14 @@ protected:
             EXPECT_EQ(get("", value), 0);
             EXPECT_EQ(value, row.defaultValue);
         } else {
-            EXPECT_EQ(isF64 ? fn<tSetF64>(row.set)(c.task, "", wanted)
-                            : fn<tSetI32>(row.set)(c.task, "", int32(wanted)),
+            EXPECT_EQ(isF64 ? fn<tSetF64>(row.set)(task, "", wanted) : fn<tSetI32>(row.set)(task, "", int32(wanted)),
                       0);
             EXPECT_EQ(get(nullptr, value), 0);
             EXPECT_EQ(value, expected);
         }
         if (row.reset) {
-            EXPECT_EQ(fn<tReset>(row.reset)(c.task, c.first), 0);
-            EXPECT_EQ(fn<tReset>(row.reset)(c.task, c.second), 0);
+            EXPECT_EQ(fn<tReset>(row.reset)(task, channelOf(task, 0)), 0);
+            EXPECT_EQ(fn<tReset>(row.reset)(task, channelOf(task, 1)), 0);
             // The creation's minVal and maxVal, and the range they chose, stay defaults apart.
             if (row.id != 0x17DD && row.id != 0x17DE && row.id != 0x1815 && row.id != 0x1816) {
                 EXPECT_EQ(get("", value), 0);
@@ -556,24 +581,24 @@ protected:
             // uInt32 gets and the int32 gets with the int64 fallback preset 0.
             const int32 preset = type == "u32" || row.preset == tPreset::kZero ? 0 : -1;
             EXPECT_EQ(v, type == "b32" || row.preset == tPreset::kNone ? 7 : preset);
-            EXPECT_EQ(fn<tGetI32>(row.get)(c.task, "", nullptr), -200604);
+            EXPECT_EQ(fn<tGetI32>(row.get)(task, "", nullptr), -200604);
         }
     }
-    void channelArrayRoundTrips(const tPropertyRow& row, const tCarrier& c) {
-        auto get = fn<tGetArray>(row.get);
-        if (!row.set) {  // got only: the channels' value, with the size query and a too-small array
+    void channelArrayRoundTrips(const tPropertyRow& row, TaskHandle task) {
+        if (!row.set) {  // got only: the channels' value (a default given), fitting its size, not one less
+            auto get = fn<tGetArray>(row.get);
             const std::vector<float64> defaults = defaultElements(row);
-            const int32 n = get(c.task, "", nullptr, 0);
+            const int32 n = get(task, "", nullptr, 0);
             if (!defaults.empty()) {
                 EXPECT_EQ(n, int32(defaults.size()));
             }
             ASSERT_GE(n, 0);
             std::vector<float64> out(size_t(n) + 1, 9.0);
             if (n > 1) {  // one element short (a size of 0 would ask the size)
-                EXPECT_EQ(get(c.task, c.first, out.data(), uInt32(n - 1)), -200234);
+                EXPECT_EQ(get(task, channelOf(task, 0), out.data(), uInt32(n - 1)), -200234);
                 EXPECT_EQ(out, std::vector<float64>(size_t(n) + 1, 9.0));
             }
-            EXPECT_EQ(get(c.task, nullptr, out.data(), uInt32(out.size())), 0);
+            EXPECT_EQ(get(task, nullptr, out.data(), uInt32(out.size())), 0);
             if (!defaults.empty()) {
                 EXPECT_EQ(std::vector<float64>(out.begin(), out.end() - 1), defaults);
             }
@@ -581,60 +606,57 @@ protected:
             return;
         }
         const float64 values[] = {1.0, 2.5, -3.0};
-        EXPECT_EQ(fn<tSetArray>(row.set)(c.task, "", values, 3), 0);
-        EXPECT_EQ(get(c.task, "", nullptr, 0), 3);
+        EXPECT_EQ(fn<tSetArray>(row.set)(task, "", values, 3), 0);
+        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 3);
         float64 out[4] = {9, 9, 9, 9};
-        EXPECT_EQ(get(c.task, "", out, 4), 0);
+        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", out, 4), 0);
         EXPECT_EQ(std::vector<float64>(out, out + 4), (std::vector<float64>{1.0, 2.5, -3.0, 9}));
-        EXPECT_EQ(fn<tReset>(row.reset)(c.task, ""), 0);
-        EXPECT_EQ(get(c.task, "", nullptr, 0), 0);
+        EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
+        EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 0);
     }
     // A text or name list of the channels: its default (one channel, both),
     // a set value without the blanks around it, two names (a terminal row
     // refuses them and keeps its value, a plain text takes them whole), the
     // reset's default.
-    void channelTextRoundTrips(const tPropertyRow& row, const tCarrier& c) {
+    void channelTextRoundTrips(const tPropertyRow& row, TaskHandle task) {
         auto get = fn<tGetText>(row.get);
         const std::string initial = std::string(row.type) == "strlist" ? joinedDefault(row) : row.defaultText;
-        for (const char* channel : {c.first, "", static_cast<const char*>(nullptr)}) {
+        for (const char* channel : {channelOf(task, 0), "", static_cast<const char*>(nullptr)}) {
             SCOPED_TRACE(channel ? channel : "NULL");
-            expectText(initial, [&](char* b, uInt32 n) { return get(c.task, channel, b, n); });
+            expectText(initial, [&](char* b, uInt32 n) { return get(task, channel, b, n); });
         }
         EXPECT_LT(get(kBadTask, "", nullptr, 0), 0);
         if (!row.set) return;
         auto set = fn<tSetText>(row.set);
-        EXPECT_EQ(set(c.task, "", "  Scale for ai "), 0);
-        expectText("Scale for ai", [&](char* b, uInt32 n) { return get(c.task, c.second, b, n); });
-        if (row.rule == tRule::kScaleName) {  // a scale name names one existing scale
-            EXPECT_EQ(fn<tReset>(row.reset)(c.task, ""), 0);
-            expectText(initial, [&](char* b, uInt32 n) { return get(c.task, "", b, n); });
-            return;
+        EXPECT_EQ(set(task, "", "  Scale for ai "), 0);
+        expectText("Scale for ai", [&](char* b, uInt32 n) { return get(task, channelOf(task, 1), b, n); });
+        if (row.rule != tRule::kScaleName) {  // a scale name names one existing scale
+            const bool single = row.rule == tRule::kSingleTerminal;
+            EXPECT_EQ(set(task, "", " /Dev1/PFI0 , /Dev1/PFI1 "), single ? -200098 : 0);
+            if (single) {
+                char text[512] = {}, property[32];
+                ASSERT_EQ(OrvelGetExtendedErrorInfo(text, sizeof text), 0);
+                snprintf(property, sizeof property, "Property: 0x%X\n", unsigned(row.id));
+                EXPECT_NE(std::string(text).find(property), std::string::npos) << text;
+                EXPECT_NE(std::string(text).find("Entries Given: 2\n"), std::string::npos) << text;
+            }
+            expectText(single ? "Scale for ai" : "/Dev1/PFI0,/Dev1/PFI1",
+                       [&](char* b, uInt32 n) { return get(task, channelOf(task, 0), b, n); });
         }
-        const bool single = row.rule == tRule::kSingleTerminal;
-        EXPECT_EQ(set(c.task, "", " /Dev1/PFI0 , /Dev1/PFI1 "), single ? -200098 : 0);
-        if (single) {
-            char text[512] = {}, property[32];
-            ASSERT_EQ(OrvelGetExtendedErrorInfo(text, sizeof text), 0);
-            snprintf(property, sizeof property, "Property: 0x%X\n", unsigned(row.id));
-            EXPECT_NE(std::string(text).find(property), std::string::npos) << text;
-            EXPECT_NE(std::string(text).find("Entries Given: 2\n"), std::string::npos) << text;
-        }
-        expectText(single ? "Scale for ai" : "/Dev1/PFI0,/Dev1/PFI1",
-                   [&](char* b, uInt32 n) { return get(c.task, c.first, b, n); });
-        EXPECT_EQ(fn<tReset>(row.reset)(c.task, ""), 0);
-        expectText(initial, [&](char* b, uInt32 n) { return get(c.task, "", b, n); });
+        EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
+        expectText(initial, [&](char* b, uInt32 n) { return get(task, "", b, n); });
     }
     bool channelRoundTrips(const tPropertyRow& row) {
         const std::string type = row.type;
         if (row.address != tAddress::kChan) return false;
-        const tCarrier c = carrierOf(row);
-        if (c.task != task) missingOnVoltageChannels(row);
+        TaskHandle carrying = carrierTask(row);
+        if (carrying != task) missingOnVoltageChannels(row);
         if (type == "f64" || type == "i32" || type == "b32" || type == "u32") {
-            channelScalarRoundTrips(row, c);
+            channelScalarRoundTrips(row, carrying);
         } else if (type == "f64a") {
-            channelArrayRoundTrips(row, c);
+            channelArrayRoundTrips(row, carrying);
         } else if (type == "str" || type == "strlist") {
-            channelTextRoundTrips(row, c);
+            channelTextRoundTrips(row, carrying);
         } else {
             return false;
         }
@@ -1592,7 +1614,319 @@ TEST_F(Properties, TEDSChannelsAndDefaultConfigurationsAreTheFrameworksChoice) {
     vqsimClearTEDS();
 }
 
+// ---- Counter-input channels ----
+
+// A terminal name set through the channel helpers names one terminal: two or
+// more are refused with -200098, which reports the row's own identifier (item
+// 43) and the number of names (item 49), and no channel changes; one name is
+// set whole, as the white-space filter leaves it; no name sets the empty name.
+TEST_F(Properties, ChannelTerminalSettersTakeOneNameAndReportTheirOwnIdentifier) {
+    struct tCase {
+        const char* given;
+        int32 result;
+        const char* count;  // item 49 of the refusal
+        const char* held;
+    } const cases[] = {
+        {"/Dev1/PFI0, /Dev1/PFI1", -200098, "2", "/Dev1/PFI5"},
+        {"/Dev1/PFI0:2", -200098, "3", "/Dev1/PFI5"},
+        {"  /Dev1/PFI3  ", 0, nullptr, "/Dev1/PFI3"},
+        {"", 0, nullptr, ""},
+        {nullptr, 0, nullptr, ""},
+    };
+    int32 rows = 0;
+    for (const tPropertyRow& row : kPropertyRows) {
+        if (row.reach != tReach::kChannel || row.rule != tRule::kSingleTerminal) continue;
+        SCOPED_TRACE(row.name);
+        ++rows;
+        TaskHandle carrying = carrierTask(row);
+        auto set = fn<tSetText>(row.set);
+        auto get = fn<tGetText>(row.get);
+        char property[32];
+        snprintf(property, sizeof property, "Property: 0x%X\n", unsigned(row.id));
+        for (const tCase& c : cases) {
+            SCOPED_TRACE(c.given ? c.given : "NULL");
+            ASSERT_EQ(set(carrying, "", "/Dev1/PFI5"), 0);
+            EXPECT_EQ(set(carrying, "", c.given), c.result);
+            if (c.count) {
+                char info[512] = {};
+                ASSERT_EQ(OrvelGetExtendedErrorInfo(info, sizeof info), 0);
+                EXPECT_NE(std::string(info).find(property), std::string::npos) << info;
+                EXPECT_NE(std::string(info).find(std::string("Entries Given: ") + c.count + "\n"), std::string::npos)
+                    << info;
+            }
+            for (int i = 0; i < 2; ++i) {
+                expectText(c.held, [&](char* b, uInt32 n) { return get(carrying, channelOf(carrying, i), b, n); });
+            }
+        }
+        EXPECT_EQ(fn<tReset>(row.reset)(carrying, ""), 0);
+    }
+    EXPECT_GT(rows, 0);
+}
+
+// A counter-input channel holds the settings its creation was given, by the
+// rows of its own measurement; a row of another measurement is missing on it
+// (the angular encoder's pulses per revolution is not the angular velocity's).
+TEST_F(Properties, CounterChannelsHoldTheSettingsTheirCreationWasGiven) {
+    struct tHeld {
+        const char* name;
+        float64 value;  // or the code of a row missing on the channel
+    };
+    struct tCase {
+        const char* what;
+        int32 (*create)(TaskHandle);
+        std::vector<tHeld> held;
+        std::vector<const char*> missing;
+    } const cases[] = {
+        {"angular encoder",
+         [](TaskHandle t) {
+             return OrvelCreateCIAngEncoderChan(t, "Dev1/ctr0", "", Orvel_Val_X2, 1, 0.5, Orvel_Val_ALowBLow,
+                                                Orvel_Val_Radians, 2048, 45.0, "");
+         },
+         {{"CIEncoderDecodingType", Orvel_Val_X2},
+          {"CIEncoderZIndexEnable", 1},
+          {"CIEncoderZIndexVal", 0.5},
+          {"CIEncoderZIndexPhase", Orvel_Val_ALowBLow},
+          {"CIAngEncoderUnits", Orvel_Val_Radians},
+          {"CIAngEncoderPulsesPerRev", 2048},
+          {"CIAngEncoderInitialAngle", 45.0},
+          {"CIEncoderZInputDigSyncEnable", 0}},
+         {"CILinEncoderDistPerPulse", "CIVelocityAngEncoderPulsesPerRev", "CIVelocityEncoderAInputTerm"}},
+        {"linear encoder",
+         [](TaskHandle t) {
+             return OrvelCreateCILinEncoderChan(t, "Dev1/ctr0", "", Orvel_Val_TwoPulseCounting, 0, 2.0,
+                                                Orvel_Val_AHighBLow, Orvel_Val_Inches, 0.25, 3.5, "");
+         },
+         {{"CIEncoderDecodingType", Orvel_Val_TwoPulseCounting},
+          {"CIEncoderZIndexEnable", 0},
+          {"CIEncoderZIndexVal", 2.0},
+          {"CIEncoderZIndexPhase", Orvel_Val_AHighBLow},
+          {"CILinEncoderUnits", Orvel_Val_Inches},
+          {"CILinEncoderDistPerPulse", 0.25},
+          {"CILinEncoderInitialPos", 3.5}},
+         {"CIAngEncoderPulsesPerRev", "CIVelocityLinEncoderDistPerPulse"}},
+        {"angular velocity",
+         [](TaskHandle t) {
+             return OrvelCreateCIAngVelocityChan(t, "Dev1/ctr0", "", 1.0, 100.0, Orvel_Val_X1,
+                                                 Orvel_Val_DegreesPerSecond, 500, "");
+         },
+         {{"CIVelocityEncoderDecodingType", Orvel_Val_X1},
+          {"CIVelocityAngEncoderUnits", Orvel_Val_DegreesPerSecond},
+          {"CIVelocityAngEncoderPulsesPerRev", 500},
+          {"CIVelocityMeasTime", 0.001},
+          {"CIVelocityDiv", 4}},
+         {"CIAngEncoderPulsesPerRev", "CIEncoderDecodingType", "CIVelocityLinEncoderUnits", "CIEncoderAInputTerm"}},
+        {"linear velocity",
+         [](TaskHandle t) {
+             return OrvelCreateCILinVelocityChan(t, "Dev1/ctr0", "", 0.5, 5.0, Orvel_Val_X2, Orvel_Val_InchesPerSecond,
+                                                 0.125, "");
+         },
+         {{"CIVelocityEncoderDecodingType", Orvel_Val_X2},
+          {"CIVelocityLinEncoderUnits", Orvel_Val_InchesPerSecond},
+          {"CIVelocityLinEncoderDistPerPulse", 0.125}},
+         {"CILinEncoderDistPerPulse", "CIVelocityAngEncoderPulsesPerRev"}},
+        {"duty cycle", [](TaskHandle t) { return OrvelCreateCIDutyCycleChan(t, "Dev1/ctr0", "", 2.0, 1000.0,
+                                                                           Orvel_Val_Falling, ""); },
+         {{"CIDutyCycleStartingEdge", Orvel_Val_Falling}, {"CIDutyCycleTermCfg", Orvel_Val_RSE}},
+         {"CIPulseWidthStartingEdge", "CICountEdgesGateEnable"}},
+        {"pulse width",
+         [](TaskHandle t) {
+             return OrvelCreateCIPulseWidthChan(t, "Dev1/ctr0", "", 1e-6, 0.1, Orvel_Val_Ticks, Orvel_Val_Falling, "");
+         },
+         {{"CIPulseWidthUnits", Orvel_Val_Ticks}, {"CIPulseWidthStartingEdge", Orvel_Val_Falling}},
+         {"CIDutyCycleStartingEdge"}},
+        {"two-edge separation",
+         [](TaskHandle t) {
+             return OrvelCreateCITwoEdgeSepChan(t, "Dev1/ctr0", "", 1e-6, 0.1, Orvel_Val_Seconds, Orvel_Val_Falling,
+                                                Orvel_Val_Rising, "");
+         },
+         {{"CITwoEdgeSepUnits", Orvel_Val_Seconds},
+          {"CITwoEdgeSepFirstEdge", Orvel_Val_Falling},
+          {"CITwoEdgeSepSecondEdge", Orvel_Val_Rising}},
+         {"CIPulseWidthUnits"}},
+        {"timestamp",
+         [](TaskHandle t) {
+             return OrvelCreateCIGPSTimestampChan(t, "Dev1/ctr0", "", Orvel_Val_Seconds, Orvel_Val_PPS, "");
+         },
+         {{"CITimestampUnits", Orvel_Val_Seconds}, {"CIGPSSyncMethod", Orvel_Val_PPS}, {"CITimestampInitialSeconds", 0}},
+         {"CITwoEdgeSepUnits"}},
+        {"edge count", [](TaskHandle t) { return OrvelCreateCICountEdgesChan(t, "Dev1/ctr0", "", Orvel_Val_Rising, 0,
+                                                                            Orvel_Val_CountUp); },
+         {{"CICountEdgesCountResetActiveEdge", Orvel_Val_Rising}, {"CICountEdgesGateWhen", 12133}},
+         {"CIEncoderDecodingType", "CIDutyCycleTerm"}},
+    };
+    auto rowOf = [](const char* name) -> const tPropertyRow* {
+        for (const tPropertyRow& row : kPropertyRows)
+            if (strcmp(row.name, name) == 0) return &row;
+        ADD_FAILURE() << "no row " << name;
+        return nullptr;
+    };
+    // A scalar row's value (a terminal row: the needed size), as float64.
+    auto get = [](const tPropertyRow& row, TaskHandle t, float64& out) {
+        const std::string type = row.type;
+        if (type == "f64") return fn<tGetF64>(row.get)(t, "Dev1/ctr0", &out);
+        if (type == "str") return fn<tGetText>(row.get)(t, "Dev1/ctr0", nullptr, 0);
+        int32 v = 0;  // int32, uInt32 and bool32 alike
+        const int32 code = fn<tGetI32>(row.get)(t, "Dev1/ctr0", &v);
+        out = type == "u32" ? float64(uInt32(v)) : float64(v);
+        return code;
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaskHandle t = nullptr;
+        ASSERT_EQ(OrvelCreateTask("", &t), 0);
+        ASSERT_EQ(c.create(t), 0);
+        for (const tHeld& h : c.held) {
+            SCOPED_TRACE(h.name);
+            const tPropertyRow* row = rowOf(h.name);
+            if (!row) continue;
+            float64 value = -99;
+            EXPECT_EQ(get(*row, t, value), 0);
+            EXPECT_EQ(value, h.value);
+        }
+        for (const char* name : c.missing) {
+            SCOPED_TRACE(name);
+            const tPropertyRow* row = rowOf(name);
+            float64 value = 0;
+            if (row) {
+                EXPECT_EQ(get(*row, t, value), -200452);
+            }
+        }
+        OrvelClearTask(t);
+    }
+}
+
+// A get whose channel string cannot be converted (here: no memory for its
+// narrow copy) still asks the helper, which does nothing after the error: a
+// bool32 get stores 0 then, the other shapes keep their presets, and the
+// units gets without a preset leave the caller's variable as it was.
+TEST_F(Properties, ABool32GetAfterAFailedChannelConversionStoresZero) {
+    TaskHandle t = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &t), 0);
+    ASSERT_EQ(OrvelCreateCIAngEncoderChan(t, "Dev1/ctr0", "", Orvel_Val_X4, 1, 0.0, Orvel_Val_AHighBHigh,
+                                          Orvel_Val_Degrees, 24, 0.0, ""),
+              0);
+    bool32 enabled = 7;
+    int32 phase = 7, units = 7;
+    float64 value = 7;
+    vqsimFailAllocation(1);
+    EXPECT_EQ(OrvelGetCIEncoderZIndexEnable(t, "Dev1/ctr0", &enabled), -50352);
+    vqsimFailAllocation(1);
+    EXPECT_EQ(OrvelGetCIEncoderZIndexPhase(t, "Dev1/ctr0", &phase), -50352);
+    vqsimFailAllocation(1);
+    EXPECT_EQ(OrvelGetCIAngEncoderUnits(t, "Dev1/ctr0", &units), -50352);
+    vqsimFailAllocation(1);
+    EXPECT_EQ(OrvelGetCIEncoderZIndexVal(t, "Dev1/ctr0", &value), -50352);
+    vqsimFailAllocation(0);
+    EXPECT_EQ(enabled, 0u);
+    EXPECT_EQ(phase, -1);
+    EXPECT_EQ(units, 7);
+    EXPECT_EQ(value, 0.0);
+    EXPECT_EQ(OrvelGetCIEncoderZIndexEnable(t, "Dev1/ctr0", &enabled), 0);
+    EXPECT_EQ(enabled, 1u);
+    OrvelClearTask(t);
+}
+
+// A bool32 set is captured with the value as the caller passed it and hands
+// the framework 1; a framework value other than 0 or 1 is got as 1.
+TEST_F(Properties, ABool32SetIsCapturedAsPassedAndHandedOnAsOne) {
+    TaskHandle t = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &t), 0);
+    ASSERT_EQ(OrvelCreateCIPulseWidthChan(t, "Dev1/ctr0", "", 1e-6, 0.1, Orvel_Val_Seconds, Orvel_Val_Rising, ""), 0);
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    ASSERT_EQ(OrvelSetCIPulseWidthDigSyncEnable(t, "Dev1/ctr0", 7), 0);
+    vqsimTapSetCapture(0);
+    ASSERT_EQ(vqsimTapCallCount(), 1);
+    tTapCallCopy set = tapCall(0);
+    ASSERT_EQ(set.records.size(), 4u);
+    EXPECT_STREQ(set.records[2].fields.name, "data");
+    EXPECT_EQ(set.records[2].fields.typeCode, 21);
+    const uInt32 passed = 7;
+    EXPECT_EQ(set.records[2].bytes, std::vector<uInt8>(reinterpret_cast<const uInt8*>(&passed),
+                                                       reinterpret_cast<const uInt8*>(&passed) + 4));
+    vqsimAttributeInfo info{};
+    ASSERT_EQ(vqsimChannelAttributeInfo(t, 0, 0x220E, &info), 0);
+    EXPECT_EQ(info.requestedValue.unsignedInteger, 1u);
+    ASSERT_EQ(vqsimAttributeSetValue(t, 0, 0x220E, 5, nullptr), 0);
+    bool32 got = 7;
+    EXPECT_EQ(OrvelGetCIPulseWidthDigSyncEnable(t, "Dev1/ctr0", &got), 0);
+    EXPECT_EQ(got, 1u);
+    OrvelClearTask(t);
+}
+
 }  // namespace
+
+// A condition raised on channels turns its flag on and lists exactly those
+// channels; the other conditions stay off and empty; a task without channels
+// answers 0 and an empty list. Read and write sides, one pair each way of pairing.
+TEST_F(Properties, ConditionsRaisedOnChannelsAreFlaggedAndListed) {
+    struct tCase {
+        const char* what;
+        int32 (*flag)(TaskHandle, bool32*);
+        int32 (*list)(TaskHandle, char*, uInt32);
+        uInt32 listId;
+    };
+    const tCase cases[] = {
+        {"overloaded", OrvelGetReadOverloadedChansExist, OrvelGetReadOverloadedChans, 0x2175},
+        {"PLL unlocked", OrvelGetReadPLLUnlockedChansExist, OrvelGetReadPLLUnlockedChans, 0x3119},
+        {"accessories", OrvelGetReadAccessoryInsertionOrRemovalDetected, OrvelGetReadDevsWithInsertedOrRemovedAccessories,
+         0x2F71},
+        {"write overtemperature", OrvelGetWriteOvertemperatureChansExist, OrvelGetWriteOvertemperatureChans, 0x3083},
+    };
+    auto text = [](const tCase& c, TaskHandle t) {
+        char buffer[128] = "x";
+        EXPECT_EQ(c.list(t, buffer, sizeof buffer), 0);
+        return std::string(buffer);
+    };
+    TaskHandle empty = nullptr;
+    ASSERT_EQ(OrvelCreateTask("no channels", &empty), 0);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool32 on = 7;
+        for (TaskHandle t : {task, empty}) {
+            EXPECT_EQ(c.flag(t, &on), 0);
+            EXPECT_EQ(on, 0u);
+            EXPECT_EQ(c.list(t, nullptr, 0), 0);  // an empty list asks no size
+            EXPECT_EQ(text(c, t), "");
+        }
+        ASSERT_EQ(vqsimTaskRaiseCondition(task, c.listId, "Dev1/ai1"), 0);
+        ASSERT_EQ(vqsimTaskRaiseCondition(task, c.listId, "Dev1/ai0"), 0);
+        EXPECT_EQ(c.flag(task, &on), 0);
+        EXPECT_EQ(on, 1u);
+        EXPECT_EQ(c.list(task, nullptr, 0), int32(sizeof "Dev1/ai1, Dev1/ai0"));
+        EXPECT_EQ(text(c, task), "Dev1/ai1, Dev1/ai0");
+        for (const tCase& other : cases) {
+            if (&other == &c) continue;
+            EXPECT_EQ(other.flag(task, &on), 0);
+            EXPECT_EQ(on, 0u) << other.what;
+        }
+        ASSERT_EQ(vqsimTaskClearConditions(task), 0);
+    }
+    EXPECT_LT(vqsimTaskRaiseCondition(task, 0x2174, "Dev1/ai0"), 0);  // a flag, not a list
+    OrvelClearTask(empty);
+}
+
+// The task's own channels, devices, counts and completion.
+TEST_F(Properties, TaskInformationFollowsTheTask) {
+    char buffer[64] = "";
+    uInt32 count = 7;
+    EXPECT_EQ(OrvelGetTaskChannels(task, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Dev1/ai0, Dev1/ai1");
+    EXPECT_EQ(OrvelGetTaskNumChans(task, &count), 0);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(OrvelCreateAIVoltageChan(task, "Dev2/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                       nullptr),
+              0);
+    EXPECT_EQ(OrvelGetTaskDevices(task, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Dev1, Dev2");
+    EXPECT_EQ(OrvelGetTaskNumDevices(task, &count), 0);
+    EXPECT_EQ(count, 2u);
+    // Completion is the task's own done answer (a task never started is done).
+    bool32 complete = 7, done = 7;
+    EXPECT_EQ(OrvelGetTaskComplete(task, &complete), 0);
+    EXPECT_EQ(OrvelIsTaskDone(task, &done), 0);
+    EXPECT_EQ(complete, done);
+}
 
 // ---- Triggers that hold the sample clock ----
 // While a pause trigger's condition holds for the signal at its source, a

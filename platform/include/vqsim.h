@@ -96,6 +96,12 @@ VQFRAME_API void vqsimJournalClear(void);
    creator would: the task becomes unverified. Not while it runs. Returns 0 or
    a framework code. */
 VQFRAME_API int32 vqsimTaskAddChannel(void* task, const char* channelName);
+/* Raises a condition of a task: name (a channel, or a device for the accessory
+   lists) joins the condition list listId (the identifier of the list property,
+   e.g. 0x2175 for the overloaded channels), whose flag then reads 1. */
+VQFRAME_API int32 vqsimTaskRaiseCondition(void* task, uInt32 listId, const char* name);
+/* Clears every condition raised on the task. */
+VQFRAME_API int32 vqsimTaskClearConditions(void* task);
 /* A test callback that MAPIControl130, MAPIAbort and MAPIDestroyTask run
    before they act: after the early return on an error status and after an
    injected error, outside every framework lock. operation is the framework
