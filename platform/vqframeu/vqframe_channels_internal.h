@@ -76,7 +76,7 @@ struct tArgument {
     const tEnumeration* enumeration;  // kArgEnum and kArgI32Vector of enumerated members, else NULL
     // The 1-based position of the export's argument that gives it (the task
     // handle is 1), reported with a refusal; 0: its place among the framework
-    // function's arguments after the task (the i-th spec is argument i + 2).
+    // function's arguments after the task (the i-th argument row is argument i + 2).
     uInt32 position = 0;
 };
 inline uInt32 argumentPosition(const tArgument& argument, size_t index) {
