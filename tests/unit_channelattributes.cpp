@@ -228,7 +228,8 @@ TYPED_TEST(ChannelHelpers, WrongClassOrMissingAttributeIs89000) {
 }
 
 // The time helpers (the channel calibration dates) refuse an empty list with
-// -89000 in a get and in a set; the others refuse it in a get only.
+// -89000 in a get and in a set; the others with -200452 naming the property,
+// in a get, a set and a reset. Nothing is changed.
 TYPED_TEST(ChannelHelpers, EmptyAttributeListIsRefusedByAGetAndChangesNothingInASet) {
     typedef typename TypeParam::T T;
     const bool time = std::is_same<TypeParam, Time>::value;
@@ -247,7 +248,8 @@ TYPED_TEST(ChannelHelpers, EmptyAttributeListIsRefusedByAGetAndChangesNothingInA
     tStatus2 set;
     TypeParam::set(task, names({L"v0"}), sample<T>(0), set);
     vqsimJournalEnable(0);
-    EXPECT_EQ(set.getCode(), time ? kErrorWrongAttributeType : 0);
+    EXPECT_EQ(set.getCode(), time ? kErrorWrongAttributeType : kErrorAttributeNotFound);
+    EXPECT_EQ(propertyOf(set), time ? 0u : TypeParam::id);
     EXPECT_TRUE(frameworkJournalHas("beginAttributeTransaction"));
     EXPECT_TRUE(frameworkJournalHas("endAttributeTransaction"));
     EXPECT_FALSE(frameworkJournalHas("setAttributeStateNotVerified"));

@@ -227,15 +227,17 @@ TEST_F(Tasks, EndingRequestsMarkBeforeTheFrameworkActsAndStartReleasesTheMark) {
     };
     const std::vector<std::string> control = {"MAPIControl130"};
     const std::vector<std::string> abort = {"getTaskMutex", "MAPIAbort"};
+    // Stop and unreserve, like abort, find the task before they mark it.
+    const std::vector<std::string> checkedControl = {"getTaskMutex", "MAPIControl130"};
     const tStep steps[] = {
         {Orvel_Val_Task_Start, false, false, control},
-        {Orvel_Val_Task_Stop, true, true, control},
+        {Orvel_Val_Task_Stop, true, true, checkedControl},
         {Orvel_Val_Task_Verify, true, true, control},
         {Orvel_Val_Task_Start, false, false, control},
         {Orvel_Val_Task_Abort, true, true, abort},
         {Orvel_Val_Task_Commit, true, true, control},
         {Orvel_Val_Task_Reserve, true, true, control},
-        {Orvel_Val_Task_Unreserve, true, true, control},
+        {Orvel_Val_Task_Unreserve, true, true, checkedControl},
         {Orvel_Val_Task_Start, false, false, control},
     };
     tHookLog log{task_, {}};

@@ -43,7 +43,7 @@
     X(ReversePolyOrder, -200648, "The reverse polynomial order is below 0 or above 30.") \
     X(ReversePolyRange, -200649, "The forward coefficients are missing or not finite, or the minimum x value is not below the maximum.") \
     X(ReversePolySingular, -200650, "The forward polynomial takes too few distinct values over the range to fit the reverse polynomial.") \
-    X(ReversePolyPoints, -200651, "The number of points to compute is below 2 or not above the reverse polynomial order.") \
+    X(ReversePolyPoints, -200651, "The number of points to compute is below 2, not above the reverse polynomial order, or above 1000000.") \
     X(UnknownScale, -200652, "The custom scale name names no scale made in this program or saved in the configuration store.") \
     X(NoEventAction, -200520, "An event registration was given no action.") \
     X(InvalidEventSampleCount, -200521, "The number of samples of an every-N-samples event is 0.") \

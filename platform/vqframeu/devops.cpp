@@ -329,6 +329,13 @@ void MAPIWaitForValidTimestamp(tTask* task, nVQATTRDEF100::tTimestampEvent times
     // No reference trigger is simulated: its timestamp never becomes valid.
     const bool simulated = int32(timestampEvent) != 12490;
     const bool firstSample = int32(timestampEvent) == 16130;
+    // The timestamps come from the start: on a task that is not running, or
+    // for an event that never happens, none can come, so the wait ends at
+    // once as if it timed out, whatever its timeout (an infinite one too).
+    if (!simulated || r->state != kTaskRunning) {
+        VQFRAME_RAISE(status, kVQFrameErrorTimeout);
+        return;
+    }
     float64 at = 0.0;
     waitOnTaskClock(r, timeout, status, [&](float64, float64, float64&) -> int32 {
         if (!simulated || r->state != kTaskRunning) return 0;

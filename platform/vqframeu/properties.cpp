@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "task_internal.h"
+#include "vqframe_channels_internal.h"
 #include "vqframe_property_store.h"
 #include "vqframe_saved_internal.h"
 
@@ -50,16 +51,28 @@ template <class E>
 void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                nVQSTRING100::tVector<E>& value, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(row.operation, status)) return;
+    // A name without a slash names a device; one with a slash must name one
+    // physical channel of a device, not a range or anything after the device.
     size_t slash = 0;
     while (slash < name.size() && name.c_str()[slash] != L'/') ++slash;
-    nVQSTRING100::tCaseInsensitiveBasicString device;
-    if (!device.assign(name.c_str(), slash)) {
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-        return;
-    }
-    if (!deviceExists(device)) {
-        VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
-        return;
+    if (slash == name.size()) {
+        if (!deviceExists(name)) {
+            VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+            return;
+        }
+    } else {
+        int32 code = 0;
+        try {
+            std::vector<tPhysicalChannel> found;
+            if (!resolvePhysicalChannel(name, false, found) || found.size() != 1)
+                code = kVQFrameErrorUnknownPhysicalChannel;
+        } catch (...) {
+            code = kVQFrameErrorOutOfMemory;
+        }
+        if (code) {
+            VQFRAME_RAISE(status, code);
+            return;
+        }
     }
     value.clear();
     for (const char* p = row.values; *p;) {

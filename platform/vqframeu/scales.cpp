@@ -128,6 +128,7 @@ float64 evaluatePolynomial(const float64* coeffs, size_t n, float64 x) {
 }
 
 constexpr int32 kMaxTerms = kMaxReversePolyOrder + 1;
+constexpr int32 kMaxReversePolyPoints = 1000000;
 
 // Solves the normal equations a * c = b (n unknowns, row stride kMaxTerms) by
 // Gaussian elimination with partial pivoting; false when they are singular.
@@ -301,7 +302,10 @@ void calculateReversePolyCoeff(const float64* forwardCoeffs, uInt32 numForwardCo
         VQFRAME_RAISE(status, kVQFrameErrorReversePolyOrder);
         return;
     }
-    if (numPointsToCompute < 2 || numPointsToCompute <= reversePolyOrder) {
+    // The fit evaluates the forward polynomial at every point: more points
+    // than kMaxReversePolyPoints add nothing a table needs and only time.
+    if (numPointsToCompute < 2 || numPointsToCompute <= reversePolyOrder ||
+        numPointsToCompute > kMaxReversePolyPoints) {
         VQFRAME_RAISE(status, kVQFrameErrorReversePolyPoints);
         return;
     }

@@ -91,6 +91,41 @@ int32 checkLines(const nVQSTRING100::tWideStringVector& entries, size_t& lines, 
     return 0;
 }
 
+constexpr uInt32 kDigEdgeAdvTrigSrc = 0x1362;
+constexpr uInt32 kDigEdgeAdvTrigEdge = 0x1360;
+
+// The advance trigger's source: the terminal check of the other digital-edge
+// triggers (an empty source names no terminal either).
+struct tAdvanceSourceCoercer final : nVQATTR200::iCoercer<nVQATTR200::tWideString> {
+    void coerce(nVQATTR200::tWideString& candidate, nVQATTR200::tAttributeID, void*,
+                nVQSTATUS100::tStatus2& status) override {
+        if (candidate.allocationFailed()) return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        bool exists = false;
+        try {
+            exists = !candidate.empty() && terminalExists(candidate);
+        } catch (...) {
+            return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        }
+        if (!exists)
+            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownTerminal)
+                                       .text(kReportValueGiven, candidate.c_str(), candidate.size())
+                                       .property(kDigEdgeAdvTrigSrc));
+    }
+};
+tAdvanceSourceCoercer gAdvanceSourceCoercer;
+
+// The advance trigger's edge: a member of tEdge, as the other triggers' edges.
+struct tAdvanceEdgeCoercer final : nVQATTR200::iCoercer<int32> {
+    void coerce(int32& candidate, nVQATTR200::tAttributeID, void*, nVQSTATUS100::tStatus2& status) override {
+        if (!validEnum(kEnum_tEdge, candidate))
+            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidEnumValue)
+                                       .integer(kReportValueGiven, candidate)
+                                       .members(kEnum_tEdge.values, kEnum_tEdge.count)
+                                       .property(kDigEdgeAdvTrigEdge));
+    }
+};
+tAdvanceEdgeCoercer gAdvanceEdgeCoercer;
+
 int32 checkDigitalEdge(tTaskRecord&, const tArgValue* v) {
     return v[0].text->empty() ? int32(kVQFrameErrorUnknownTerminal) : 0;  // the type check saw that it exists
 }
@@ -593,6 +628,15 @@ void MAPICfgDigPatternRefTrig(tTask* task, const nVQSTRING100::tWideStringVector
                  argInt(pretriggerSamples));
 }
 #undef VQ_CONFIGURE
+
+void guardAdvanceTrigger(tChannelAttributes* timingObject) {
+    typedef nVQATTR200::tAttribute<nVQATTR200::tWideString> tText;
+    typedef nVQATTR200::tAttribute<int32> tNumber;
+    if (tText* source = nVQOBJRT100::classCast<tText>(attributeInSet(timingObject, kDigEdgeAdvTrigSrc)))
+        source->coercer = &gAdvanceSourceCoercer;
+    if (tNumber* edge = nVQOBJRT100::classCast<tNumber>(attributeInSet(timingObject, kDigEdgeAdvTrigEdge)))
+        edge->coercer = &gAdvanceEdgeCoercer;
+}
 
 }  // namespace nVQTASKSVC100
 

@@ -132,6 +132,7 @@ tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
             d.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
             if (!t.attributes || !d.attributes) return nullptr;
             guardOutputTerminals(t.attributes.get());
+            guardAdvanceTrigger(t.attributes.get());
             timing.push_back(std::move(t));
             settings.push_back(std::move(d));
         }

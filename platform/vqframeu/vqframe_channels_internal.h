@@ -295,6 +295,10 @@ const tExportedSignalRoute* exportedSignalRoute(int32 signal);
 int32 checkOutputTerminals(const nVQSTRING100::tWideStringVector& terminals);
 // Gives the output-terminal lists of a new timing object the terminal check.
 void guardOutputTerminals(tChannelAttributes* timingObject);
+// Gives a timing object's digital-edge advance trigger the checks of the
+// start and reference triggers: its source a terminal that exists, its edge
+// a member of tEdge.
+void guardAdvanceTrigger(tChannelAttributes* timingObject);
 // With the state lock held (timingobjects.cpp): the attribute set of a
 // vqsim.h object address (timing, device, line or reader object), or NULL.
 tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);

@@ -502,6 +502,7 @@ inline void answerSize(tCall& call, bool sizeQuery, int32 size) {
 // nullCheck: a NULL buffer is refused with -200604 instead of asking the size.
 template <class Family, class Value, class Address>
 int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, bool nullCheck = false) {
+    bool written = false;
     return exportFrame(
         s.name, a.frameSite(),
         [&](tCapture& c) {
@@ -520,10 +521,12 @@ int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, b
                 size = copyWideToCallerString(value, data, bufferSize, sizeQuery, call.status);
             else
                 size = copyStringListToCallerString(value, data, bufferSize, sizeQuery, call.status);
+            // The copies write only when they succeed.
+            written = !sizeQuery && call.ok();
             answerSize(call, sizeQuery, size);
         },
         [&](tCapture& c, tCall& call) {
-            if (!call.answeredSize()) c.returnBuffer("data", data, bufferSize, true);
+            if (!call.answeredSize()) c.returnBuffer("data", data, bufferSize, written);
         });
 }
 template <class Family, class Address>

@@ -56,6 +56,16 @@ void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
 
 }  // namespace
 
+// A list that the framework returned empty without an error: the time
+// helpers raise -89000 alone, the others -200452 with the identifier.
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+void tChannelHelper<T, S, kObservable, kEmpty>::refuseEmptyList(tAttributeID id, uInt32 line, tStatus2& status) {
+    if (kEmpty == kEmptyListWrongType)
+        raiseCode(status, kErrorWrongAttributeType);
+    else
+        raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, line, status);
+}
+
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStringList& names, tAttributeID id,
                                                     T& value, tStatus2& status) {
@@ -63,13 +73,7 @@ void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStri
     getAgreedValue<T, S, tStep::kPolicy>(
         task, lines.getList,
         [&](tAttributeList& list, tStatus2& s) { nVQTASKSVC100::getChannelAttributeList(task, id, names, list, s); },
-        [&](tStatus2& s) {
-            if (kEmpty == kEmptyListWrongType)
-                raiseCode(s, kErrorWrongAttributeType);
-            else
-                raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource,
-                                    lines.getEmpty, s);
-        },
+        [&](tStatus2& s) { refuseEmptyList(id, lines.getEmpty, s); },
         [&](tStatus2& s) {
             // The code and line by the number of names passed.
             const size_t count = names.size();
@@ -89,7 +93,7 @@ void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStri
     tAttributeList list;
     tTransaction transaction(task, names, id, list, lines.setList, status);
     if (status.isFatal()) return;
-    if (kEmpty == kEmptyListWrongType && list.empty()) return raiseCode(status, kErrorWrongAttributeType);
+    if (list.empty()) return refuseEmptyList(id, lines.getEmpty, status);
     uInt32 changed = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         if (!kObservable && status.isFatal()) break;
@@ -107,6 +111,7 @@ void tChannelHelper<T, S, kObservable, kEmpty>::reset(tTask* task, const tWideSt
     tAttributeList list;
     tTransaction transaction(task, names, id, list, lines.resetList, status);
     if (status.isFatal()) return;
+    if (list.empty()) return refuseEmptyList(id, lines.getEmpty, status);
     uInt32 changed = 0;
     for (size_t i = 0; i < list.size() && status.isNotFatal(); ++i) {
         bool castFailed = false;

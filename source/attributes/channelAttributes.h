@@ -101,8 +101,8 @@ void setChannelTimeAttribute(tTask* task, const tWideStringList& names, tAttribu
 // ---- The one implementation ----
 // What a helper does with an attribute list that comes back empty without an error.
 enum tEmptyListRule {
-    kEmptyListNotFound,   // a get refuses it (-200452, item 43); a set has nothing to set
-    kEmptyListWrongType,  // a get and a set refuse it (-89000, the code alone)
+    kEmptyListNotFound,   // a get, a set and a reset refuse it (-200452, item 43)
+    kEmptyListWrongType,  // they refuse it with -89000, the code alone
 };
 
 // kObservable: the attribute is tried first as tAttributeObservable<T, S>
@@ -115,6 +115,9 @@ struct tChannelHelper {
     static void get(tTask* task, const tWideStringList& names, tAttributeID id, T& value, tStatus2& status);
     static void set(tTask* task, const tWideStringList& names, tAttributeID id, const T& value, tStatus2& status);
     static void reset(tTask* task, const tWideStringList& names, tAttributeID id, tStatus2& status);
+
+private:
+    static void refuseEmptyList(tAttributeID id, uInt32 line, tStatus2& status);
 };
 
 }  // namespace nVQCBIND100

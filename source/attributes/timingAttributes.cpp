@@ -42,6 +42,14 @@ void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
     if (changed) nVQTASKSVC100::setAttributeStateNotVerified(task, status);
 }
 
+// A list that the framework returned empty without an error is refused with
+// -200452 and the identifier; true when refused.
+bool refuseEmptyList(const tAttributeList& list, tAttributeID id, uInt32 line, tStatus2& status) {
+    if (status.isFatal() || !list.empty()) return false;
+    raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, line, status);
+    return true;
+}
+
 }  // namespace
 
 int32 isTriggerTimingAttribute(int32 id) {
@@ -86,6 +94,8 @@ void tTimingHelper<T, S, kObservable>::set(tTask* task, const tWideStringList& n
     tAttributeList list;
     if (!prepareList(list, kObservable ? kObservableTimingLines.setList : kPlainTimingLines.setList, status)) return;
     nVQTASKSVC100::getTimingAttributePtrList(task, names, id, list, status);
+    if (refuseEmptyList(list, id, kObservable ? kObservableTimingLines.getEmpty : kPlainTimingLines.getEmpty, status))
+        return;
     for (size_t i = 0; i < list.size(); ++i) {
         bool castFailed = false;
         markChanged(task, tStep::set(list[i], value, castFailed, status), status);
@@ -100,6 +110,8 @@ void tTimingHelper<T, S, kObservable>::reset(tTask* task, const tWideStringList&
     if (!prepareList(list, kObservable ? kObservableTimingLines.resetList : kPlainTimingLines.resetList, status))
         return;
     nVQTASKSVC100::getTimingAttributePtrList(task, names, id, list, status);
+    if (refuseEmptyList(list, id, kObservable ? kObservableTimingLines.getEmpty : kPlainTimingLines.getEmpty, status))
+        return;
     for (size_t i = 0; i < list.size(); ++i) {
         if (status.isFatal()) continue;
         bool castFailed = false;

@@ -141,9 +141,11 @@ struct tWaveformArrays {
 // lock step failed.
 template <class T>
 void readArraySamples(tCall& call, const tArrayRead& rule, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
-                      T* readArray, uInt32 arraySize, const tArrayReadOutputs& outputs, bool32* reserved,
+                      T* readArray, int64 givenSize, const tArrayReadOutputs& outputs, bool32* reserved,
                       nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes) {
     if (!call.ok()) return;
+    // A negative signed size is too small, never huge: the array has no room.
+    const uInt32 arraySize = givenSize < 0 ? 0 : uInt32(givenSize);
     tTask* task = call.task();
     uInt64 samplesRead = 0;
     uInt32 bytesPerSamp = 0;
@@ -167,9 +169,9 @@ void readArraySamples(tCall& call, const tArrayRead& rule, int32 numSampsPerChan
             break;
         }
         case tSizing::perChannel:
-            if (isAuto && arraySize < n) n = arraySize;
-            else if (!isAuto && arraySize < n)
-                raiseTooSmall(call.status, int32ReportItem(kKeyGivenSize, int32(arraySize)), kKeyNeededElements, n);
+            if (isAuto && givenSize >= 0 && arraySize < n) n = arraySize;
+            else if (givenSize < 0 || arraySize < n)
+                raiseTooSmall(call.status, int32ReportItem(kKeyGivenSize, int32(givenSize)), kKeyNeededElements, n);
             break;
         case tSizing::lineBytes: {
             if (isAuto && bytesPerSamp != 0 && numChans != 0 && arraySize / bytesPerSamp / numChans < n)
@@ -236,7 +238,7 @@ void captureArrayReadParams(tCapture& capture, const tArrayReadCapture& tap, Tas
 
 // The output records of an array read, before its function-return record.
 void captureArrayReadOutputs(tCapture& capture, const tArrayReadCapture& tap, const void* readArray,
-                             uInt32 arraySize, int32* sampsPerChanRead, int32* numBytesPerSamp, bool32* reserved) {
+                             int64 arraySize, int32* sampsPerChanRead, int32* numBytesPerSamp, bool32* reserved) {
     capture.returnArray("readArray", readArray, arraySize, tap.elementSize, tap.arrayCode);
     capture.returnValue("*sampsPerChanRead", sampsPerChanRead, kTapInt32Arg, tTapNull::recordNull);
     if (tap.bytesPerSamp) capture.returnValue("*numBytesPerSamp", numBytesPerSamp, kTapInt32Arg, tTapNull::recordNull);
@@ -246,13 +248,13 @@ void captureArrayReadOutputs(tCapture& capture, const tArrayReadCapture& tap, co
 // An array read export.
 template <class T>
 int32 arrayRead(const tArrayRead& rule, const tArrayReadCapture& tap, TaskHandle taskHandle, int32 numSampsPerChan,
-                float64 timeout, bool32 fillMode, T* readArray, uInt32 arraySize, const tArrayReadOutputs& outputs,
+                float64 timeout, bool32 fillMode, T* readArray, int64 arraySize, const tArrayReadOutputs& outputs,
                 bool32* reserved, const tWaveformArrays& waveform = tWaveformArrays()) {
     return exportFrame(
         tap.name, readSite(taskHandle, rule.worker),
         [&](tCapture& capture) {
-            captureArrayReadParams(capture, tap, taskHandle, numSampsPerChan, timeout, fillMode, readArray, arraySize,
-                                   outputs.sampsPerChanRead, outputs.numBytesPerSamp, reserved);
+            captureArrayReadParams(capture, tap, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                                   uInt32(arraySize), outputs.sampsPerChanRead, outputs.numBytesPerSamp, reserved);
         },
         [&](tCall& call) {
             if (!waveform.given()) {
@@ -649,7 +651,7 @@ int32 OrvelReadCounterScalarF64(TaskHandle taskHandle, float64 timeout, float64*
 int32 OrvelReadCounterU32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, uInt32 readArray[],
                           int32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
     return arrayRead(kReadCounterU32, kTapCounterU32, taskHandle, numSampsPerChan, timeout,
-                     Orvel_Val_GroupByScanNumber, readArray, uInt32(arraySizeInSamps),
+                     Orvel_Val_GroupByScanNumber, readArray, int64(arraySizeInSamps),
                      tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved);
 }
 

@@ -77,6 +77,26 @@ int32 createOrLoadTask(const char* functionName, const char* taskName, TaskHandl
         });
 }
 
+// One use of a task's lock wrapper, without the lock: while it is held the
+// framework keeps the task's memory, so no new task gets its handle.
+class tTaskUse {
+public:
+    explicit tTaskUse(tTask* task) {
+        tStatus2 ignored;  // a handle the framework does not know: its destroy reports that
+        if (task) wrapper_ = tTaskSyncManager::getInstance().getTaskMutex(task, ignored);
+    }
+    // Whether the framework knows the handle as a live task.
+    bool valid() const { return wrapper_ != nullptr; }
+    ~tTaskUse() {
+        if (wrapper_) tTaskSyncManager::getInstance().releaseTaskMutex(wrapper_);
+    }
+    tTaskUse(const tTaskUse&) = delete;
+    tTaskUse& operator=(const tTaskUse&) = delete;
+
+private:
+    nVQTASKSVC100::tMutexWrapper* wrapper_ = nullptr;
+};
+
 bool isEndingAction(int32 action) {
     return action == Orvel_Val_Task_Start || action == Orvel_Val_Task_Stop || action == Orvel_Val_Task_Unreserve ||
            action == Orvel_Val_Task_Abort;
@@ -90,11 +110,15 @@ void controlTask(tTask* task, int32 action, tStatus2& status) {
         abortTaskUnlocked(task, status);
         return;
     case Orvel_Val_Task_Stop:
-    case Orvel_Val_Task_Unreserve:
-        markTaskCleared(task);
+    case Orvel_Val_Task_Unreserve: {
+        // Only a task the framework knows is marked: a handle that names no
+        // task would keep its mark for good.
+        tTaskUse use(task);
+        if (use.valid()) markTaskCleared(task);
         nVQTASKSVC100::MAPIControl130(task, action, detail, status);
-        postReleaseClearedTask(task);
+        if (use.valid()) postReleaseClearedTask(task);
         return;
+    }
     case Orvel_Val_Task_Start:
         // Without synchronous callbacks no release message will come: the
         // start itself lets the task's events through again.
@@ -107,32 +131,13 @@ void controlTask(tTask* task, int32 action, tStatus2& status) {
     }
 }
 
-// One use of a task's lock wrapper, without the lock: while it is held the
-// framework keeps the task's memory, so no new task gets its handle.
-class tTaskUse {
-public:
-    explicit tTaskUse(tTask* task) {
-        tStatus2 ignored;  // a handle the framework does not know: its destroy reports that
-        if (task) wrapper_ = tTaskSyncManager::getInstance().getTaskMutex(task, ignored);
-    }
-    ~tTaskUse() {
-        if (wrapper_) tTaskSyncManager::getInstance().releaseTaskMutex(wrapper_);
-    }
-    tTaskUse(const tTaskUse&) = delete;
-    tTaskUse& operator=(const tTaskUse&) = delete;
-
-private:
-    nVQTASKSVC100::tMutexWrapper* wrapper_ = nullptr;
-};
-
 void clearTask(tTask* task, tStatus2& status) {
-    if (task) {
-        if (refuseForeignOwner(task, status, kLineClearForeignOwner)) return;
-        markTaskCleared(task);
-    }
+    if (task && refuseForeignOwner(task, status, kLineClearForeignOwner)) return;
     // Held to the end, so that what the clear does by the handle after the
-    // destroy (deliveries, mark, callback record) reaches this task only.
+    // destroy (deliveries, mark, callback record) reaches this task only. A
+    // handle that names no task is not marked: nothing would release it.
     tTaskUse use(task);
+    if (task && use.valid()) markTaskCleared(task);
     nVQTASKSVC100::MAPIDestroyTask(task, nullptr, status);
     const bool destroyed = status.isNotFatal();
     // The framework fires none of the task's actions any more and has no fire
@@ -144,8 +149,9 @@ void clearTask(tTask* task, tStatus2& status) {
     if (!task) return;
     eraseSyncCallbackRecord(task);
     // No message will release the mark of a destroyed task: drop it now, so
-    // that a task later created at this address is not muted.
-    if (destroyed && !releasePosted) releaseClearedTask(task);
+    // that a task later created at this address is not muted. A task the
+    // framework did not destroy is not cleared: its events go on.
+    if (!releasePosted) releaseClearedTask(task);
 }
 
 }  // namespace

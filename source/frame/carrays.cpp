@@ -23,6 +23,7 @@ void raiseNullCallerArray(tStatus2& status) {
 
 int32 copyStringListToCallerString(const tWideStringVector& names, char* buffer, uInt32 size, bool& sizeQuery,
                                    tStatus2& status) {
+    if (status.isFatal()) return 0;  // a failed get writes nothing into the buffer
     if (names.empty()) {
         if (buffer && size > 0) buffer[0] = 0;
         return 0;
