@@ -97,6 +97,12 @@ private:
     nVQTASKSVC100::tMutexWrapper* wrapper_ = nullptr;
 };
 
+// A task that another thread cleared between the check and the framework's
+// refusal: no release message will come for its mark, so it goes now.
+void releaseMarkOfGoneTask(tTask* task, const tStatus2& status) {
+    if (status.getCode() == kVQFrameErrorInvalidTask) releaseClearedTask(task);
+}
+
 bool isEndingAction(int32 action) {
     return action == Orvel_Val_Task_Start || action == Orvel_Val_Task_Stop || action == Orvel_Val_Task_Unreserve ||
            action == Orvel_Val_Task_Abort;
@@ -114,9 +120,11 @@ void controlTask(tTask* task, int32 action, tStatus2& status) {
         // Only a task the framework knows is marked: a handle that names no
         // task would keep its mark for good.
         tTaskUse use(task);
-        if (use.valid()) markTaskCleared(task);
+        if (!use.valid()) return nVQTASKSVC100::MAPIControl130(task, action, detail, status);
+        markTaskCleared(task);
         nVQTASKSVC100::MAPIControl130(task, action, detail, status);
-        if (use.valid()) postReleaseClearedTask(task);
+        releaseMarkOfGoneTask(task, status);
+        postReleaseClearedTask(task);
         return;
     }
     case Orvel_Val_Task_Start:
@@ -186,6 +194,7 @@ void abortTaskUnlocked(tTask* task, tStatus2& status, bool toOwnerWindow) {
     }
     markTaskCleared(task);
     nVQTASKSVC100::MAPIAbort(task, status);
+    releaseMarkOfGoneTask(task, status);
     manager.releaseTaskMutex(wrapper);
     if (toOwnerWindow)
         postReleaseClearedTaskToOwner(task);
