@@ -384,7 +384,9 @@ VQFRAME_API int32 vqsimEventRegistrationCount(void);
    start begins again at sample 0. Sample j of the reader's channel c (in task
    order, counted per kind) is the raw code below, scaled over the channel's
    range (its minimum to its maximum in force: those of its creation or set
-   since, -10 to 10 without one). Waveform
+   since, -10 to 10 without one); an analog input with a custom scale
+   measures vqsimAnalogSample(-10, 10, c, j) and reads what the scale, as it
+   is at the read, makes of it. Waveform
    start times: manual clock reading 0 is 2000-01-01 00:00:00 UTC, that is
    VQSIM_MANUAL_CLOCK_EPOCH seconds after 1904-01-01 00:00:00 UTC. */
 #define VQSIM_MANUAL_CLOCK_EPOCH 3029529600LL
