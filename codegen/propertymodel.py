@@ -150,9 +150,9 @@ FRAMEWORK_TYPES = {
 # The arrays a name row's framework functions also set (the caller's array
 # taken into a vector first).
 NAME_ARRAY_SETS = {"f64a"}
-# What the name of a name row names, by its group, where it is not a device
-# or a physical channel: the stand-in answers from that object.
-NAMED_OBJECTS = {"Scale": "kNamedScale", "PersistedChan": "kNamedSavedChannel",
+# What the name of a name row names, by its group, where it is not a device:
+# the stand-in answers from that object.
+NAMED_OBJECTS = {"PhysicalChan": "kNamedPhysicalChannel", "Scale": "kNamedScale", "PersistedChan": "kNamedSavedChannel",
                  "PersistedScale": "kNamedSavedScale", "PersistedTask": "kNamedSavedTask"}
 NS = "nVQTASKSVC100::"
 WIDE = "nVQSTRING100::tCaseInsensitiveBasicString"

@@ -46,7 +46,46 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
     if (code) VQFRAME_RAISE(status, code);
 }
 
-// ---- Scales and saved entries by name ----
+// The device of a device or physical-channel name (its part before the
+// first '/') is one; false with the failure raised otherwise.
+bool requireDevicePart(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status) {
+    size_t slash = 0;
+    while (slash < name.size() && name.c_str()[slash] != L'/') ++slash;
+    nVQSTRING100::tCaseInsensitiveBasicString device;
+    if (!device.assign(name.c_str(), slash)) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return false;
+    }
+    if (!deviceExists(device)) {
+        VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+        return false;
+    }
+    return true;
+}
+
+// ---- Physical channels, scales and saved entries by name ----
+void defaultOf(const tPropertyRow& row, tNamedValue& value) { value.number = row.number; }
+void defaultOf(const tTextPropertyRow& row, tNamedValue& value) { value.text = row.text ? row.text : L""; }
+void defaultOf(const tVectorPropertyRow& row, tNamedValue& value) {
+    for (const char* p = row.values; p && *p;) {
+        char* end = nullptr;
+        const float64 number = strtod(p, &end);
+        if (end == p) break;
+        value.elements.push_back(number);
+        p = end;
+    }
+}
+
+// A physical channel's TEDS property: what its loaded data sheet says, else the default.
+template <class Row>
+void physicalChannelGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const Row& row, tNamedValue& value,
+                        nVQSTATUS100::tStatus2& status) {
+    if (!requireDevicePart(name, status)) return;
+    defaultOf(row, value);
+    tNamedValue sheet;
+    if (tedsDataSheetValue(name, row.id, sheet)) value = std::move(sheet);
+}
+
 // The facts a save recorded of a saved entry: the author (text), whether
 // interactive editing and whether interactive deletion is allowed (numbers),
 // at identifiers 4k, 4k + 1 and 4k + 2 of each kind of entry.
@@ -74,6 +113,8 @@ void namedGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const Row& 
         tNamedValue value;
         if (row.object == kNamedScale) {
             scalePropertyGet(std::wstring(name.c_str(), name.size()), row.id, value, status);
+        } else if (row.object == kNamedPhysicalChannel) {
+            physicalChannelGet(name, row, value, status);
         } else if (row.object == kNamedDevice) {
             VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
         } else {
@@ -107,18 +148,25 @@ template <class E>
 void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                nVQSTRING100::tVector<E>& value, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(row.operation, status)) return;
-    size_t slash = 0;
-    while (slash < name.size() && name.c_str()[slash] != L'/') ++slash;
-    nVQSTRING100::tCaseInsensitiveBasicString device;
-    if (!device.assign(name.c_str(), slash)) {
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-        return;
-    }
-    if (!deviceExists(device)) {
-        VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
-        return;
-    }
+    if (!requireDevicePart(name, status)) return;
     value.clear();
+    if (row.object == kNamedPhysicalChannel) {
+        try {
+            tNamedValue sheet;
+            if (tedsDataSheetValue(name, row.id, sheet)) {
+                for (float64 e : sheet.elements) {
+                    if (!value.push_back(E(e))) {
+                        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+                        return;
+                    }
+                }
+                return;
+            }
+        } catch (...) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+    }
     for (const char* p = row.values; *p;) {
         char* end = nullptr;
         long long number = strtoll(p, &end, 0);

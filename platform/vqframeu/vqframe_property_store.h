@@ -62,9 +62,17 @@ private:
     std::map<std::pair<std::wstring, uInt32>, V>* values_ = nullptr;  // kept until the process ends
 };
 
-// What the name of a name-addressed row names: a device (or one of its
-// physical channels), a custom scale, or a saved global channel, scale or task.
-enum tNamedObject : int32 { kNamedDevice, kNamedScale, kNamedSavedChannel, kNamedSavedScale, kNamedSavedTask };
+// What the name of a name-addressed row names: a device, a physical channel
+// (its device, before the first '/', must be one), a custom scale, or a saved
+// global channel, scale or task.
+enum tNamedObject : int32 {
+    kNamedDevice,
+    kNamedPhysicalChannel,
+    kNamedScale,
+    kNamedSavedChannel,
+    kNamedSavedScale,
+    kNamedSavedTask
+};
 
 struct tPropertyRow {
     const char* operation;
@@ -144,6 +152,15 @@ struct tNamedValue {
 // kVQFrameErrorScalePropertyWrongType, the checks of the scale creators.
 void scalePropertyGet(const std::wstring& name, uInt32 id, tNamedValue& value, nVQSTATUS100::tStatus2& status);
 void scalePropertySet(const std::wstring& name, uInt32 id, const tNamedValue& value, nVQSTATUS100::tStatus2& status);
+
+// teds.cpp: what the TEDS data sheet loaded for a physical channel says of
+// the TEDS property id (the bit stream is the data sheet's image; the other
+// properties are the words of its description: mfg=, model=, serial=,
+// version=, letter=, templates=<n>,<n>...); false when the channel has no
+// data sheet or its description says nothing of the property. CRT memory:
+// may throw bad_alloc.
+bool tedsDataSheetValue(const nVQSTRING100::tCaseInsensitiveBasicString& physicalChannel, uInt32 id,
+                        tNamedValue& value);
 
 // ---- System properties, device name lists, channel text properties ----
 struct tChannelPropertyRow {
