@@ -2012,6 +2012,10 @@ TEST_F(Properties, ConditionsRaisedOnChannelsAreFlaggedAndListed) {
         {"accessories", OrvelGetReadAccessoryInsertionOrRemovalDetected, OrvelGetReadDevsWithInsertedOrRemovedAccessories,
          0x2F71},
         {"write overtemperature", OrvelGetWriteOvertemperatureChansExist, OrvelGetWriteOvertemperatureChans, 0x3083},
+        // Held by the task's devices among their task-level attributes.
+        {"open", OrvelGetReadOpenChansExist, OrvelGetReadOpenChans, 0x3101},
+        {"write accessories", OrvelGetWriteAccessoryInsertionOrRemovalDetected,
+         OrvelGetWriteDevsWithInsertedOrRemovedAccessories, 0x3054},
     };
     auto text = [](const tCase& c, TaskHandle t) {
         char buffer[128] = "x";

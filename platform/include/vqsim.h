@@ -98,7 +98,10 @@ VQFRAME_API void vqsimJournalClear(void);
 VQFRAME_API int32 vqsimTaskAddChannel(void* task, const char* channelName);
 /* Raises a condition of a task: name (a channel, or a device for the accessory
    lists) joins the condition list listId (the identifier of the list property,
-   e.g. 0x2175 for the overloaded channels), whose flag then reads 1. */
+   e.g. 0x2175 for the overloaded channels), whose flag then reads 1. The open
+   channels (0x3101), their details (0x3102) and the write side's devices with
+   inserted or removed accessories (0x3054) are held by every device of the
+   task among its task-level attributes, as their flags are. */
 VQFRAME_API int32 vqsimTaskRaiseCondition(void* task, uInt32 listId, const char* name);
 /* Clears every condition raised on the task. */
 VQFRAME_API int32 vqsimTaskClearConditions(void* task);

@@ -345,6 +345,11 @@ bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstr
 // With the state lock held: assignArgument on every device's task-level
 // attribute set, all or none; 0 or a framework code.
 int32 configureDeviceAttribute(tTaskRecord& record, uInt32 id, const tArgument& argument, const tArgValue& value);
+// Test control, with the state lock held: a condition every device of the
+// task holds among its task-level attributes: name joins the string list
+// attribute list and the flag attribute flag (0: none) becomes 1; a NULL name
+// gives both their defaults back. 0 or a framework code.
+int32 holdDeviceCondition(tTaskRecord& record, uInt32 flag, uInt32 list, const std::wstring* name);
 // With the state lock held: the attribute id of the first device's
 // task-level set, or NULL (no device, no such attribute, no memory).
 nVQATTR200::iAttribute* deviceObjectAttribute(tTaskRecord& record, uInt32 id);
