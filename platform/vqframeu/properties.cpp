@@ -144,6 +144,25 @@ void namedSet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const Row& 
     }
 }
 
+// A number by name: a device's own, or one of the object the row names.
+template <class T>
+void numberGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, T& value,
+               nVQSTATUS100::tStatus2& status) {
+    if (row.object != kNamedDevice) return namedGet(name, row, status, [&](const tNamedValue& v) {
+        value = T(v.number);
+        return true;
+    });
+    withDeviceProperty(name, row.operation, row.id, row.number, nullptr, status,
+                       [&](tStored& s) { value = T(s.number); });
+}
+template <class T>
+void numberSet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, T value,
+               nVQSTATUS100::tStatus2& status) {
+    if (row.object != kNamedDevice) return namedSet(name, row, status, [&](tNamedValue& v) { v.number = value; });
+    withDeviceProperty(name, row.operation, row.id, row.number, nullptr, status,
+                       [&](tStored& s) { s.number = value; });
+}
+
 template <class E>
 void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                nVQSTRING100::tVector<E>& value, nVQSTATUS100::tStatus2& status) {
@@ -196,18 +215,11 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tV
 
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32& value,
                  nVQSTATUS100::tStatus2& status) {
-    if (row.object != kNamedDevice) return namedGet(name, row, status, [&](const tNamedValue& v) {
-        value = int32(v.number);
-        return true;
-    });
-    withDeviceProperty(name, row.operation, row.id, row.number, nullptr, status,
-                       [&](tStored& s) { value = int32(s.number); });
+    numberGet(name, row, value, status);
 }
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32 value,
                  nVQSTATUS100::tStatus2& status) {
-    if (row.object != kNamedDevice) return namedSet(name, row, status, [&](tNamedValue& v) { v.number = value; });
-    withDeviceProperty(name, row.operation, row.id, row.number, nullptr, status,
-                       [&](tStored& s) { s.number = value; });
+    numberSet(name, row, value, status);
 }
 // A float64 array is a scale's: no device holds one by name.
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
@@ -243,33 +255,19 @@ void forgetDeviceNumber(const std::wstring& device, uInt32 id) {
 
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32& value,
                  nVQSTATUS100::tStatus2& status) {
-    if (row.object != kNamedDevice) return namedGet(device, row, status, [&](const tNamedValue& v) {
-        value = uInt32(v.number);
-        return true;
-    });
-    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
-                       [&](tStored& s) { value = uInt32(s.number); });
+    numberGet(device, row, value, status);
 }
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64& value,
                  nVQSTATUS100::tStatus2& status) {
-    if (row.object != kNamedDevice) return namedGet(device, row, status, [&](const tNamedValue& v) {
-        value = v.number;
-        return true;
-    });
-    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
-                       [&](tStored& s) { value = s.number; });
+    numberGet(device, row, value, status);
 }
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32 value,
                  nVQSTATUS100::tStatus2& status) {
-    if (row.object != kNamedDevice) return namedSet(device, row, status, [&](tNamedValue& v) { v.number = value; });
-    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
-                       [&](tStored& s) { s.number = value; });
+    numberSet(device, row, value, status);
 }
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64 value,
                  nVQSTATUS100::tStatus2& status) {
-    if (row.object != kNamedDevice) return namedSet(device, row, status, [&](tNamedValue& v) { v.number = value; });
-    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
-                       [&](tStored& s) { s.number = value; });
+    numberSet(device, row, value, status);
 }
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
