@@ -1928,6 +1928,34 @@ TEST_F(Properties, TaskInformationFollowsTheTask) {
     EXPECT_EQ(complete, done);
 }
 
+// A start measures the synchronisation pulse: nothing before it, then the
+// configured delays in whole periods of the master timebase, and the pulse's
+// source terminal.
+TEST_F(Properties, AStartMeasuresTheSyncPulse) {
+    ASSERT_EQ(OrvelCfgSampClkTiming(task, "", 1000.0, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000), 0);
+    float64 sync = -1.0, reset = -1.0;
+    char term[32] = "x";
+    EXPECT_EQ(OrvelGetSyncPulseSyncTime(task, &sync), 0);
+    EXPECT_EQ(OrvelGetSyncPulseResetTime(task, &reset), 0);
+    EXPECT_EQ(OrvelGetSyncPulseTerm(task, term, sizeof term), 0);
+    EXPECT_EQ(sync, 0.0);
+    EXPECT_EQ(reset, 0.0);
+    EXPECT_STREQ(term, "");
+
+    ASSERT_EQ(OrvelSetMasterTimebaseRate(task, 10e6), 0);  // periods of 100 ns
+    ASSERT_EQ(OrvelSetSyncPulseMinDelayToStart(task, 1.25e-6), 0);
+    ASSERT_EQ(OrvelSetSyncPulseResetDelay(task, 2e-7), 0);
+    ASSERT_EQ(OrvelSetSyncPulseSrc(task, " /Dev1/PFI2 "), 0);
+    ASSERT_EQ(OrvelStartTask(task), 0);
+    EXPECT_EQ(OrvelGetSyncPulseSyncTime(task, &sync), 0);
+    EXPECT_EQ(OrvelGetSyncPulseResetTime(task, &reset), 0);
+    EXPECT_EQ(OrvelGetSyncPulseTerm(task, term, sizeof term), 0);
+    EXPECT_NEAR(sync, 1.3e-6, 1e-15);  // 13 periods
+    EXPECT_NEAR(reset, 2e-7, 1e-15);   // 2 periods exactly
+    EXPECT_STREQ(term, "/Dev1/PFI2");
+    ASSERT_EQ(OrvelStopTask(task), 0);
+}
+
 // ---- Triggers that hold the sample clock ----
 // While a pause trigger's condition holds for the signal at its source, a
 // running task on the manual clock acquires nothing; an arm-start trigger

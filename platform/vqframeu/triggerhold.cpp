@@ -7,6 +7,8 @@
 // The signal at the pause source and the arm-start trigger come from test
 // control. The reference trigger has no condition in the simulation: with
 // automatic triggering on, it triggers by itself, which RefTrigAutoTriggered reports.
+// The start also measures the synchronisation pulse (SyncPulseSyncTime,
+// SyncPulseResetTime, SyncPulseTerm), which read 0 and "" until a start.
 #include "task_internal.h"
 #include "vqframe_channels_internal.h"
 #include "vqsim.h"
@@ -88,6 +90,30 @@ int32 onTask(void* handle, Body body) {
     return code;
 }
 
+// What a start measures of the synchronisation pulse: the pulse arrives on
+// its source terminal; the sync time is the minimum delay to start and the
+// reset time the reset delay, each lengthened to whole periods of the master
+// timebase, the clock that samples the pulse.
+void measureSyncPulse(tTaskRecord& r) {
+    const float64 rate = triggerValue<float64>(r, 0x1495, 20e6);  // MasterTimebaseRate
+    const float64 period = rate > 0.0 && isfinite(rate) ? 1.0 / rate : 0.0;
+    const auto wholePeriods = [period](float64 t) {
+        if (!(t > 0.0) || !isfinite(t)) return 0.0;
+        return period > 0.0 ? ceil(t / period - 1e-9) * period : t;
+    };
+    static const tArgument kTime = {"syncTime", kArgF64, 0, nullptr};
+    static const tArgument kTerm = {"syncPulseTerm", kArgString, 0, nullptr};
+    const nVQATTR200::tWideString source = triggerValue<nVQATTR200::tWideString>(r, 0x223D, {});  // SyncPulseSrc
+    const nVQSTRING100::tCaseInsensitiveBasicString term(source.c_str(), source.size());
+    tAttributeChanges changes;
+    const float64 syncTime = wholePeriods(triggerValue<float64>(r, 0x223F, 0.0));    // SyncPulseMinDelayToStart
+    const float64 resetTime = wholePeriods(triggerValue<float64>(r, 0x2F7D, 0.0));   // SyncPulseResetDelay
+    if (configureTimingAttribute(r, 0x223E, kTime, argF64(syncTime), changes) == 0 &&   // SyncPulseSyncTime
+        configureTimingAttribute(r, 0x2F7C, kTime, argF64(resetTime), changes) == 0 &&  // SyncPulseResetTime
+        configureTimingAttribute(r, 0x2F85, kTerm, argText(term), changes) == 0)        // SyncPulseTerm
+        changes.commit();
+}
+
 }  // namespace
 
 float64 clockedTime(const tTaskRecord& r, float64 now) {
@@ -106,6 +132,7 @@ void startTriggers(tTaskRecord& r) {
     static const tArgument kFlag = {"autoTriggered", kArgU32, 0, nullptr};
     tAttributeChanges changes;
     if (configureTimingAttribute(r, 0x2EC2, kFlag, argInt(automatic ? 1 : 0), changes) == 0) changes.commit();
+    measureSyncPulse(r);
 }
 
 }  // namespace nVQTASKSVC100
