@@ -8,7 +8,9 @@
 // control. The reference trigger has no condition in the simulation: with
 // automatic triggering on, it triggers by itself, which RefTrigAutoTriggered reports.
 // The start also measures the synchronisation pulse (SyncPulseSyncTime,
-// SyncPulseResetTime, SyncPulseTerm), which read 0 and "" until a start.
+// SyncPulseResetTime, SyncPulseTerm) and names the terminals the pause and
+// arm-start triggers arrive on (PauseTrigTerm, ArmStartTerm), which read 0
+// and "" until a start.
 #include "task_internal.h"
 #include "vqframe_channels_internal.h"
 #include "vqsim.h"
@@ -20,14 +22,14 @@ namespace nVQTASKSVC100 {
 namespace {
 
 // Trigger types and conditions (the framework's enumeration values).
-constexpr int32 kTypeNone = 10230, kTypeAnlgLvl = 12163, kTypeAnlgWin = 12149, kTypeDigLvl = 12164,
+constexpr int32 kTypeDigEdge = 10150, kTypeNone = 10230, kTypeAnlgLvl = 12163, kTypeAnlgWin = 12149, kTypeDigLvl = 12164,
                 kTypeDigPattern = 12150;
 constexpr int32 kHigh = 12132, kAboveLvl = 12165, kBelowLvl = 12166, kInsideWin = 12167, kPatternMatches = 12145;
 
-template <class T>
+template <class T, class S = nVQATTR200::tAttributeSerializationStrategy>
 T triggerValue(tTaskRecord& r, uInt32 id, T fallback) {
     const nVQATTR200::tAttributeBase* a = dynamic_cast<nVQATTR200::tAttributeBase*>(triggerMasterAttribute(r, id));
-    const nVQATTR200::tAttribute<T>* typed = a ? dynamic_cast<const nVQATTR200::tAttribute<T>*>(a) : nullptr;
+    const nVQATTR200::tAttribute<T, S>* typed = a ? dynamic_cast<const nVQATTR200::tAttribute<T, S>*>(a) : nullptr;
     return typed ? typed->coercedValue : fallback;
 }
 
@@ -114,6 +116,33 @@ void measureSyncPulse(tTaskRecord& r) {
         changes.commit();
 }
 
+// The terminals the pause and arm-start triggers arrive on: the sources of
+// the configured triggers (a digital pattern's first line), "" for none.
+void nameTriggerTerminals(tTaskRecord& r) {
+    using nVQATTR200::tWideString;
+    typedef nVQATTR200::tChannelNameAttributeSerializationStrategy tChannelName;
+    tWideString pause, arm;
+    switch (triggerValue<int32>(r, 0x1366, kTypeNone)) {  // PauseTrigType
+    case kTypeDigLvl: pause = triggerValue<tWideString>(r, 0x1379, {}); break;                // DigLvlPauseTrigSrc
+    case kTypeAnlgLvl: pause = triggerValue<tWideString, tChannelName>(r, 0x1370, {}); break;  // AnlgLvlPauseTrigSrc
+    case kTypeAnlgWin: pause = triggerValue<tWideString, tChannelName>(r, 0x1373, {}); break;  // AnlgWinPauseTrigSrc
+    case kTypeDigPattern: {
+        const nVQSTRING100::tWideStringVector lines =
+            triggerValue<nVQSTRING100::tWideStringVector>(r, 0x216F, {});  // DigPatternPauseTrigSrc
+        if (!lines.empty()) pause = lines[0];
+        break;
+    }
+    default: break;
+    }
+    if (triggerValue<int32>(r, 0x1414, kTypeNone) == kTypeDigEdge)  // ArmStartTrigType
+        arm = triggerValue<tWideString>(r, 0x1417, {});              // DigEdgeArmStartTrigSrc
+    static const tArgument kTerm = {"triggerTerm", kArgString, 0, nullptr};
+    tAttributeChanges changes;
+    if (configureTimingAttribute(r, 0x2F20, kTerm, argText(pause), changes) == 0 &&  // PauseTrigTerm
+        configureTimingAttribute(r, 0x2F7F, kTerm, argText(arm), changes) == 0)      // ArmStartTerm
+        changes.commit();
+}
+
 }  // namespace
 
 float64 clockedTime(const tTaskRecord& r, float64 now) {
@@ -133,6 +162,7 @@ void startTriggers(tTaskRecord& r) {
     tAttributeChanges changes;
     if (configureTimingAttribute(r, 0x2EC2, kFlag, argInt(automatic ? 1 : 0), changes) == 0) changes.commit();
     measureSyncPulse(r);
+    nameTriggerTerminals(r);
 }
 
 }  // namespace nVQTASKSVC100
