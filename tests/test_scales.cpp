@@ -234,6 +234,7 @@ TEST_F(Scales, AChannelReadsThroughTheScaleAsItsPropertiesLeaveIt) {
     const float64 prescaled[] = {-10.0, 10.0}, scaled[] = {0.0, 100.0}, three[] = {0.0, 50.0, 100.0};
     ASSERT_EQ(OrvelCreateLinScale("lin", 0.5, 0.25, Orvel_Val_Volts, "g"), 0);
     ASSERT_EQ(OrvelCreateTableScale("table", prescaled, 2, scaled, 2, Orvel_Val_Volts, "%"), 0);
+    ASSERT_EQ(OrvelSetScaleDescr("lin", "tilt sensor"), 0);
     ASSERT_EQ(OrvelSaveScale("lin", "saved lin", "", 0), 0);
     auto firstSample = [](const char* scale, float64& value) {
         TaskHandle task = nullptr;
@@ -280,6 +281,9 @@ TEST_F(Scales, AChannelReadsThroughTheScaleAsItsPropertiesLeaveIt) {
             EXPECT_DOUBLE_EQ(value, s.expected);
         }
     }
+    char description[32] = {};
+    EXPECT_EQ(OrvelGetScaleDescr("saved lin", description, sizeof description), 0);  // saved with the scale
+    EXPECT_STREQ(description, "tilt sensor");
 }
 
 TEST_F(Scales, WithCaptureOffAScaleIsCreatedAndNothingIsRecorded) {
