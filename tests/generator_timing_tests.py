@@ -75,8 +75,7 @@ class Refusals(unittest.TestCase):
          "unknown enumeration tSideways"),
         ("two single terminals",
          "OrvelCfgXTrig\tstartTrigger\tDigEdge\t-\ta:single b:single\t1407 1434", "more than one parameter"),
-        ("an export twice", "OrvelDisableXTrig\tstartTrigger\tNone\t-\t-\t-\nOrvelDisableXTrig\tstartTrigger\tNone\t-\t-\t-",
-         "OrvelDisableXTrig twice"),
+        ("an export twice", "OrvelDisableXTrig\tstartTrigger\tNone\t-\t-\t-\n" * 2, "OrvelDisableXTrig twice"),
     ]
 
     def test_rows_the_frame_cannot_serve_are_refused_with_their_line(self):
