@@ -17,7 +17,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from genutil import Column, Schema, TableError, c_string, read_enums, read_table, write_if_changed  # noqa: E402
+from genutil import (Column, Schema, TableError, c_string, capture_record, read_enums, read_table,  # noqa: E402
+                     write_if_changed)
 
 PROGRAM = "gen_timing"
 WIDE = "const nVQSTRING100::tCaseInsensitiveBasicString&"
@@ -46,16 +47,11 @@ KINDS = {
 }
 STEPS = {"terminal": "kConfigFiltered", "text": "kConfigFiltered", "wide": "kConfigWide", "list": "kConfigList",
          "single": "kConfigTerminal"}
-CAPTURE = {
-    "terminal": 'capture.paramString("{n}", {n});', "single": 'capture.paramString("{n}", {n});',
-    "text": 'capture.paramString("{n}", {n});', "wide": 'capture.paramString("{n}", {n});',
-    "list": 'capture.paramString("{n}", {n});',
-    "f64": 'capture.paramScalar("{n}", {n}, kTapFloat64Arg);',
-    "u64": 'capture.paramScalar("{n}", {n}, kTapUInt64Value);',
-    "u32": 'capture.paramScalar("{n}", {n}, kTapUInt32Arg);',
-    "cnt": 'capture.paramScalar("{n}", {n}, kTapUInt32Arg);',
+# The capture record of each kind: one of genutil's, or the kind's own.
+CAPTURE = {kind: "string" for kind in STRING_KINDS}
+CAPTURE.update({"f64": "f64", "u64": "u64", "u32": "u32", "cnt": "u32", "e": "enum", "i": "enum"})
+OWN_CAPTURE = {
     "time": 'capture.paramBytes("{n}", &{n}, sizeof {n}, kTapTimestamp);',
-    "e": 'capture.paramEnum("{n}", 0x{a:X}, {n});', "i": 'capture.paramEnum("{n}", 0x{a:X}, {n});',
     "a": 'capture.paramPointer("{n}", {n}, kTapInt32Arg);',
     "f64a": 'capture.paramPointer("{n}", {n}, kTapFloat64Array);',
 }
@@ -248,7 +244,8 @@ def library_source(configurations):
         out.append("        kSite, taskHandle, inputs,")
         if c.params:
             out.append("        [&](tCapture& capture) {")
-            out += ["            " + CAPTURE[p.kind].format(n=p.name, a=p.attribute) for p in c.params]
+            out += ["            " + (capture_record(CAPTURE[p.kind], p.name, p.attribute) if p.kind in CAPTURE
+                                      else OWN_CAPTURE[p.kind].format(n=p.name)) for p in c.params]
             out.append("        },")
         else:
             out.append("        [](tCapture&) {},")
