@@ -264,6 +264,14 @@ public:
         tasks_.push_back(nullptr);
         return &tasks_.back();
     }
+    // A task with a voltage channel on physical, made as the road's first steps.
+    TaskHandle* voltageTask(const char* name, const char* physical) {
+        TaskHandle* t = task();
+        if (step(OrvelCreateTask(name, t)).ok())
+            step(OrvelCreateAIVoltageChan(*t, physical, "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
+                                          nullptr));
+        return t;
+    }
     CalHandle* session() {
         sessions_.push_back(0);
         return &sessions_.back();
@@ -283,10 +291,7 @@ private:
 // Create, add a channel, time it, start, read, stop, clear: what nearly every program does.
 int32 mainRoad() {
     tSteps s;
-    TaskHandle* t = s.task();
-    if (s.step(OrvelCreateTask("main", t)).ok())
-        s.step(OrvelCreateAIVoltageChan(*t, "Dev1/ai0:1", "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
-                                        nullptr));
+    TaskHandle* t = s.voltageTask("main", "Dev1/ai0:1");
     if (s.ok()) s.step(OrvelCfgSampClkTiming(*t, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 100));
     if (s.ok()) s.step(vqsimTaskManualClock(*t, 1));
     if (s.ok()) s.step(OrvelStartTask(*t));
@@ -305,10 +310,7 @@ int32 mainRoad() {
 
 int32 propertyRoad() {
     tSteps s;
-    TaskHandle* t = s.task();
-    if (s.step(OrvelCreateTask("", t)).ok())
-        s.step(OrvelCreateAIVoltageChan(*t, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
-                                        nullptr));
+    TaskHandle* t = s.voltageTask("", "Dev1/ai0");
     float64 value = 0;
     char text[256];
     uInt32 number = 0;
@@ -328,10 +330,7 @@ int32 quietEveryN(TaskHandle, int32, uInt32, void*) { return 0; }
 
 int32 eventRoad() {
     tSteps s;
-    TaskHandle* t = s.task();
-    if (s.step(OrvelCreateTask("", t)).ok())
-        s.step(OrvelCreateAIVoltageChan(*t, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
-                                        nullptr));
+    TaskHandle* t = s.voltageTask("", "Dev1/ai0");
     if (s.ok()) s.step(OrvelCfgSampClkTiming(*t, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 20));
     if (s.ok()) s.step(vqsimTaskManualClock(*t, 1));
     if (s.ok()) s.step(OrvelRegisterDoneEvent(*t, 0, quietDone, nullptr));
@@ -347,10 +346,7 @@ int32 eventRoad() {
 
 int32 savedRoad() {
     tSteps s;
-    TaskHandle* t = s.task();
-    if (s.step(OrvelCreateTask("", t)).ok())
-        s.step(OrvelCreateAIVoltageChan(*t, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
-                                        nullptr));
+    TaskHandle* t = s.voltageTask("", "Dev1/ai0");
     if (s.ok()) s.step(OrvelSetAIMax(*t, "", 5.0));
     if (s.ok()) s.step(OrvelSaveTask(*t, "swept", "", Orvel_Val_Save_Overwrite));
     TaskHandle* loaded = s.task();

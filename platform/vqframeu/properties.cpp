@@ -54,11 +54,16 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
 bool requireDevicePart(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status) {
     size_t slash = 0;
     while (slash < name.size() && name.c_str()[slash] != L'/') ++slash;
-    if (slash == name.size()) {
-        if (deviceExists(name)) return true;
+    nVQSTRING100::tCaseInsensitiveBasicString device;
+    if (!device.assign(name.c_str(), slash)) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return false;
+    }
+    if (!deviceExists(device)) {
         VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
         return false;
     }
+    if (slash == name.size()) return true;
     int32 code = 0;
     try {
         std::vector<tPhysicalChannel> found;
