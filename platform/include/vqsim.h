@@ -311,6 +311,32 @@ VQFRAME_API int32 vqsimTaskOperationsGet(void* task, vqsimTaskOperations* out);
    or the unknown-device code. */
 VQFRAME_API int32 vqsimDeviceOperationCount(const char* device, int32 selfTest);
 
+/* ---- Device services: routes, the switch, network devices, power-up
+   states, chassis synchronisation ---- */
+/* The routes made between terminals outside any task; forgets them all. */
+VQFRAME_API int32 vqsimRouteCount(void);
+VQFRAME_API void vqsimRoutesClear(void);
+/* Takes every switch back to its default topology (Mux8x1), its relays open
+   and their counts 0 (platform/vqframeu/switch_model.h). */
+VQFRAME_API void vqsimSwitchReset(void);
+/* A network device's reservation: 0 none, 1 this process, 2 another holder,
+   -1 no such device. */
+VQFRAME_API int32 vqsimNetworkDeviceReservation(const char* name);
+/* Lets another holder reserve an added network device; 0 or a framework code. */
+VQFRAME_API int32 vqsimNetworkDeviceReserveElsewhere(const char* name);
+VQFRAME_API void vqsimNetworkDevicesClear(void);
+/* The level an output drove at the device's last reset ("Dev1/port0/line0":
+   a tLevel member; "Dev1/ao0": the analog level); 0 or a framework code. */
+VQFRAME_API int32 vqsimDeviceOutputLevel(const char* physicalChannel, float64* level);
+VQFRAME_API void vqsimPowerUpStatesClear(void);
+/* Chassis Chassis1 to Chassis3 with ports Sync0 to Sync3: lays (laid 1) or
+   pulls (0) a cable between two ports; 0 or a framework code. */
+VQFRAME_API int32 vqsimTrelmSyncCable(const char* portA, const char* portB, int32 laid);
+/* The synchronisation sessions open now, and the connections configured. */
+VQFRAME_API int32 vqsimTrelmSyncOpenSessions(void);
+VQFRAME_API int32 vqsimTrelmSyncConfiguredCount(void);
+VQFRAME_API void vqsimTrelmSyncReset(void);
+
 /* A watchdog task as the framework holds it: timeout and expired are its
    device's task-level attributes (0x21A9, 0x21A8), the entries its line
    attributes. expired is worked out from the task's clock when read: it

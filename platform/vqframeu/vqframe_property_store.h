@@ -90,8 +90,13 @@ void propertyGet(tTask* task, const tPropertyRow& row, uInt32& value, nVQSTATUS1
 void propertyGet(tTask* task, const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& value,
                  nVQSTATUS100::tStatus2& status);
 
-// Device properties (properties.cpp): the name must name a device.
+// Device properties (properties.cpp): the name must name a device; a switch
+// channel or switch device property's name a switch channel or switch (switch_model.h).
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32& value,
+                 nVQSTATUS100::tStatus2& status);
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, int32& value,
+                 nVQSTATUS100::tStatus2& status);
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, int32 value,
                  nVQSTATUS100::tStatus2& status);
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64& value,
                  nVQSTATUS100::tStatus2& status);
