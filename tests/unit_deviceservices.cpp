@@ -364,6 +364,10 @@ TEST_F(DeviceServices, DigitalPowerUpStatesGoInGroupsUntilTheFirstNullName) {
     EXPECT_EQ(a, 11);
     EXPECT_EQ(reportInt(101), 5);
     expectRaise("cpowerupstates", 155);
+    // A failed framework call writes nothing back either.
+    vqsimInjectStatus("MAPIGetSubsetPowerUpStatesDigital", kUnknownDevice);
+    EXPECT_EQ(OrvelGetDigitalPowerUpStates("Dev1", "port0/line1", &a, nullptr), kUnknownDevice);
+    EXPECT_EQ(a, 11);
     EXPECT_EQ(OrvelGetDigitalPullUpPullDownStates("Dev1", "port0/line1", nullptr, nullptr), -200230);
     EXPECT_EQ(reportInt(101), 3);
     expectRaise("cpowerupstates", 288);

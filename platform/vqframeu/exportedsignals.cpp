@@ -11,6 +11,7 @@
 
 #include "vqobjrt.h"
 #include "task_internal.h"
+#include "services_internal.h"
 #include "vqframe_services.h"
 #include "vqsim.h"
 
@@ -66,10 +67,8 @@ std::wstring terminalKey(const nVQSTRING100::tCaseInsensitiveBasicString& name) 
 SRWLOCK gRouteLock = SRWLOCK_INIT;
 std::vector<std::pair<std::wstring, std::wstring>>* gRoutes = nullptr;  // source, destination; kept until the process ends
 
-class tRouteLock {
-public:
-    tRouteLock() { AcquireSRWLockExclusive(&gRouteLock); }
-    ~tRouteLock() { ReleaseSRWLockExclusive(&gRouteLock); }
+struct tRouteLock : tExclusiveLock {
+    tRouteLock() : tExclusiveLock(gRouteLock) {}
 };
 
 // With the route lock held: the route to destination, or -1.
@@ -78,18 +77,6 @@ ptrdiff_t routeTo(const std::wstring& destination) {
     for (size_t i = 0; i < gRoutes->size(); ++i)
         if ((*gRoutes)[i].second == destination) return ptrdiff_t(i);
     return -1;
-}
-
-template <class Body>
-void routeOperation(const char* operation, nVQSTATUS100::tStatus2& status, Body body) {
-    if (!frameEnter(operation, status)) return;
-    int32 code = 0;
-    try {
-        code = body();
-    } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
-    }
-    if (code) VQFRAME_RAISE(status, code);
 }
 
 }  // namespace
@@ -107,7 +94,7 @@ bool routeDrives(const nVQSTRING100::tCaseInsensitiveBasicString& terminal) {
 void MAPIDAQConnectTerminals(nVQSTRING100::tCaseInsensitiveBasicString& source,
                              nVQSTRING100::tCaseInsensitiveBasicString& destination, uInt32,
                              nVQSTATUS100::tStatus2& status) {
-    routeOperation("MAPIDAQConnectTerminals", status, [&] {
+    serviceOperation("MAPIDAQConnectTerminals", status, [&] {
         if (!terminalExists(source) || !terminalExists(destination)) return int32(kVQFrameErrorUnknownTerminal);
         std::pair<std::wstring, std::wstring> route(terminalKey(source), terminalKey(destination));
         tRouteLock lock;
@@ -121,7 +108,7 @@ void MAPIDAQConnectTerminals(nVQSTRING100::tCaseInsensitiveBasicString& source,
 void MAPIDAQDisconnectTerminals(nVQSTRING100::tCaseInsensitiveBasicString& source,
                                 nVQSTRING100::tCaseInsensitiveBasicString& destination,
                                 nVQSTATUS100::tStatus2& status) {
-    routeOperation("MAPIDAQDisconnectTerminals", status, [&] {
+    serviceOperation("MAPIDAQDisconnectTerminals", status, [&] {
         if (!terminalExists(source) || !terminalExists(destination)) return int32(kVQFrameErrorUnknownTerminal);
         const std::wstring from = terminalKey(source), to = terminalKey(destination);
         tRouteLock lock;
@@ -134,7 +121,7 @@ void MAPIDAQDisconnectTerminals(nVQSTRING100::tCaseInsensitiveBasicString& sourc
 
 void MAPIDAQTristateOutputTerminal(nVQSTRING100::tCaseInsensitiveBasicString& outputTerminal,
                                    nVQSTATUS100::tStatus2& status) {
-    routeOperation("MAPIDAQTristateOutputTerminal", status, [&] {
+    serviceOperation("MAPIDAQTristateOutputTerminal", status, [&] {
         if (!terminalExists(outputTerminal)) return int32(kVQFrameErrorUnknownTerminal);
         const std::wstring key = terminalKey(outputTerminal);
         tRouteLock lock;

@@ -28,10 +28,8 @@ struct tNetworkDevice {
 SRWLOCK gNetworkLock = SRWLOCK_INIT;
 std::vector<tNetworkDevice>* gNetworkDevices = nullptr;  // kept until the process ends
 
-class tNetworkLock {
-public:
-    tNetworkLock() { AcquireSRWLockExclusive(&gNetworkLock); }
-    ~tNetworkLock() { ReleaseSRWLockExclusive(&gNetworkLock); }
+struct tNetworkLock : tExclusiveLock {
+    tNetworkLock() : tExclusiveLock(gNetworkLock) {}
 };
 
 std::vector<tNetworkDevice>& devices() {
@@ -60,17 +58,10 @@ bool plausibleAddress(const nVQSTRING100::tCaseInsensitiveBasicString& address) 
 
 template <class Body>
 void networkOperation(const char* operation, nVQSTATUS100::tStatus2& status, Body body) {
-    if (!frameEnter(operation, status)) return;
-    int32 code = 0;
-    {
+    serviceOperation(operation, status, [&] {
         tNetworkLock lock;
-        try {
-            code = body();
-        } catch (...) {
-            code = kVQFrameErrorOutOfMemory;
-        }
-    }
-    if (code) VQFRAME_RAISE(status, code);
+        return body();
+    });
 }
 
 }  // namespace

@@ -48,10 +48,8 @@ struct tStore {
 SRWLOCK gPowerUpLock = SRWLOCK_INIT;
 tStore* gStore = nullptr;  // kept until the process ends
 
-class tPowerUpLock {
-public:
-    tPowerUpLock() { AcquireSRWLockExclusive(&gPowerUpLock); }
-    ~tPowerUpLock() { ReleaseSRWLockExclusive(&gPowerUpLock); }
+struct tPowerUpLock : tExclusiveLock {
+    tPowerUpLock() : tExclusiveLock(gPowerUpLock) {}
 };
 
 tStore& store() {
@@ -124,18 +122,6 @@ bool analogStateValid(const std::wstring& channel, int32 outputType, float64 lev
     return outputType == kHighImpedance;
 }
 
-template <class Body>
-void powerUpOperation(const char* operation, nVQSTATUS100::tStatus2& status, Body body) {
-    if (!frameEnter(operation, status)) return;
-    int32 code = 0;
-    try {
-        code = body();
-    } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
-    }
-    if (code) VQFRAME_RAISE(status, code);
-}
-
 bool vectorsFailed(const nVQSTRING100::tWideStringVector& names) {
     if (names.allocationFailed()) return true;
     for (const auto& n : names)
@@ -192,7 +178,7 @@ int32 getDigital(const nVQSTRING100::tCaseInsensitiveBasicString& deviceName,
 void MAPISetPowerUpStatesDigital(const nVQSTRING100::tCaseInsensitiveBasicString& device,
                                  const nVQSTRING100::tWideStringVector& channelNames,
                                  const nVQSTRING100::tVector<int32>& states, nVQSTATUS100::tStatus2& status) {
-    powerUpOperation("MAPISetPowerUpStatesDigital", status, [&] {
+    serviceOperation("MAPISetPowerUpStatesDigital", status, [&] {
         return setDigital(device, channelNames, states, {kHigh, kLow, kTristate}, &tDevicePowerUp::lines);
     });
 }
@@ -200,7 +186,7 @@ void MAPISetPowerUpStatesDigital(const nVQSTRING100::tCaseInsensitiveBasicString
 void MAPIGetSubsetPowerUpStatesDigital(const tStandardWideString&, const nVQSTRING100::tCaseInsensitiveBasicString& device,
                                        const nVQSTRING100::tWideStringVector& channelNames,
                                        nVQSTRING100::tVector<int32>& states, nVQSTATUS100::tStatus2& status) {
-    powerUpOperation("MAPIGetSubsetPowerUpStatesDigital", status, [&] {
+    serviceOperation("MAPIGetSubsetPowerUpStatesDigital", status, [&] {
         return getDigital(device, channelNames, states, kTristate, &tDevicePowerUp::lines);
     });
 }
@@ -208,7 +194,7 @@ void MAPIGetSubsetPowerUpStatesDigital(const tStandardWideString&, const nVQSTRI
 void MAPISetPullUpPullDownDigital(const tStandardWideString&, const nVQSTRING100::tCaseInsensitiveBasicString& device,
                                   const nVQSTRING100::tWideStringVector& channelNames,
                                   const nVQSTRING100::tVector<int32>& states, nVQSTATUS100::tStatus2& status) {
-    powerUpOperation("MAPISetPullUpPullDownDigital", status, [&] {
+    serviceOperation("MAPISetPullUpPullDownDigital", status, [&] {
         return setDigital(device, channelNames, states, {kPullUp, kPullDown, kTristate}, &tDevicePowerUp::pulls);
     });
 }
@@ -217,7 +203,7 @@ void MAPIGetSubsetPullUpPullDownDigital(const tStandardWideString&,
                                         const nVQSTRING100::tCaseInsensitiveBasicString& device,
                                         const nVQSTRING100::tWideStringVector& channelNames,
                                         nVQSTRING100::tVector<int32>& states, nVQSTATUS100::tStatus2& status) {
-    powerUpOperation("MAPIGetSubsetPullUpPullDownDigital", status, [&] {
+    serviceOperation("MAPIGetSubsetPullUpPullDownDigital", status, [&] {
         return getDigital(device, channelNames, states, kPullDown, &tDevicePowerUp::pulls);
     });
 }
@@ -277,7 +263,7 @@ void MAPISetPowerUpStatesStaticAO(const nVQSTRING100::tCaseInsensitiveBasicStrin
                                   const nVQSTRING100::tVector<float64>& voltageStates,
                                   const nVQSTRING100::tWideStringVector& currentNames,
                                   const nVQSTRING100::tVector<float64>& currentStates, nVQSTATUS100::tStatus2& status) {
-    powerUpOperation("MAPISetPowerUpStatesStaticAO", status, [&] {
+    serviceOperation("MAPISetPowerUpStatesStaticAO", status, [&] {
         std::wstring device;
         if (int32 code = deviceOf(deviceName, device)) return code;
         std::vector<std::pair<std::wstring, tAnalogState>> updates;
@@ -295,7 +281,7 @@ void MAPIGetSubsetPowerUpStatesStaticAO(const nVQSTRING100::tCaseInsensitiveBasi
                                         const nVQSTRING100::tWideStringVector& currentNames,
                                         nVQSTRING100::tVector<float64>& currentStates,
                                         nVQSTATUS100::tStatus2& status) {
-    powerUpOperation("MAPIGetSubsetPowerUpStatesStaticAO", status, [&] {
+    serviceOperation("MAPIGetSubsetPowerUpStatesStaticAO", status, [&] {
         std::wstring device;
         if (int32 code = deviceOf(deviceName, device)) return code;
         if (int32 code = getAnalog(device, voltageNames, voltageStates)) return code;
@@ -308,7 +294,7 @@ void MAPISetAnalogPowerUpStatesWithOutputType(const nVQSTRING100::tCaseInsensiti
                                               const nVQSTRING100::tVector<int32>& outputTypes,
                                               const nVQSTRING100::tVector<float64>& states,
                                               nVQSTATUS100::tStatus2& status) {
-    powerUpOperation("MAPISetAnalogPowerUpStatesWithOutputType", status, [&] {
+    serviceOperation("MAPISetAnalogPowerUpStatesWithOutputType", status, [&] {
         if (outputTypes.allocationFailed()) return int32(kVQFrameErrorOutOfMemory);
         // As many names as types and states, each name one output.
         if (channelNames.size() != outputTypes.size() || channelNames.size() != states.size())
@@ -335,7 +321,7 @@ void MAPIGetAnalogPowerUpStatesWithOutputType(const nVQSTRING100::tCaseInsensiti
                                               nVQSTRING100::tWideStringVector& namesOut,
                                               nVQSTRING100::tVector<int32>& outputTypes,
                                               nVQSTRING100::tVector<float64>& states, nVQSTATUS100::tStatus2& status) {
-    powerUpOperation("MAPIGetAnalogPowerUpStatesWithOutputType", status, [&] {
+    serviceOperation("MAPIGetAnalogPowerUpStatesWithOutputType", status, [&] {
         std::vector<tPhysicalChannel> outputs;
         if (int32 code = channelsOf(L"", channelNames, kPhysAO, outputs)) return code;
         namesOut.clear();
@@ -354,7 +340,7 @@ void MAPIGetAnalogPowerUpStatesWithOutputType(const nVQSTRING100::tCaseInsensiti
 void MAPISetPowerUpStatesDigitalLogicFamily(const tStandardWideString&,
                                             const nVQSTRING100::tCaseInsensitiveBasicString& deviceName,
                                             int32 logicFamily, nVQSTATUS100::tStatus2& status) {
-    powerUpOperation("MAPISetPowerUpStatesDigitalLogicFamily", status, [&] {
+    serviceOperation("MAPISetPowerUpStatesDigitalLogicFamily", status, [&] {
         std::wstring device;
         if (int32 code = deviceOf(deviceName, device)) return code;
         const tDeviceFacts* d = findDeviceFacts(device);
@@ -370,7 +356,7 @@ void MAPISetPowerUpStatesDigitalLogicFamily(const tStandardWideString&,
 void MAPIGetPowerUpStatesDigitalLogicFamily(const tStandardWideString&,
                                             const nVQSTRING100::tCaseInsensitiveBasicString& deviceName,
                                             int32& logicFamily, nVQSTATUS100::tStatus2& status) {
-    powerUpOperation("MAPIGetPowerUpStatesDigitalLogicFamily", status, [&] {
+    serviceOperation("MAPIGetPowerUpStatesDigitalLogicFamily", status, [&] {
         std::wstring device;
         if (int32 code = deviceOf(deviceName, device)) return code;
         const tDeviceFacts* d = findDeviceFacts(device);

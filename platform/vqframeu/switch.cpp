@@ -2,6 +2,7 @@
 #include "switch_model.h"
 
 #include "device_facts.h"
+#include "services_internal.h"
 #include "task_internal.h"
 #include "vqframe_services.h"
 #include "vqsim.h"
@@ -54,10 +55,8 @@ struct tSwitch {
 SRWLOCK gSwitchLock = SRWLOCK_INIT;
 std::map<const tDeviceFacts*, tSwitch>* gSwitches = nullptr;  // kept until the process ends
 
-class tSwitchLock {
-public:
-    tSwitchLock() { AcquireSRWLockExclusive(&gSwitchLock); }
-    ~tSwitchLock() { ReleaseSRWLockExclusive(&gSwitchLock); }
+struct tSwitchLock : tExclusiveLock {
+    tSwitchLock() : tExclusiveLock(gSwitchLock) {}
 };
 
 // With the lock held: the switch's state, made on first use.
@@ -238,21 +237,13 @@ void closeRelay(tSwitch& s, uInt32 relay) {
     }
 }
 
-// Runs body under the model's lock after the frame's entry; a thrown
-// allocation failure becomes the framework's out-of-memory code.
+// Runs body under the model's lock after the frame's entry.
 template <class Body>
 void switchOperation(const char* operation, nVQSTATUS100::tStatus2& status, Body body) {
-    if (!frameEnter(operation, status)) return;
-    int32 code = 0;
-    {
+    serviceOperation(operation, status, [&] {
         tSwitchLock lock;
-        try {
-            code = body();
-        } catch (...) {
-            code = kVQFrameErrorOutOfMemory;
-        }
-    }
-    if (code) VQFRAME_RAISE(status, code);
+        return body();
+    });
 }
 
 std::wstring wide(const nVQSTRING100::tCaseInsensitiveBasicString& s) { return std::wstring(s.c_str(), s.size()); }

@@ -4,6 +4,7 @@
 // framework has configured, and the open sessions. A session names chassis;
 // its automatic configuration configures every cable between their ports, its
 // search finds the configured connections among them whose cable is gone.
+#include "services_internal.h"
 #include "task_internal.h"
 #include "vqframe_services.h"
 #include "vqsim.h"
@@ -37,10 +38,8 @@ struct tSync {
 SRWLOCK gSyncLock = SRWLOCK_INIT;
 tSync* gSync = nullptr;  // kept until the process ends
 
-class tSyncLock {
-public:
-    tSyncLock() { AcquireSRWLockExclusive(&gSyncLock); }
-    ~tSyncLock() { ReleaseSRWLockExclusive(&gSyncLock); }
+struct tSyncLock : tExclusiveLock {
+    tSyncLock() : tExclusiveLock(gSyncLock) {}
 };
 
 tSync& sync() {
@@ -112,17 +111,10 @@ bool within(const tLink& l, const std::set<std::wstring>& chassis) {
 
 template <class Body>
 void syncOperation(const char* operation, nVQSTATUS100::tStatus2& status, Body body) {
-    if (!frameEnter(operation, status)) return;
-    int32 code = 0;
-    {
+    serviceOperation(operation, status, [&] {
         tSyncLock lock;
-        try {
-            code = body(sync());
-        } catch (...) {
-            code = kVQFrameErrorOutOfMemory;
-        }
-    }
-    if (code) VQFRAME_RAISE(status, code);
+        return body(sync());
+    });
 }
 
 bool validTimeout(float64 timeout) { return timeout >= 0.0 || timeout == -1.0; }

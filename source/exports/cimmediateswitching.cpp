@@ -21,6 +21,18 @@ void filteredName(const char* text, tCaseInsensitiveBasicString& wide, tStatus2&
     cStringToFilteredWideString(text, wide, status);
 }
 
+// An operation on one filtered name: capture, convert, one framework call.
+template <class Operation>
+int32 oneNameOperation(const char* functionName, const char* nameParam, const char* text, Operation operation) {
+    return exportFrame(
+        functionName, tFrameSite::none(), [&](tCapture& capture) { capture.paramString(nameParam, text); },
+        [&](tCall& call) {
+            tCaseInsensitiveBasicString name;
+            filteredName(text, name, call.status);
+            operation(name, call.status);
+        });
+}
+
 // The switch functions hand the framework 1 for any non-zero waitForSettling.
 uInt32 settlingFlag(bool32 waitForSettling) { return waitForSettling ? 1u : 0u; }
 
@@ -129,14 +141,8 @@ int32 OrvelDisconnectTerms(const char sourceTerminal[], const char destinationTe
 }
 
 int32 OrvelTristateOutputTerm(const char outputTerminal[]) {
-    return exportFrame(
-        "OrvelTristateOutputTerm", tFrameSite::none(),
-        [&](tCapture& capture) { capture.paramString("outputTerminal", outputTerminal); },
-        [&](tCall& call) {
-            tCaseInsensitiveBasicString output;
-            filteredName(outputTerminal, output, call.status);
-            nVQTASKSVC100::MAPIDAQTristateOutputTerminal(output, call.status);
-        });
+    return oneNameOperation("OrvelTristateOutputTerm", "outputTerminal", outputTerminal,
+                            nVQTASKSVC100::MAPIDAQTristateOutputTerminal);
 }
 
 // ---- Switch operations ----
@@ -221,14 +227,8 @@ int32 OrvelSwitchCloseRelays(const char relayList[], bool32 waitForSettling) {
 }
 
 int32 OrvelSwitchWaitForSettling(const char deviceName[]) {
-    return exportFrame(
-        "OrvelSwitchWaitForSettling", tFrameSite::none(),
-        [&](tCapture& capture) { capture.paramString("deviceName", deviceName); },
-        [&](tCall& call) {
-            tCaseInsensitiveBasicString device;
-            filteredName(deviceName, device, call.status);
-            nVQTASKSVC100::MAPISwitchWaitForSettling(device, call.status);
-        });
+    return oneNameOperation("OrvelSwitchWaitForSettling", "deviceName", deviceName,
+                            nVQTASKSVC100::MAPISwitchWaitForSettling);
 }
 
 int32 OrvelSwitchGetSingleRelayPos(const char relayName[], int32* relayPos) {
@@ -340,25 +340,13 @@ int32 OrvelReserveNetworkDevice(const char deviceName[], bool32 overrideReservat
 }
 
 int32 OrvelUnreserveNetworkDevice(const char deviceName[]) {
-    return exportFrame(
-        "OrvelUnreserveNetworkDevice", tFrameSite::none(),
-        [&](tCapture& capture) { capture.paramString("deviceName", deviceName); },
-        [&](tCall& call) {
-            tCaseInsensitiveBasicString device;
-            filteredName(deviceName, device, call.status);
-            nVQTASKSVC100::MAPIUnreserveNetworkDevice(device, call.status);
-        });
+    return oneNameOperation("OrvelUnreserveNetworkDevice", "deviceName", deviceName,
+                            nVQTASKSVC100::MAPIUnreserveNetworkDevice);
 }
 
 int32 OrvelDeleteNetworkDevice(const char deviceName[]) {
-    return exportFrame(
-        "OrvelDeleteNetworkDevice", tFrameSite::none(),
-        [&](tCapture& capture) { capture.paramString("deviceName", deviceName); },
-        [&](tCall& call) {
-            tCaseInsensitiveBasicString device;
-            filteredName(deviceName, device, call.status);
-            nVQTASKSVC100::MAPIDeleteNetworkDevice(device, call.status);
-        });
+    return oneNameOperation("OrvelDeleteNetworkDevice", "deviceName", deviceName,
+                            nVQTASKSVC100::MAPIDeleteNetworkDevice);
 }
 
 }  // extern "C"
