@@ -95,7 +95,8 @@ TEST_F(DeviceServices, RoutesAreRefusedToUnknownTerminalsTwiceDrivenDestinations
     };
     const std::vector<tCase> cases = {
         {"a route", [] { return OrvelConnectTerms("/Dev1/PFI0", "/Dev1/PFI1", 0); }, 0, 1},
-        {"to an unknown terminal", [] { return OrvelConnectTerms("/Dev1/PFI0", "/Dev1/PFI99", 0); }, kUnknownTerminal, 1},
+        {"to an unknown terminal", [] { return OrvelConnectTerms("/Dev1/PFI0", "/Dev1/PFI99", 0); }, kUnknownTerminal,
+         1},
         {"from no terminal", [] { return OrvelConnectTerms(nullptr, "/Dev1/PFI2", 0); }, kUnknownTerminal, 1},
         {"to a driven destination, written otherwise",
          [] { return OrvelConnectTerms(" /Dev1/PFI2 ", "dev1/pfi1 ", -7); }, kDestinationDriven, 1},

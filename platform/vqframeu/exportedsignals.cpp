@@ -65,7 +65,8 @@ std::wstring terminalKey(const nVQSTRING100::tCaseInsensitiveBasicString& name) 
 }
 
 SRWLOCK gRouteLock = SRWLOCK_INIT;
-std::vector<std::pair<std::wstring, std::wstring>>* gRoutes = nullptr;  // source, destination; kept until the process ends
+// Source and destination of each route; kept until the process ends.
+std::vector<std::pair<std::wstring, std::wstring>>* gRoutes = nullptr;
 
 struct tRouteLock : tExclusiveLock {
     tRouteLock() : tExclusiveLock(gRouteLock) {}

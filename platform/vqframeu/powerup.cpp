@@ -183,7 +183,8 @@ void MAPISetPowerUpStatesDigital(const nVQSTRING100::tCaseInsensitiveBasicString
     });
 }
 
-void MAPIGetSubsetPowerUpStatesDigital(const tStandardWideString&, const nVQSTRING100::tCaseInsensitiveBasicString& device,
+void MAPIGetSubsetPowerUpStatesDigital(const tStandardWideString&,
+                                       const nVQSTRING100::tCaseInsensitiveBasicString& device,
                                        const nVQSTRING100::tWideStringVector& channelNames,
                                        nVQSTRING100::tVector<int32>& states, nVQSTATUS100::tStatus2& status) {
     serviceOperation("MAPIGetSubsetPowerUpStatesDigital", status, [&] {

@@ -378,7 +378,8 @@ void MAPISwitchSetTopologyAndReset(const nVQSTRING100::tCaseInsensitiveBasicStri
                                    nVQSTATUS100::tStatus2& status) {
     switchOperation("MAPISwitchSetTopologyAndReset", status, [&] {
         const tDeviceFacts* d = findSwitch(wide(device));
-        if (!d) return findDeviceFacts(wide(device)) ? int32(kVQFrameErrorNotASwitch) : int32(kVQFrameErrorUnknownDevice);
+        if (!d)
+            return findDeviceFacts(wide(device)) ? int32(kVQFrameErrorNotASwitch) : int32(kVQFrameErrorUnknownDevice);
         const std::wstring name = wide(topology);
         for (int t = kMux; t <= kIndependent; ++t) {
             if (!sameText(name, kTopologyNames[t])) continue;
@@ -392,24 +393,86 @@ void MAPISwitchSetTopologyAndReset(const nVQSTRING100::tCaseInsensitiveBasicStri
     });
 }
 
+namespace {
+
+typedef int32 (*tApplyConnections)(const std::vector<tSwitchConnection>&, uInt32);
+
+// Connects or disconnects one pair of channels.
+void pairOperation(const char* operation, const nVQSTRING100::tCaseInsensitiveBasicString& channel1,
+                   const nVQSTRING100::tCaseInsensitiveBasicString& channel2, uInt32 waitForSettling,
+                   nVQSTATUS100::tStatus2& status, tApplyConnections apply) {
+    switchOperation(operation, status, [&] {
+        tSwitchConnection c{};
+        if (int32 code = parsePair(wide(channel1), wide(channel2), c)) return code;
+        return apply(std::vector<tSwitchConnection>(1, c), waitForSettling);
+    });
+}
+
+// Connects or disconnects every connection of a list, or none.
+void listOperation(const char* operation, const nVQSTRING100::tCaseInsensitiveBasicString& list,
+                   uInt32 waitForSettling, nVQSTATUS100::tStatus2& status, tApplyConnections apply) {
+    switchOperation(operation, status, [&] {
+        std::vector<tSwitchConnection> connections;
+        if (int32 code = parseConnectionsLocked(list, connections)) return code;
+        return apply(connections, waitForSettling);
+    });
+}
+
+// Runs change on each relay of a list (all of it parsed first).
+template <class Change>
+void relaysOperation(const char* operation, const nVQSTRING100::tCaseInsensitiveBasicString& list,
+                     nVQSTATUS100::tStatus2& status, Change change) {
+    switchOperation(operation, status, [&] {
+        std::vector<std::pair<const tDeviceFacts*, uInt32>> relays;
+        if (int32 code = parseRelaysLocked(list, relays)) return code;
+        for (const auto& r : relays) change(switchOf(r.first), r.second);
+        return int32(0);
+    });
+}
+
+// One value of each relay of a list (what of its relay gives it), in the list's order.
+template <class T, class What>
+void relayValues(const char* operation, const nVQSTRING100::tCaseInsensitiveBasicString& list,
+                 nVQSTRING100::tVector<T>& values, nVQSTATUS100::tStatus2& status, What what) {
+    switchOperation(operation, status, [&] {
+        std::vector<std::pair<const tDeviceFacts*, uInt32>> relays;
+        if (int32 code = parseRelaysLocked(list, relays)) return code;
+        values.clear();
+        for (const auto& r : relays)
+            if (!values.push_back(what(switchOf(r.first).relays[r.second]))) return int32(kVQFrameErrorOutOfMemory);
+        return int32(0);
+    });
+}
+
+// The value of one relay.
+template <class T, class What>
+void relayValue(const char* operation, const nVQSTRING100::tCaseInsensitiveBasicString& relay, T& value,
+                nVQSTATUS100::tStatus2& status, What what) {
+    nVQSTRING100::tVector<T> values;
+    relayValues(operation, relay, values, status, what);
+    if (status.isFatal()) return;
+    if (values.size() != 1) {
+        VQFRAME_RAISE(status, kVQFrameErrorUnknownRelay);
+        return;
+    }
+    value = values[0];
+}
+
+int32 positionOf(const tRelay& r) { return r.closed ? kRelayClosed : kRelayOpen; }
+uInt32 countOf(const tRelay& r) { return r.count; }
+
+}  // namespace
+
 void MAPISwitchConnect(const nVQSTRING100::tCaseInsensitiveBasicString& channel1,
                        const nVQSTRING100::tCaseInsensitiveBasicString& channel2, uInt32 waitForSettling,
                        nVQSTATUS100::tStatus2& status) {
-    switchOperation("MAPISwitchConnect", status, [&] {
-        tSwitchConnection c{};
-        if (int32 code = parsePair(wide(channel1), wide(channel2), c)) return code;
-        return connectAll(std::vector<tSwitchConnection>(1, c), waitForSettling);
-    });
+    pairOperation("MAPISwitchConnect", channel1, channel2, waitForSettling, status, connectAll);
 }
 
 void MAPISwitchDisconnect(const nVQSTRING100::tCaseInsensitiveBasicString& channel1,
                           const nVQSTRING100::tCaseInsensitiveBasicString& channel2, uInt32 waitForSettling,
                           nVQSTATUS100::tStatus2& status) {
-    switchOperation("MAPISwitchDisconnect", status, [&] {
-        tSwitchConnection c{};
-        if (int32 code = parsePair(wide(channel1), wide(channel2), c)) return code;
-        return disconnectAll(std::vector<tSwitchConnection>(1, c), waitForSettling);
-    });
+    pairOperation("MAPISwitchDisconnect", channel1, channel2, waitForSettling, status, disconnectAll);
 }
 
 void MAPISwitchFindPath(const nVQSTRING100::tCaseInsensitiveBasicString& channel1,
@@ -443,47 +506,27 @@ void MAPISwitchFindPath(const nVQSTRING100::tCaseInsensitiveBasicString& channel
 
 void MAPISwitchConnectMultiple(const nVQSTRING100::tCaseInsensitiveBasicString& connectionList,
                                uInt32 waitForSettling, nVQSTATUS100::tStatus2& status) {
-    switchOperation("MAPISwitchConnectMultiple", status, [&] {
-        std::vector<tSwitchConnection> connections;
-        if (int32 code = parseConnectionsLocked(connectionList, connections)) return code;
-        return connectAll(connections, waitForSettling);
-    });
+    listOperation("MAPISwitchConnectMultiple", connectionList, waitForSettling, status, connectAll);
 }
 
 void MAPISwitchDisconnectMultiple(const nVQSTRING100::tCaseInsensitiveBasicString& connectionList,
                                   uInt32 waitForSettling, nVQSTATUS100::tStatus2& status) {
-    switchOperation("MAPISwitchDisconnectMultiple", status, [&] {
-        std::vector<tSwitchConnection> connections;
-        if (int32 code = parseConnectionsLocked(connectionList, connections)) return code;
-        return disconnectAll(connections, waitForSettling);
-    });
+    listOperation("MAPISwitchDisconnectMultiple", connectionList, waitForSettling, status, disconnectAll);
 }
 
 void MAPISwitchOpenRelays(const nVQSTRING100::tCaseInsensitiveBasicString& relayList, uInt32 waitForSettling,
                           nVQSTATUS100::tStatus2& status) {
-    switchOperation("MAPISwitchOpenRelays", status, [&] {
-        std::vector<std::pair<const tDeviceFacts*, uInt32>> relays;
-        if (int32 code = parseRelaysLocked(relayList, relays)) return code;
-        for (const auto& r : relays) {
-            tSwitch& s = switchOf(r.first);
-            s.relays[r.second].closed = false;
-            settle(s, waitForSettling);
-        }
-        return int32(0);
+    relaysOperation("MAPISwitchOpenRelays", relayList, status, [&](tSwitch& s, uInt32 relay) {
+        s.relays[relay].closed = false;
+        settle(s, waitForSettling);
     });
 }
 
 void MAPISwitchCloseRelays(const nVQSTRING100::tCaseInsensitiveBasicString& relayList, uInt32 waitForSettling,
                            nVQSTATUS100::tStatus2& status) {
-    switchOperation("MAPISwitchCloseRelays", status, [&] {
-        std::vector<std::pair<const tDeviceFacts*, uInt32>> relays;
-        if (int32 code = parseRelaysLocked(relayList, relays)) return code;
-        for (const auto& r : relays) {
-            tSwitch& s = switchOf(r.first);
-            closeRelay(s, r.second);
-            settle(s, waitForSettling);
-        }
-        return int32(0);
+    relaysOperation("MAPISwitchCloseRelays", relayList, status, [&](tSwitch& s, uInt32 relay) {
+        closeRelay(s, relay);
+        settle(s, waitForSettling);
     });
 }
 
@@ -499,49 +542,22 @@ void MAPISwitchWaitForSettling(const nVQSTRING100::tCaseInsensitiveBasicString& 
 
 void MAPISwitchGetSingleRelayPosition(const nVQSTRING100::tCaseInsensitiveBasicString& relay, int32& position,
                                       nVQSTATUS100::tStatus2& status) {
-    switchOperation("MAPISwitchGetSingleRelayPosition", status, [&] {
-        std::vector<std::pair<const tDeviceFacts*, uInt32>> relays;
-        if (int32 code = parseRelaysLocked(relay, relays)) return code;
-        if (relays.size() != 1) return int32(kVQFrameErrorUnknownRelay);
-        position = switchOf(relays[0].first).relays[relays[0].second].closed ? kRelayClosed : kRelayOpen;
-        return int32(0);
-    });
+    relayValue("MAPISwitchGetSingleRelayPosition", relay, position, status, positionOf);
 }
 
 void MAPISwitchGetSingleRelayCount(const nVQSTRING100::tCaseInsensitiveBasicString& relay, uInt32& count,
                                    nVQSTATUS100::tStatus2& status) {
-    switchOperation("MAPISwitchGetSingleRelayCount", status, [&] {
-        std::vector<std::pair<const tDeviceFacts*, uInt32>> relays;
-        if (int32 code = parseRelaysLocked(relay, relays)) return code;
-        if (relays.size() != 1) return int32(kVQFrameErrorUnknownRelay);
-        count = switchOf(relays[0].first).relays[relays[0].second].count;
-        return int32(0);
-    });
+    relayValue("MAPISwitchGetSingleRelayCount", relay, count, status, countOf);
 }
 
 void MAPISwitchGetMultipleRelayPositions(const nVQSTRING100::tCaseInsensitiveBasicString& relayList,
                                          nVQSTRING100::tVector<int32>& positions, nVQSTATUS100::tStatus2& status) {
-    switchOperation("MAPISwitchGetMultipleRelayPositions", status, [&] {
-        std::vector<std::pair<const tDeviceFacts*, uInt32>> relays;
-        if (int32 code = parseRelaysLocked(relayList, relays)) return code;
-        positions.clear();
-        for (const auto& r : relays)
-            if (!positions.push_back(switchOf(r.first).relays[r.second].closed ? kRelayClosed : kRelayOpen))
-                return int32(kVQFrameErrorOutOfMemory);
-        return int32(0);
-    });
+    relayValues("MAPISwitchGetMultipleRelayPositions", relayList, positions, status, positionOf);
 }
 
 void MAPISwitchGetMultipleRelayCounts(const nVQSTRING100::tCaseInsensitiveBasicString& relayList,
                                       nVQSTRING100::tVector<uInt32>& counts, nVQSTATUS100::tStatus2& status) {
-    switchOperation("MAPISwitchGetMultipleRelayCounts", status, [&] {
-        std::vector<std::pair<const tDeviceFacts*, uInt32>> relays;
-        if (int32 code = parseRelaysLocked(relayList, relays)) return code;
-        counts.clear();
-        for (const auto& r : relays)
-            if (!counts.push_back(switchOf(r.first).relays[r.second].count)) return int32(kVQFrameErrorOutOfMemory);
-        return int32(0);
-    });
+    relayValues("MAPISwitchGetMultipleRelayCounts", relayList, counts, status, countOf);
 }
 
 void MAPISwitchDisconnectAll(const nVQSTRING100::tCaseInsensitiveBasicString& device, uInt32 waitForSettling,

@@ -96,7 +96,8 @@ bool parseLinks(const nVQSTRING100::tCaseInsensitiveBasicString& list, std::vect
     for (const std::wstring& entry : split(std::wstring(list.c_str(), list.size()), L',')) {
         size_t arrow = entry.find(L"->");
         if (arrow == std::wstring::npos) return false;
-        const std::wstring a = portName(trimmed(entry.substr(0, arrow))), b = portName(trimmed(entry.substr(arrow + 2)));
+        const std::wstring a = portName(trimmed(entry.substr(0, arrow)));
+        const std::wstring b = portName(trimmed(entry.substr(arrow + 2)));
         if (a.empty() || b.empty() || a == b) return false;
         out.push_back(link(a, b));
     }

@@ -273,14 +273,16 @@ int32 OrvelSwitchGetSingleRelayCount(const char relayName[], uInt32* count) {
 
 int32 OrvelSwitchGetMultiRelayPos(const char relayList[], int32 relayPos[], uInt32 relayPosArraySize,
                                   uInt32* numRelayPossRead) {
-    return multiRelayQuery("OrvelSwitchGetMultiRelayPos", "relayPos", "relayPosArraySize", "numRelayPossRead", "*numRelayPossRead",
+    return multiRelayQuery("OrvelSwitchGetMultiRelayPos", "relayPos", "relayPosArraySize", "numRelayPossRead",
+                           "*numRelayPossRead",
                            kTapInt32Array, relayList, relayPos, relayPosArraySize, numRelayPossRead,
                            nVQTASKSVC100::MAPISwitchGetMultipleRelayPositions);
 }
 
 int32 OrvelSwitchGetMultiRelayCount(const char relayList[], uInt32 count[], uInt32 countArraySize,
                                     uInt32* numRelayCountsRead) {
-    return multiRelayQuery("OrvelSwitchGetMultiRelayCount", "count", "countArraySize", "numRelayCountsRead", "*numRelayCountsRead",
+    return multiRelayQuery("OrvelSwitchGetMultiRelayCount", "count", "countArraySize", "numRelayCountsRead",
+                           "*numRelayCountsRead",
                            kTapUInt32Array, relayList, count, countArraySize, numRelayCountsRead,
                            nVQTASKSVC100::MAPISwitchGetMultipleRelayCounts);
 }
@@ -321,7 +323,8 @@ int32 OrvelAddNetworkDevice(const char IPAddress[], const char deviceName[], boo
             written = call.ok();
         },
         [&](tCapture& capture, tCall& call) {
-            if (!call.answeredSize()) capture.returnBuffer("deviceNameOut", deviceNameOut, deviceNameOutBufferSize, written);
+            if (!call.answeredSize())
+                capture.returnBuffer("deviceNameOut", deviceNameOut, deviceNameOutBufferSize, written);
         });
 }
 
