@@ -14,6 +14,7 @@
 
 #include "last_error.h"
 #include "main.h"
+#include "nATTRDEFEnumMapping.h"
 #include "statusprobe.h"
 #include "tap_expect.h"
 #include "vqcbind.h"
@@ -496,4 +497,47 @@ TEST_F(DeviceServices, DisconnectedPortsAreTheConfiguredOnesWhoseCableIsGone) {
     EXPECT_EQ(OrvelRemoveTrelmSyncConnection("Chassis1/Sync2->Chassis3/Sync0"), 0);
     EXPECT_EQ(OrvelRemoveTrelmSyncConnection("Chassis1/Sync2->Chassis3/Sync0"), -200918);
     EXPECT_EQ(vqsimTrelmSyncConfiguredCount(), 0);
+}
+
+// ---- The output-type table ----
+TEST_F(DeviceServices, TheOutputTypeTableTranslatesBothWaysAndNamesTheAcceptedConstants) {
+    struct tCase {
+        int32 constant;
+        int32 outputType;
+    };
+    const tCase rows[] = {{Orvel_Val_ChannelVoltage, 10322}, {Orvel_Val_ChannelCurrent, 10134},
+                          {Orvel_Val_ChannelHighImpedance, 12527}};
+    for (const tCase& row : rows) {
+        tStatus2 status;
+        EXPECT_EQ(mapPowerUpOutputType(row.constant, status), row.outputType);
+        EXPECT_EQ(unmapPowerUpOutputType(row.outputType, status), row.constant);
+        EXPECT_EQ(status.getCode(), 0);
+    }
+    tStatus2 refused;
+    EXPECT_EQ(mapPowerUpOutputType(3, refused), -1);
+    EXPECT_EQ(refused.getCode(), -201054);
+    EXPECT_EQ(nVQTEST::sourceOf(refused), "nATTRDEFEnumMapping");
+    EXPECT_EQ(nVQTEST::lineOf(refused), 94u);
+    int32 given = 0;
+    EXPECT_TRUE(nVQTEST::reportItem(refused, 24, given));
+    EXPECT_EQ(given, 3);
+    const nVQSTATUS100::tStatus2Description* description =
+        dynamic_cast<const nVQSTATUS100::tStatus2Description*>(refused.impl->getDescription());
+    ASSERT_NE(description, nullptr);
+    const auto* names = nVQOBJRT100::classCast<nVQSTATUS100::tIntrinsicTypeReportable<tCaseInsensitiveBasicString>>(
+        description->findReportItem(19));
+    ASSERT_NE(names, nullptr);
+    std::vector<std::wstring> listed;
+    for (const tCaseInsensitiveBasicString& n : names->getValues()) listed.emplace_back(n.data(), n.size());
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"Orvel_Val_ChannelVoltage", L"Orvel_Val_ChannelCurrent",
+                                                 L"Orvel_Val_ChannelHighImpedance"}));
+
+    // A listed constant maps also after an error and raises nothing; an unlisted one then raises nothing either.
+    EXPECT_EQ(mapPowerUpOutputType(Orvel_Val_ChannelHighImpedance, refused), 12527);
+    EXPECT_EQ(mapPowerUpOutputType(7, refused), -1);
+    EXPECT_EQ(refused.getCode(), -201054);
+    tStatus2 reverse;
+    EXPECT_EQ(unmapPowerUpOutputType(0, reverse), -1);
+    EXPECT_EQ(reverse.getCode(), -50150);
+    EXPECT_EQ(nVQTEST::lineOf(reverse), 57u);
 }
