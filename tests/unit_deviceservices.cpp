@@ -227,6 +227,31 @@ TEST_F(DeviceServices, TheSwitchPropertiesReadTheModel) {
     EXPECT_EQ(OrvelSwitchSetTopologyAndReset("Dev1", "Mux8x1"), -200908);
 }
 
+TEST_F(DeviceServices, AScanListRunConnectsItsFirstStepOnTheSwitch) {
+    TaskHandle scan = nullptr;
+    ASSERT_EQ(OrvelSwitchCreateScanList("Switch1/ch4->com0 ; Switch1/ch5->com0", &scan), 0);
+    int32 positions[2] = {0, 0};
+    const auto relays = [&] {
+        EXPECT_EQ(OrvelSwitchGetMultiRelayPos("Switch1/kr4, Switch1/kr5", positions, 2, nullptr), 0);
+        return std::vector<int32>(positions, positions + 2);
+    };
+    EXPECT_EQ(relays(), (std::vector<int32>{Orvel_Val_Open, Orvel_Val_Open}));
+    ASSERT_EQ(OrvelStartTask(scan), 0);
+    EXPECT_EQ(relays(), (std::vector<int32>{Orvel_Val_Closed, Orvel_Val_Open}));
+    EXPECT_EQ(OrvelSwitchConnect("Switch1/ch6", "com0", 1), kSwitchPathInUse);  // the scan holds the common
+    ASSERT_EQ(OrvelStopTask(scan), 0);
+    EXPECT_EQ(relays(), (std::vector<int32>{Orvel_Val_Open, Orvel_Val_Open}));
+
+    // A step whose channel is taken keeps the scan from starting; clearing a running scan frees the switch.
+    ASSERT_EQ(OrvelSwitchConnect("Switch1/ch6", "com0", 1), 0);
+    EXPECT_EQ(OrvelStartTask(scan), kSwitchPathInUse);
+    EXPECT_EQ(vqsimTaskState(scan), VQSIM_TASK_VERIFIED);
+    ASSERT_EQ(OrvelSwitchDisconnectAll("Switch1", 1), 0);
+    ASSERT_EQ(OrvelStartTask(scan), 0);
+    ASSERT_EQ(OrvelClearTask(scan), 0);
+    EXPECT_EQ(relays(), (std::vector<int32>{Orvel_Val_Open, Orvel_Val_Open}));
+}
+
 TEST_F(DeviceServices, SwitchChannelPropertiesAnswerForTheChannelsOfTheTopology) {
     float64 voltage = -1.0;
     int32 usage = 0;

@@ -168,7 +168,20 @@ tTaskOperations* operationsOf(tTaskRecord& record) {
     return record.operations;
 }
 
+int32 scanEnterRun(tTaskRecord& record) {
+    tTaskOperations* ops = record.operations;
+    if (!ops || ops->scanList.empty()) return 0;
+    return connectScanStep(ops->scanList, ops->scanConnected);
+}
+
+void scanLeaveRun(tTaskRecord& record) {
+    if (!record.operations) return;
+    disconnectSwitchConnections(record.operations->scanConnected);
+    record.operations->scanConnected.clear();
+}
+
 void destroyTaskOperations(tTaskRecord& record) {
+    scanLeaveRun(record);
     delete record.operations;
     record.operations = nullptr;
     delete static_cast<tSampleClockWait*>(record.task.waitForNextSampleClockInterface);
@@ -366,11 +379,20 @@ void MAPICreateSwitchScanlist(tTask** taskHandle, nVQSTRING100::tCaseInsensitive
         return scanList.allocationFailed() ? int32(kVQFrameErrorOutOfMemory)
                                            : countScanListConnections(scanList, connections);
     });
+    struct tMade {
+        int32 connections;
+        const nVQSTRING100::tCaseInsensitiveBasicString* list;
+    } made = {0, &scanList};
     auto attach = [](tTaskRecord& r, void* context) {
-        r.operations->scanListConnections = *static_cast<int32*>(context);
-        return true;
+        const tMade& m = *static_cast<tMade*>(context);
+        r.operations->scanListConnections = m.connections;
+        return codeOf([&] {
+                   r.operations->scanList.assign(m.list->c_str(), m.list->size());
+                   return int32(0);
+               }) == 0;
     };
-    if (!createSpecialTask(taskHandle, taskName, code, attach, &connections, status)) return;
+    made.connections = connections;
+    if (!createSpecialTask(taskHandle, taskName, code, attach, &made, status)) return;
     tStateLock lock;
     if (tTaskRecord* r = findLiveTask(*taskHandle))
         if (!taskName.assign(r->name())) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);

@@ -301,6 +301,27 @@ int32 parseSwitchConnections(const nVQSTRING100::tCaseInsensitiveBasicString& li
     }
 }
 
+int32 connectScanStep(const std::wstring& list, std::vector<tSwitchConnection>& made) {
+    tSwitchLock lock;
+    try {
+        const size_t stop = list.find(L';');
+        const nVQSTRING100::tCaseInsensitiveBasicString first(list.c_str(),
+                                                              stop == std::wstring::npos ? list.size() : stop);
+        if (int32 code = parseConnectionsLocked(first, made)) return code;
+        const int32 code = connectAll(made, 1);
+        if (code) made.clear();
+        return code;
+    } catch (...) {
+        made.clear();
+        return kVQFrameErrorOutOfMemory;
+    }
+}
+
+void disconnectSwitchConnections(const std::vector<tSwitchConnection>& made) {
+    tSwitchLock lock;
+    for (const tSwitchConnection& c : made) switchOf(c.device).relays[c.relay].closed = false;
+}
+
 bool isSwitchChannelProperty(uInt32 id) {
     for (uInt32 c : kChannelIDs)
         if (c == id) return true;

@@ -42,6 +42,13 @@ struct tSwitchConnection {
 int32 parseSwitchConnections(const nVQSTRING100::tCaseInsensitiveBasicString& list,
                              std::vector<tSwitchConnection>& out);
 
+// A scan list's run: connects its first step (the entries before the first
+// ';', joined by '&'), all of it or nothing; made receives what was
+// connected. 0 or a framework code.
+int32 connectScanStep(const std::wstring& list, std::vector<tSwitchConnection>& made);
+// Opens the relays of connections a scan made.
+void disconnectSwitchConnections(const std::vector<tSwitchConnection>& made);
+
 // ---- What the switch channel and switch device properties read ----
 // Whether id is a property of a switch channel, or of a switch device.
 bool isSwitchChannelProperty(uInt32 id);
