@@ -110,10 +110,6 @@ void propertyGet(tTask* task, const tTextPropertyRow& row, nVQSTRING100::tWideSt
 // channel or switch device property's name a switch channel or switch (switch_model.h).
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32& value,
                  nVQSTATUS100::tStatus2& status);
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, int32& value,
-                 nVQSTATUS100::tStatus2& status);
-void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, int32 value,
-                 nVQSTATUS100::tStatus2& status);
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64& value,
                  nVQSTATUS100::tStatus2& status);
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32 value,
@@ -133,7 +129,7 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tV
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                  nVQSTRING100::tVector<uInt8>& value, nVQSTATUS100::tStatus2& status);
 
-// int32 properties and float64 arrays of a name (properties.cpp): a custom scale's.
+// int32 properties and float64 arrays of a name (properties.cpp): a custom scale's, a switch channel's.
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32& value,
                  nVQSTATUS100::tStatus2& status);
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32 value,
