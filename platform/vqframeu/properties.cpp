@@ -111,6 +111,11 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const 
     withDeviceProperty(device, spec.operation, spec.id, spec.number, nullptr, status,
                        [&](tStored& s) { value = s.number; });
 }
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, int32& value,
+                 nVQSTATUS100::tStatus2& status) {
+    withDeviceProperty(device, spec.operation, spec.id, spec.number, nullptr, status,
+                       [&](tStored& s) { value = int32(s.number); });
+}
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32 value,
                  nVQSTATUS100::tStatus2& status) {
     withDeviceProperty(device, spec.operation, spec.id, spec.number, nullptr, status,

@@ -90,6 +90,8 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const 
                  nVQSTATUS100::tStatus2& status);
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, float64& value,
                  nVQSTATUS100::tStatus2& status);
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, int32& value,
+                 nVQSTATUS100::tStatus2& status);
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32 value,
                  nVQSTATUS100::tStatus2& status);
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
