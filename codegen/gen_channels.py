@@ -177,30 +177,28 @@ def fw_decl(function, c, api="VQFRAME_API "):
     return f"{api}void {function}(" + ", ".join(args) + ")"
 
 
-def arg_spec(entry):
-    """The stand-in's description and packed value of a framework argument."""
+def argument_row(entry, c):
+    """The stand-in's description and packed value of a framework argument,
+    with the position of the export's argument that gives it (the task handle
+    is 1; a constant has none)."""
     t, name, _, p = entry
     if p is None:
         return None
     if isinstance(p, tuple):
-        return (f'{{"{name}", kArgEnum, 0x1097, &kEnum_{p[2]}}}', f"argInt({name})")
-    if p.kind in ("e", "cfg"):
-        return (f'{{"{name}", kArgEnum, 0x{p.attr:X}, &kEnum_{p.fwtype}}}', f"argInt({name})")
-    if p.kind == "f64":
-        return (f'{{"{name}", kArgF64, 0, nullptr}}', f"argF64({name})")
-    if p.kind in ("u32", "b32", "i32u"):
-        return (f'{{"{name}", kArgU32, 0, nullptr}}', f"argInt({name})")
-    if p.kind == "i32":
-        return (f'{{"{name}", kArgI32, 0, nullptr}}', f"argInt({name})")
-    if p.kind == "s":
-        return (f'{{"{name}", kArgString, 0, nullptr}}', f"argText({name})")
-    if p.kind == "t":
-        return (f'{{"{name}", kArgTerminal, 0x{p.attr:X}, nullptr}}', f"argText({name})")
-    if p.kind == "f64a":
-        return (f'{{"{name}", kArgF64Vector, 0, nullptr}}', f"argF64s({name})")
-    if p.kind == "i32a":
-        return (f'{{"{name}", kArgI32Vector, 0, &kEnum_{p.fwtype}}}', f"argI32s({name})")
-    raise SystemExit(name)
+        return (f'{{"{name}", kArgEnum, 0x1097, &kEnum_{p[2]}, 0}}', f"argInt({name})")
+    kind = {
+        "e": f"kArgEnum, 0x{p.attr:X}, &kEnum_{p.fwtype}", "cfg": f"kArgEnum, 0x{p.attr:X}, &kEnum_{p.fwtype}",
+        "f64": "kArgF64, 0, nullptr", "u32": "kArgU32, 0, nullptr", "b32": "kArgU32, 0, nullptr",
+        "i32u": "kArgU32, 0, nullptr", "i32": "kArgI32, 0, nullptr", "s": "kArgString, 0, nullptr",
+        "t": f"kArgTerminal, 0x{p.attr:X}, nullptr", "f64a": "kArgF64Vector, 0, nullptr",
+        "i32a": f"kArgI32Vector, 0, &kEnum_{p.fwtype}",
+    }.get(p.kind)
+    value = {"e": "argInt", "cfg": "argInt", "f64": "argF64", "u32": "argInt", "b32": "argInt", "i32u": "argInt",
+             "i32": "argInt", "s": "argText", "t": "argText", "f64a": "argF64s", "i32a": "argI32s"}.get(p.kind)
+    if kind is None:
+        raise SystemExit(name)
+    position = c.params.index(p) + 2
+    return (f'{{"{name}", {kind}, {position}}}', f"{value}({name})")
 
 
 # ---- outputs ----
@@ -249,7 +247,7 @@ def framework_source(creators, enums):
         out.append(f"const int32 kValues_{t}[] = {{{', '.join(str(v) for _, v in values)}}};")
     out += ["", "}  // namespace", ""]
     for t, values in enums.items():
-        out.append(f'const tEnumSpec kEnum_{t} = {{"{t}", kValues_{t}, {len(values)}}};')
+        out.append(f'const tEnumeration kEnum_{t} = {{"{t}", kValues_{t}, {len(values)}}};')
     out.append("")
     done = set()
     for c in creators:
@@ -257,7 +255,7 @@ def framework_source(creators, enums):
             if f in done:
                 continue
             done.add(f)
-            specs = [s for s in (arg_spec(e) for e in fw_params(c)[2:]) if s]
+            arguments = [s for s in (argument_row(e, c) for e in fw_params(c)[2:]) if s]
             flags = {"teds": "kCreateTEDS", "builtin": "kCreateBuiltInSensor"}.get(c.flag, "0")
             if len(c.functions) == 2 and i == 1:
                 flags = "kCreatePort"
@@ -265,21 +263,25 @@ def framework_source(creators, enums):
             if measurement.endswith("Chan"):
                 measurement = measurement[:-4]
             args = "nullptr"
-            if specs:
-                out.append(f"static const tArgSpec kArgs_{f}[] = {{{', '.join(s for s, _ in specs)}}};")
+            if arguments:
+                out.append(f"static const tArgument kArgs_{f}[] = {{{', '.join(s for s, _ in arguments)}}};")
                 args = f"kArgs_{f}"
-            out.append(f'static const tCreatorSpec kCreator_{f} = {{"{f}", {IO[c.io]}, "{measurement}", {flags}, '
-                       f"{args}, {len(specs)}}};")
+            out.append(f'static const tCreatorRow kCreator_{f} = {{"{f}", {IO[c.io]}, "{measurement}", {flags}, '
+                       f"{args}, {len(arguments)}}};")
             out.append(fw_decl(f, c, api="") + " {")
             out.append(f'    if (!frameEnter("{f}", status)) return;')
             first, second = c.strings[0].name, c.strings[1].name
-            if specs:
-                out.append(f"    const tArgValue values[] = {{{', '.join(v for _, v in specs)}}};")
+            if arguments:
+                out.append(f"    const tArgValue values[] = {{{', '.join(v for _, v in arguments)}}};")
                 out.append(f"    createChannels(kCreator_{f}, task, {first}, {second}, values, list, status);")
             else:
                 out.append(f"    createChannels(kCreator_{f}, task, {first}, {second}, nullptr, list, status);")
             out.append("}")
             out.append("")
+    # Every creation function by name, for the saved configurations.
+    out.append("const tCreatorRow* const kCreationFunctions[] = {")
+    out += [f"    &kCreator_{f}," for f in sorted(done)]
+    out += ["};", "const size_t kCreationFunctionCount = sizeof(kCreationFunctions) / sizeof(kCreationFunctions[0]);", ""]
     out += ["}  // namespace nVQTASKSVC100", ""]
     # Unused framework parameters (the callback, the discarded list) are named: silence them.
     return "\n".join(out)
@@ -290,7 +292,7 @@ def enums_internal_header(enums, members):
            "// The members of every enumeration and their values, for the stand-in framework.",
            "#pragma once", '#include "vqframe_channels_internal.h"', "", "namespace nVQTASKSVC100 {", ""]
     for t in enums:
-        out.append(f"extern const tEnumSpec kEnum_{t};")
+        out.append(f"extern const tEnumeration kEnum_{t};")
     out.append("")
     for name, value in sorted(members.items(), key=lambda kv: kv[1]):
         out.append(f"constexpr int32 kVal_{name} = {value};")
@@ -341,7 +343,7 @@ def library_source(creators):
         filt = c.slot[c.filter] if c.filter != "-" else -1
         out.append(f"{c.c_signature()} {{")
         out.append(f"    static const tCreationStep kSteps[] = {{{', '.join(f'{{{k}, {s}}}' for k, s in steps)}}};")
-        out.append(f'    static const tCreatorFrameSpec kSpec = {{"{c.export}", "{c.result}", kSteps, {len(steps)}, '
+        out.append(f'    static const tCreatorSite kSite = {{"{c.export}", "{c.result}", kSteps, {len(steps)}, '
                    f"{filt}, 0x{c.terminal_property():X}, {{{c.lines[0]}, {c.lines[1]}}}}};")
         out.append(f"    const char* const strings[] = {{{', '.join(p.name for p in c.strings)}}};")
         out.append("    tCreationInputs inputs;")
@@ -353,7 +355,7 @@ def library_source(creators):
             out.append(f"    inputs.i32Array = {p.name};")
             out.append(f"    inputs.i32Count = {c.count_of(p)};")
         out.append("    return createChannelFrame(")
-        out.append("        kSpec, taskHandle, inputs,")
+        out.append("        kSite, taskHandle, inputs,")
         out.append("        [&](tCapture& capture) {")
         out += capture_lines(c)
         out.append("        },")
@@ -418,7 +420,8 @@ def test_table(creators, enums):
                 records.append(f'{{"{p.name}", 79}}')
             elif p.kind == "f64":
                 f64 += 1
-                args.append(f"{f64}.25")
+                # Limits that every device range covers, in any unit.
+                args.append({"minVal": "-0.01", "maxVal": "0.01"}.get(p.name, f"{f64}.25"))
                 records.append(f'{{"{p.name}", 81}}')
             elif p.kind == "u32":
                 args.append("7u")

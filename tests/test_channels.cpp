@@ -130,7 +130,6 @@ TEST_F(Channels, EveryCreatorRecordsItsCallAndMakesItsChannel) {
         EXPECT_STREQ(first.creator, c.framework);
         EXPECT_EQ(first.ioKind, ioKindFor(io));
         EXPECT_STREQ(first.name, lines ? "chan0" : "chan");
-        EXPECT_EQ(first.failedCreation, 0);
         if (io == "ai:teds") {
             EXPECT_STREQ(first.tedsSensor, "accelerometer 100 mV/g");
         }
@@ -245,7 +244,9 @@ TEST_F(Channels, OnlyTheDesignatedStringIsFilteredOfWhiteSpace) {
               0);
     EXPECT_STREQ(arg(1, "cjcChannel").text, cjc);
 
-    // The charge creators pass their scale name as converted; the IEPE ones filter it.
+    // The charge creators pass their scale name as converted; the IEPE ones filter it. The
+    // framework finds the scale either way: blanks at the ends of a scale name do not count.
+    ASSERT_EQ(OrvelCreateLinScale("my scale", 2.0, 0.0, Orvel_Val_Volts, "g"), 0);
     void* other = vqsimCreateTask(nullptr, nullptr);
     ASSERT_EQ(OrvelCreateAIChargeChan(other, "Dev1/ai0", "", Orvel_Val_Diff, -1.0, 1.0, Orvel_Val_PicoCoulombs,
                                       " my scale "),
@@ -258,6 +259,7 @@ TEST_F(Channels, OnlyTheDesignatedStringIsFilteredOfWhiteSpace) {
     EXPECT_STREQ(a.text, " my scale ");
     ASSERT_EQ(vqsimTaskChannelArg(other, 1, "customScaleName", &a), 0);
     EXPECT_STREQ(a.text, "my scale");
+    vqsimClearScales();
 }
 
 TEST_F(Channels, LineGroupingChoosesTheFrameworkFunctionAndIsLoggedByName) {
@@ -356,28 +358,51 @@ TEST_F(Channels, InvalidTaskFailsBeforeTheFrameworkIsAsked) {
     EXPECT_STREQ(tapCall(1).records.back().fields.name, "error");
 }
 
-TEST_F(Channels, FailurePartWayLeavesEarlierChannelsUntilRolledBack) {
+// A creation that fails for one of its names adds none of its channels: the
+// task's channels, channel string and state are as before the call.
+TEST_F(Channels, ACreationThatFailsForOneNameAddsNoneOfItsChannels) {
     ASSERT_EQ(OrvelCreateAIVoltageChan(task_, "Dev1/ai1", "kept", -1, -1.0, 1.0, Orvel_Val_Volts, ""), 0);
-    EXPECT_EQ(OrvelCreateAIVoltageChan(task_, "Dev1/ai2:3, Dev1/ai99", "", -1, -1.0, 1.0, Orvel_Val_Volts, ""),
-              kVQFrameErrorUnknownPhysicalChannel);
-    ASSERT_EQ(vqsimTaskChannelCount(task_), 3);
-    EXPECT_EQ(info(1).failedCreation, 1);
-    EXPECT_EQ(info(2).failedCreation, 1);
-    EXPECT_EQ(channelString(), "kept, Dev1/ai2, Dev1/ai3");  // the refresh ran after the failure
+    ASSERT_EQ(OrvelTaskControl(task_, Orvel_Val_Task_Verify), 0);
+    struct tCase {
+        const char* physical;
+        const char* names;
+        int32 result;
+    };
+    const tCase cases[] = {
+        {"Dev1/ai2, Dev1/ai3, Dev1/ai99, Dev1/ai4", "", kVQFrameErrorUnknownPhysicalChannel},  // the third of four
+        {"Dev1/ai2:3, Dev1/ai1", "", kVQFrameErrorPhysicalChannelInUse},
+        {"Dev1/ai2:4", "a, b, kept", kVQFrameErrorNameInUse},
+        {"Dev1/ai2:4, Dev1/ao0", "", kVQFrameErrorPhysicalChannelWrongKind},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.physical);
+        EXPECT_EQ(OrvelCreateAIVoltageChan(task_, c.physical, c.names, -1, -1.0, 1.0, Orvel_Val_Volts, ""), c.result);
+        ASSERT_EQ(vqsimTaskChannelCount(task_), 1);
+        EXPECT_STREQ(info(0).name, "kept");
+        EXPECT_EQ(channelString(), "kept");
+        EXPECT_EQ(vqsimTaskState(task_), VQSIM_TASK_VERIFIED);
+    }
+    ASSERT_EQ(OrvelStartTask(task_), 0);
+    float64 value = 0.0;
+    EXPECT_EQ(OrvelReadAnalogScalarF64(task_, 1.0, &value, nullptr), 0);  // one channel: a one-value read
+    EXPECT_EQ(OrvelStopTask(task_), 0);
+}
 
-    // A name that names no channel undoes nothing.
+// No creation leaves channels behind, so the undo of failed creations finds
+// none: it checks the names and keeps the channels that were made.
+TEST_F(Channels, UndoOfFailedCreationsChecksNamesAndKeepsTheChannelsMade) {
+    ASSERT_EQ(OrvelCreateAIVoltageChan(task_, "Dev1/ai1", "kept", -1, -1.0, 1.0, Orvel_Val_Volts, ""), 0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(task_, "Dev1/ai2:3", "", -1, -1.0, 1.0, Orvel_Val_Volts, ""), 0);
     EXPECT_EQ(OrvelInternalDisableChannel(task_, "Dev1/ai7"), kVQFrameErrorChannelNotInTask);
     EXPECT_EQ(vqsimTaskChannelCount(task_), 3);
 
     capture();
     EXPECT_EQ(OrvelInternalDisableChannel(task_, "Dev1/ai3, kept"), 0);
     EXPECT_EQ(vqsimTapCallCount(), 0);  // records nothing
-    ASSERT_EQ(vqsimTaskChannelCount(task_), 2);
-    EXPECT_EQ(channelString(), "kept, Dev1/ai2");
+    EXPECT_EQ(vqsimTaskChannelCount(task_), 3);
     EXPECT_EQ(OrvelInternalDisableChannel(task_, nullptr), 0);
-    ASSERT_EQ(vqsimTaskChannelCount(task_), 1);
-    EXPECT_STREQ(info(0).name, "kept");
-    EXPECT_EQ(channelString(), "kept");
+    EXPECT_EQ(vqsimTaskChannelCount(task_), 3);
+    EXPECT_EQ(channelString(), "kept, Dev1/ai2, Dev1/ai3");
     EXPECT_EQ(OrvelInternalDisableChannel(nullptr, ""), kInvalidTask);
 }
 
@@ -393,8 +418,8 @@ TEST_F(Channels, TheFrameworkJudgesPhysicalChannelsNamesAndKinds) {
         {"dev1/AI2:0", "a, b, c", 0, {"a", "b", "c"}},
         {"Dev1/ai0:2", "a, b", kVQFrameErrorChannelNameCount, {}},
         {"Dev1/ao0", "", kVQFrameErrorPhysicalChannelWrongKind, {}},
-        {"Dev1/ai0, Dev1/ai0", "", kVQFrameErrorPhysicalChannelInUse, {"Dev1/ai0"}},
-        {"Dev1/ai0:1", "same, same", kVQFrameErrorNameInUse, {"same"}},
+        {"Dev1/ai0, Dev1/ai0", "", kVQFrameErrorPhysicalChannelInUse, {}},  // all or nothing
+        {"Dev1/ai0:1", "same, same", kVQFrameErrorNameInUse, {}},
         {"", "", kVQFrameErrorUnknownPhysicalChannel, {}},
         {nullptr, nullptr, kVQFrameErrorUnknownPhysicalChannel, {}},
         {"Dev9/ai0", "", kVQFrameErrorUnknownPhysicalChannel, {}},

@@ -69,12 +69,15 @@ protected:
         ASSERT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0:1", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
                                            nullptr),
                   0);
+        // The text the channel text rows set, as a scale: a custom scale name must name one.
+        ASSERT_EQ(OrvelCreateLinScale("Scale for ai", 2.0, 0.0, Orvel_Val_Volts, "g"), 0);
     }
     void TearDown() override {
         vqsimTapSetCapture(0);
         vqsimClearInjections();
         vqsimCapabilitiesReset();
         for (const auto& made : carriers) OrvelClearTask(made.second);
+        vqsimClearScales();
         OrvelClearTask(task);
     }
     TaskHandle task = nullptr;
@@ -981,7 +984,7 @@ TEST_F(Properties, CapabilityArraysADeviceLacksAreEmpty) {
         int32 failure;  // made by test control, 0: the name lacks the capability
         int32 result;
     } const cases[] = {
-        {"Dev2", 0x2991, 0, 0},                // DevAICurrentRngs: Dev1 only
+        {"Dev1/ai0", 0x2991, 0, 0},            // DevAICurrentRngs: a device's, not a channel's
         {"Dev1", 0x3107, 0, 0},                // AIDigFltrTypes: Dev2 only
         {"Dev1", 0x2990, -200197, 0},          // DevAIVoltageRngs, not supported
         {"Dev1", 0x2990, -89000, -89000},      // another type: no empty array

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tap_expect.h"
 #include "tap_records.h"
 #include "vqcbind.h"
 #include "vqframe_errors.h"
@@ -591,5 +592,301 @@ TEST_F(TypedReadCapture, EachFormRecordsItsOwnShape) {
     expectRecord(lines, "*numBytesPerSamp", VQSIM_TAP_RETURN, 75, tapBytes(int32(0)));
     expectRecord(lines, "readArray", VQSIM_TAP_RETURN, 93, kTapNull8);
 }
+
+
+// ---- Every read's whole call, record by record ----
+// The parameter records of a read (capture type codes and names of the
+// capture protocol), then its output records and the function-return record.
+std::vector<uInt8> pointerBytes(const void* pointer) { return tapBytes(pointer); }
+template <class T>
+std::vector<uInt8> elementBytes(const T* array, size_t count) {
+    const uInt8* first = reinterpret_cast<const uInt8*>(array);
+    return std::vector<uInt8>(first, first + count * sizeof(T));
+}
+tExpectRecord countParam(int32 numSampsPerChan) {
+    return numSampsPerChan == Orvel_Val_Auto ? expectParam("numSampsPerChan", 79, tapText("Orvel_Val_Auto"))
+                                             : expectParam("numSampsPerChan", 75, tapBytes(numSampsPerChan));
+}
+tExpectRecord layoutParam(const char* name, bool32 layout) {
+    if (layout == Orvel_Val_GroupByChannel) return expectParam(name, 79, tapText("Orvel_Val_GroupByChannel"));
+    if (layout == Orvel_Val_GroupByScanNumber) return expectParam(name, 79, tapText("Orvel_Val_GroupByScanNumber"));
+    return expectParam(name, 21, tapBytes(layout));
+}
+// An output through a pointer: its value with code, or the NULL pointer (93).
+template <class T>
+tExpectRecord valueOutput(const char* name, const T* pointer, int32 code) {
+    return pointer ? expectOutput(name, code, tapBytes(*pointer)) : expectOutput(name, 93, pointerBytes(nullptr));
+}
+template <class T>
+tExpectRecord arrayOutput(const char* name, const T* array, size_t count, int32 code) {
+    return array ? expectOutput(name, code, elementBytes(array, count)) : expectOutput(name, 93, pointerBytes(nullptr));
+}
+
+// An array read of the shape of OrvelReadAnalogF64.
+struct tArrayReadShape {
+    const char* function;
+    bool fillModeRecorded;
+    int32 arrayCode;
+    int32 sizeCode;
+};
+template <class T>
+tExpectCall arrayReadCall(const tArrayReadShape& s, TaskHandle task, int32 n, float64 timeout, bool32 fillMode,
+                          const T* array, uInt32 size, const int32* read, const bool32* reserved, int32 result) {
+    tExpectCall c{s.function, 0, {expectParam("taskHandle", 93, pointerBytes(task)), countParam(n),
+                                  expectParam("timeout", 81, tapBytes(timeout))}};
+    if (s.fillModeRecorded) c.records.push_back(layoutParam("fillMode", fillMode));
+    c.records.push_back(expectParam("readArray", s.arrayCode, pointerBytes(array)));
+    c.records.push_back(expectParam("arraySizeInSamps", s.sizeCode, tapBytes(size)));
+    c.records.push_back(expectParam("sampsPerChanRead", 86, pointerBytes(read)));
+    c.records.push_back(expectParam("reserved", 22, pointerBytes(reserved)));
+    c.params = uInt32(c.records.size());
+    c.records.push_back(arrayOutput("readArray", array, size, s.arrayCode));
+    c.records.push_back(valueOutput("*sampsPerChanRead", read, 75));
+    c.records.push_back(valueOutput("*reserved", reserved, 21));
+    c.records.push_back(expectRetval(result));
+    return c;
+}
+template <class T>
+tExpectCall scalarReadCall(const char* function, TaskHandle task, float64 timeout, const T* value, int32 pointerCode,
+                           int32 valueCode, const bool32* reserved, int32 result) {
+    return {function, 4,
+            {expectParam("taskHandle", 93, pointerBytes(task)), expectParam("timeout", 81, tapBytes(timeout)),
+             expectParam("value", pointerCode, pointerBytes(value)), expectParam("reserved", 22, pointerBytes(reserved)),
+             valueOutput("*value", value, valueCode), valueOutput("*reserved", reserved, 21), expectRetval(result)}};
+}
+template <class T>
+tExpectCall pulseArrayReadCall(const char* function, const char* first, const char* second, int32 arrayCode,
+                               TaskHandle task, int32 n, float64 timeout, bool32 layout, const T* a, const T* b,
+                               uInt32 size, const int32* read, const bool32* reserved, int32 result) {
+    return {function, 9,
+            {expectParam("taskHandle", 93, pointerBytes(task)), countParam(n),
+             expectParam("timeout", 81, tapBytes(timeout)), layoutParam("dataLayout", layout),
+             expectParam(first, arrayCode, pointerBytes(a)), expectParam(second, arrayCode, pointerBytes(b)),
+             expectParam("arraySizeInSamps", 71, tapBytes(size)), expectParam("sampsPerChanRead", 86, pointerBytes(read)),
+             expectParam("reserved", 22, pointerBytes(reserved)), arrayOutput(first, a, size, arrayCode),
+             arrayOutput(second, b, size, arrayCode), valueOutput("*sampsPerChanRead", read, 75),
+             valueOutput("*reserved", reserved, 21), expectRetval(result)}};
+}
+template <class T>
+tExpectCall pulseScalarReadCall(const char* function, const char* first, const char* second, const char* firstOutput,
+                                const char* secondOutput, int32 pointerCode, int32 valueCode, TaskHandle task,
+                                float64 timeout, const T* a, const T* b, const bool32* reserved, int32 result) {
+    return {function, 5,
+            {expectParam("taskHandle", 93, pointerBytes(task)), expectParam("timeout", 81, tapBytes(timeout)),
+             expectParam(first, pointerCode, pointerBytes(a)), expectParam(second, pointerCode, pointerBytes(b)),
+             expectParam("reserved", 22, pointerBytes(reserved)), valueOutput(firstOutput, a, valueCode),
+             valueOutput(secondOutput, b, valueCode), valueOutput("*reserved", reserved, 21), expectRetval(result)}};
+}
+
+const tArrayReadShape kAnalogF64Shape{"OrvelReadAnalogF64", true, 20, 71};
+const tArrayReadShape kBinaryI16Shape{"OrvelReadBinaryI16", true, 8, 71};
+const tArrayReadShape kBinaryU16Shape{"OrvelReadBinaryU16", true, 6, 71};
+const tArrayReadShape kBinaryI32Shape{"OrvelReadBinaryI32", true, 4, 71};
+const tArrayReadShape kBinaryU32Shape{"OrvelReadBinaryU32", true, 2, 71};
+const tArrayReadShape kDigitalU8Shape{"OrvelReadDigitalU8", true, 10, 71};
+const tArrayReadShape kDigitalU16Shape{"OrvelReadDigitalU16", true, 6, 71};
+const tArrayReadShape kDigitalU32Shape{"OrvelReadDigitalU32", true, 2, 71};
+const tArrayReadShape kCounterF64Shape{"OrvelReadCounterF64", false, 20, 71};
+const tArrayReadShape kCounterF64ExShape{"OrvelReadCounterF64Ex", true, 20, 71};
+const tArrayReadShape kCounterU32Shape{"OrvelReadCounterU32", false, 2, 75};
+const tArrayReadShape kCounterU32ExShape{"OrvelReadCounterU32Ex", true, 2, 75};
+
+// One read export called with capture on: run makes the call on the started
+// task and gives back the calls it must have recorded, in order.
+struct tWholeReadCase {
+    const char* name;
+    tKind kind;
+    std::function<std::vector<tExpectCall>(TaskHandle)> run;
+};
+void PrintTo(const tWholeReadCase& c, std::ostream* os) { *os << c.name; }
+
+int32 gRead = kUntouched;  // the caller's samples-read variable of every case
+const TaskHandle kNoTask = reinterpret_cast<TaskHandle>(0x1234);
+
+const tWholeReadCase kWholeReadCases[] = {
+    {"analog f64", kAnalog, [](TaskHandle t) {
+         static float64 a[4];
+         const int32 r = OrvelReadAnalogF64(t, 2, 0.0, Orvel_Val_GroupByChannel, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kAnalogF64Shape, t, 2, 0.0, 0, a, 4, &gRead, nullptr, r)};
+     }},
+    {"analog f64 of an invalid task", kAnalog, [](TaskHandle) {
+         static float64 a[4] = {1, 2, 3, 4};
+         const int32 r = OrvelReadAnalogF64(kNoTask, Orvel_Val_Auto, 1.5, 7, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kAnalogF64Shape, kNoTask, -1, 1.5, 7, a, 4, &gRead, nullptr, r)};
+     }},
+    {"waveform, recorded as the analog read", kAnalog, [](TaskHandle t) {
+         static float64 a[4];
+         static int64 t0[1], dt[1];
+         const int32 r = OrvelInternalReadAnalogWaveform(t, 2, 0.0, 1, t0, dt, 1, a, 4, nullptr, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kAnalogF64Shape, t, 2, 0.0, 1, a, 4, nullptr, nullptr, r)};
+     }},
+    {"analog scalar f64", kAnalog, [](TaskHandle t) {
+         static float64 v;
+         const int32 r = OrvelReadAnalogScalarF64(t, 0.0, &v, nullptr);
+         return std::vector<tExpectCall>{scalarReadCall("OrvelReadAnalogScalarF64", t, 0.0, &v, 92, 81, nullptr, r)};
+     }},
+    {"raw", kAnalog, [](TaskHandle t) {
+         static uInt8 a[16];
+         static int32 bytes;
+         const int32 r = OrvelReadRaw(t, 2, 0.0, a, 16, &gRead, &bytes, nullptr);
+         return std::vector<tExpectCall>{tExpectCall{
+             "OrvelReadRaw", 8,
+             {expectParam("taskHandle", 93, pointerBytes(t)), countParam(2), expectParam("timeout", 81, tapBytes(0.0)),
+              expectParam("readArray", 93, pointerBytes(a)), expectParam("arraySizeInBytes", 71, tapBytes(uInt32(16))),
+              expectParam("sampsRead", 86, pointerBytes(&gRead)), expectParam("numBytesPerSamp", 86, pointerBytes(&bytes)),
+              expectParam("reserved", 22, pointerBytes(nullptr)), arrayOutput("readArray", a, 16, 10),
+              valueOutput("*sampsRead", &gRead, 75), valueOutput("*numBytesPerSamp", &bytes, 75),
+              valueOutput("*reserved", static_cast<bool32*>(nullptr), 21), expectRetval(r)}}};
+     }},
+    {"binary i16", kAnalog, [](TaskHandle t) {
+         static int16 a[4];
+         const int32 r = OrvelReadBinaryI16(t, 2, 0.0, 0, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kBinaryI16Shape, t, 2, 0.0, 0, a, 4, &gRead, nullptr, r)};
+     }},
+    {"binary u16, around the signed read", kAnalog, [](TaskHandle t) {
+         static uInt16 a[4];
+         const int32 r = OrvelReadBinaryU16(t, 2, 0.0, 1, a, 4, &gRead, nullptr);
+         const int16* s = reinterpret_cast<const int16*>(a);
+         return std::vector<tExpectCall>{arrayReadCall(kBinaryU16Shape, t, 2, 0.0, 1, a, 4, &gRead, nullptr, r),
+                                         arrayReadCall(kBinaryI16Shape, t, 2, 0.0, 1, s, 4, &gRead, nullptr, r)};
+     }},
+    {"binary i32", kAnalog, [](TaskHandle t) {
+         static int32 a[4];
+         const int32 r = OrvelReadBinaryI32(t, 2, 0.0, 0, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kBinaryI32Shape, t, 2, 0.0, 0, a, 4, &gRead, nullptr, r)};
+     }},
+    {"binary u32, around the signed read", kAnalog, [](TaskHandle t) {
+         static uInt32 a[4];
+         const int32 r = OrvelReadBinaryU32(t, 2, 0.0, 0, a, 4, &gRead, nullptr);
+         const int32* s = reinterpret_cast<const int32*>(a);
+         return std::vector<tExpectCall>{arrayReadCall(kBinaryU32Shape, t, 2, 0.0, 0, a, 4, &gRead, nullptr, r),
+                                         arrayReadCall(kBinaryI32Shape, t, 2, 0.0, 0, s, 4, &gRead, nullptr, r)};
+     }},
+    {"digital u8", kDigitalPorts, [](TaskHandle t) {
+         static uInt8 a[4];
+         const int32 r = OrvelReadDigitalU8(t, 2, 0.0, 0, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kDigitalU8Shape, t, 2, 0.0, 0, a, 4, &gRead, nullptr, r)};
+     }},
+    {"digital u8 of an invalid task", kDigitalPorts, [](TaskHandle) {
+         static uInt8 a[4] = {9, 9, 9, 9};
+         const int32 r = OrvelReadDigitalU8(kNoTask, 2, 0.0, 0, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kDigitalU8Shape, kNoTask, 2, 0.0, 0, a, 4, &gRead, nullptr, r)};
+     }},
+    {"digital u16", kDigitalPorts, [](TaskHandle t) {
+         static uInt16 a[4];
+         const int32 r = OrvelReadDigitalU16(t, 2, 0.0, 0, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kDigitalU16Shape, t, 2, 0.0, 0, a, 4, &gRead, nullptr, r)};
+     }},
+    {"digital u32", kDigitalPorts, [](TaskHandle t) {
+         static uInt32 a[4];
+         const int32 r = OrvelReadDigitalU32(t, 2, 0.0, 0, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kDigitalU32Shape, t, 2, 0.0, 0, a, 4, &gRead, nullptr, r)};
+     }},
+    {"digital lines", kDigitalPorts, [](TaskHandle t) {
+         static uInt8 a[32];
+         static int32 bytes;
+         const int32 r = OrvelReadDigitalLines(t, 2, 0.0, 0, a, 32, &gRead, &bytes, nullptr);
+         return std::vector<tExpectCall>{tExpectCall{
+             "OrvelReadDigitalLines", 9,
+             {expectParam("taskHandle", 93, pointerBytes(t)), countParam(2), expectParam("timeout", 81, tapBytes(0.0)),
+              layoutParam("fillMode", 0), expectParam("readArray", 10, pointerBytes(a)),
+              expectParam("arraySizeInBytes", 71, tapBytes(uInt32(32))),
+              expectParam("sampsPerChanRead", 86, pointerBytes(&gRead)),
+              expectParam("numBytesPerSamp", 86, pointerBytes(&bytes)), expectParam("reserved", 22, pointerBytes(nullptr)),
+              arrayOutput("readArray", a, 32, 10), valueOutput("*sampsPerChanRead", &gRead, 75),
+              valueOutput("*numBytesPerSamp", &bytes, 75), valueOutput("*reserved", static_cast<bool32*>(nullptr), 21),
+              expectRetval(r)}}};
+     }},
+    {"digital scalar u32", kDigitalPorts, [](TaskHandle t) {
+         static uInt32 v;
+         const int32 r = OrvelReadDigitalScalarU32(t, 0.0, &v, nullptr);
+         return std::vector<tExpectCall>{scalarReadCall("OrvelReadDigitalScalarU32", t, 0.0, &v, 82, 71, nullptr, r)};
+     }},
+    {"counter f64", kCounterEdges, [](TaskHandle t) {
+         static float64 a[4];
+         const int32 r = OrvelReadCounterF64(t, 2, 0.0, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kCounterF64Shape, t, 2, 0.0, 0, a, 4, &gRead, nullptr, r)};
+     }},
+    {"counter f64 ex", kCounterEdges, [](TaskHandle t) {
+         static float64 a[4];
+         const int32 r = OrvelReadCounterF64Ex(t, 2, 0.0, 1, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kCounterF64ExShape, t, 2, 0.0, 1, a, 4, &gRead, nullptr, r)};
+     }},
+    {"counter scalar f64", kCounterEdges, [](TaskHandle t) {
+         static float64 v;
+         const int32 r = OrvelReadCounterScalarF64(t, 0.0, &v, nullptr);
+         return std::vector<tExpectCall>{scalarReadCall("OrvelReadCounterScalarF64", t, 0.0, &v, 92, 81, nullptr, r)};
+     }},
+    {"counter u32", kCounterEdges, [](TaskHandle t) {
+         static uInt32 a[4];
+         const int32 r = OrvelReadCounterU32(t, 2, 0.0, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kCounterU32Shape, t, 2, 0.0, 0, a, 4, &gRead, nullptr, r)};
+     }},
+    {"counter u32 ex", kCounterEdges, [](TaskHandle t) {
+         static uInt32 a[4];
+         const int32 r = OrvelReadCounterU32Ex(t, 2, 0.0, 0, a, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{arrayReadCall(kCounterU32ExShape, t, 2, 0.0, 0, a, 4, &gRead, nullptr, r)};
+     }},
+    {"counter scalar u32", kCounterEdges, [](TaskHandle t) {
+         static uInt32 v;
+         const int32 r = OrvelReadCounterScalarU32(t, 0.0, &v, nullptr);
+         return std::vector<tExpectCall>{scalarReadCall("OrvelReadCounterScalarU32", t, 0.0, &v, 82, 71, nullptr, r)};
+     }},
+    {"pulse frequency", kCounterPulses, [](TaskHandle t) {
+         static float64 f[4], d[4];
+         const int32 r = OrvelReadCtrFreq(t, 2, 0.0, 0, f, d, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{pulseArrayReadCall("OrvelReadCtrFreq", "readArrayFrequency",
+                                                            "readArrayDutyCycle", 20, t, 2, 0.0, 0, f, d, 4, &gRead,
+                                                            nullptr, r)};
+     }},
+    {"pulse time", kCounterPulses, [](TaskHandle t) {
+         static float64 h[4], l[4];
+         const int32 r = OrvelReadCtrTime(t, Orvel_Val_Auto, 0.0, 1, h, l, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{pulseArrayReadCall("OrvelReadCtrTime", "readArrayHighTime", "readArrayLowTime",
+                                                            20, t, -1, 0.0, 1, h, l, 4, &gRead, nullptr, r)};
+     }},
+    {"pulse ticks with a NULL second array", kCounterPulses, [](TaskHandle t) {
+         static uInt32 h[4];
+         const int32 r = OrvelReadCtrTicks(t, 2, 0.0, 0, h, nullptr, 4, &gRead, nullptr);
+         return std::vector<tExpectCall>{pulseArrayReadCall("OrvelReadCtrTicks", "readArrayHighTicks",
+                                                            "readArrayLowTicks", 2, t, 2, 0.0, 0, h,
+                                                            static_cast<uInt32*>(nullptr), 4, &gRead, nullptr, r)};
+     }},
+    {"pulse frequency scalar", kCounterPulses, [](TaskHandle t) {
+         static float64 f, d;
+         const int32 r = OrvelReadCtrFreqScalar(t, 0.0, &f, &d, nullptr);
+         return std::vector<tExpectCall>{
+             pulseScalarReadCall("OrvelReadCtrFreqScalar", "frequency", "dutyCycle", "*frequency", "*dutyCycle", 92, 81, t, 0.0, &f,
+                                 &d, nullptr, r)};
+     }},
+    {"pulse time scalar", kCounterPulses, [](TaskHandle t) {
+         static float64 h, l;
+         const int32 r = OrvelReadCtrTimeScalar(t, 0.0, &h, &l, nullptr);
+         return std::vector<tExpectCall>{
+             pulseScalarReadCall("OrvelReadCtrTimeScalar", "highTime", "lowTime", "*highTime", "*lowTime", 92, 81, t, 0.0, &h,
+                                 &l, nullptr, r)};
+     }},
+    {"pulse ticks scalar", kCounterPulses, [](TaskHandle t) {
+         static uInt32 h, l;
+         const int32 r = OrvelReadCtrTicksScalar(t, 0.0, &h, &l, nullptr);
+         return std::vector<tExpectCall>{
+             pulseScalarReadCall("OrvelReadCtrTicksScalar", "highTicks", "lowTicks", "*highTicks", "*lowTicks", 82, 71, t, 0.0, &h,
+                                 &l, nullptr, r)};
+     }},
+};
+
+class WholeReadRecords : public TypedRead, public ::testing::WithParamInterface<tWholeReadCase> {};
+
+TEST_P(WholeReadRecords, MatchTheCaptureProtocolRecordByRecord) {
+    const tWholeReadCase& c = GetParam();
+    startTask(c.kind, 1);
+    gRead = kUntouched;
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    const std::vector<tExpectCall> expected = c.run(task_);
+    vqsimTapSetCapture(0);
+    expectCapturedCalls(expected);
+}
+INSTANTIATE_TEST_SUITE_P(Every, WholeReadRecords, ::testing::ValuesIn(kWholeReadCases), caseName<tWholeReadCase>);
 
 }  // namespace

@@ -196,7 +196,9 @@ TEST_F(SavedConfigurations, ScalesAreSavedAgainUnderANewNameAndDeleted) {
     // A scale saved by another program, as the store file holds it.
     {
         std::ofstream out(store_.file(), std::ios::binary);
-        out << "[Scale]\nName=Psi\nAuthor=lab\nAllowInteractiveEditing=0\nAllowInteractiveDeletion=0\n";
+        out << "[Scale]\nName=Psi\nAuthor=lab\nAllowInteractiveEditing=0\nAllowInteractiveDeletion=0\n"
+            << "Type=" << Orvel_Val_Linear << "\nPreScaledUnits=" << Orvel_Val_Volts
+            << "\nScaledUnits=psi\nSlope=2\nYIntercept=0\n";
     }
     EXPECT_EQ(OrvelSaveScale("unsaved", "copy", "", 0), kVQFrameErrorSavedItemNotFound);
     EXPECT_EQ(OrvelSaveScale(" psi ", "Psi Copy", "me", Orvel_Val_Save_AllowInteractiveDeletion), 0);

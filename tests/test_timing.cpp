@@ -141,13 +141,21 @@ const std::vector<tTimingCase>& timingCases() {
     return cases;
 }
 
+// A task with a channel (timing and triggers need one), named only, so that
+// no device's limits bound the rates these tests hand over.
+void* taskWithChannel() {
+    void* task = vqsimCreateTask(nullptr, nullptr);
+    EXPECT_EQ(vqsimTaskAddChannel(task, "Dev1/ai0"), 0);
+    return task;
+}
+
 class Timing : public ::testing::Test {
 protected:
     void SetUp() override {
         vqsimTapSetCapture(0);
         vqsimTapClear();
         vqsimClearInjections();
-        task_ = vqsimCreateTask(nullptr, nullptr);
+        task_ = taskWithChannel();
         ASSERT_NE(task_, nullptr);
     }
     void TearDown() override {
@@ -191,7 +199,7 @@ TEST_F(Timing, EveryExportRecordsItsCallAndStoresItsConfiguration) {
     ASSERT_EQ(timingCases().size(), 20u);
     for (const tTimingCase& c : timingCases()) {
         SCOPED_TRACE(c.exportName);
-        void* task = vqsimCreateTask(nullptr, nullptr);
+        void* task = taskWithChannel();
         capture();
         ASSERT_EQ(c.call(task), 0);
         vqsimTapSetCapture(0);
@@ -336,7 +344,7 @@ TEST_F(Timing, DigitalEdgeTriggersTakeOneTerminal) {
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.source);
-        void* task = vqsimCreateTask(nullptr, nullptr);
+        void* task = taskWithChannel();
         EXPECT_EQ(OrvelCfgDigEdgeStartTrig(task, c.source, Orvel_Val_Rising), c.result);
         EXPECT_EQ(OrvelCfgDigEdgeRefTrig(task, c.source, Orvel_Val_Falling, 3), c.result);
         for (int32 group : {VQSIM_GROUP_START_TRIGGER, VQSIM_GROUP_REF_TRIGGER}) {

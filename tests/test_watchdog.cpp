@@ -15,6 +15,7 @@
 #include "journal.h"
 #include "tap_expect.h"
 #include "vqcbind.h"
+#include "vqframe_errors.h"
 #include "vqsim.h"
 
 namespace {
@@ -296,7 +297,7 @@ TEST_F(Watchdog, ItExpiresOnTheTaskClockUntilItsExpirationIsCleared) {
     EXPECT_FALSE(expired(task));
     ASSERT_EQ(vqsimTaskStepClock(task, 0.1), 0);
     EXPECT_TRUE(expired(task));
-    EXPECT_EQ(OrvelControlWatchdogTask(task, Orvel_Val_ResetTimer), -200492);
+    EXPECT_EQ(OrvelControlWatchdogTask(task, Orvel_Val_ResetTimer), kVQFrameErrorWatchdogExpired);
     EXPECT_TRUE(expired(task));
     EXPECT_EQ(OrvelControlWatchdogTask(task, Orvel_Val_ClearExpiration), 0);
     EXPECT_FALSE(expired(task));

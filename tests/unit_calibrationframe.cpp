@@ -48,7 +48,7 @@ TEST_F(CalibrationFrame, ASizeQueryIsClosedWithoutOutputsOrResult) {
         vqsimTapSetCapture(1);
         const uInt32 bufferSize = 0;
         const int32 result = calibrationFrame(
-            "OrvelWorker", tFrameSpec::none(),
+            "OrvelWorker", tFrameSite::none(),
             [&](tCapture& capture) { capture.paramScalar("bufferSize", bufferSize, kTapUInt32Arg); },
             [&](tCall& call) {
                 if (c.sizeQuery) call.answerSize(12);

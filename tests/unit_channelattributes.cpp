@@ -14,6 +14,7 @@
 #include "statusprobe.h"
 #include "vqcbind.h"
 #include "vqframe_channels.h"
+#include "vqframe_scales.h"
 
 using namespace nVQCBIND100;
 using namespace nVQTEST;
@@ -108,8 +109,15 @@ protected:
         // The int64 family's attribute is a bridge channel's potentiometer: each voltage channel is given one.
         for (int32 channel = 0; channel < 4; ++channel)
             ASSERT_EQ(vqsimAttributeAdd(task, channel, 0x17F1, VQSIM_ATTR_I64), 0);
+        // A scale-name attribute takes names of scales only: the ones the samples give.
+        for (const wchar_t* scale : {L"first value", L"second"}) {
+            tCaseInsensitiveBasicString made;
+            nVQTASKSVC100::MAPICreateLinScale(scale, 2.0, 0.0, Orvel_Val_Volts, L"g", made, status);
+        }
+        ASSERT_EQ(status.getCode(), 0);
     }
     void TearDown() override {
+        vqsimClearScales();
         vqsimClearInjections();
         tStatus2 status;
         nVQTASKSVC100::MAPIDestroyTask(task, nullptr, status);

@@ -15,6 +15,7 @@
 #include "statusprobe.h"
 #include "tap_records.h"
 #include "vqcbind.h"
+#include "vqframe_errors.h"
 #include "vqsim.h"
 
 using namespace nVQCBIND100;
@@ -47,7 +48,7 @@ std::string extendedInfo(int32* result = nullptr) {
 
 // Fails a call on this thread with code, recorded with the given task name.
 void failWith(int32 code, const char* taskName, uInt32 neededSize = 0) {
-    exportFrame(kNotCaptured, tFrameSpec::named(taskName), tNoParams(), [&](tCall& call) {
+    exportFrame(kNotCaptured, tFrameSite::named(taskName), tNoParams(), [&](tCall& call) {
         if (neededSize) {
             const tReportItem items[] = {int32ReportItem(99, int32(neededSize)), uInt32ReportItem(12, 4)};
             raiseWithReportItems(call.status, code, "probe", 1, items, 2);
@@ -86,6 +87,26 @@ TEST_F(ErrorTexts, ErrorStringCopiesQueriesAndCuts) {
         EXPECT_EQ(result, c.result);
     }
     EXPECT_EQ(OrvelGetErrorString(-200470, nullptr, 100), int32(known.size() + 1));
+}
+
+// Every code of the framework's table is its own, with its own text, and
+// none stands for a code the library raises itself.
+TEST_F(ErrorTexts, EveryFrameworkCodeHasOneTextOfItsOwn) {
+    struct tEntry {
+        int32 code;
+        const char* text;
+    };
+#define VQ_ENTRY(name, code, text) {code, text},
+    const tEntry entries[] = {VQFRAME_ERROR_LIST(VQ_ENTRY)};
+#undef VQ_ENTRY
+    for (const tEntry& e : entries) {
+        SCOPED_TRACE(e.code);
+        EXPECT_EQ(errorString(e.code), e.text);
+        int32 same = 0;
+        for (const tEntry& other : entries) same += other.code == e.code ? 1 : 0;
+        EXPECT_EQ(same, 1);
+    }
+    EXPECT_EQ(errorString(OrvelErrorReservedNotNull), "The reserved argument must be NULL.");
 }
 
 TEST_F(ErrorTexts, LocalizedStringPicksTheLanguageOrTheDefault) {

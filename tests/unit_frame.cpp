@@ -35,6 +35,7 @@ protected:
     void TearDown() override {
         vqsimTapSetCapture(0);
         vqsimJournalEnable(0);
+        if (task_) OrvelClearTask(task_);  // its name is free again for the next test of this process
         mkMain(5);
         mkMain(3);
     }
@@ -125,11 +126,11 @@ TEST_F(Frame, FailureIsRecordedWithTheTaskNameAndOnlyFailuresReplaceIt) {
 
     // A failure that names neither a task nor a name records an empty name;
     // a given name is recorded as given.
-    exportFrame("probe", tFrameSpec::none(), [](tCapture&) {},
+    exportFrame("probe", tFrameSite::none(), [](tCapture&) {},
                 [](tCall& call) { raise(call.status, -1, "probe", 1); });
     EXPECT_EQ(lastError()->status.getCode(), -1);
     EXPECT_EQ(lastTaskName(), L"");
-    exportFrame("probe", tFrameSpec::named("caf\xE9 task"), [](tCapture&) {},
+    exportFrame("probe", tFrameSite::named("caf\xE9 task"), [](tCapture&) {},
                 [](tCall& call) { raise(call.status, -2, "probe", 2); });
     EXPECT_EQ(lastError()->status.getCode(), -2);
     EXPECT_EQ(lastTaskName(), L"caf\u00E9 task");
@@ -146,7 +147,7 @@ TEST_F(Frame, NullRequiredOutputIsRefusedAndPresetOtherwise) {
     enableCapture();
     auto getter = [&](uInt32* data) {
         return exportFrame(
-            "probeGetter", tFrameSpec::locked(task_),
+            "probeGetter", tFrameSite::locked(task_),
             [&](tCapture& capture) {
                 capture.paramTask(task_);
                 capture.paramPointer("data", data, kTapUInt32Pointer);
@@ -197,7 +198,7 @@ TEST_F(Frame, CallsOnOneTaskAreSerialisedOthersAreNot) {
 
     std::thread first([&] {
         exportFrame(
-            "first", tFrameSpec::locked(task_), [](tCapture&) {},
+            "first", tFrameSite::locked(task_), [](tCapture&) {},
             [&](tCall&) {
                 note("first body");
                 SetEvent(inside);
@@ -208,7 +209,7 @@ TEST_F(Frame, CallsOnOneTaskAreSerialisedOthersAreNot) {
     WaitForSingleObject(inside, INFINITE);
 
     std::thread second([&] {
-        exportFrame("second", tFrameSpec::locked(task_), [](tCapture&) {}, [&](tCall&) { note("second body"); });
+        exportFrame("second", tFrameSite::locked(task_), [](tCapture&) {}, [&](tCall&) { note("second body"); });
     });
     // Wait until the second call is queued on the lock.
     tStatus2 status;
@@ -218,11 +219,91 @@ TEST_F(Frame, CallsOnOneTaskAreSerialisedOthersAreNot) {
     while (wrapper->lockCount.load() < 2) Sleep(1);
     nVQTASKSVC100::tTaskSyncManager::getInstance().releaseTaskMutex(wrapper);
 
-    exportFrame("third", tFrameSpec::locked(other), [](tCapture&) {}, [&](tCall&) { note("other task body"); });
+    exportFrame("third", tFrameSite::locked(other), [](tCapture&) {}, [&](tCall&) { note("other task body"); });
     SetEvent(release);
     first.join();
     second.join();
     EXPECT_EQ(log, (std::vector<std::string>{"first body", "other task body", "first returns", "second body"}));
     CloseHandle(release);
     CloseHandle(inside);
+    OrvelClearTask(other);
+}
+
+// The outputs of a call are recorded while its task is still locked, or, on a
+// site made with afterUnlock(), once the lock is released and the failure is
+// in the thread's last-error record.
+TEST_F(Frame, OutputsAreRecordedWhileLockedOrAfterTheUnlockAsTheSiteSays) {
+    struct tCase {
+        const char* name;
+        bool afterUnlock;
+        int32 lockCountSeen;     // the task's lock count while the outputs are recorded
+        int32 lastErrorSeen;     // the code in the thread's last-error record then
+    };
+    const tCase cases[] = {
+        {"while locked", false, 1, -1},
+        {"after the unlock", true, 0, -2},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        exportFrame("earlier", tFrameSite::none(), [](tCapture&) {},
+                    [](tCall& call) { raise(call.status, -1, "probe", 1); });
+        enableCapture();
+        tFrameSite site = tFrameSite::locked(task_);
+        if (c.afterUnlock) site = site.afterUnlock();
+        int32 lockCount = -99, lastErrorCode = 0;
+        const int32 result = exportFrame(
+            "probe", site, [](tCapture&) {}, [](tCall& call) { raise(call.status, -2, "probe", 2); },
+            [&](tCapture&, tCall&) {
+                tStatus2 status;
+                nVQTASKSVC100::tMutexWrapper* wrapper =
+                    nVQTASKSVC100::tTaskSyncManager::getInstance().getTaskMutex(static_cast<tTask*>(task_), status);
+                ASSERT_NE(wrapper, nullptr);
+                lockCount = wrapper->lockCount.load();
+                nVQTASKSVC100::tTaskSyncManager::getInstance().releaseTaskMutex(wrapper);
+                lastErrorCode = lastError()->status.getCode();
+            });
+        EXPECT_EQ(result, -2);
+        EXPECT_EQ(lockCount, c.lockCountSeen);
+        EXPECT_EQ(lastErrorCode, c.lastErrorSeen);
+        EXPECT_EQ(lastError()->status.getCode(), -2);
+        tTapCallCopy call = tapCall(0);
+        ASSERT_EQ(call.records.size(), 1u);
+        EXPECT_STREQ(call.records[0].fields.name, "retval");
+    }
+}
+
+// A size answered by the body is the call's result; its function-return
+// record is "size" with the success flag 1, whatever the site names it.
+TEST_F(Frame, AnsweredSizeIsTheResultAndItsRecordIsNamedSize) {
+    struct tCase {
+        const char* resultName;
+        bool answer;
+        int32 raised;  // raised into the status before the answer, or 0
+        int32 result;
+        const char* recordName;
+        int32 success;
+    };
+    const tCase cases[] = {
+        {"retval", true, 0, 12, "size", 1},
+        {"error", true, 200010, 12, "size", 1},   // a warning does not hide the size
+        {"retval", true, 0, 0, "size", 1},        // the size of an empty text
+        {"error", false, -200077, -200077, "error", 0},
+        {"retval", false, 0, 0, "retval", 1},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.resultName << " " << c.result);
+        enableCapture();
+        const int32 result = exportFrame(
+            "probe", tFrameSite::locked(task_).reportedAs(c.resultName), [](tCapture&) {},
+            [&](tCall& call) {
+                if (c.raised) raise(call.status, c.raised, "probe", 3);
+                if (c.answer) call.answerSize(c.result);
+            });
+        EXPECT_EQ(result, c.result);
+        tTapCallCopy call = tapCall(0);
+        ASSERT_EQ(call.records.size(), 1u);
+        EXPECT_STREQ(call.records[0].fields.name, c.recordName);
+        EXPECT_EQ(call.records[0].bytes, tapBytes(c.result));
+        EXPECT_EQ(call.records[0].fields.successFlag, c.success);
+    }
 }

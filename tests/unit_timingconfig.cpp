@@ -105,12 +105,12 @@ std::vector<tConfigCase> configCases() {
           {0x1310, kU64, 4321, nullptr}}},
         {"burst handshaking exporting its clock",
          [](void* t) {
-             return OrvelCfgBurstHandshakingTimingExportClock(t, Orvel_Val_FiniteSamps, 100, 1.0e6,
+             return OrvelCfgBurstHandshakingTimingExportClock(t, Orvel_Val_FiniteSamps, 100, 1.0e5,
                                                               "/Dev1/PFI4, /Dev1/PFI5", Orvel_Val_ActiveLow,
                                                               Orvel_Val_Low, Orvel_Val_ActiveLow);
          },
          {{0x1347, kI32, Orvel_Val_BurstHandshake, nullptr},
-          {0x1344, kF64, 1.0e6, nullptr},
+          {0x1344, kF64, 1.0e5, nullptr},
           {0x1663, kStringList, 0, L"/Dev1/PFI4,/Dev1/PFI5"},
           {0x22BD, kI32, Orvel_Val_ActiveLow, nullptr},
           {0x1380, kI32, Orvel_Val_Low, nullptr},

@@ -11,8 +11,8 @@ namespace {
 const char kLibraryName[] = "vqcbindu.dll";
 const char kBuildText[] = "18.5.0f0 " __DATE__ " " __TIME__ " release";
 
-bool gModuleAttached = false;   // event 0 succeeded
-bool gProcessAttached = false;  // event 2 succeeded
+bool gModuleAttached = false;   // the module attach succeeded
+bool gProcessAttached = false;  // the process attach succeeded
 char gModuleFileName[MAX_PATH];
 
 void logPackageEvent(int32 event) {
@@ -32,12 +32,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
         case DLL_PROCESS_ATTACH: {
             gModuleAttached = false;
             gProcessAttached = false;
-            logPackageEvent(0);
-            int32 status = mkMain(0);
+            logPackageEvent(kPackageModuleAttach);
+            int32 status = mkMain(kPackageModuleAttach);
             if (status >= 0) {
                 gModuleAttached = true;
-                logPackageEvent(2);
-                status = mkMain(2);
+                logPackageEvent(kPackageProcessAttach);
+                status = mkMain(kPackageProcessAttach);
                 if (status >= 0) {
                     gProcessAttached = true;
                     return TRUE;
@@ -48,7 +48,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
             return FALSE;
         }
         case DLL_THREAD_ATTACH: {
-            int32 status = mkMain(4);
+            int32 status = mkMain(kPackageThreadAttach);
             if (status < 0) {
                 logAttachFailure(module, ".\\source\\package\\windows\\tmplW32:94 - ",
                                  "DllMain(DLL_THREAD_ATTACH) of %s failed with status %d\n", status);
@@ -57,16 +57,16 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
             return TRUE;
         }
         case DLL_THREAD_DETACH:
-            mkMain(5);
+            mkMain(kPackageThreadDetach);
             return TRUE;
         case DLL_PROCESS_DETACH:
             if (gProcessAttached) {
-                mkMain(3);
-                logPackageEvent(3);
+                mkMain(kPackageProcessDetach);
+                logPackageEvent(kPackageProcessDetach);
             }
             if (gModuleAttached) {
-                mkMain(1);
-                logPackageEvent(1);
+                mkMain(kPackageModuleDetach);
+                logPackageEvent(kPackageModuleDetach);
             }
             return TRUE;
         default:

@@ -12,13 +12,18 @@
 
 #include <atomic>
 
+namespace nVQATTR200 {
+struct tAttributeSerializationStrategy;
+template <class T, class S>
+class tAttribute;  // the typed attribute objects (vqframe_attr.h)
+}  // namespace nVQATTR200
+
 namespace nVQTASKSVC100 {
 
 class iReader;         // the task's reading side; NULL for a task that acquires nothing
 class iWriter;         // the task's generating side; NULL for a task that generates nothing
 class iTaskRegistrar;  // callers pass NULL ("no task registrar")
 class iWaitForNextSampleClockExpert;  // vqframe_devops.h
-class tWriterAttributeU32;  // the task's write auto-start attribute (vqframe_write.h)
 
 // Constant containers shared by every caller.
 class VQFRAME_API tConstCache {
@@ -105,8 +110,9 @@ public:
     // the task owns it.
     iWaitForNextSampleClockExpert* waitForNextSampleClockInterface = nullptr;
     VQFRAME_API void initializeWaitForNextSampleClockExperttInterface(nVQSTATUS100::tStatus2& status);
-    // The auto-start flag of the task's writes (0 or 1); NULL when the task has none.
-    tWriterAttributeU32* writeAutoStart = nullptr;
+    // The auto-start flag of the task's writes (0 or 1), a uInt32 attribute;
+    // NULL when the task has none.
+    nVQATTR200::tAttribute<uInt32, nVQATTR200::tAttributeSerializationStrategy>* writeAutoStart = nullptr;
 
     // Fixed for the task's life.
     const nVQSTRING100::tCaseInsensitiveBasicString& getName() const { return name_; }

@@ -5,23 +5,55 @@
 // The configuration store is one UTF-8 text file, "vqconfig.ini", in a
 // directory: the one test control set, else the one the environment variable
 // VQFRAME_CONFIG_DIR names, else "VqFrame" under the user's application data
-// folder (%APPDATA%). The file holds one section per entry:
+// folder (%APPDATA%). The file holds one section per entry, each beginning
+// with its name, author and flags:
 //
-//     [Task]                          [Channel]                [Scale]
-//     Name=Saved Task                 Name=Temperature         Name=Psi
-//     Author=...                      Author=...               Author=...
+//     [Task]                          [Channel]                 [Scale]
+//     Name=Saved Task                 Name=Temperature          Name=Psi
+//     Author=...                      Author=...                Author=...
 //     AllowInteractiveEditing=1       AllowInteractiveEditing=0 ...
 //     AllowInteractiveDeletion=0      AllowInteractiveDeletion=0
-//     Channels=Dev1/ai0, Dev1/ai1
-//     SampleTimingMode=1
-//     SampleRate=100
-//     SampsPerChan=100
+//     Channels=Voltage                Chan=MAPICreateAIVoltageChan   Type=12159
+//     SampleTimingMode=1              Chan.PhysicalChans=Dev1/ai1    PreScaledUnits=12005
+//     SampleRate=100                  Chan.Arg.minVal=-5             ScaledUnits=psi
+//     SampsPerChan=100                Chan.Attr.17DD=1;4.5           Slope=2
+//     Chan0=MAPICreateAIVoltageChan   ...                            YIntercept=0
+//     Chan0.Name=Voltage
+//     Chan0.PhysicalChans=Dev1/ai0
+//     Chan0.Arg.minVal=-5
+//     Chan0.Attr.17DD=1;4.5
+//     SampleTiming=MAPICfgSampClkTiming
+//     SampleTiming.Arg.rate=100
+//     TimingObject0=Dev1
+//     TimingObject0.Attr.1344=1;100
+//     Property.186C=1000
+//
+// A task keeps its channel string and sample timing; each channel its
+// creation function, name, physical channels, creation arguments (Arg.<name>)
+// and every attribute whose state or value differs from a newly made
+// channel's (Attr.<identifier in hex>=<state>;<value>, and Attr.<id>.Coerced
+// when the value in force differs from the one asked for); each timing group
+// (SampleTiming, StartTrigger, RefTrigger) the function that configured it and
+// its arguments; the changed attributes of its timing objects, task-level
+// device objects, lines (TimingObject<n>, DeviceObject<n>, Line<n>, each
+// named by its value) and reader and writer (Reader.Attr, Writer.Attr); its
+// task properties (Property.<id>); its logging settings (LoggingMode,
+// LoggingOperation, LoggingFilePath, LoggingGroupName), its exported signal
+// (ExportedSignal, ExportedSignalTerminal), and the device of a watchdog
+// (Watchdog) or the connections of a switch scan list (ScanListConnections).
+// A global channel keeps one channel's keys under "Chan" (none when it was a
+// name that its task only listed); a scale its type, units and values
+// (Slope, YIntercept; PrescaledMin, PrescaledMax, ScaledMin, ScaledMax;
+// ForwardCoeffs, ReverseCoeffs; PrescaledVals, ScaledVals). Numbers read back
+// exactly; a list is its count, then its elements, each after a ",".
 //
 // Values are kept exactly (inner and outer blanks included); a backslash, a
 // line feed and a carriage return in a value are written as \\, \n and \r.
-// The text form of a task is the [Task] section alone. Names are compared
-// case-insensitively; the store is read and written whole on every call, and
-// a write replaces the file in one step, so the file is never left half written.
+// The text form of a task is the [Task] section alone, the same text as the
+// store keeps. Names are compared case-insensitively; the store is read and
+// written whole on every call, and a write replaces the file in one step (a
+// new file beside it, flushed, then moved over it), so the file is never left
+// half written. A saved name is data in the file, never part of a path.
 //
 // Every function takes the status last, returns at once when it already holds
 // an error, and reports failures in it (vqframe_errors.h).
@@ -83,9 +115,10 @@ VQFRAME_API void MAPISaveChannel(tTask* task, const nVQSTRING100::tCaseInsensiti
                                  const nVQSTRING100::tCaseInsensitiveBasicString& author, uInt32 overwrite,
                                  uInt32 allowInteractiveEditing, uInt32 allowInteractiveDeletion, uInt32 reserved,
                                  nVQSTATUS100::tStatus2& status);
-// Saves a scale that the configuration store holds under scaleName again,
-// under saveAs (which receives the name saved under). The scales made in this
-// process are not reachable from here: an unsaved scale is not found.
+// Saves the scale of that name made in this process (MAPICreateLinScale and
+// its siblings), else the one the configuration store holds, under saveAs
+// (which receives the name saved under). A saved scale saved again under its
+// own name needs no overwrite flag.
 VQFRAME_API void MAPISaveScale(const nVQSTRING100::tCaseInsensitiveBasicString& scaleName,
                                nVQSTRING100::tCaseInsensitiveBasicString& saveAs,
                                const nVQSTRING100::tCaseInsensitiveBasicString& author, uInt32 overwrite,

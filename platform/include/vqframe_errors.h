@@ -29,7 +29,7 @@
     X(TaskHasNoChannels, -200489, "The task has no channels, so it cannot start.") \
     X(NoSampleClock, -200490, "The task has no sample clock: its timing is on demand or its rate is not set.") \
     X(NotWatchdogTask, -200491, "The task is not a watchdog timer task.") \
-    X(WatchdogExpired, -200492, "The watchdog timer has expired; clear the expiration before resetting it.") \
+    X(WatchdogExpired, -200501, "The watchdog timer has expired; clear the expiration before resetting it.") \
     X(LoggingFileRequired, -200493, "Logging needs a file path.") \
     X(LoggingOff, -200494, "Logging is off for the task, so no new logging file can start.") \
     X(InvalidScaleName, -200640, "The scale name is empty or holds a comma.") \
@@ -44,6 +44,7 @@
     X(ReversePolyRange, -200649, "The forward coefficients are missing or not finite, or the minimum x value is not below the maximum.") \
     X(ReversePolySingular, -200650, "The forward polynomial takes too few distinct values over the range to fit the reverse polynomial.") \
     X(ReversePolyPoints, -200651, "The number of points to compute is below 2 or not above the reverse polynomial order.") \
+    X(UnknownScale, -200652, "The custom scale name names no scale made in this program or saved in the configuration store.") \
     X(NoEventAction, -200520, "An event registration was given no action.") \
     X(InvalidEventSampleCount, -200521, "The number of samples of an every-N-samples event is 0.") \
     X(UnknownSignal, -200522, "The signal identifier names no signal that raises events.") \
@@ -52,6 +53,12 @@
     X(InvalidTriggerValue, -200541, "A trigger level or window limit is not finite, or the window's top lies below its bottom.") \
     X(TriggerSourceCount, -200542, "The number of trigger slopes or levels differs from the number of trigger sources.") \
     X(InvalidPattern, -200543, "The digital pattern is not one character 0, 1 or X for each line of the trigger source.") \
+    X(MinNotBelowMax, -200544, "The minimum value of the channel is not below its maximum value.") \
+    X(RangeNotCovered, -200545, "No input or output range of the device covers the channel's minimum and maximum values.") \
+    X(RateAboveMaximum, -200546, "The sample clock rate is above the device's maximum rate for the channels of the task.") \
+    X(RateBelowMinimum, -200547, "The sample clock rate is below the device's minimum rate.") \
+    X(FiniteSampleCount, -200548, "The samples per channel of a finite task are 0 or more than the device's buffer can count.") \
+    X(TimingWithoutChannels, -200549, "The task has no channels, so its timing and triggers cannot be configured.") \
     X(ReadTimeout, -200495, "The read timed out before all the samples asked for were acquired.") \
     X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.") \
     X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
@@ -72,7 +79,8 @@
     X(CalibrationPassword, -200531, "The calibration password is not correct.") \
     X(CalibrationSessionOpen, -200532, "An external-calibration session is open on the device.") \
     X(InvalidCalibrationHandle, -200533, "The calibration handle names no open external-calibration session.") \
-    X(ChannelCannotCalibrate, -200534, "A channel named cannot run this calibration.")
+    X(ChannelCannotCalibrate, -200534, "A channel named cannot run this calibration.") \
+    X(WriteValueOutsideLimits, -200583, "A sample to write lies outside the minimum and maximum values of its channel; nothing of the write was generated.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

@@ -1,7 +1,8 @@
 // Framework (vqframeu.dll): what reading needs besides the reader itself (see
 // iReader in vqframe_channels.h): the stream attributes through which the
-// reader reports each channel's timing, the reader's float64 attribute, the
-// count of an Auto read and the mark that the task's attributes changed.
+// reader reports each channel's timing, the identifier of the reader's
+// timeout attribute, the count of an Auto read and the mark that the task's
+// attributes changed.
 #pragma once
 #include "vqframe.h"
 #include "vqframe_scale.h"
@@ -28,36 +29,10 @@ public:
 
 namespace nVQTASKSVC100 {
 
-// The reader's read timeout in seconds (-1: wait without limit).
+// The reader's read timeout in seconds (-1: wait without limit): a float64
+// attribute of the reader's attributes (vqframe_attr.h), whose committal
+// strategy refuses a value that is neither 0 or more nor -1.
 constexpr uInt32 kAttributeReadTimeout = 0x1224;
-
-VQFRAME_API const nVQOBJRT100::tClass* _readerAttributeF64Class();
-
-// A float64 attribute of the reader: its default, requested and coerced
-// values and set state, and a committal strategy that checks and applies the
-// value. (The reader's one attribute, the read timeout, until the framework's
-// typed attribute objects serve the reader too.)
-class tReaderAttributeF64 : public virtual nVQOBJRT100::tObject {
-public:
-    static const nVQOBJRT100::tClass* classObject() { return _readerAttributeF64Class(); }
-    void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
-        return target && target == classObject() ? this : nullptr;
-    }
-    const nVQOBJRT100::tClass* getClass() const override { return classObject(); }
-
-    // Whether the owner of the attribute refuses sets (a running task does not).
-    virtual bool isOwnerLocked() const = 0;
-    virtual bool hasCommittalStrategy() const = 0;
-    // Applies value (after checking it); 1 when what the reader uses changed.
-    // A refused value raises and changes nothing.
-    virtual uInt32 _invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) = 0;
-
-    float64 defaultValue = 10.0;
-    float64 value = 10.0;
-    float64 coercedValue = 10.0;
-    uInt32 state = 0;   // 1 once set
-    uInt32 state2 = 0;
-};
 
 // Samples per channel that an Auto read (-1) of the task takes: a finite
 // acquisition's samples not yet read, a continuous one's samples acquired and

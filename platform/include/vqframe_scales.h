@@ -7,6 +7,12 @@
 // store as it was. A scale created under a name already in the store replaces
 // the earlier one. On success the output name receives the scale's name as
 // stored.
+//
+// A channel's custom scale name (the customScaleName of a creation, or a set
+// of a scale-name attribute) must name a scale made in this process or saved
+// in the configuration store (vqframe_config.h); blanks at both ends do not
+// count, and an empty name names no scale. Any other name is refused with
+// kVQFrameErrorUnknownScale, whose report item 64 ("Scale Name") gives it.
 #pragma once
 #include "vqframe.h"
 #include "vqframe_create.h"

@@ -53,6 +53,10 @@ VQFRAME_API void* vqsimCreateTask(const char* name, int32* status);
 VQFRAME_API int32 vqsimLiveTaskCount(void);
 /* Cleared tasks whose memory is still held by a use of their lock wrapper. */
 VQFRAME_API int32 vqsimClearedTasksHeld(void);
+/* While on, the memory of a cleared task is not given back, so that no new
+   task gets the handle of a cleared one (a stale handle stays invalid); off
+   gives back what was kept. */
+VQFRAME_API void vqsimKeepTaskAddresses(int32 on);
 /* The state of a task (VQSIM_TASK_...), or the framework's invalid-task code. */
 VQFRAME_API int32 vqsimTaskState(void* task);
 /* Threads waiting in the framework's waits on a task (until done, for the next
@@ -104,7 +108,8 @@ VQFRAME_API void vqsimClearSavedConfigurations(void);
    Dev1: multifunction (Dev1/ai0:15, Dev1/ao0:1, Dev1/port0:2 with line0:7,
    Dev1/ctr0:3, terminals /Dev1/PFI0:15, /Dev1/20MHzTimebase,
    /Dev1/100kHzTimebase, built-in temperature sensor Dev1/_internalTemp).
-   Dev2: sensor-input module with TEDS-capable inputs Dev2/ai0:3. */
+   Dev2: sensor-input module with TEDS-capable inputs Dev2/ai0:3. Their
+   ranges, rates and limits: the device facts (platform/vqframeu/device_facts.h). */
 typedef struct vqsimChannelInfo {
     char name[256];
     char physicalChannels[512]; /* canonical names joined with "," */
@@ -114,7 +119,6 @@ typedef struct vqsimChannelInfo {
     int32 ioKind;               /* VQSIM_IO_... */
     int32 physicalCount;
     int32 argCount;
-    int32 failedCreation;       /* 1 when the creation that made it failed */
 } vqsimChannelInfo;
 #define VQSIM_IO_AI 1
 #define VQSIM_IO_AO 2
@@ -196,6 +200,10 @@ VQFRAME_API int32 vqsimConfigStoreSetDirectory(const char* directory);
 VQFRAME_API int32 vqsimConfigStorePath(char* buffer, uInt32 size);
 /* Empties the store: deletes its file. */
 VQFRAME_API void vqsimConfigStoreReset(void);
+/* The next count writes of the store stop half way through writing the new
+   file, as a program that ends there would (its temporary file is left
+   behind), and fail with kVQFrameErrorConfigStoreAccess; 0 ends it. */
+VQFRAME_API void vqsimConfigStoreFailWrites(int32 count);
 }
 
 extern "C" {
@@ -359,7 +367,8 @@ VQFRAME_API int32 vqsimEventRegistrationCount(void);
    sample clock has every sample at once); reads take them in order, and each
    start begins again at sample 0. Sample j of the reader's channel c (in task
    order, counted per kind) is the raw code below, scaled over the channel's
-   range (minVal to maxVal of its creation, -10 to 10 without one). Waveform
+   range (its minimum to its maximum in force: those of its creation or set
+   since, -10 to 10 without one). Waveform
    start times: manual clock reading 0 is 2000-01-01 00:00:00 UTC, that is
    VQSIM_MANUAL_CLOCK_EPOCH seconds after 1904-01-01 00:00:00 UTC. */
 #define VQSIM_MANUAL_CLOCK_EPOCH 3029529600LL

@@ -26,8 +26,6 @@ constexpr int64 kManualClockEpoch = 3029529600;  // manual clock 0: 2000-01-01 0
 constexpr int64 kSecondsFrom1601To1904 = 9435484800;
 const float64 kForever = HUGE_VAL;
 
-nVQOBJRT100::tClassImplementation gReaderAttributeF64Class("nVQTASKSVC100::tReaderAttributeF64", nullptr, nullptr);
-
 // The formats the channels of a kind give through read (pulses false) or
 // readPulses (true).
 bool formatFits(uInt32 channelKind, int32 format, bool pulses) {
@@ -200,23 +198,9 @@ int32 readStopReason(const tTaskRecord& r, uInt32 aborts) {
 
 }  // namespace
 
-const nVQOBJRT100::tClass* _readerAttributeF64Class() { return &gReaderAttributeF64Class; }
-
-uInt32 tReadTimeoutAttribute::_invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) {
-    if (status.isFatal()) return 0;
-    if (!(value >= 0.0 || value == -1.0)) {  // NaN and negative values other than -1
-        VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
-        return 0;
-    }
-    coercedValue = value;
-    const bool changed = committed != value;
-    committed = value;
-    return changed ? 1 : 0;
-}
-
 nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("iReader::getAttributePtr", status)) return nullptr;
-    return attributeID == kAttributeReadTimeout ? &reader.readTimeout : nullptr;
+    return attributeID == kAttributeReadTimeout ? &reader.record.readTimeout.attribute : nullptr;
 }
 
 namespace {
@@ -232,7 +216,7 @@ uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32&
     AcquireSRWLockExclusive(stateLock());
     r.wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
     const uInt32 aborts = r.abortCount;
-    const float64 timeout = reader.readTimeout.committed;
+    const float64 timeout = r.readTimeout.inForce;
     const float64 deadline = timeout < 0.0 ? kForever : taskClockNow(r) + timeout;
     while (status.isNotFatal() && haveChannels) {
         if ((code = readStopReason(r, aborts)) != 0) break;

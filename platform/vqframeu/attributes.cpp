@@ -5,11 +5,13 @@
 #include "attribute_catalogue.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
+#include "vqframe_saved_internal.h"
 #include "vqsim.h"
 
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
@@ -179,12 +181,17 @@ namespace nVQTASKSVC100 {
 
 struct tChannelAttributes final : iAttributeOwner {
     ~tChannelAttributes() {
-        for (tAttributeBase* a : attributes) delete a;
+        for (tAttributeBase* a : attributes) release(a);
+    }
+    // Deletes an attribute of the set unless it is borrowed.
+    void release(tAttributeBase* a) {
+        if (std::find(borrowed.begin(), borrowed.end(), a) == borrowed.end()) delete a;
     }
     uInt32 isLocked(tStatus2&) const override { return locked ? 1 : 0; }
 
     bool locked = false;
-    std::vector<tAttributeBase*> attributes;  // owned; NULL where test control removed one
+    std::vector<tAttributeBase*> attributes;  // owned but for the borrowed ones; NULL where test control removed one
+    std::vector<tAttributeBase*> borrowed;    // held elsewhere (addBorrowedAttribute)
     std::vector<uInt32> ids;                  // the identifier of each slot
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
     iAttributeTransaction transaction;
@@ -233,6 +240,15 @@ tAttributeBase* newTyped(bool observable, tAttributeID id) {
     return new tAttribute<T, S>(id);
 }
 
+// A scale-name attribute is made with the coercer that refuses a name that names no scale.
+tAttributeBase* newScaleName(bool observable, tAttributeID id) {
+    typedef tScaleNameAttributeSerializationStrategy S;
+    tAttribute<tWideString, S>* a =
+        observable ? new tAttributeObservable<tWideString, S>(id) : new tAttribute<tWideString, S>(id);
+    a->coercer = scaleNameCoercer();
+    return a;
+}
+
 tAttributeBase* newAttribute(int32 kind, bool observable, tAttributeID id) {
     typedef tAttributeSerializationStrategy P;
     switch (kind) {
@@ -242,7 +258,7 @@ tAttributeBase* newAttribute(int32 kind, bool observable, tAttributeID id) {
     case kAttributeU64: return newTyped<uInt64, P>(observable, id);
     case kAttributeF64: return newTyped<float64, P>(observable, id);
     case kAttributeString: return newTyped<tWideString, P>(observable, id);
-    case kAttributeScaleName: return newTyped<tWideString, tScaleNameAttributeSerializationStrategy>(observable, id);
+    case kAttributeScaleName: return newScaleName(observable, id);
     case kAttributeChannelName:
         return newTyped<tWideString, tChannelNameAttributeSerializationStrategy>(observable, id);
     case kAttributeStringList: return newTyped<tWideStringVector, P>(observable, id);
@@ -252,6 +268,8 @@ tAttributeBase* newAttribute(int32 kind, bool observable, tAttributeID id) {
     default: return nullptr;
     }
 }
+
+}  // namespace
 
 // ---- Values from the catalogue and the creation arguments ----
 // A value source: a number, a text or a list of numbers.
@@ -267,6 +285,8 @@ struct tValueSource {
     const int32* i32s = nullptr;
     size_t count = 0;
 };
+
+namespace {
 
 template <class T>
 bool assignFrom(T& value, const tValueSource& s) {
@@ -322,13 +342,13 @@ int32 kindOfArgument(int32 type) {
     }
 }
 
-tValueSource sourceOfArgument(const tArgSpec& spec, const tArgValue& v) {
+tValueSource sourceOfArgument(const tArgument& argument, const tArgValue& v) {
     tValueSource s;
     s.number = v.f64;
     s.integer = v.i64;
-    s.isInteger = spec.type != kArgF64;
-    if (spec.type == kArgU64) s.integer = int64(v.u64);
-    if (spec.type == kArgTime) s.fraction = v.u64;
+    s.isInteger = argument.type != kArgF64;
+    if (argument.type == kArgU64) s.integer = int64(v.u64);
+    if (argument.type == kArgTime) s.fraction = v.u64;
     s.texts = v.texts;
     if (v.text) {
         s.text = v.text->c_str();
@@ -351,8 +371,8 @@ const char* channelKindName(int32 ioKind) {
     }
 }
 
-bool rowApplies(const tAttributeCatalogueRow& row, const tCreatorSpec& spec) {
-    return channelKindListed(row.channelKinds, spec);
+bool rowApplies(const tAttributeCatalogueRow& row, const tCreatorRow& creator) {
+    return channelKindListed(row.channelKinds, creator);
 }
 
 bool addAttribute(tChannelAttributes& set, tAttributeBase* a) {
@@ -486,7 +506,7 @@ bool deriveDefault(tChannelAttributes& set, uInt32 id, const tValueSource& s) {
     return slot < 0 || assignAll(set.attributes[size_t(slot)], s, true);
 }
 
-bool deriveAttributes(tChannelAttributes& set, const tCreatorSpec& spec, const tChannelRange& range) {
+bool deriveAttributes(tChannelAttributes& set, const tCreatorRow& creator, const tChannelRange& range) {
     tValueSource high, low, teds, coefficients;
     high.number = range.high;
     low.number = range.low;
@@ -498,7 +518,7 @@ bool deriveAttributes(tChannelAttributes& set, const tCreatorSpec& spec, const t
     if (!deriveDefault(set, kAIRngHigh, high) || !deriveDefault(set, kAIRngLow, low) ||
         !deriveDefault(set, kAIDevScalingCoeff, coefficients))
         return false;
-    if ((spec.flags & kCreateTEDS) && !deriveDefault(set, kAIIsTEDS, teds)) return false;
+    if ((creator.flags & kCreateTEDS) && !deriveDefault(set, kAIIsTEDS, teds)) return false;
     const int32 slot = set.slotOf(kAIChanCalHasValidCalInfo);
     if (slot >= 0) set.attributes[size_t(slot)]->retrievalStrategy = &gCalibrationInfo;
     return true;
@@ -506,13 +526,13 @@ bool deriveAttributes(tChannelAttributes& set, const tCreatorSpec& spec, const t
 
 }  // namespace
 
-tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values,
+tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArgValue* values,
                                           const tChannelRange& range) {
     std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
     if (!set) return nullptr;
     try {
         for (const tAttributeCatalogueRow& row : kAttributeCatalogue) {
-            if (!rowApplies(row, spec)) continue;
+            if (!rowApplies(row, creator)) continue;
             tAttributeBase* a = newAttribute(row.kind, row.observable, row.id);
             if (!addAttribute(*set, a)) return nullptr;
             tValueSource s;
@@ -521,11 +541,11 @@ tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgVa
             s.textLength = row.text ? wcslen(row.text) : 0;
             if (!assignAll(a, s, true)) return nullptr;
         }
-        for (size_t i = 0; i < spec.argCount; ++i) {
-            const tArgSpec& arg = spec.args[i];
+        for (size_t i = 0; i < creator.argCount; ++i) {
+            const tArgument& arg = creator.args[i];
             int32 slot = arg.attributeID ? set->slotOf(arg.attributeID) : -1;
             for (const tAttributeCatalogueRow& row : kAttributeCatalogue)
-                if (slot < 0 && row.argument && nameListed(row.argument, arg.name) && rowApplies(row, spec))
+                if (slot < 0 && row.argument && nameListed(row.argument, arg.name) && rowApplies(row, creator))
                     slot = set->slotOf(row.id);
             if (slot < 0 && arg.attributeID) {
                 tAttributeBase* a = newAttribute(kindOfArgument(arg.type), false, arg.attributeID);
@@ -539,11 +559,144 @@ tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgVa
                 !assignAll(set->attributes[size_t(slot)], sourceOfArgument(arg, values[i]), false))
                 return nullptr;
         }
-        if (spec.ioKind == kIoAI && !deriveAttributes(*set, spec, range)) return nullptr;
+        if (creator.ioKind == kIoAI && !deriveAttributes(*set, creator, range)) return nullptr;
     } catch (...) {
         return nullptr;
     }
     return set.release();
+}
+
+// ---- Saved configurations: attribute values as text ----
+namespace {
+
+template <class T>
+std::wstring fieldText(const T& v) {
+    wchar_t digits[48];
+    if constexpr (std::is_same<T, float64>::value) {
+        return formatF64(v);
+    } else if constexpr (std::is_integral<T>::value && std::is_signed<T>::value) {
+        swprintf(digits, 48, L"%lld", static_cast<long long>(v));
+        return digits;
+    } else if constexpr (std::is_integral<T>::value) {
+        swprintf(digits, 48, L"%llu", static_cast<unsigned long long>(v));
+        return digits;
+    } else if constexpr (std::is_same<T, tMKTimeAbsolute>::value) {
+        swprintf(digits, 48, L"%lld:%llu", static_cast<long long>(v.seconds), static_cast<unsigned long long>(v.fraction));
+        return digits;
+    } else if constexpr (std::is_same<T, tWideString>::value) {
+        return std::wstring(v.c_str(), v.size());
+    } else {
+        std::vector<std::wstring> elements;
+        for (const auto& e : v) {
+            if constexpr (std::is_same<typename std::decay<decltype(e)>::type, tWideString>::value) {
+                elements.push_back(std::wstring(e.c_str(), e.size()));
+            } else {
+                elements.push_back(fieldText(e));
+            }
+        }
+        return joinList(elements);
+    }
+}
+
+template <class T>
+bool parseField(const std::wstring& text, T& v) {
+    if constexpr (std::is_same<T, float64>::value) {
+        return parseF64(text, v);
+    } else if constexpr (std::is_integral<T>::value) {
+        int64 i = 0;
+        uInt64 u = 0;
+        if (std::is_signed<T>::value ? !parseI64(text, i) : !parseU64(text, u)) return false;
+        if (std::is_signed<T>::value) u = uInt64(i);
+        v = T(u);
+        return std::is_signed<T>::value ? int64(v) == i : uInt64(v) == u;
+    } else if constexpr (std::is_same<T, tMKTimeAbsolute>::value) {
+        const size_t colon = text.find(L':');
+        if (colon == std::wstring::npos) return false;
+        int64 seconds = 0;
+        uInt64 fraction = 0;
+        if (!parseI64(text.substr(0, colon), seconds) || !parseU64(text.substr(colon + 1), fraction)) return false;
+        v.seconds = seconds;
+        v.fraction = fraction;
+        return true;
+    } else if constexpr (std::is_same<T, tWideString>::value) {
+        return v.assign(text.c_str(), text.size());
+    } else {
+        typedef typename std::remove_reference<decltype(v[0])>::type tElement;
+        std::vector<std::wstring> elements;
+        if (!splitList(text, elements)) return false;
+        v.clear();
+        for (const std::wstring& e : elements) {
+            tElement element{};
+            if constexpr (std::is_same<tElement, tWideString>::value) {
+                if (!element.assign(e.c_str(), e.size())) return false;
+            } else {
+                if (!parseField(e, element)) return false;
+            }
+            if (!v.push_back(element)) return false;
+        }
+        return true;
+    }
+}
+
+}  // namespace
+
+void attributeChanges(const tChannelAttributes* set, const tChannelAttributes* fresh, tSavedAttributes& out) {
+    if (!set) return;
+    for (size_t i = 0; i < set->attributes.size(); ++i) {
+        tAttributeBase* a = set->attributes[i];
+        const int32 slot = fresh ? fresh->slotOf(set->ids[i]) : -1;
+        tAttributeBase* made = slot >= 0 ? fresh->attributes[size_t(slot)] : nullptr;
+        visitAttribute(a, [&](auto& typed, auto*) {
+            tSavedAttribute saved;
+            saved.id = set->ids[i];
+            saved.state = typed.state;
+            saved.requested = fieldText(typed.requestedValue);
+            saved.coerced = fieldText(typed.coercedValue);
+            bool same = false;
+            visitAttribute(made, [&](auto& other, auto*) {
+                same = other.state == saved.state && fieldText(other.requestedValue) == saved.requested &&
+                       fieldText(other.coercedValue) == saved.coerced;
+            });
+            if (!same) out.push_back(std::move(saved));
+        });
+    }
+}
+
+int32 applyAttributeChanges(tChannelAttributes* set, const tSavedAttributes& changes) {
+    for (const tSavedAttribute& change : changes) {
+        const int32 slot = set ? set->slotOf(change.id) : -1;
+        if (slot < 0 || !set->attributes[size_t(slot)]) continue;
+        int32 code = 0;
+        visitAttribute(set->attributes[size_t(slot)], [&](auto& typed, auto*) {
+            typedef typename std::remove_reference<decltype(typed)>::type::tValue tValue;
+            tValue requested{}, coerced{};
+            if (!parseField(change.requested, requested) || !parseField(change.coerced, coerced)) {
+                code = kVQFrameErrorInvalidConfigText;
+                return;
+            }
+            typed.requestedValue = std::move(requested);
+            typed.coercedValue = std::move(coerced);
+            typed.state = change.state;
+            typed.auxiliaryFlag = 0;
+        });
+        if (code) return code;
+    }
+    return 0;
+}
+
+bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out) {
+    bool held = false;
+    for (tAttributeBase* a : set ? set->attributes : std::vector<tAttributeBase*>()) {
+        visitAttribute(a, [&](auto& typed, auto*) {
+            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+            if constexpr (std::is_same<typename tTyped::tSerialization, tScaleNameAttributeSerializationStrategy>::value) {
+                held = true;
+                if (!typed.coercedValue.empty())
+                    out.push_back(std::wstring(typed.coercedValue.c_str(), typed.coercedValue.size()));
+            }
+        });
+    }
+    return held;
 }
 
 bool consumeEmptyListOnce() { return gEmptyListOnce.exchange(false); }
@@ -567,12 +720,127 @@ tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t 
     return set.release();
 }
 
-int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgument& argument, const tArgValue& value) {
     iAttribute* a = attributeInSet(set, id);
     if (!a) return kVQFrameErrorAttributeNotSupported;
-    return assignAll(static_cast<tAttributeBase*>(a), sourceOfArgument(spec, value), false)
+    return assignAll(static_cast<tAttributeBase*>(a), sourceOfArgument(argument, value), false)
                ? 0
                : int32(kVQFrameErrorOutOfMemory);
+}
+
+// ---- Changes that take effect together ----
+struct tAttributeChanges::tPending {
+    tAttributeBase* target;
+    std::unique_ptr<tAttributeBase> copy;  // of the target's class: the new requested and coerced values
+    bool coercedOnly;
+};
+
+tAttributeChanges::tAttributeChanges() : pending_(new (std::nothrow) std::vector<tPending>()) {}
+tAttributeChanges::~tAttributeChanges() { delete pending_; }
+
+namespace {
+
+// Whether a copied value lost its storage.
+template <class T>
+bool copyFailed(const T& v) {
+    if constexpr (std::is_arithmetic<T>::value || std::is_same<T, tMKTimeAbsolute>::value) {
+        return false;
+    } else if constexpr (std::is_same<T, tWideStringVector>::value) {
+        if (v.allocationFailed()) return true;
+        for (const tWideString& e : v)
+            if (e.allocationFailed()) return true;
+        return false;
+    } else {
+        return v.allocationFailed();
+    }
+}
+
+// A new attribute of the class of a, holding s as requested and coerced value
+// (coerced only: s as coerced value, the requested value unchanged); NULL
+// when an allocation failed.
+tAttributeBase* valueCopy(tAttributeBase* a, const tValueSource& s, bool coercedOnly) {
+    tAttributeBase* made = nullptr;
+    visitAttribute(a, [&](auto& typed, auto*) {
+        typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+        std::unique_ptr<tAttribute<typename tTyped::tValue, typename tTyped::tSerialization>> copy(
+            new tAttribute<typename tTyped::tValue, typename tTyped::tSerialization>(a->attributeID));  // NULL on failure
+        if (!copy) return;
+        bool ok = assignFrom(copy->coercedValue, s);
+        if (coercedOnly) {
+            copy->requestedValue = typed.requestedValue;
+            ok = ok && !copyFailed(copy->requestedValue);
+        } else {
+            ok = ok && assignFrom(copy->requestedValue, s);
+        }
+        if (ok) made = copy.release();
+    });
+    return made;
+}
+
+}  // namespace
+
+int32 tAttributeChanges::queue(tChannelAttributes* set, uInt32 id, const tValueSource& source, bool coercedOnly) {
+    tAttributeBase* a = static_cast<tAttributeBase*>(attributeInSet(set, id));
+    if (!a) return kVQFrameErrorAttributeNotSupported;
+    if (!pending_) return kVQFrameErrorOutOfMemory;
+    try {
+        std::unique_ptr<tAttributeBase> copy(valueCopy(a, source, coercedOnly));
+        if (!copy) return kVQFrameErrorOutOfMemory;
+        pending_->push_back(tPending{a, std::move(copy), coercedOnly});
+    } catch (...) {
+        return kVQFrameErrorOutOfMemory;
+    }
+    return 0;
+}
+
+int32 tAttributeChanges::add(tChannelAttributes* set, uInt32 id, const tArgument& argument, const tArgValue& value) {
+    return queue(set, id, sourceOfArgument(argument, value), false);
+}
+
+int32 tAttributeChanges::addCoerced(tChannelAttributes* set, uInt32 id, float64 value) {
+    tValueSource s;
+    s.number = value;
+    return queue(set, id, s, true);
+}
+
+void tAttributeChanges::commit() {
+    if (!pending_) return;
+    for (tPending& p : *pending_) {
+        visitAttribute(p.target, [&](auto& typed, auto*) {
+            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+            auto* copy = static_cast<tAttribute<typename tTyped::tValue, typename tTyped::tSerialization>*>(p.copy.get());
+            std::swap(typed.coercedValue, copy->coercedValue);
+            if (!p.coercedOnly) {
+                std::swap(typed.requestedValue, copy->requestedValue);
+                typed.state = uInt32(kAttributeStateSet);
+            }
+        });
+    }
+    pending_->clear();
+}
+
+bool attributeF64(const tChannelAttributes* set, uInt32 id, float64& value) {
+    tAttribute<float64>* a = classCast<tAttribute<float64>>(static_cast<tAttributeBase*>(attributeInSet(set, id)));
+    if (a) value = a->coercedValue;
+    return a != nullptr;
+}
+
+bool holdCoercedF64(tChannelAttributes* set, uInt32 id, float64 value) {
+    tAttribute<float64>* a = classCast<tAttribute<float64>>(static_cast<tAttributeBase*>(attributeInSet(set, id)));
+    if (a) a->coercedValue = value;
+    return a != nullptr;
+}
+
+bool addBorrowedAttribute(tChannelAttributes* set, tAttributeBase* attribute) {
+    if (!set || !attribute) return false;
+    try {
+        set->borrowed.push_back(attribute);
+        set->attributes.push_back(attribute);
+        set->ids.push_back(attribute->attributeID);
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 bool attributeSetHas(const tChannelAttributes* set, uInt32 id) { return set && set->slotOf(id) >= 0; }
@@ -847,7 +1115,7 @@ int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt
         if (!replacement) return int32(kVQFrameErrorOutOfMemory);
         replacement->owner = &set;
         replacement->state = kAttributeStateSet;
-        delete a;
+        set.release(a);
         a = replacement;
         return 0;
     });
@@ -855,7 +1123,7 @@ int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt
 
 int32 vqsimChannelAttributeRemove(void* task, int32 channel, uInt32 id) {
     return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
-        delete set.attributes[slot];
+        set.release(set.attributes[slot]);
         set.attributes[slot] = nullptr;
         return 0;
     });
@@ -939,7 +1207,7 @@ bool nameListed(const char* names, const char* name) {
     return false;
 }
 
-bool channelKindListed(const char* kinds, const tCreatorSpec& creator) {
+bool channelKindListed(const char* kinds, const tCreatorRow& creator) {
     if (strcmp(kinds, "*") == 0) return true;
     const char* kind = channelKindName(creator.ioKind);
     for (const char* p = kinds; *p;) {

@@ -206,9 +206,9 @@ void readCalibrationTime(const char* operation, const nVQSTRING100::tCaseInsensi
 // Which channels a calibration suits, by the channel's measurement.
 enum tChannelCalibration { kOffsetNulling, kLeadNulling, kStrainShunt, kBridgeShunt };
 
-bool measurementHas(const tCreatorSpec& creator, const char* word) { return strstr(creator.measurement, word) != nullptr; }
+bool measurementHas(const tCreatorRow& creator, const char* word) { return strstr(creator.measurement, word) != nullptr; }
 
-bool channelSuits(const tCreatorSpec& creator, tChannelCalibration kind) {
+bool channelSuits(const tCreatorRow& creator, tChannelCalibration kind) {
     if (creator.ioKind != kIoAI) return false;
     const bool strain = measurementHas(creator, "StrainGage");
     switch (kind) {
@@ -229,7 +229,7 @@ struct tTaskCalibration {
 // task's named channels: every named channel is checked before any changes.
 void calibrateChannels(const tTaskCalibration& calibration, tTask* task,
                        const nVQSTRING100::tCaseInsensitiveBasicString& channels, std::vector<int64> ints,
-                       std::vector<float64> numbers, const std::vector<const tEnumSpec*>& enums, uInt32 skip,
+                       std::vector<float64> numbers, const std::vector<const tEnumeration*>& enums, uInt32 skip,
                        nVQSTATUS100::tStatus2& status) {
     tCalCall call;
     call.task = task;
@@ -263,7 +263,7 @@ void calibrateChannels(const tTaskCalibration& calibration, tTask* task,
                                      : calibration.kind == kLeadNulling ? VQSIM_ATTR_LEAD_OFFSET_VOLTAGE
                                                                               : VQSIM_ATTR_SHUNT_GAIN_ADJUST;
             const bool offset = calibration.kind == kOffsetNulling || calibration.kind == kLeadNulling;
-            static const tArgSpec kValueArgument = {"value", kArgF64, 0, nullptr};
+            static const tArgument kValueArgument = {"value", kArgF64, 0, nullptr};
             for (size_t index : calibrated) {
                 const float64 value = offset ? vqsimCalOffset(uInt32(index)) : vqsimCalGainAdjust(uInt32(index));
                 if (int32 assigned = assignArgument(taskChannelAttributes(*r, index), attribute, kValueArgument,

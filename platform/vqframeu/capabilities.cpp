@@ -1,7 +1,10 @@
 // Device capabilities of the stand-in: the capability rows of the property
 // tables, each carried by the devices and physical-channel kinds its row
-// names and holding the row's default until a set changes it. Test control
-// can hold a capability as a uInt64 value or make it fail with a code.
+// names and holding the row's default until a set changes it. A device
+// capability that the device facts cover (device_facts.h: ranges, rates) is
+// carried and valued by those facts instead, so that what a device reports is
+// what its checks accept. Test control can hold a capability as a uInt64
+// value or make it fail with a code.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "task_internal.h"
+#include "device_facts.h"
 #include "vqframe_capabilities.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_property_catalogue.h"
@@ -53,18 +57,24 @@ struct tHeld {
 
 tNamedValueStore<tHeld> gCapabilities;
 
-tHeld defaultOf(const tCapabilityRow& row) {
+// The row's default, or the device facts' value when they give one.
+tHeld defaultOf(const tCapabilityRow& row, const tCapabilityFact* fact) {
     tHeld held;
     held.type = row.type;
-    held.u = uInt64(row.number);
-    held.i = int32(row.number);
-    held.f = row.number;
-    for (const char* p = row.elements; p && *p;) {
+    const float64 number = fact ? (fact->count ? fact->values[0] : 0.0) : row.number;
+    held.u = uInt64(number);
+    held.i = int32(number);
+    held.f = number;
+    for (size_t i = 0; fact && i < fact->count; ++i) {
+        held.f64s.push_back(fact->values[i]);
+        held.i32s.push_back(int32(fact->values[i]));
+    }
+    for (const char* p = fact ? nullptr : row.elements; p && *p;) {
         char* end = nullptr;
-        float64 number = strtod(p, &end);
+        float64 element = strtod(p, &end);
         if (end == p) break;
-        held.f64s.push_back(number);
-        held.i32s.push_back(int32(number));
+        held.f64s.push_back(element);
+        held.i32s.push_back(int32(element));
         p = end;
     }
     for (const wchar_t* p = row.names; p && *p;) {
@@ -151,10 +161,18 @@ int32 withCapability(const tWide& name, uInt32 id, Body body, bool failing = tru
     tOwner owner;
     if (int32 code = resolveOwner(name, owner)) return code;
     const tCapabilityRow* row = findRow(id);
-    if (!row || !carries(*row, owner)) return kCapabilityMissing;
-    return gCapabilities.with(
-        owner.key.c_str(), owner.key.size(), id, [&] { return defaultOf(*row); },
-        [&](tHeld& held) { return failing && held.failCode ? held.failCode : body(*row, held); });
+    if (!row) return kCapabilityMissing;
+    // A device's facts decide the capabilities they cover; the row the others.
+    tCapabilityFact fact;
+    bool fromFacts = false;
+    if (!owner.kind)
+        if (const tDeviceFacts* device = findDeviceFacts(owner.device))
+            fromFacts = deviceCapabilityFact(*device, id, fact);
+    if (fromFacts ? !fact.carried : !carries(*row, owner)) return kCapabilityMissing;
+    auto fresh = [&] { return defaultOf(*row, fromFacts ? &fact : nullptr); };
+    return gCapabilities.with(owner.key.c_str(), owner.key.size(), id, fresh, [&](tHeld& held) {
+        return failing && held.failCode ? held.failCode : body(*row, held, fresh);
+    });
 }
 
 template <class E, class S>
@@ -206,14 +224,15 @@ bool wideName(const char* name, tWide& out) {
 void getDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAttributeID& id,
                                     nVQVALUE100::iValue& value, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getDeviceCapabilitiesAttribute", status)) return;
-    int32 code = withCapability(name, id, [&](const tCapabilityRow&, tHeld& held) { return fill(held, value); });
+    int32 code =
+        withCapability(name, id, [&](const tCapabilityRow&, tHeld& held, auto&) { return fill(held, value); });
     if (code) VQFRAME_RAISE(status, code);
 }
 
 void setDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAttributeID& id,
                                     const nVQVALUE100::iValue& value, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("setDeviceCapabilitiesAttribute", status)) return;
-    int32 code = withCapability(name, id, [&](const tCapabilityRow& row, tHeld& held) {
+    int32 code = withCapability(name, id, [&](const tCapabilityRow& row, tHeld& held, auto&) {
         return row.settable ? store(value, held) : int32(kVQFrameErrorAttributeNotSupported);
     });
     if (code) VQFRAME_RAISE(status, code);
@@ -222,9 +241,9 @@ void setDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAtt
 void resetDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAttributeID& id,
                                       nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("resetDeviceCapabilitiesAttribute", status)) return;
-    int32 code = withCapability(name, id, [&](const tCapabilityRow& row, tHeld& held) {
+    int32 code = withCapability(name, id, [&](const tCapabilityRow& row, tHeld& held, auto& fresh) {
         if (!row.settable) return int32(kVQFrameErrorAttributeNotSupported);
-        held = defaultOf(row);
+        held = fresh();
         return 0;
     });
     if (code) VQFRAME_RAISE(status, code);
@@ -237,7 +256,7 @@ using namespace nVQTASKSVC100;
 int32 vqsimCapabilityHoldU64(const char* name, uInt32 id, uInt64 value) {
     tWide wide;
     if (!wideName(name, wide)) return kVQFrameErrorOutOfMemory;
-    return withCapability(wide, id, [&](const tCapabilityRow&, tHeld& held) {
+    return withCapability(wide, id, [&](const tCapabilityRow&, tHeld& held, auto&) {
         held.type = nVQVALUE100::kValueU64;
         held.u = value;
         return 0;
@@ -249,7 +268,7 @@ int32 vqsimCapabilityFail(const char* name, uInt32 id, int32 code) {
     if (!wideName(name, wide)) return kVQFrameErrorOutOfMemory;
     return withCapability(
         wide, id,
-        [&](const tCapabilityRow&, tHeld& held) {
+        [&](const tCapabilityRow&, tHeld& held, auto&) {
             held.failCode = code;
             return 0;
         },

@@ -3,11 +3,15 @@
 //
 // Channel records live in CRT memory (like the task's other test-visible
 // state) and are changed only under the state lock.
+#include "device_facts.h"
 #include "generation_internal.h"
 #include "vqframe_channels_internal.h"
+#include "vqframe_enums_internal.h"
 #include "vqframe_property_store.h"
+#include "vqframe_saved_internal.h"
 #include "vqsim.h"
 
+#include <math.h>
 #include <string.h>
 
 #include <memory>
@@ -18,8 +22,7 @@ namespace nVQTASKSVC100 {
 struct tChannel {
     std::wstring name;
     std::vector<tPhysicalChannel> physical;  // one, or the lines of a port channel
-    const tCreatorSpec* creator;
-    bool failedCreation;
+    const tCreatorRow* creator;
     std::wstring tedsSensor;
     std::vector<tStoredArg> args;
     tChannelRange range;  // as the creation chose it
@@ -226,11 +229,11 @@ void updateSides(tTaskRecord& r) {
 
 bool sameW(const std::wstring& a, const wchar_t* b, size_t nb) { return sameNameW(a.c_str(), a.size(), b, nb); }
 
-bool physicalKindFits(const tCreatorSpec& spec, const tPhysicalChannel& p) {
-    switch (spec.ioKind) {
+bool physicalKindFits(const tCreatorRow& creator, const tPhysicalChannel& p) {
+    switch (creator.ioKind) {
     case kIoAI:
-        if (spec.flags & kCreateBuiltInSensor) return p.kind == kPhysTempSensor;
-        return p.kind == kPhysAI && (!(spec.flags & kCreateTEDS) || p.tedsCapable);
+        if (creator.flags & kCreateBuiltInSensor) return p.kind == kPhysTempSensor;
+        return p.kind == kPhysAI && (!(creator.flags & kCreateTEDS) || p.tedsCapable);
     case kIoAO:
         return p.kind == kPhysAO;
     case kIoDI:
@@ -265,22 +268,151 @@ std::wstring filtered(const nVQSTRING100::tCaseInsensitiveBasicString& text) {
     return out;
 }
 
+// ---- Channel limits against the device's ranges ----
+// The attributes of a channel's minimum and maximum by its kind, or false.
+bool limitAttributes(int32 ioKind, uInt32& minID, uInt32& maxID) {
+    switch (ioKind) {
+    case kIoAI: minID = 0x17DE; maxID = 0x17DD; return true;
+    case kIoAO: minID = 0x1187; maxID = 0x1186; return true;
+    case kIoCI: minID = 0x189D; maxID = 0x189C; return true;
+    default: return false;
+    }
+}
+constexpr uInt32 kAIRangeHigh = 0x1815, kAIRangeLow = 0x1816;
+
+// The value of the channel's enumerated argument of an enumeration (its
+// attribute's when it has one), or false when the creator has no such argument.
+bool enumArgument(const tChannel& c, const tEnumeration& e, int64& value) {
+    for (const tStoredArg& a : c.args) {
+        if (a.argument->enumeration != &e) continue;
+        value = a.i64;
+        const nVQATTR200::iAttribute* attribute =
+            a.argument->attributeID ? attributeInSet(c.attributes.get(), a.argument->attributeID) : nullptr;
+        if (const auto* typed = attribute ? nVQOBJRT100::classCast<nVQATTR200::tAttribute<int32>>(attribute) : nullptr)
+            value = typed->coercedValue;
+        return true;
+    }
+    return false;
+}
+
+const tStoredArg* storedArg(const tChannel& c, const char* name) {
+    for (const tStoredArg& a : c.args)
+        if (strcmp(a.argument->name, name) == 0) return &a;
+    return nullptr;
+}
+
+// The device's ranges that bound a channel: current ranges for a creator
+// whose units are currents, voltage ranges otherwise, of the channel's side.
+// inUnits tells whether the channel's limits are in the ranges' units (volts
+// or amperes); in engineering units or through a scale the stand-in does not
+// model the sensor, and the channel gets the device's widest range.
+const tRanges* channelRanges(const tChannel& c, const tDeviceFacts& device, bool& inUnits) {
+    int64 units = 0;
+    const bool current = enumArgument(c, kEnum_tCurrentUnits, units);
+    const bool voltage = !current && enumArgument(c, kEnum_tVoltageUnits, units);
+    inUnits = (current && units == kVal_Amps) || (voltage && units == kVal_Volts);
+    const bool output = c.creator->ioKind == kIoAO;
+    if (current) return output ? &device.aoCurrentRanges : &device.aiCurrentRanges;
+    return output ? &device.aoVoltageRanges : &device.aiVoltageRanges;
+}
+
+// The channel's checked range (low, high): the narrowest that covers its
+// limits, or the widest when its limits are not in the ranges' units.
+struct tChosenRange {
+    bool applies = false;  // the channel has limits checked against ranges
+    float64 low = 0.0, high = 0.0;
+};
+
+tRefusal limitRefusal(int32 code, const tChannel& c) {
+    tRefusal refusal(code);
+    refusal.text(kReportChannelName, c.name.c_str(), c.name.size());
+    return refusal;
+}
+
+// Checks a channel's minimum and maximum (and a function generator's
+// amplitude) against its device; the range it gets in chosen.
+tRefusal checkChannelLimits(const tChannel& c, tChosenRange& chosen) {
+    // Only a creator with a minimum and a maximum gives the channel limits.
+    uInt32 minID = 0, maxID = 0;
+    float64 minVal = 0.0, maxVal = 0.0;
+    const bool limited = storedArg(c, "minVal") && storedArg(c, "maxVal") &&
+                         limitAttributes(c.creator->ioKind, minID, maxID) &&
+                         attributeF64(c.attributes.get(), minID, minVal) &&
+                         attributeF64(c.attributes.get(), maxID, maxVal);
+    if (limited && !(minVal < maxVal))
+        return limitRefusal(kVQFrameErrorMinNotBelowMax, c)
+            .number(kReportValueGiven, minVal)
+            .number(kReportMaximum, maxVal)
+            .property(minID);
+    const bool analog = c.creator->ioKind == kIoAI || c.creator->ioKind == kIoAO;
+    if (!analog || c.physical.empty()) return tRefusal();
+    const std::wstring device = c.physical[0].name.substr(0, c.physical[0].name.find(L'/'));
+    const tDeviceFacts* facts = findDeviceFacts(device);
+    if (!facts) return tRefusal();
+    bool inUnits = false;
+    const tRanges& ranges = *channelRanges(c, *facts, inUnits);
+    if (!ranges.count)
+        return limitRefusal(kVQFrameErrorPhysicalChannelWrongKind, c).text(kReportDevice, device.c_str(), device.size());
+    size_t widest = 0, best = ranges.count;
+    for (size_t i = 0; i < ranges.count; ++i) {
+        const float64 low = ranges.pairs[2 * i], high = ranges.pairs[2 * i + 1];
+        if (high - low > ranges.pairs[2 * widest + 1] - ranges.pairs[2 * widest]) widest = i;
+        const bool covers = low <= minVal && maxVal <= high;
+        if (covers && (best == ranges.count || high - low < ranges.pairs[2 * best + 1] - ranges.pairs[2 * best]))
+            best = i;
+    }
+    const float64 wideLow = ranges.pairs[2 * widest], wideHigh = ranges.pairs[2 * widest + 1];
+    if (!inUnits || !limited) best = widest;
+    if (best == ranges.count) {
+        const bool high = maxVal > wideHigh;
+        return limitRefusal(kVQFrameErrorRangeNotCovered, c)
+            .number(kReportValueGiven, high ? maxVal : minVal)
+            .number(kReportMaximum, wideHigh)
+            .number(kReportMinimum, wideLow)
+            .text(kReportDevice, device.c_str(), device.size())
+            .property(high ? maxID : minID);
+    }
+    // A function generator's waveform swings by its amplitude about its offset.
+    const tStoredArg* amplitude = storedArg(c, "amplitude");
+    const tStoredArg* offset = storedArg(c, "offset");
+    if (amplitude && offset) {
+        const float64 peak = fabs(offset->f64) + fabs(amplitude->f64);
+        if (!(peak <= wideHigh && -peak >= wideLow))
+            return limitRefusal(kVQFrameErrorRangeNotCovered, c)
+                .number(kReportValueGiven, peak)
+                .number(kReportMaximum, wideHigh)
+                .number(kReportMinimum, wideLow)
+                .text(kReportDevice, device.c_str(), device.size());
+    }
+    chosen.applies = true;
+    chosen.low = ranges.pairs[2 * best];
+    chosen.high = ranges.pairs[2 * best + 1];
+    return tRefusal();
+}
+
+// The range a channel got, in the attributes that report it (analog inputs).
+void holdChosenRange(tChannel& c, const tChosenRange& chosen) {
+    if (!chosen.applies) return;
+    holdCoercedF64(c.attributes.get(), kAIRangeHigh, chosen.high);
+    holdCoercedF64(c.attributes.get(), kAIRangeLow, chosen.low);
+}
+
 // Builds the channel records of one creation, in order, until the first
-// physical channel that cannot be made; returns that failure's code.
-int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
+// physical channel that cannot be made; returns that failure.
+tRefusal buildChannels(const tCreatorRow& creator, const tTaskChannels& have,
                     const nVQSTRING100::tCaseInsensitiveBasicString& physical,
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     std::vector<tChannel>& made) {
     nVQSTRING100::tWideStringVector entries, nameEntries;
     int32 code = expandListW(physical.c_str(), physical.size(), entries);
     if (!code) code = expandListW(names.c_str(), names.size(), nameEntries);
-    if (code) return code;
-    if (entries.empty()) return kVQFrameErrorUnknownPhysicalChannel;
+    if (code) return tRefusal(code);
+    if (entries.empty()) return tRefusal(kVQFrameErrorUnknownPhysicalChannel);
 
     // The physical channels of each entry; an entry that names nothing stands
     // as one channel that fails when its turn comes.
-    const bool port = (spec.flags & kCreatePort) != 0;
-    const bool digital = spec.ioKind == kIoDI || spec.ioKind == kIoDO;
+    const bool port = (creator.flags & kCreatePort) != 0;
+    const bool digital = creator.ioKind == kIoDI || creator.ioKind == kIoDO;
     std::vector<std::vector<tPhysicalChannel>> resolved(entries.size());
     size_t total = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -289,7 +421,7 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
     }
     if (port) total = 1;
     if (!nameEntries.empty() && nameEntries.size() != 1 && nameEntries.size() != total)
-        return kVQFrameErrorChannelNameCount;
+        return tRefusal(kVQFrameErrorChannelNameCount);
 
     size_t index = 0;
     auto nameFor = [&](const std::wstring& fallback) {
@@ -298,66 +430,91 @@ int32 buildChannels(const tCreatorSpec& spec, const tTaskChannels& have,
                           nameEntries[nameEntries.size() == 1 ? 0 : index].size());
         return nameEntries.size() == 1 && total > 1 ? base + std::to_wstring(index) : base;
     };
-    auto add = [&](std::vector<tPhysicalChannel> physicalChannels, const std::wstring& fallback) -> int32 {
+    auto add = [&](std::vector<tPhysicalChannel> physicalChannels, const std::wstring& fallback) -> tRefusal {
         tChannel c;
         c.name = nameFor(fallback);
         c.physical = std::move(physicalChannels);
-        c.creator = &spec;
-        c.failedCreation = false;
-        if (int32 failed = checkChannel(have, made, c)) return failed;
-        if (spec.flags & kCreateTEDS)
+        c.creator = &creator;
+        if (int32 failed = checkChannel(have, made, c)) return limitRefusal(failed, c);
+        if (creator.flags & kCreateTEDS)
             for (const tPhysicalChannel& p : c.physical)
-                if (!findTEDS(p.name, c.tedsSensor)) return kVQFrameErrorNoTEDSData;
-        storeArguments(spec.args, spec.argCount, values, c.args);
-        c.range = creationRange(spec, values);
-        c.attributes.reset(makeChannelAttributes(spec, values, c.range));
-        if (!c.attributes) return kVQFrameErrorOutOfMemory;
+                if (!findTEDS(p.name, c.tedsSensor)) return limitRefusal(kVQFrameErrorNoTEDSData, c);
+        storeArguments(creator.args, creator.argCount, values, c.args);
+        c.range = creationRange(creator, values);
+        c.attributes.reset(makeChannelAttributes(creator, values, c.range));
+        if (!c.attributes) return tRefusal(kVQFrameErrorOutOfMemory);
+        tChosenRange range;
+        if (tRefusal refused = checkChannelLimits(c, range)) return refused;
+        holdChosenRange(c, range);
         made.push_back(std::move(c));
         ++index;
-        return 0;
+        return tRefusal();
     };
     if (port) {
         std::vector<tPhysicalChannel> lines;
         for (const auto& r : resolved) {
-            if (r.empty()) return kVQFrameErrorUnknownPhysicalChannel;
+            if (r.empty()) return tRefusal(kVQFrameErrorUnknownPhysicalChannel);
             lines.insert(lines.end(), r.begin(), r.end());
         }
         return add(std::move(lines), filtered(physical));
     }
-    for (const auto& r : resolved) {
-        if (r.empty()) return kVQFrameErrorUnknownPhysicalChannel;
-        for (const tPhysicalChannel& p : r)
-            if (int32 failed = add(std::vector<tPhysicalChannel>{p}, p.name)) return failed;
+    for (size_t i = 0; i < resolved.size(); ++i) {
+        if (resolved[i].empty())
+            return tRefusal(kVQFrameErrorUnknownPhysicalChannel).text(kReportValueGiven, entries[i].c_str(), entries[i].size());
+        for (const tPhysicalChannel& p : resolved[i])
+            if (tRefusal failed = add(std::vector<tPhysicalChannel>{p}, p.name)) return failed;
     }
-    return 0;
+    return tRefusal();
+}
+
+// The custom scale name of a creation names a scale.
+bool requireCreationScales(const tCreatorRow& creator, const tArgValue* values, nVQSTATUS100::tStatus2& status) {
+    for (size_t i = 0; i < creator.argCount; ++i)
+        if (strcmp(creator.args[i].name, "customScaleName") == 0 && values[i].text &&
+            !requireKnownScale(std::wstring(values[i].text->c_str(), values[i].text->size()), status))
+            return false;
+    return true;
 }
 
 }  // namespace
 
-bool validEnum(const tEnumSpec& e, int64 value) {
+bool validEnum(const tEnumeration& e, int64 value) {
     for (size_t i = 0; i < e.count; ++i)
         if (e.values[i] == value) return true;
     return false;
 }
 
-int32 checkArguments(const tArgSpec* specs, size_t count, const tArgValue* values) {
-    for (size_t i = 0; i < count; ++i) {
-        const tArgSpec& a = specs[i];
-        if (a.type == kArgEnum && a.enumSpec && !validEnum(*a.enumSpec, values[i].i64)) return kVQFrameErrorInvalidEnumValue;
-        if (a.type == kArgI32Vector && a.enumSpec)
-            for (size_t k = 0; k < values[i].count; ++k)
-                if (!validEnum(*a.enumSpec, values[i].i32s[k])) return kVQFrameErrorInvalidEnumValue;
-        if (a.type == kArgTerminal && values[i].text && !values[i].text->empty() && !terminalExists(*values[i].text))
-            return kVQFrameErrorUnknownTerminal;
-    }
-    return 0;
+tRefusal invalidEnumValue(const tEnumeration& e, int64 value, uInt32 position, uInt32 attributeID) {
+    tRefusal refusal(kVQFrameErrorInvalidEnumValue);
+    refusal.position(position).integer(kReportValueGiven, value).members(e.values, e.count);
+    if (attributeID) refusal.property(attributeID);
+    return refusal;
 }
 
-void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values, std::vector<tStoredArg>& out) {
+tRefusal checkArguments(const tArgument* arguments, size_t count, const tArgValue* values) {
+    for (size_t i = 0; i < count; ++i) {
+        const tArgument& a = arguments[i];
+        const uInt32 position = argumentPosition(a, i);
+        if (a.type == kArgEnum && a.enumeration && !validEnum(*a.enumeration, values[i].i64))
+            return invalidEnumValue(*a.enumeration, values[i].i64, position, a.attributeID);
+        if (a.type == kArgI32Vector && a.enumeration)
+            for (size_t k = 0; k < values[i].count; ++k)
+                if (!validEnum(*a.enumeration, values[i].i32s[k]))
+                    return invalidEnumValue(*a.enumeration, values[i].i32s[k], position, a.attributeID)
+                        .integer(kReportIndex, int64(k));
+        if (a.type == kArgTerminal && values[i].text && !values[i].text->empty() && !terminalExists(*values[i].text))
+            return tRefusal(kVQFrameErrorUnknownTerminal)
+                .position(position)
+                .text(kReportValueGiven, values[i].text->c_str(), values[i].text->size());
+    }
+    return tRefusal();
+}
+
+void storeArguments(const tArgument* arguments, size_t count, const tArgValue* values, std::vector<tStoredArg>& out) {
     out.resize(count);
     for (size_t i = 0; i < count; ++i) {
         tStoredArg& s = out[i];
-        s.spec = &specs[i];
+        s.argument = &arguments[i];
         s.f64 = values[i].f64;
         s.i64 = values[i].i64;
         s.u64 = values[i].u64;
@@ -375,11 +532,11 @@ void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values
     }
 }
 
-tChannelRange creationRange(const tCreatorSpec& spec, const tArgValue* values) {
+tChannelRange creationRange(const tCreatorRow& creator, const tArgValue* values) {
     tChannelRange range;
-    for (size_t i = 0; i < spec.argCount; ++i) {
-        if (strcmp(spec.args[i].name, "minVal") == 0) range.low = values[i].f64;
-        if (strcmp(spec.args[i].name, "maxVal") == 0) range.high = values[i].f64;
+    for (size_t i = 0; i < creator.argCount; ++i) {
+        if (strcmp(creator.args[i].name, "minVal") == 0) range.low = values[i].f64;
+        if (strcmp(creator.args[i].name, "maxVal") == 0) range.high = values[i].f64;
     }
     return range;
 }
@@ -392,7 +549,47 @@ void rawScalingCoefficients(const tChannelRange& range, float64 (&c)[2]) {
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
     for (const tChannel& c : channels.channels) {
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
-        out.push_back(tInputChannelScale{c.range.low, c.range.high, uInt32(c.physical.size())});
+        tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size())};
+        for (const tStoredArg& a : c.args) {
+            if (strcmp(a.argument->name, "minVal") == 0) scale.minVal = a.f64;
+            if (strcmp(a.argument->name, "maxVal") == 0) scale.maxVal = a.f64;
+        }
+        // The limits in force: a set of the minimum or maximum changes them.
+        uInt32 minID = 0, maxID = 0;
+        if (limitAttributes(c.creator->ioKind, minID, maxID)) {
+            attributeF64(c.attributes.get(), minID, scale.minVal);
+            attributeF64(c.attributes.get(), maxID, scale.maxVal);
+        }
+        out.push_back(scale);
+    }
+}
+
+tRefusal verifyTaskChannels(tTaskRecord& record, bool apply) {
+    if (!record.channels) return tRefusal();
+    for (tChannel& c : record.channels->channels) {
+        tChosenRange range;
+        if (tRefusal refused = checkChannelLimits(c, range)) return refused;
+        if (apply) holdChosenRange(c, range);
+    }
+    return tRefusal();
+}
+
+void taskDeviceUses(const tTaskRecord& record, std::vector<tTaskDeviceUse>& out) {
+    if (!record.channels) return;
+    for (const tChannel& c : record.channels->channels) {
+        if (c.physical.empty()) continue;
+        const std::wstring device = c.physical[0].name.substr(0, c.physical[0].name.find(L'/'));
+        const tDeviceFacts* facts = findDeviceFacts(device);
+        if (!facts) continue;
+        tTaskDeviceUse* use = nullptr;
+        for (tTaskDeviceUse& u : out)
+            if (u.device == facts) use = &u;
+        if (!use) {
+            const int32 kinds[] = {kRateAI, kRateAO, kRateDI, kRateDO, kRateCounter, kRateCounter};
+            out.push_back(tTaskDeviceUse{facts, 0, kinds[c.creator->ioKind - kIoAI]});
+            use = &out.back();
+        }
+        ++use->channels;
     }
 }
 
@@ -410,9 +607,15 @@ uInt32 readerLineWidth(const tTaskChannels& channels) {
 }
 
 void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& out) {
-    for (const tChannel& c : channels.channels)
-        if (!isInput(c.creator->ioKind))
-            out.push_back(tOutputChannel{channelKindOf(c.creator->ioKind), uInt32(c.physical.size())});
+    for (size_t i = 0; i < channels.channels.size(); ++i) {
+        const tChannel& c = channels.channels[i];
+        if (isInput(c.creator->ioKind)) continue;
+        tOutputChannel o{channelKindOf(c.creator->ioKind), uInt32(c.physical.size()), false, 0.0, 0.0, i};
+        uInt32 minID = 0, maxID = 0;
+        o.limited = limitAttributes(c.creator->ioKind, minID, maxID) && attributeF64(c.attributes.get(), minID, o.minVal) &&
+                    attributeF64(c.attributes.get(), maxID, o.maxVal);
+        out.push_back(o);
+    }
 }
 
 tWriterState* taskWriterState(tTaskRecord& record) {
@@ -431,7 +634,7 @@ tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t inde
     return record.channels->channels[index].attributes.get();
 }
 
-const tCreatorSpec& taskChannelCreator(const tTaskRecord& record, size_t index) {
+const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index) {
     return *record.channels->channels[index].creator;
 }
 
@@ -442,7 +645,7 @@ void destroyTaskChannels(tTaskRecord& record) {
     record.task.writer = nullptr;
 }
 
-void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& physical,
+void createChannels(const tCreatorRow& creator, tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& physical,
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status) {
     tStateLock lock;
@@ -452,86 +655,89 @@ void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::t
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
-    if (int32 code = checkArguments(spec.args, spec.argCount, values)) {
-        VQFRAME_RAISE(status, code);
+    if (tRefusal refusal = checkArguments(creator.args, creator.argCount, values)) {
+        VQFRAME_REFUSE(status, refusal);
         return;
     }
+    if (!requireCreationScales(creator, values, status)) return;
     if (!r->channels) r->channels = new (std::nothrow) tTaskChannels(*r);
     if (!r->channels) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
     for (const tChannel& c : r->channels->channels) {
-        if (c.creator->ioKind != spec.ioKind) {
+        if (c.creator->ioKind != creator.ioKind) {
             VQFRAME_RAISE(status, kVQFrameErrorMixedChannelKinds);
             return;
         }
     }
+    // All or nothing: every channel is made and its name copied before any
+    // joins the task or the list.
     std::vector<tChannel> made;
-    int32 code = 0;
+    tRefusal refusal;
+    nVQSTRING100::tWideStringList added;
     try {
-        code = buildChannels(spec, *r->channels, physical, names, values, made);
-        for (tChannel& c : made) {
-            c.failedCreation = code != 0;
-            nVQSTRING100::tCaseInsensitiveBasicString name(c.name.c_str(), c.name.size());
-            if (name.allocationFailed() || !list.push_back(std::move(name))) {
-                if (!code) code = kVQFrameErrorOutOfMemory;
-                break;
-            }
-            r->channels->channels.push_back(std::move(c));
+        refusal = buildChannels(creator, *r->channels, physical, names, values, made);
+        for (size_t i = 0; !refusal && i < made.size(); ++i) {
+            nVQSTRING100::tCaseInsensitiveBasicString name(made[i].name.c_str(), made[i].name.size());
+            if (name.allocationFailed() || !added.push_back(std::move(name))) refusal = tRefusal(kVQFrameErrorOutOfMemory);
         }
+        const bool listFailed = list.allocationFailed();
+        if (!refusal && !list.reserve(list.size() + added.size())) {
+            list.setAllocationFailed(listFailed);
+            refusal = tRefusal(kVQFrameErrorOutOfMemory);
+        }
+        if (!refusal) r->channels->channels.reserve(r->channels->channels.size() + made.size());
     } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
+        refusal = tRefusal(kVQFrameErrorOutOfMemory);
+    }
+    if (refusal) {
+        VQFRAME_REFUSE(status, refusal);
+        return;
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+        list.push_back(std::move(added[i]));  // room reserved: cannot fail
+        r->channels->channels.push_back(std::move(made[i]));
     }
     if (!made.empty()) r->state = kTaskUnverified;
     updateSides(*r);
-    if (code) VQFRAME_RAISE(status, code);
 }
 
+// A creation that fails adds no channel (createChannels), so there is no
+// failed creation left to undo: the names are checked against the task's
+// channels and the channel string is refreshed from them.
 void MAPIRollbackFailedChannelCreations(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& channelNames,
                                         nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIRollbackFailedChannelCreations", status)) return;
-    nVQSTRING100::tCaseInsensitiveBasicString remaining;
-    {
-        tStateLock lock;
-        tTaskRecord* r = requireLiveTask(task, status);
-        if (!r) return;
-        nVQSTRING100::tWideStringVector names;
-        if (int32 code = expandListW(channelNames.c_str(), channelNames.size(), names)) {
-            VQFRAME_RAISE(status, code);
-            return;
-        }
-        std::vector<tChannel> empty;
-        std::vector<tChannel>& channels = r->channels ? r->channels->channels : empty;
-        std::vector<bool> named(channels.size(), names.empty());
-        for (const auto& name : names) {
-            bool found = false;
-            for (size_t i = 0; i < channels.size(); ++i) {
-                if (sameW(channels[i].name, name.c_str(), name.size())) named[i] = found = true;
-            }
-            if (!found) {
-                VQFRAME_RAISE(status, kVQFrameErrorChannelNotInTask);
-                return;
-            }
-        }
-        std::vector<tChannel> kept;
-        for (size_t i = 0; i < channels.size(); ++i) {
-            if (named[i] && channels[i].failedCreation) continue;
-            kept.push_back(std::move(channels[i]));
-        }
-        channels.swap(kept);
-        for (const tChannel& c : channels) {
-            if (!remaining.empty()) remaining.append(L", ", 2);
-            remaining.append(c.name.c_str(), c.name.size());
-        }
-        updateSides(*r);
-        if (remaining.allocationFailed()) {
-            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-            return;
-        }
-        // The caller holds the task's lock, which guards the channel-list cache.
-        r->task.channelListCache.initializeChannelString(remaining, status);
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    nVQSTRING100::tWideStringVector names;
+    if (int32 code = expandListW(channelNames.c_str(), channelNames.size(), names)) {
+        VQFRAME_RAISE(status, code);
+        return;
     }
+    const std::vector<tChannel> none;
+    const std::vector<tChannel>& channels = r->channels ? r->channels->channels : none;
+    for (const auto& name : names) {
+        bool found = false;
+        for (const tChannel& c : channels) found = found || sameW(c.name, name.c_str(), name.size());
+        if (!found) {
+            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorChannelNotInTask).text(kReportChannelName, name.c_str(), name.size()));
+            return;
+        }
+    }
+    nVQSTRING100::tCaseInsensitiveBasicString remaining;
+    for (const tChannel& c : channels) {
+        if (!remaining.empty()) remaining.append(L", ", 2);
+        remaining.append(c.name.c_str(), c.name.size());
+    }
+    if (remaining.allocationFailed()) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    // The caller holds the task's lock, which guards the channel-list cache.
+    r->task.channelListCache.initializeChannelString(remaining, status);
 }
 
 }  // namespace nVQTASKSVC100
@@ -547,14 +753,14 @@ void copyNarrow(const std::wstring& text, char* out, size_t size) {
 
 void fillArg(const tStoredArg& a, vqsimChannelArg* out) {
     memset(out, 0, sizeof(*out));
-    strncpy(out->name, a.spec->name, sizeof(out->name) - 1);
-    out->type = a.spec->type;
-    out->attributeID = a.spec->attributeID;
+    strncpy(out->name, a.argument->name, sizeof(out->name) - 1);
+    out->type = a.argument->type;
+    out->attributeID = a.argument->attributeID;
     out->f64 = a.f64;
     out->i64 = a.i64;
     out->u64 = a.u64;
     copyNarrow(a.text, out->text, sizeof(out->text));
-    out->count = a.spec->type == kArgStringVector ? a.count : int32(a.values.size());
+    out->count = a.argument->type == kArgStringVector ? a.count : int32(a.values.size());
     for (size_t k = 0; k < a.values.size() && k < sizeof(out->values) / sizeof(out->values[0]); ++k)
         out->values[k] = a.values[k];
 }
@@ -597,7 +803,6 @@ int32 vqsimTaskChannelInfo(void* task, int32 index, vqsimChannelInfo* out) {
         out->ioKind = c.creator->ioKind;
         out->physicalCount = int32(c.physical.size());
         out->argCount = int32(c.args.size());
-        out->failedCreation = c.failedCreation ? 1 : 0;
         return 0;
     });
 }
@@ -613,7 +818,7 @@ int32 vqsimTaskChannelArgAt(void* task, int32 index, int32 argIndex, vqsimChanne
 int32 vqsimTaskChannelArg(void* task, int32 index, const char* argName, vqsimChannelArg* out) {
     return onChannel(task, index, [&](const tChannel& c) {
         for (const tStoredArg& a : c.args) {
-            if (argName && strcmp(a.spec->name, argName) == 0) {
+            if (argName && strcmp(a.argument->name, argName) == 0) {
                 fillArg(a, out);
                 return 0;
             }
@@ -633,16 +838,26 @@ int32 vqsimTaskSideChannels(void* task, int32 writer, int32 channelKind) {
 
 namespace nVQTASKSVC100 {
 
+namespace {
+// Appends a copy of a name; false when the copy or the list could not be made.
+bool appendName(nVQSTRING100::tWideStringList& names, const std::wstring& name) {
+    nVQSTRING100::tCaseInsensitiveBasicString copy(name.c_str(), name.size());
+    return !copy.allocationFailed() && names.push_back(std::move(copy));
+}
+}  // namespace
+
 bool taskChannelNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names) {
     if (!record.channels) return true;
     for (const tChannel& c : record.channels->channels)
-        if (!names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(c.name.c_str(), c.name.size()))) return false;
+        if (!appendName(names, c.name)) return false;
     return true;
 }
 
+// A name whose copy failed would stand for a device of its own (an empty
+// name): the list fails instead.
 bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names) {
     if (const std::wstring* device = watchdogDevice(record))
-        if (!names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(device->c_str(), device->size()))) return false;
+        if (!appendName(names, *device)) return false;
     if (!record.channels) return true;
     for (const tChannel& c : record.channels->channels)
         for (const tPhysicalChannel& p : c.physical) {
@@ -650,8 +865,7 @@ bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& n
             bool known = false;
             for (size_t i = 0; i < names.size() && !known; ++i)
                 known = sameNameW(names[i].c_str(), names[i].size(), device.c_str(), device.size());
-            if (!known && !names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(device.c_str(), device.size())))
-                return false;
+            if (!known && !appendName(names, device)) return false;
         }
     return true;
 }
@@ -690,7 +904,7 @@ std::wstring physicalNames(const tChannel& c) {
     return joined;
 }
 
-void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, const tChannelPropertySpec& spec,
+void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, const tChannelPropertyRow& row,
                     nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
@@ -704,11 +918,11 @@ void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, con
         }
         std::vector<std::wstring> seen;
         for (const tChannel* c : channels) {
-            if (!channelKindListed(spec.kinds, *c->creator)) {
+            if (!channelKindListed(row.kinds, *c->creator)) {
                 VQFRAME_RAISE(status, kVQFrameErrorAttributeNotSupported);
                 return;
             }
-            std::wstring text = spec.id == kPhysicalChannelName ? physicalNames(*c) : std::wstring(spec.text);
+            std::wstring text = row.id == kPhysicalChannelName ? physicalNames(*c) : std::wstring(row.text);
             bool known = false;
             for (const std::wstring& s : seen) known = known || s == text;
             if (known) continue;
@@ -724,37 +938,37 @@ void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, con
 
 }  // namespace
 
-void propertyGet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+void propertyGet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(spec.operation, status)) return;
-    channelTextGet(task, channels, spec, value, status);
+    if (!frameEnter(row.operation, status)) return;
+    channelTextGet(task, channels, row, value, status);
 }
 
 void propertyGet(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& channels,
-                 const tChannelPropertySpec& spec, nVQSTRING100::tCaseInsensitiveBasicString& value,
+                 const tChannelPropertyRow& row, nVQSTRING100::tCaseInsensitiveBasicString& value,
                  nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(spec.operation, status)) return;
+    if (!frameEnter(row.operation, status)) return;
     nVQSTRING100::tWideStringList names;
     if (!splitNameListW(channels.c_str(), channels.size(), names)) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
-    channelTextGet(task, names, spec, value, status);
+    channelTextGet(task, names, row, value, status);
 }
 
 // Only the physical channel name is set: one physical channel (a port
 // channel's port) that fits the channel's kind and no other channel of the
 // task uses, for exactly one listed channel.
-void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertyRow& row,
                  const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(spec.operation, status)) return;
+    if (!frameEnter(row.operation, status)) return;
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
     try {
         std::vector<tChannel*> listed;
         int32 code = listedChannels(*r, channels, listed);
-        if (!code && (spec.readOnly || spec.id != kPhysicalChannelName)) code = kVQFrameErrorAttributeNotSupported;
+        if (!code && (row.readOnly || row.id != kPhysicalChannelName)) code = kVQFrameErrorAttributeNotSupported;
         if (!code && listed.size() != 1) code = listed.empty() ? kVQFrameErrorChannelNotInTask : kVQFrameErrorPhysicalChannelInUse;
         std::vector<tPhysicalChannel> physical;
         if (!code) {
@@ -776,6 +990,111 @@ void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, con
     } catch (...) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
     }
+}
+
+}  // namespace nVQTASKSVC100
+
+// ==== Saved configurations ====
+namespace nVQTASKSVC100 {
+
+const tCreatorRow* findCreationFunction(const std::string& function) {
+    for (size_t i = 0; i < kCreationFunctionCount; ++i)
+        if (function == kCreationFunctions[i]->function) return kCreationFunctions[i];
+    return nullptr;
+}
+
+void saveChannels(const tTaskRecord& record, std::vector<tSavedChannel>& out) {
+    if (!record.channels) return;
+    for (const tChannel& c : record.channels->channels) {
+        tSavedChannel saved;
+        saved.creator = c.creator->function;
+        saved.name = c.name;
+        saved.physical = physicalNames(c);
+        saved.tedsSensor = c.tedsSensor;
+        saveArguments(c.args, saved.args);
+        // What the creation alone made: only the attributes changed since are kept.
+        tArgumentValues values;
+        std::unique_ptr<tChannelAttributes, tChannelAttributesDeleter> fresh;
+        if (values.decode(c.creator->args, c.creator->argCount, saved.args) == 0)
+            fresh.reset(makeChannelAttributes(*c.creator, values.values(), c.range));
+        attributeChanges(c.attributes.get(), fresh.get(), saved.attributes);
+        out.push_back(std::move(saved));
+    }
+}
+
+bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& channels,
+                      const std::vector<std::wstring>* names, nVQSTATUS100::tStatus2& status) {
+    if (channels.empty()) return true;
+    if (record.state == kTaskRunning) {
+        VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
+        return false;
+    }
+    if (!record.channels) record.channels = new (std::nothrow) tTaskChannels(record);
+    if (!record.channels) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return false;
+    }
+    std::vector<tChannel> made;
+    int32 code = 0;
+    for (size_t i = 0; !code && i < channels.size(); ++i) {
+        const tSavedChannel& saved = channels[i];
+        const tCreatorRow* creator = findCreationFunction(saved.creator);
+        if (!creator) {
+            code = kVQFrameErrorInvalidConfigText;
+            break;
+        }
+        for (const std::vector<tChannel>* list : {&record.channels->channels, &made})
+            for (const tChannel& other : *list)
+                if (other.creator->ioKind != creator->ioKind) code = kVQFrameErrorMixedChannelKinds;
+        tArgumentValues values;
+        if (!code) code = values.decode(creator->args, creator->argCount, saved.args);
+        if (!code) code = checkArguments(creator->args, creator->argCount, values.values()).code();
+        if (code) break;
+        tChannel c;
+        c.name = names ? (*names)[i] : saved.name;
+        c.creator = creator;
+        c.tedsSensor = saved.tedsSensor;
+        nVQSTRING100::tWideStringVector entries;
+        code = expandListW(saved.physical.c_str(), saved.physical.size(), entries);
+        for (size_t k = 0; !code && k < entries.size(); ++k) {
+            std::vector<tPhysicalChannel> found;
+            if (!resolvePhysicalChannel(entries[k], false, found) || found.size() != 1)
+                code = kVQFrameErrorUnknownPhysicalChannel;
+            else
+                c.physical.push_back(found[0]);
+        }
+        if (!code && (c.name.empty() || c.physical.empty())) code = kVQFrameErrorInvalidConfigText;
+        if (!code) code = checkChannel(*record.channels, made, c);
+        if (code) break;
+        storeArguments(creator->args, creator->argCount, values.values(), c.args);
+        c.range = creationRange(*creator, values.values());
+        c.attributes.reset(makeChannelAttributes(*creator, values.values(), c.range));
+        code = c.attributes ? applyAttributeChanges(c.attributes.get(), saved.attributes)
+                            : int32(kVQFrameErrorOutOfMemory);
+        if (code) break;
+        tChosenRange range;
+        code = checkChannelLimits(c, range).code();
+        if (code) break;
+        holdChosenRange(c, range);
+        // Its custom scale names a scale: the one its attribute holds now,
+        // else (a channel without one) the one of its creation.
+        std::vector<std::wstring> scales;
+        if (!scaleNamesIn(c.attributes.get(), scales))
+            for (const tStoredArg& a : c.args)
+                if (strcmp(a.argument->name, "customScaleName") == 0) scales.push_back(a.text);
+        for (const std::wstring& scale : scales)
+            if (!requireKnownScale(scale, status)) return false;
+        made.push_back(std::move(c));
+    }
+    if (code) {
+        VQFRAME_RAISE(status, code);
+        return false;
+    }
+    record.channels->channels.reserve(record.channels->channels.size() + made.size());  // may throw: nothing added yet
+    for (tChannel& c : made) record.channels->channels.push_back(std::move(c));
+    record.state = kTaskUnverified;
+    updateSides(record);
+    return true;
 }
 
 }  // namespace nVQTASKSVC100

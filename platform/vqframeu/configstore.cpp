@@ -1,14 +1,20 @@
 // The configuration store of saved tasks, global channels and scales (one
 // file, read and written whole under the store lock), and the text forms of a
-// task. The file format is described in vqframe_config.h.
+// task. The file format is described in vqframe_config.h; what a task, a
+// channel and a scale save is savedtasks.cpp's.
+//
+// The store lock is this process's lock and, around it, a named mutex that
+// every process using a store takes, so that saves of two programs never
+// lose one another's entries. A saved name is only ever data in the file; it
+// never becomes part of a path.
 //
 // Lock order: the state lock may be held when the store lock is taken, never
 // the other way round.
 #include "task_internal.h"
 #include "vqframe_config.h"
+#include "vqframe_saved_internal.h"
 #include "vqsim.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <wchar.h>
 
@@ -23,6 +29,7 @@ enum tEntryKind : int32 { kEntryTask, kEntryChannel, kEntryScale };
 const wchar_t* const kKindNames[] = {L"Task", L"Channel", L"Scale"};
 const wchar_t kStoreFile[] = L"vqconfig.ini";
 const wchar_t kStoreSubfolder[] = L"VqFrame";
+const wchar_t kTemporarySuffix[] = L".new";  // the new file, before it replaces the store's
 
 struct tEntry {
     int32 kind = kEntryTask;
@@ -30,19 +37,33 @@ struct tEntry {
     std::wstring author;
     bool allowEditing = false;
     bool allowDeletion = false;
-    std::wstring channels;  // tasks only
-    tTaskTiming timing;     // tasks only
+    tSavedTask task;        // tasks
+    tSavedChannel channel;  // global channels (no creator: a name only)
+    tSavedScale scale;      // scales
 };
 
 SRWLOCK gStoreLock = SRWLOCK_INIT;
 std::wstring* gDirectoryOverride = nullptr;  // set by test control; CRT memory
+HANDLE gStoreMutex = nullptr;                // made on first use, under gStoreLock
+int32 gFailedWrites = 0;                     // test control: writes that stop half way
 
 class tStoreLock {
 public:
-    tStoreLock() { AcquireSRWLockExclusive(&gStoreLock); }
-    ~tStoreLock() { ReleaseSRWLockExclusive(&gStoreLock); }
+    tStoreLock() {
+        AcquireSRWLockExclusive(&gStoreLock);
+        if (!gStoreMutex) gStoreMutex = CreateMutexW(nullptr, FALSE, L"Local\\VqFrameConfigurationStore");
+        // An abandoned mutex is ours as well: the file is whole, as every write replaces it in one step.
+        held_ = gStoreMutex && WaitForSingleObject(gStoreMutex, INFINITE) != WAIT_FAILED;
+    }
+    ~tStoreLock() {
+        if (held_) ReleaseMutex(gStoreMutex);
+        ReleaseSRWLockExclusive(&gStoreLock);
+    }
     tStoreLock(const tStoreLock&) = delete;
     tStoreLock& operator=(const tStoreLock&) = delete;
+
+private:
+    bool held_ = false;
 };
 
 std::wstring wide(const nVQSTRING100::tCaseInsensitiveBasicString& text) { return std::wstring(text.c_str(), text.size()); }
@@ -118,15 +139,11 @@ void appendEntry(std::wstring& out, const tEntry& e) {
     appendKey(out, L"Author", e.author);
     appendKey(out, L"AllowInteractiveEditing", e.allowEditing ? L"1" : L"0");
     appendKey(out, L"AllowInteractiveDeletion", e.allowDeletion ? L"1" : L"0");
-    if (e.kind != kEntryTask) return;
-    appendKey(out, L"Channels", e.channels);
-    wchar_t number[64];
-    swprintf(number, 64, L"%d", int(e.timing.mode));
-    appendKey(out, L"SampleTimingMode", number);
-    swprintf(number, 64, L"%.17g", e.timing.rate);
-    appendKey(out, L"SampleRate", number);
-    swprintf(number, 64, L"%llu", static_cast<unsigned long long>(e.timing.sampsPerChan));
-    appendKey(out, L"SampsPerChan", number);
+    tSavedKeys keys;
+    if (e.kind == kEntryTask) writeTaskKeys(e.task, keys);
+    if (e.kind == kEntryChannel) writeChannelKeys(e.channel, keys);
+    if (e.kind == kEntryScale) writeScaleKeys(e.scale, keys);
+    for (const auto& key : keys) appendKey(out, key.first.c_str(), key.second);
 }
 
 bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -143,17 +160,6 @@ bool parseFlag(const std::wstring& value, bool& flag) {
     return true;
 }
 
-template <class T, class Parse>
-bool parseNumber(const std::wstring& value, T& out, Parse parse) {
-    if (value.empty() || isBlank(value[0])) return false;
-    wchar_t* end = nullptr;
-    errno = 0;
-    auto v = parse(value.c_str(), &end);
-    if (errno != 0 || end != value.c_str() + value.size()) return false;
-    out = T(v);
-    return true;
-}
-
 bool setKey(tEntry& e, const std::wstring& key, const std::wstring& value) {
     if (key == L"Name") {
         e.name = value;
@@ -163,21 +169,21 @@ bool setKey(tEntry& e, const std::wstring& key, const std::wstring& value) {
         return parseFlag(value, e.allowEditing);
     } else if (key == L"AllowInteractiveDeletion") {
         return parseFlag(value, e.allowDeletion);
-    } else if (e.kind != kEntryTask) {
-        return true;  // keys of another kind of entry: not this entry's
-    } else if (key == L"Channels") {
-        e.channels = value;
-    } else if (key == L"SampleTimingMode") {
-        return parseNumber(value, e.timing.mode, [](const wchar_t* s, wchar_t** end) { return wcstol(s, end, 10); }) &&
-               e.timing.mode >= kTimingOnDemand && e.timing.mode <= kTimingContinuous;
-    } else if (key == L"SampleRate") {
-        return parseNumber(value, e.timing.rate, [](const wchar_t* s, wchar_t** end) { return wcstod(s, end); });
-    } else if (key == L"SampsPerChan") {
-        return value[0] != L'-' &&
-               parseNumber(value, e.timing.sampsPerChan,
-                           [](const wchar_t* s, wchar_t** end) { return wcstoull(s, end, 10); });
+    } else if (e.kind == kEntryTask) {
+        return readTaskKey(e.task, key, value);
+    } else if (e.kind == kEntryChannel) {
+        return readChannelKey(e.channel, key, value);
+    } else {
+        return readScaleKey(e.scale, key, value);
     }
-    return true;  // an unknown key is ignored
+    return true;  // the name or the author
+}
+
+bool entryHoldsTogether(const tEntry& e) {
+    if (e.name.empty()) return false;
+    if (e.kind == kEntryTask) return checkSavedTask(e.task);
+    if (e.kind == kEntryChannel) return checkSavedChannel(e.channel);
+    return checkSavedScale(e.scale);
 }
 
 // Parses sections; false for text that is not a sequence of entries.
@@ -208,7 +214,7 @@ bool parseEntries(const std::wstring& text, std::vector<tEntry>& out) {
         if (!unescape(line, equals + 1, value) || !setKey(out.back(), trimmed(line, 0, equals), value)) return false;
     }
     for (const tEntry& e : out)
-        if (e.name.empty()) return false;
+        if (!entryHoldsTogether(e)) return false;
     return true;
 }
 
@@ -256,7 +262,9 @@ int32 loadStore(std::vector<tEntry>& entries) {
 }
 
 // With the store lock held: replaces the store's file with entries, in one
-// step (a new file moved over the old one).
+// step: the whole text is written to a temporary file beside it and flushed,
+// then moved over the old file, so that a program that stops part way leaves
+// the old file whole (and its temporary file, which the next write replaces).
 int32 writeStore(const std::vector<tEntry>& entries) {
     std::wstring dir = storeDirectory();
     if (dir.empty()) return kVQFrameErrorConfigStoreAccess;
@@ -266,14 +274,22 @@ int32 writeStore(const std::vector<tEntry>& entries) {
     for (const tEntry& e : entries) appendEntry(text, e);
     std::string bytes;
     if (!wideToUtf8(text, bytes)) return kVQFrameErrorConfigStoreAccess;
-    std::wstring path = storePath(dir), temporary = path + L".new";
+    std::wstring path = storePath(dir), temporary = path + kTemporarySuffix;
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return kVQFrameErrorConfigStoreAccess;
     DWORD written = 0;
+    if (gFailedWrites > 0) {  // test control: the program stops half way through the write
+        --gFailedWrites;
+        WriteFile(file, bytes.data(), DWORD(bytes.size() / 2), &written, nullptr);
+        CloseHandle(file);
+        return kVQFrameErrorConfigStoreAccess;
+    }
     bool ok = bytes.size() <= 0xFFFFFFFFu &&
-              WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+              WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size() &&
+              FlushFileBuffers(file);
     ok = CloseHandle(file) && ok;
-    if (!ok || !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!ok ||
+        !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(temporary.c_str());
         return kVQFrameErrorConfigStoreAccess;
     }
@@ -349,8 +365,10 @@ bool taskEntry(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& sav
     if (!r) return false;
     entry.kind = kEntryTask;
     entry.name = saveAs.empty() ? wide(r->name()) : wide(saveAs);
-    entry.channels = wide(r->task.channelListCache.getChannelString());
-    entry.timing = r->timing;
+    if (int32 code = saveTask(*r, entry.task)) {
+        VQFRAME_RAISE(status, code);
+        return false;
+    }
     return true;
 }
 
@@ -419,14 +437,13 @@ void createTaskFromText(const char* operation, tTask** taskHandle, const nVQSTRI
             VQFRAME_RAISE(status, kVQFrameErrorInvalidConfigText);
             return;
         }
-        const tEntry& e = entries[0];
+        tEntry& e = entries[0];
         if (taskName.empty()) {
             saved.name.assign(e.name.c_str(), e.name.size());
         } else {
             saved.name.assign(taskName);
         }
-        saved.channels.assign(e.channels.c_str(), e.channels.size());
-        saved.timing = e.timing;
+        saved.task = std::move(e.task);
     } catch (...) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
@@ -469,10 +486,9 @@ bool findSavedTask(const nVQSTRING100::tCaseInsensitiveBasicString& name, tSaved
         std::vector<tEntry> entries;
         int32 loaded = loadStore(entries);
         if (loaded) code = loaded;
-        if (const tEntry* e = loaded ? nullptr : findEntry(entries, kEntryTask, wide(name))) {
+        if (tEntry* e = loaded ? nullptr : findEntry(entries, kEntryTask, wide(name))) {
             saved.name.assign(e->name.c_str(), e->name.size());
-            saved.channels.assign(e->channels.c_str(), e->channels.size());
-            saved.timing = e->timing;
+            saved.task = std::move(e->task);
             code = 0;
         }
     } catch (...) {
@@ -482,19 +498,58 @@ bool findSavedTask(const nVQSTRING100::tCaseInsensitiveBasicString& name, tSaved
     return code == 0;
 }
 
-bool savedGlobalChannelExists(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status) {
+namespace {
+
+// Runs found on the entry of that kind and name, under the store lock; false
+// when there is none, or the store failed (raised).
+template <class Found>
+bool withSavedEntry(int32 kind, const std::wstring& name, nVQSTATUS100::tStatus2& status, Found found) {
     int32 code = 0;
-    bool found = false;
+    bool held = false;
     try {
         tStoreLock lock;
         std::vector<tEntry> entries;
         code = loadStore(entries);
-        found = !code && findEntry(entries, kEntryChannel, wide(name));
+        tEntry* e = code ? nullptr : findEntry(entries, kind, name);
+        if (e) found(*e);
+        held = e != nullptr;
     } catch (...) {
         code = kVQFrameErrorOutOfMemory;
     }
     if (code) VQFRAME_RAISE(status, code);
-    return found;
+    return held && !code;
+}
+
+}  // namespace
+
+bool findSavedGlobalChannel(const nVQSTRING100::tCaseInsensitiveBasicString& name, tSavedChannel& out,
+                            nVQSTATUS100::tStatus2& status) {
+    return withSavedEntry(kEntryChannel, wide(name), status, [&](tEntry& e) { out = std::move(e.channel); });
+}
+
+bool findSavedScale(const std::wstring& name, tSavedScale* out, nVQSTATUS100::tStatus2& status) {
+    return withSavedEntry(kEntryScale, name, status, [&](tEntry& e) {
+        if (out) *out = std::move(e.scale);
+    });
+}
+
+void savedScaleNames(nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStatus2& status) {
+    int32 code = 0;
+    try {
+        tStoreLock lock;
+        std::vector<tEntry> entries;
+        code = loadStore(entries);
+        names.clear();
+        for (const tEntry& e : entries) {
+            if (code || e.kind != kEntryScale) continue;
+            if (!names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(e.name.c_str(), e.name.size())) ||
+                names.back().allocationFailed())
+                code = kVQFrameErrorOutOfMemory;
+        }
+    } catch (...) {
+        code = kVQFrameErrorOutOfMemory;
+    }
+    if (code) VQFRAME_RAISE(status, code);
 }
 
 // ---- Saving and deleting ----
@@ -541,16 +596,24 @@ void MAPISaveChannel(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicStrin
         tStateLock lock;
         tTaskRecord* r = requireLiveTask(task, status);
         if (!r) return false;
-        const nVQSTRING100::tCaseInsensitiveBasicString* found = nullptr;
-        for (const auto& name : r->task.channelListCache.getChannelListForInitialization())
-            if (sameNameW(name, channelName)) found = &name;
-        if (!found) {
-            VQFRAME_RAISE(status, kVQFrameErrorChannelNotInTask);
-            return false;
-        }
         entry.kind = kEntryChannel;
-        entry.name = saveAs.empty() ? wide(*found) : wide(saveAs);
-        return true;
+        // A channel the task made: all it needs to be made again; a name the
+        // task only lists: the name.
+        std::vector<tSavedChannel> made;
+        saveChannels(*r, made);
+        for (tSavedChannel& c : made) {
+            if (!sameName(c.name, wide(channelName))) continue;
+            entry.name = saveAs.empty() ? c.name : wide(saveAs);
+            entry.channel = std::move(c);
+            return true;
+        }
+        for (const auto& name : r->task.channelListCache.getChannelListForInitialization()) {
+            if (!sameNameW(name, channelName)) continue;
+            entry.name = saveAs.empty() ? wide(name) : wide(saveAs);
+            return true;
+        }
+        VQFRAME_RAISE(status, kVQFrameErrorChannelNotInTask);
+        return false;
     });
 }
 
@@ -561,8 +624,18 @@ void MAPISaveScale(const nVQSTRING100::tCaseInsensitiveBasicString& scaleName,
     if (!frameEnter("MAPISaveScale", status)) return;
     if (anyAllocationFailed({&scaleName, &saveAs, &author}, status)) return;
     std::wstring savedAs;
+    // A scale made in this process, else one the store holds.
+    tEntry created;
+    created.kind = kEntryScale;
+    bool isCreated = false;
+    try {
+        isCreated = findCreatedScale(scaleName.c_str(), scaleName.size(), created.scale, &created.name);
+    } catch (...) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
     changeStore(status, [&](std::vector<tEntry>& entries) -> int32 {
-        const tEntry* source = findEntry(entries, kEntryScale, wide(scaleName));
+        const tEntry* source = isCreated ? &created : findEntry(entries, kEntryScale, wide(scaleName));
         if (!source) return kVQFrameErrorSavedItemNotFound;
         tEntry entry = *source;
         if (!saveAs.empty()) entry.name = wide(saveAs);
@@ -570,8 +643,8 @@ void MAPISaveScale(const nVQSTRING100::tCaseInsensitiveBasicString& scaleName,
         entry.allowEditing = allowInteractiveEditing != 0;
         entry.allowDeletion = allowInteractiveDeletion != 0;
         savedAs = entry.name;
-        // Saving a scale under its own name is always allowed.
-        return putEntry(entries, entry, overwrite != 0 || sameName(entry.name, source->name));
+        // A saved scale saved again under its own name is always allowed.
+        return putEntry(entries, entry, overwrite != 0 || (!isCreated && sameName(entry.name, source->name)));
     });
     if (status.isNotFatal() && !saveAs.assign(savedAs.c_str(), savedAs.size()))
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
@@ -688,7 +761,9 @@ int32 vqsimConfigStorePath(char* buffer, uInt32 size) {
 void vqsimConfigStoreReset(void) {
     tStoreLock lock;
     std::wstring dir = storeDirectory();
-    if (!dir.empty()) DeleteFileW(storePath(dir).c_str());
+    if (dir.empty()) return;
+    DeleteFileW(storePath(dir).c_str());
+    DeleteFileW((storePath(dir) + kTemporarySuffix).c_str());
 }
 
 void vqsimClearSavedConfigurations(void) { vqsimConfigStoreReset(); }
@@ -697,12 +772,17 @@ int32 vqsimStoreSavedTask(const char* name, const char* channels, int32 timingMo
                           uInt64 sampsPerChan) {
     tEntry entry;
     entry.kind = kEntryTask;
-    if (!ansiToWide(name, entry.name) || entry.name.empty() || !ansiToWide(channels, entry.channels))
+    if (!ansiToWide(name, entry.name) || entry.name.empty() || !ansiToWide(channels, entry.task.channelString))
         return kVQFrameErrorSavedItemNotFound;
-    entry.timing.mode = timingMode;
-    entry.timing.rate = rate;
-    entry.timing.sampsPerChan = sampsPerChan;
+    entry.task.timing.mode = timingMode;
+    entry.task.timing.rate = rate;
+    entry.task.timing.sampsPerChan = sampsPerChan;
     return storeEntry(entry);
+}
+
+void vqsimConfigStoreFailWrites(int32 count) {
+    tStoreLock lock;
+    gFailedWrites = count;
 }
 
 int32 vqsimStoreGlobalChannel(const char* name) {

@@ -1,33 +1,82 @@
-// The built-in device catalogue: physical channels and terminals.
+// The built-in devices: their facts (one table, device_facts.h), and the
+// catalogue of their physical channels and terminals made from it.
 #include "vqframe_channels_internal.h"
 #include "vqsim.h"
 #include "task_internal.h"
 #include "vqframe_property_store.h"
+#include "device_facts.h"
+
+#include <math.h>
 
 #include <wctype.h>
 
 namespace nVQTASKSVC100 {
 namespace {
 
-struct tDeviceDef {
-    const wchar_t* name;
-    uInt32 analogInputs;
-    uInt32 analogOutputs;
-    uInt32 ports;
-    uInt32 linesPerPort;
-    uInt32 counters;
-    uInt32 pfiTerminals;
-    bool tempSensor;
-    bool tedsInputs;  // every analog input can carry a TEDS sensor
-};
+// ---- The device facts ----
+// Dev1: multifunction (multiplexed inputs); Dev2: a sensor-input module with
+// TEDS-capable, simultaneously sampled inputs; Switch1: a switch with
+// channels ch0:7 and the common com0.
+const float64 kDev1AIVoltage[] = {-10.0, 10.0, -5.0, 5.0, -0.5, 0.5};
+const float64 kDev1AICurrent[] = {-0.02, 0.02};
+const float64 kDev1AOVoltage[] = {-10.0, 10.0, -5.0, 5.0};
+const float64 kDev1AOCurrent[] = {-0.02, 0.02};
+const float64 kDev2AIVoltage[] = {-10.0, 10.0, -5.0, 5.0, -0.5, 0.5};
+const float64 kDev2AICurrent[] = {-0.025, 0.025};
+#define VQ_RANGES(table) {table, sizeof(table) / sizeof(table[0]) / 2}
+#define VQ_NO_RANGES {nullptr, 0}
 
-// Dev1: multifunction; Dev2: a sensor-input module with TEDS-capable inputs.
-const tDeviceDef kDevices[] = {
-    {L"Dev1", 16, 2, 3, 8, 4, 16, true, false},
-    {L"Dev2", 4, 0, 0, 0, 0, 0, false, true},
+const tDeviceFacts kDevices[] = {
+    // name, ai, ao, ports, lines per port, counters, PFI, temperature sensor, TEDS inputs, switch channels,
+    // AI voltage and current ranges, AO voltage and current ranges,
+    // AI max one channel, AI max several channels, simultaneous, AI min,
+    // AO max, AO min, DI max, DO max, sample clock timebase, most finite samples per channel
+    {L"Dev1", 16, 2, 3, 8, 4, 16, true, false, 0,
+     VQ_RANGES(kDev1AIVoltage), VQ_RANGES(kDev1AICurrent), VQ_RANGES(kDev1AOVoltage), VQ_RANGES(kDev1AOCurrent),
+     250000.0, 250000.0, false, 0.1,
+     1000000.0, 0.1, 1000000.0, 1000000.0, 20000000.0, 4294967295ull},
+    {L"Dev2", 4, 0, 0, 0, 0, 0, false, true, 0,
+     VQ_RANGES(kDev2AIVoltage), VQ_RANGES(kDev2AICurrent), VQ_NO_RANGES, VQ_NO_RANGES,
+     250000.0, 250000.0, true, 0.1,
+     0.0, 0.0, 0.0, 0.0, 20000000.0, 4294967295ull},
+    {L"Switch1", 0, 0, 0, 0, 0, 0, false, false, 8,
+     VQ_NO_RANGES, VQ_NO_RANGES, VQ_NO_RANGES, VQ_NO_RANGES,
+     0.0, 0.0, false, 0.0,
+     0.0, 0.0, 0.0, 0.0, 0.0, 0},
 };
+#undef VQ_RANGES
+#undef VQ_NO_RANGES
+
 const wchar_t kTempSensor[] = L"_internalTemp";
 const wchar_t* const kTimebases[] = {L"20MHzTimebase", L"100kHzTimebase"};
+
+// Capabilities the facts give (their identifiers in the property tables).
+enum : uInt32 {
+    kCapAIMaxSingleChanRate = 0x298C,
+    kCapAIMaxMultiChanRate = 0x298D,
+    kCapAIMinRate = 0x298E,
+    kCapAIVoltageRngs = 0x2990,
+    kCapAICurrentRngs = 0x2991,
+    kCapAOMaxRate = 0x2997,
+    kCapAOMinRate = 0x2998,
+    kCapDIMaxRate = 0x2999,
+    kCapDOMaxRate = 0x299A,
+    kCapAOVoltageRngs = 0x299B,
+    kCapAOCurrentRngs = 0x299C,
+};
+
+void scalarFact(tCapabilityFact& fact, bool carried, float64 value) {
+    fact.carried = carried;
+    fact.count = 1;
+    fact.values[0] = value;
+}
+
+void rangesFact(tCapabilityFact& fact, const tRanges& ranges) {
+    fact.carried = ranges.count != 0;
+    fact.count = 0;
+    for (size_t i = 0; i < 2 * ranges.count && i < sizeof fact.values / sizeof fact.values[0]; ++i)
+        fact.values[fact.count++] = ranges.pairs[i];
+}
 
 bool startsWithNoCase(const wchar_t*& p, const wchar_t* end, const wchar_t* word) {
     const wchar_t* q = p;
@@ -48,8 +97,8 @@ bool number(const wchar_t*& p, const wchar_t* end, uInt32& value) {
 }
 
 // The device named at the start of [p, end) followed by '/', or NULL.
-const tDeviceDef* device(const wchar_t*& p, const wchar_t* end) {
-    for (const tDeviceDef& d : kDevices) {
+const tDeviceFacts* device(const wchar_t*& p, const wchar_t* end) {
+    for (const tDeviceFacts& d : kDevices) {
         const wchar_t* q = p;
         if (startsWithNoCase(q, end, d.name) && q != end && *q == L'/') {
             p = q + 1;
@@ -59,11 +108,11 @@ const tDeviceDef* device(const wchar_t*& p, const wchar_t* end) {
     return nullptr;
 }
 
-std::wstring numbered(const tDeviceDef& d, const wchar_t* what, uInt32 n) {
+std::wstring numbered(const tDeviceFacts& d, const wchar_t* what, uInt32 n) {
     return std::wstring(d.name) + L"/" + what + std::to_wstring(n);
 }
 
-void addLines(const tDeviceDef& d, uInt32 port, uInt32 first, uInt32 last, std::vector<tPhysicalChannel>& out) {
+void addLines(const tDeviceFacts& d, uInt32 port, uInt32 first, uInt32 last, std::vector<tPhysicalChannel>& out) {
     for (uInt32 line = first; line <= last; ++line) {
         tPhysicalChannel c;
         c.name = numbered(d, L"port", port) + L"/line" + std::to_wstring(line);
@@ -79,7 +128,7 @@ bool resolvePhysicalChannel(const nVQSTRING100::tCaseInsensitiveBasicString& nam
     const wchar_t* p = name.c_str();
     const wchar_t* end = p + name.size();
     if (p != end && *p == L'/') ++p;
-    const tDeviceDef* d = device(p, end);
+    const tDeviceFacts* d = device(p, end);
     if (!d) return false;
     uInt32 n = 0;
     tPhysicalChannel c;
@@ -122,7 +171,7 @@ bool terminalExists(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
     const wchar_t* p = name.c_str();
     const wchar_t* end = p + name.size();
     if (p != end && *p == L'/') ++p;
-    const tDeviceDef* d = device(p, end);
+    const tDeviceFacts* d = device(p, end);
     if (!d) return false;
     uInt32 n = 0;
     if (startsWithNoCase(p, end, L"PFI")) return number(p, end, n) && p == end && n < d->pfiTerminals;
@@ -134,7 +183,8 @@ bool terminalExists(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
 }
 
 bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical) {
-    for (const tDeviceDef& d : kDevices) {
+    for (const tDeviceFacts& d : kDevices) {
+        if (d.switchChannels) continue;  // a measurement device
         const wchar_t* p = name.c_str();
         if (startsWithNoCase(p, name.c_str() + name.size(), d.name) && p == name.c_str() + name.size()) {
             canonical = d.name;
@@ -147,6 +197,69 @@ bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstr
 bool deviceExists(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
     std::wstring canonical;
     return findDevice(name, canonical);
+}
+
+}  // namespace nVQTASKSVC100
+
+// ---- The facts' answers ----
+namespace nVQTASKSVC100 {
+
+const tDeviceFacts* findDeviceFacts(const wchar_t* name, size_t n) {
+    for (const tDeviceFacts& d : kDevices)
+        if (sameNameW(d.name, wcslen(d.name), name, n)) return &d;
+    return nullptr;
+}
+
+const tDeviceFacts* deviceFactsBegin() { return kDevices; }
+const tDeviceFacts* deviceFactsEnd() { return kDevices + sizeof kDevices / sizeof kDevices[0]; }
+
+bool deviceCapabilityFact(const tDeviceFacts& d, uInt32 id, tCapabilityFact& fact) {
+    const bool ai = d.analogInputs != 0, ao = d.analogOutputs != 0, dio = d.ports != 0;
+    switch (id) {
+    case kCapAIMaxSingleChanRate: scalarFact(fact, ai, d.aiMaxSingleChanRate); return true;
+    case kCapAIMaxMultiChanRate: scalarFact(fact, ai, d.aiMaxMultiChanRate); return true;
+    case kCapAIMinRate: scalarFact(fact, ai, d.aiMinRate); return true;
+    case kCapAOMaxRate: scalarFact(fact, ao, d.aoMaxRate); return true;
+    case kCapAOMinRate: scalarFact(fact, ao, d.aoMinRate); return true;
+    case kCapDIMaxRate: scalarFact(fact, dio, d.diMaxRate); return true;
+    case kCapDOMaxRate: scalarFact(fact, dio, d.doMaxRate); return true;
+    case kCapAIVoltageRngs: rangesFact(fact, d.aiVoltageRanges); return true;
+    case kCapAICurrentRngs: rangesFact(fact, d.aiCurrentRanges); return true;
+    case kCapAOVoltageRngs: rangesFact(fact, d.aoVoltageRanges); return true;
+    case kCapAOCurrentRngs: rangesFact(fact, d.aoCurrentRanges); return true;
+    default: return false;
+    }
+}
+
+void deviceRateLimits(const tDeviceFacts& d, int32 rateKind, uInt32 channels, float64& lowest, float64& highest) {
+    // Without a minimum of its own, a rate is bounded by the slowest clock the
+    // timebase divider makes.
+    lowest = d.sampleClockTimebase / kMaxClockDivisor;
+    switch (rateKind) {
+    case kRateAI:
+        lowest = d.aiMinRate;
+        highest = channels <= 1 ? d.aiMaxSingleChanRate
+                  : d.aiSimultaneous ? d.aiMaxMultiChanRate
+                                     : d.aiMaxMultiChanRate / float64(channels);
+        return;
+    case kRateAO:
+        lowest = d.aoMinRate;
+        highest = d.aoMaxRate;
+        return;
+    case kRateDO:
+        highest = d.doMaxRate;
+        return;
+    default:  // digital input, and counters clocked from the digital lines
+        highest = d.diMaxRate;
+        return;
+    }
+}
+
+float64 coercedClockRate(const tDeviceFacts& d, float64 rate) {
+    float64 divisor = floor(d.sampleClockTimebase / rate + 0.5);
+    if (divisor < 1.0) divisor = 1.0;
+    if (divisor > kMaxClockDivisor) divisor = kMaxClockDivisor;
+    return d.sampleClockTimebase / divisor;
 }
 
 }  // namespace nVQTASKSVC100

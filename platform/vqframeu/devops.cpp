@@ -5,6 +5,7 @@
 //
 // The waits let the state lock go while they sleep on the task's condition
 // variable, which every clock step, state change, abort and clear wakes.
+#include "device_facts.h"
 #include "devops_internal.h"
 #include "vqsim.h"
 
@@ -19,12 +20,6 @@ namespace {
 // Clock reading 0 as an absolute time: 2020-01-01 00:00:00 UTC, in seconds since 1904.
 const int64 kClockEpochSeconds = 3660681600LL;
 
-// Switch devices: Switch1 with channels ch0:7 and the common com0.
-struct tSwitchDef {
-    const wchar_t* name;
-    uInt32 channels;
-};
-const tSwitchDef kSwitches[] = {{L"Switch1", 8}};
 
 bool sameW(const std::wstring& a, const wchar_t* b, size_t nb) { return sameNameW(a.c_str(), a.size(), b, nb); }
 
@@ -33,13 +28,10 @@ std::map<std::wstring, int32>* gDeviceOperations[2] = {nullptr, nullptr};
 
 bool findAnyDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical) {
     if (findDevice(name, canonical)) return true;
-    for (const tSwitchDef& s : kSwitches) {
-        if (sameNameW(name.c_str(), name.size(), s.name, wcslen(s.name))) {
-            canonical = s.name;
-            return true;
-        }
-    }
-    return false;
+    const tDeviceFacts* device = findDeviceFacts(name.c_str(), name.size());
+    if (!device) return false;
+    canonical = device->name;
+    return true;
 }
 
 // Runs body on the live task's record and its operation state under the state lock.
@@ -63,9 +55,11 @@ bool refuseWhileRunning(const tTaskRecord& r, nVQSTATUS100::tStatus2& status) {
     return true;
 }
 
-bool refuseNonMember(const tEnumSpec& e, int64 value, nVQSTATUS100::tStatus2& status) {
+// Refuses a value that is no member of the enumeration, with the position of
+// the export's argument that gave it.
+bool refuseNonMember(const tEnumeration& e, int64 value, uInt32 position, nVQSTATUS100::tStatus2& status) {
     if (validEnum(e, value)) return false;
-    VQFRAME_RAISE(status, kVQFrameErrorInvalidEnumValue);
+    VQFRAME_REFUSE(status, invalidEnumValue(e, value, position));
     return true;
 }
 
@@ -156,10 +150,8 @@ int32 countScanListConnections(const nVQSTRING100::tCaseInsensitiveBasicString& 
         size_t arrow = entry.find(L"->");
         size_t slash = entry.find(L'/');
         if (arrow == std::wstring::npos || slash == std::wstring::npos || slash > arrow) return kVQFrameErrorInvalidListString;
-        const tSwitchDef* device = nullptr;
-        for (const tSwitchDef& s : kSwitches)
-            if (sameW(entry.substr(0, slash), s.name, wcslen(s.name))) device = &s;
-        if (!device) return kVQFrameErrorUnknownDevice;
+        const tDeviceFacts* device = findDeviceFacts(entry.c_str(), slash);
+        if (!device || !device->switchChannels) return kVQFrameErrorUnknownDevice;
         std::wstring from = entry.substr(slash + 1, arrow - slash - 1);
         std::wstring to = entry.substr(arrow + 2);
         size_t toSlash = to.find(L'/');
@@ -169,7 +161,7 @@ int32 countScanListConnections(const nVQSTRING100::tCaseInsensitiveBasicString& 
         }
         wchar_t* digitsEnd = nullptr;
         bool channel = from.size() > 2 && _wcsnicmp(from.c_str(), L"ch", 2) == 0 &&
-                       wcstoul(from.c_str() + 2, &digitsEnd, 10) < device->channels && digitsEnd && *digitsEnd == 0;
+                       wcstoul(from.c_str() + 2, &digitsEnd, 10) < device->switchChannels && digitsEnd && *digitsEnd == 0;
         if (!channel || !sameW(to, L"com0", 4)) return kVQFrameErrorUnknownPhysicalChannel;
         ++connections;
     }
@@ -274,7 +266,7 @@ void MAPIExportHWSignalMostSignals(tTask* task, int32 signalID,
                                    const nVQSTRING100::tCaseInsensitiveBasicString& outputTerminal,
                                    nVQSTATUS100::tStatus2& status) {
     withOperations("MAPIExportHWSignalMostSignals", task, status, [&](tTaskRecord& r, tTaskOperations& ops) {
-        if (refuseNonMember(kEnum_tSignal, signalID, status) || refuseWhileRunning(r, status)) return;
+        if (refuseNonMember(kEnum_tSignal, signalID, 2, status) || refuseWhileRunning(r, status)) return;
         if (!outputTerminal.empty() && !terminalExists(outputTerminal)) {
             VQFRAME_RAISE(status, kVQFrameErrorUnknownTerminal);
             return;
@@ -287,8 +279,12 @@ void MAPIExportHWSignalMostSignals(tTask* task, int32 signalID,
 
 void MAPISendSoftwareTrigger(tTask* task, int32 triggerID, nVQSTATUS100::tStatus2& status) {
     withOperations("MAPISendSoftwareTrigger", task, status, [&](tTaskRecord& r, tTaskOperations& ops) {
-        if (triggerID != 12491 && triggerID != 12488) {  // the start and reference triggers
-            VQFRAME_RAISE(status, kVQFrameErrorInvalidEnumValue);
+        static const int32 kTriggers[] = {12491, 12488};  // the start and reference triggers
+        if (triggerID != kTriggers[0] && triggerID != kTriggers[1]) {
+            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidEnumValue)
+                                       .position(2)
+                                       .integer(kReportValueGiven, triggerID)
+                                       .members(kTriggers, 2));
             return;
         }
         if (r.state != kTaskRunning) {
@@ -311,7 +307,7 @@ void MAPIDeviceSelfTest(const nVQSTRING100::tCaseInsensitiveBasicString& deviceN
 void MAPIWaitForValidTimestamp(tTask* task, nVQATTRDEF100::tTimestampEvent timestampEvent, float64 timeout,
                                tMKTimeAbsolute& timestamp, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIWaitForValidTimestamp", status)) return;
-    if (refuseNonMember(kEnum_tTimestampEvent, timestampEvent, status)) return;
+    if (refuseNonMember(kEnum_tTimestampEvent, timestampEvent, 2, status)) return;
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
@@ -332,8 +328,8 @@ void MAPIConfigureLogging(tTask* task, const nVQSTRING100::tCaseInsensitiveBasic
                           const nVQSTRING100::tCaseInsensitiveBasicString& groupName,
                           nVQATTRDEF100::tLoggingOperation operation, nVQSTATUS100::tStatus2& status) {
     withOperations("MAPIConfigureLogging", task, status, [&](tTaskRecord& r, tTaskOperations& ops) {
-        if (refuseNonMember(kEnum_tLoggingMode, loggingMode, status) ||
-            refuseNonMember(kEnum_tLoggingOperation, operation, status) || refuseWhileRunning(r, status))
+        if (refuseNonMember(kEnum_tLoggingMode, loggingMode, 3, status) ||
+            refuseNonMember(kEnum_tLoggingOperation, operation, 5, status) || refuseWhileRunning(r, status))
             return;
         if (int32(loggingMode) != 10231 && filePath.empty()) {
             VQFRAME_RAISE(status, kVQFrameErrorLoggingFileRequired);

@@ -18,8 +18,6 @@
 namespace nVQTASKSVC100 {
 namespace {
 
-nVQOBJRT100::tClassImplementation gWriterAttributeU32Class("nVQTASKSVC100::tWriterAttributeU32", nullptr, nullptr);
-
 const float64 kForever = HUGE_VAL;
 
 bool formatFits(uInt32 channelKind, nVQSCALE100::tScaledDataFormat format) {
@@ -140,6 +138,33 @@ private:
     uInt32* distanceSeen_;
 };
 
+// One analog output channel's check of a float64 write against its minimum
+// and maximum, run over the whole write before any of it is taken.
+class tLimitCheck final : public nVQSCALE100::iScaler {
+public:
+    explicit tLimitCheck(const tOutputChannel& channel) : channel_(channel) {}
+    void scale(void* source, uInt32 distance, uInt64, uInt64, uInt32, uInt64 count,
+               nVQSCALE100::tScaledDataFormat format, nVQSTATUS100::tStatus2& status) override {
+        if (status.isFatal() || found || !channel_.limited || format != nVQSCALE100::kScaledFloat64) return;
+        const uInt8* in = static_cast<const uInt8*>(source);
+        for (uInt64 j = 0; j < count; ++j, in += distance) {
+            const float64 v = load<float64>(in);
+            if (v >= channel_.minVal && v <= channel_.maxVal) continue;  // NaN is outside too
+            found = true;
+            index = j;
+            value = v;
+            return;
+        }
+    }
+    const tOutputChannel& channel() const { return channel_; }
+    bool found = false;
+    uInt64 index = 0;
+    float64 value = 0.0;
+
+private:
+    tOutputChannel channel_;
+};
+
 // With the state lock held: the samples per channel written and not yet generated.
 uInt64 pendingAt(const tTaskRecord& r, tWriterState& w, float64 now) {
     if (r.timing.mode == kTimingOnDemand) return 0;  // no sample clock: generated at once
@@ -175,7 +200,7 @@ void generate(tWriterState& w, uInt64 count, uInt64& written, nVQSTATUS100::tSta
     AcquireSRWLockExclusive(stateLock());
     r.wrapper.useCount.fetch_add(1);  // keeps the record while a wait lets the lock go
     const uInt32 aborts = r.abortCount;
-    const float64 timeout = w.timeout.committed;
+    const float64 timeout = r.writeTimeout.inForce;
     const float64 deadline = timeout < 0.0 ? kForever : taskClockNow(r) + timeout;
     while (status.isNotFatal() && (code = writeStopReason(r, aborts)) == 0) {
         const float64 now = taskClockNow(r);
@@ -242,16 +267,23 @@ bool outputsOfKind(const tTaskChannels& channels, tWriterState& w, uInt32 channe
 
 }  // namespace
 
-const nVQOBJRT100::tClass* _writerAttributeU32Class() { return &gWriterAttributeU32Class; }
+uInt32 tStreamTimeout::commit(nVQATTR200::tAttributeBase&, nVQSTATUS100::tStatus2& status) {
+    const float64 value = attribute.coercedValue;
+    if (!(value >= 0.0 || value == -1.0)) {  // NaN and negative values other than -1
+        VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
+        return 0;
+    }
+    const bool changed = inForce != value;
+    inForce = value;
+    return changed ? 1 : 0;
+}
 
-uInt32 tAutoStartAttribute::_invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) {
-    if (status.isFatal()) return 0;
+uInt32 tAutoStart::commit(nVQATTR200::tAttributeBase&, nVQSTATUS100::tStatus2& status) {
     ++commits;
     if (commitCode) {
         VQFRAME_RAISE(status, commitCode);
         return 0;
     }
-    coercedValue = value;
     return 1;
 }
 
@@ -263,9 +295,9 @@ nVQOBJRT100::tObject* writerAttribute(tWriterState& writer, uInt32 attributeID, 
     case kWriteTimeoutMissing:
         return nullptr;
     case kWriteTimeoutWrongClass:
-        return &writer.record.autoStart;
+        return &writer.record.autoStart.attribute;  // a uInt32 attribute
     default:
-        return &writer.timeout;
+        return &writer.record.writeTimeout.attribute;
     }
 }
 
@@ -314,6 +346,41 @@ void writeSamples(const tTaskChannels& channels, tWriterState& writer, uInt32 ch
         strategy._setMaximumScaledDataWidth(lineWidth);
     }
     strategy.setChannelIDVtr(ids, status);
+    // Every value of a float64 write lies within its channel's limits, or
+    // nothing of the write is taken.
+    if (format == nVQSCALE100::kScaledFloat64 && channelKind == kChannelKindAnalog && count > 0 && !scalers.empty() &&
+        status.isNotFatal()) {
+        std::vector<tLimitCheck> checks;
+        nVQSCALE100::tScalerVector checkVector;
+        try {
+            checks.reserve(indexes.size());
+            for (size_t k : indexes) checks.emplace_back(all[k]);
+        } catch (...) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+        for (tLimitCheck& check : checks)
+            if (!checkVector.push_back(nVQSCALE100::tScaler{&check})) {
+                VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+                return;
+            }
+        strategy.setScalerVtr(checkVector, status);
+        uInt64 argA = 0, argB = 0;
+        strategy.scale(uInt64(count), 0, uInt64(count), argA, argB, status);
+        strategy.setScalerVtr(scalerVector, status);
+        for (const tLimitCheck& check : checks) {
+            if (!check.found) continue;
+            tStateLock lock;
+            const std::wstring& name = taskChannelName(r, check.channel().index);
+            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorWriteValueOutsideLimits)
+                                       .integer(kReportIndex, int64(check.index))
+                                       .number(kReportValueGiven, check.value)
+                                       .number(kReportMaximum, check.channel().maxVal)
+                                       .number(kReportMinimum, check.channel().minVal)
+                                       .text(kReportChannelName, name.c_str(), name.size()));
+            return;
+        }
+    }
     strategy.setScalerVtr(scalerVector, status);
     if (!scalers.empty() && count > 0 && status.isNotFatal()) {
         generate(writer, uInt64(count), samplesWritten, status, [&](uInt64 first, uInt64 n) {
@@ -458,10 +525,10 @@ int32 vqsimWriteAttributeMode(void* task, uInt32 attribute, int32 mode, int32 co
     tStateLock lock;
     tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
     if (!r) return kVQFrameErrorInvalidTask;
-    tAutoStartAttribute& a = r->autoStart;
-    r->task.writeAutoStart = mode == VQSIM_WRITE_ATTR_MISSING ? nullptr : &a;
+    tAutoStart& a = r->autoStart;
+    r->task.writeAutoStart = mode == VQSIM_WRITE_ATTR_MISSING ? nullptr : &a.attribute;
     a.locked = mode == VQSIM_WRITE_ATTR_LOCKED;
-    a.committal = mode == VQSIM_WRITE_ATTR_COMMITTAL;
+    a.attribute.committalStrategy = mode == VQSIM_WRITE_ATTR_COMMITTAL ? &a : nullptr;
     a.commitCode = code;
     return mode == VQSIM_WRITE_ATTR_WRONG_CLASS || mode < 0 || mode > VQSIM_WRITE_ATTR_COMMITTAL ? -1 : 0;
 }
@@ -469,7 +536,8 @@ int32 vqsimWriteAttributeMode(void* task, uInt32 attribute, int32 mode, int32 co
 int32 vqsimWriteAttributeGet(void* task, uInt32 attribute, vqsimWriteAttribute* out) {
     if (attribute == kAttributeWriteTimeout) {
         return onWriter(task, [&](tWriterState& w) {
-            if (out) *out = vqsimWriteAttribute{w.timeout.value, w.timeout.coercedValue, int32(w.timeout.state), 0};
+            const nVQATTR200::tAttribute<float64>& timeout = w.record.writeTimeout.attribute;
+            if (out) *out = vqsimWriteAttribute{timeout.requestedValue, timeout.coercedValue, int32(timeout.state), 0};
             return 0;
         });
     }
@@ -477,8 +545,10 @@ int32 vqsimWriteAttributeGet(void* task, uInt32 attribute, vqsimWriteAttribute* 
     tStateLock lock;
     tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
     if (!r) return kVQFrameErrorInvalidTask;
-    const tAutoStartAttribute& a = r->autoStart;
-    if (out) *out = vqsimWriteAttribute{float64(a.value), float64(a.coercedValue), int32(a.state), a.commits};
+    const tAutoStart& a = r->autoStart;
+    if (out)
+        *out = vqsimWriteAttribute{float64(a.attribute.requestedValue), float64(a.attribute.coercedValue),
+                                   int32(a.attribute.state), a.commits};
     return 0;
 }
 }

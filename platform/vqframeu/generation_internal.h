@@ -12,11 +12,14 @@ namespace nVQTASKSVC100 {
 struct tOutputChannel {
     uInt32 kind;   // tChannelKind
     uInt32 lines;  // digital lines it drives (1 for other kinds)
+    bool limited;  // an analog output: a written value must lie within minVal to maxVal
+    float64 minVal, maxVal;
+    size_t index;  // in task order
 };
 // With the state lock held (channels.cpp): the task's output channels in task order.
 void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& out);
 
-// The writer's write timeout: checked as the read timeout is (0 or more, or -1).
+// What the writer's attribute lookup answers for the write timeout (test control).
 enum tWriteTimeoutMode : int32 {
     kWriteTimeoutPresent = VQSIM_WRITE_ATTR_NORMAL,
     kWriteTimeoutMissing = VQSIM_WRITE_ATTR_MISSING,
@@ -27,7 +30,6 @@ enum tWriteTimeoutMode : int32 {
 struct tWriterState {
     explicit tWriterState(tTaskRecord& owner) : record(owner) {}
     tTaskRecord& record;
-    tReadTimeoutAttribute timeout;  // the float64 timeout attribute class of both sides
     int32 timeoutMode = kWriteTimeoutPresent;
     uInt64 bufferLimit = 0;  // samples per channel the buffer holds; 0: no limit
     uInt32 run = 0;          // the run whose samples queued counts

@@ -10,6 +10,7 @@
 
 #include "task_internal.h"
 #include "vqframe_property_store.h"
+#include "vqframe_saved_internal.h"
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -46,9 +47,9 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
 }
 
 template <class E>
-void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                nVQSTRING100::tVector<E>& value, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(spec.operation, status)) return;
+    if (!frameEnter(row.operation, status)) return;
     size_t slash = 0;
     while (slash < name.size() && name.c_str()[slash] != L'/') ++slash;
     nVQSTRING100::tCaseInsensitiveBasicString device;
@@ -61,7 +62,7 @@ void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVec
         return;
     }
     value.clear();
-    for (const char* p = spec.values; *p;) {
+    for (const char* p = row.values; *p;) {
         char* end = nullptr;
         long long number = strtoll(p, &end, 0);
         if (end == p) break;
@@ -75,17 +76,17 @@ void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVec
 
 }  // namespace
 
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                  nVQSTRING100::tVector<int32>& value, nVQSTATUS100::tStatus2& status) {
-    vectorGet(name, spec, value, status);
+    vectorGet(name, row, value, status);
 }
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                  nVQSTRING100::tVector<uInt32>& value, nVQSTATUS100::tStatus2& status) {
-    vectorGet(name, spec, value, status);
+    vectorGet(name, row, value, status);
 }
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                  nVQSTRING100::tVector<uInt8>& value, nVQSTATUS100::tStatus2& status) {
-    vectorGet(name, spec, value, status);
+    vectorGet(name, row, value, status);
 }
 
 int32 storeDeviceNumber(const std::wstring& device, uInt32 id, float64 value) {
@@ -101,35 +102,35 @@ void forgetDeviceNumber(const std::wstring& device, uInt32 id) {
     gDeviceProperties.erase(device.c_str(), device.size(), id);
 }
 
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32& value,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32& value,
                  nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, spec.operation, spec.id, spec.number, nullptr, status,
+    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
                        [&](tStored& s) { value = uInt32(s.number); });
 }
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, float64& value,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64& value,
                  nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, spec.operation, spec.id, spec.number, nullptr, status,
+    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
                        [&](tStored& s) { value = s.number; });
 }
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, int32& value,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, int32& value,
                  nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, spec.operation, spec.id, spec.number, nullptr, status,
+    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
                        [&](tStored& s) { value = int32(s.number); });
 }
-void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32 value,
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32 value,
                  nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, spec.operation, spec.id, spec.number, nullptr, status,
+    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
                        [&](tStored& s) { s.number = value; });
 }
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, spec.operation, spec.id, 0.0, spec.text, status, [&](tStored& s) {
+    withDeviceProperty(device, row.operation, row.id, 0.0, row.text, status, [&](tStored& s) {
         if (!value.assign(s.text.c_str(), s.text.size())) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
     });
 }
-void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, spec.operation, spec.id, 0.0, spec.text, status,
+    withDeviceProperty(device, row.operation, row.id, 0.0, row.text, status,
                        [&](tStored& s) { s.text.assign(value.c_str(), value.size()); });
 }
 
@@ -149,29 +150,31 @@ bool defaultEntries(const wchar_t* text, nVQSTRING100::tWideStringVector& value)
 }
 
 template <class T>
-void systemGet(const tPropertySpec& spec, T& value, nVQSTATUS100::tStatus2& status) {
-    if (frameEnter(spec.operation, status)) value = T(spec.number);
+void systemGet(const tPropertyRow& row, T& value, nVQSTATUS100::tStatus2& status) {
+    if (frameEnter(row.operation, status)) value = T(row.number);
 }
 
 }  // namespace
 
-void propertyGet(const tPropertySpec& spec, uInt32& value, nVQSTATUS100::tStatus2& status) {
-    systemGet(spec, value, status);
+void propertyGet(const tPropertyRow& row, uInt32& value, nVQSTATUS100::tStatus2& status) {
+    systemGet(row, value, status);
 }
-void propertyGet(const tPropertySpec& spec, int32& value, nVQSTATUS100::tStatus2& status) {
-    systemGet(spec, value, status);
+void propertyGet(const tPropertyRow& row, int32& value, nVQSTATUS100::tStatus2& status) {
+    systemGet(row, value, status);
 }
-void propertyGet(const tPropertySpec& spec, float64& value, nVQSTATUS100::tStatus2& status) {
-    systemGet(spec, value, status);
+void propertyGet(const tPropertyRow& row, float64& value, nVQSTATUS100::tStatus2& status) {
+    systemGet(row, value, status);
 }
-void propertyGet(const tTextPropertySpec& spec, nVQSTRING100::tWideStringVector& value,
+void propertyGet(const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& value,
                  nVQSTATUS100::tStatus2& status) {
-    if (frameEnter(spec.operation, status) && !defaultEntries(spec.text, value))
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    if (!frameEnter(row.operation, status)) return;
+    constexpr uInt32 kSysScales = 0x1266;  // the scales saved in the configuration store
+    if (row.id == kSysScales) return savedScaleNames(value, status);
+    if (!defaultEntries(row.text, value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tWideStringVector& value, nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, spec.operation, spec.id, 0.0, spec.text, status, [&](tStored& s) {
+    withDeviceProperty(device, row.operation, row.id, 0.0, row.text, status, [&](tStored& s) {
         if (!defaultEntries(s.text.c_str(), value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
     });
 }

@@ -2,6 +2,7 @@
 // checked for its kind before it is stored, and the least-squares fit of a
 // reverse polynomial; with their test control.
 #include "task_internal.h"
+#include "vqframe_saved_internal.h"
 #include "vqframe_scales.h"
 #include "vqsim.h"
 
@@ -313,6 +314,75 @@ void calculateReversePolyCoeff(const float64* forwardCoeffs, uInt32 numForwardCo
                               reversePolyOrder, reverseCoeffs))
         VQFRAME_RAISE(status, kVQFrameErrorReversePolySingular);
 }
+
+// ---- Scales by name: made here or saved ----
+namespace {
+
+constexpr uInt32 kScaleNameItem = 64;  // the report item that names the scale
+
+void raiseUnknownScale(const std::wstring& name, nVQSTATUS100::tStatus2& status) {
+    if (!status.admits(kVQFrameErrorUnknownScale)) return;
+    nVQSTATUS100::tStatus2 own;
+    nVQSTATUS100::tStatus2Description description(own);
+    nVQSTATUS100::tIntrinsicTypeReportable<nVQSTATUS100::tWideString> named(
+        nVQSTATUS100::tWideString(name.c_str(), name.size()), own);
+    description.addReportItem(kScaleNameItem, named, own);
+    if (own.isFatal()) {
+        status._assign(own);
+        return;
+    }
+    status._allocateImplementationObject(kVQFrameErrorUnknownScale, "vqframeu", __FILE__, __LINE__, &description);
+}
+
+bool isBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
+
+// A scale-name attribute takes only names of scales.
+struct tScaleNameCoercer final : nVQATTR200::iCoercer<nVQATTR200::tWideString> {
+    void coerce(nVQATTR200::tWideString& candidate, nVQATTR200::tAttributeID, void*,
+                nVQSTATUS100::tStatus2& status) override {
+        if (candidate.allocationFailed()) return;
+        requireKnownScale(std::wstring(candidate.c_str(), candidate.size()), status);
+    }
+};
+tScaleNameCoercer gScaleNameCoercer;
+
+}  // namespace
+
+bool findCreatedScale(const wchar_t* name, size_t length, tSavedScale& out, std::wstring* madeName) {
+    tScaleLock lock;
+    const tScale* scale = findScale(name, length);
+    if (!scale) return false;
+    if (madeName) *madeName = scale->name;
+    out.type = scale->type;
+    out.scaledUnits = scale->scaledUnits;
+    out.preScaledUnits = scale->preScaledUnits;
+    memcpy(out.values, scale->values, sizeof out.values);
+    out.first = scale->first;
+    out.second = scale->second;
+    return true;
+}
+
+bool requireKnownScale(const std::wstring& name, nVQSTATUS100::tStatus2& status) {
+    if (status.isFatal()) return false;
+    size_t begin = 0, end = name.size();
+    while (begin < end && isBlank(name[begin])) ++begin;
+    while (end > begin && isBlank(name[end - 1])) --end;
+    if (begin == end) return true;
+    const std::wstring bare = name.substr(begin, end - begin);
+    bool made = false;
+    try {
+        tSavedScale ignored;
+        made = findCreatedScale(bare.c_str(), bare.size(), ignored);
+    } catch (...) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return false;
+    }
+    if (made || findSavedScale(bare, nullptr, status)) return true;
+    raiseUnknownScale(bare, status);
+    return false;
+}
+
+nVQATTR200::iCoercer<nVQATTR200::tWideString>* scaleNameCoercer() { return &gScaleNameCoercer; }
 
 }  // namespace nVQTASKSVC100
 

@@ -2,6 +2,7 @@
 // sources (never by the library).
 #pragma once
 #include "vqframe.h"
+#include "vqframe_attr.h"
 #include "vqframe_write.h"
 
 #include <windows.h>
@@ -21,6 +22,62 @@ bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status);
 // Raises code by the merge rule with the component "vqframeu".
 void frameRaise(nVQSTATUS100::tStatus2& status, int32 code, const char* file, uInt32 line);
 #define VQFRAME_RAISE(status, code) ::nVQTASKSVC100::frameRaise((status), (code), __FILE__, __LINE__)
+
+// ---- Refusals: a code with the report items that say what was wrong ----
+// Report item keys of the framework's refusals, beside the shared ones
+// (19 valid values, 24 value given, 43 property, 51 channel count,
+// 101 argument position, 212 index).
+enum tReportKey : uInt32 {
+    kReportValidValues = 19,
+    kReportValueGiven = 24,
+    kReportProperty = 43,
+    kReportChannelCount = 51,
+    kReportArgumentPosition = 101,
+    kReportIndex = 212,
+    kReportChannelName = 520,
+    kReportMaximum = 521,
+    kReportMinimum = 522,
+    kReportDevice = 523,
+};
+// A refusal is built on the stack (no heap): its items are copied into a
+// status description only when it is raised. Numbers of a physical quantity
+// (float64) are reported as their shortest exact decimal text.
+class tRefusal {
+public:
+    tRefusal() = default;
+    explicit tRefusal(int32 code) : code_(code) {}
+    int32 code() const { return code_; }
+    explicit operator bool() const { return code_ != 0; }
+
+    tRefusal& integer(uInt32 key, int64 value);      // an int64 item
+    tRefusal& position(uInt32 argument);             // 101: the 1-based argument position (int32)
+    tRefusal& property(uInt32 id);                   // 43: a property identifier
+    tRefusal& number(uInt32 key, float64 value);     // a text item with the value's decimal form
+    tRefusal& count(uInt32 key, uInt64 value);       // a text item with the count's decimal form
+    tRefusal& text(uInt32 key, const wchar_t* text, size_t n);
+    tRefusal& members(const int32* values, size_t n);  // 19: the valid values (int32 list)
+
+    struct tItem {
+        uInt32 key;
+        int32 kind;
+        int64 integer;
+        wchar_t text[128];
+        const int32* list;
+        size_t listCount;
+    };
+    size_t count() const { return count_; }
+    const tItem& item(size_t i) const { return items_[i]; }
+
+private:
+    tItem* add(uInt32 key, int32 kind);
+    int32 code_ = 0;
+    size_t count_ = 0;
+    tItem items_[6];
+};
+// Raises the refusal's code by the merge rule with its items; a description
+// that cannot be built raises the allocation failure instead.
+void frameRaiseRefusal(nVQSTATUS100::tStatus2& status, const tRefusal& refusal, const char* file, uInt32 line);
+#define VQFRAME_REFUSE(status, refusal) ::nVQTASKSVC100::frameRaiseRefusal((status), (refusal), __FILE__, __LINE__)
 
 // ---- Names ----
 bool sameNameW(const wchar_t* a, size_t na, const wchar_t* b, size_t nb);  // case-insensitive
@@ -56,21 +113,49 @@ struct tTaskOperations;  // logging, sample-clock wait, watchdog and scan list s
 struct tTaskTimingSettings;  // the task's timing and trigger configuration (timing.cpp)
 struct tTaskAttributeObjects;  // timing, device, line and reader attribute objects (timingobjects.cpp)
 
-// The task's write auto-start flag (generation.cpp). Test control can lock
-// its owner or give it a committal strategy that may refuse.
-class tAutoStartAttribute final : public tWriterAttributeU32 {
-public:
-    bool isOwnerLocked() const override { return locked; }
-    bool hasCommittalStrategy() const override { return committal; }
-    uInt32 _invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) override;
+// The task's write auto-start flag (generation.cpp): a uInt32 attribute that
+// holds its default 0 until a write sets it. It is its own owner and its own
+// committal strategy, which test control can lock, attach or make refuse.
+struct tAutoStart final : nVQATTR200::iAttributeOwner, nVQATTR200::iCommittalStrategy {
+    tAutoStart() {
+        attribute.owner = this;
+        attribute.state = nVQATTR200::kAttributeStateDefault;
+    }
+    tAutoStart(const tAutoStart&) = delete;
+    tAutoStart& operator=(const tAutoStart&) = delete;
+    uInt32 isLocked(nVQSTATUS100::tStatus2&) const override { return locked ? 1 : 0; }
+    uInt32 commit(nVQATTR200::tAttributeBase& attribute, nVQSTATUS100::tStatus2& status) override;
+
+    nVQATTR200::tAttribute<uInt32> attribute;
     bool locked = false;
-    bool committal = false;
     int32 commitCode = 0;  // raised by each commit when not 0
     uInt32 commits = 0;
 };
 
+// The default of the read and write timeouts, in seconds.
+constexpr float64 kDefaultStreamTimeout = 10.0;
+
+// The reader's or writer's timeout: a float64 attribute whose committal
+// strategy (this) refuses a value that is neither 0 or more nor -1
+// (kVQFrameErrorInvalidTimeout) and puts a value it takes in force; the commit
+// answers 1 when that differs from the value in force before. It lives with
+// the task, so finding it allocates nothing; the reader's and writer's
+// attribute sets hold it too.
+struct tStreamTimeout final : nVQATTR200::iCommittalStrategy {
+    explicit tStreamTimeout(uInt32 id) : attribute(id) {
+        attribute.defaultValue = attribute.requestedValue = attribute.coercedValue = kDefaultStreamTimeout;
+        attribute.committalStrategy = this;
+    }
+    tStreamTimeout(const tStreamTimeout&) = delete;
+    tStreamTimeout& operator=(const tStreamTimeout&) = delete;
+    uInt32 commit(nVQATTR200::tAttributeBase& attribute, nVQSTATUS100::tStatus2& status) override;
+
+    nVQATTR200::tAttribute<float64> attribute;
+    float64 inForce = kDefaultStreamTimeout;  // what the reads or writes wait for
+};
+
 struct tTaskRecord {
-    tTaskRecord() { task.writeAutoStart = &autoStart; }
+    tTaskRecord() { task.writeAutoStart = &autoStart.attribute; }
     tTask task;
     tMutexWrapper wrapper;
     tTaskRecord* next = nullptr;  // in the live list or in the list of cleared tasks
@@ -85,7 +170,8 @@ struct tTaskRecord {
     uInt32 runCount = 0;      // raised by every start, so event counts can tell
     int32 waiters = 0;        // threads waiting inside MAPIWaitUntilDone or a read
     CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // state, clock or life changed
-    uInt64 inputBufferSize = 0;
+    uInt64 inputBufferSize = 0;   // set by the user, or sized from the timing when the task is committed
+    bool inputBufferSet = false;  // the user set it (a reset gives it back to the timing)
     uInt64 outputBufferSize = 0;
     std::vector<std::pair<uInt32, uInt64>> properties;  // the other task properties held as uInt64
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
@@ -95,7 +181,9 @@ struct tTaskRecord {
     bool attributesVerified = false;    // verifyAttributes since the last setAttributeStateNotVerified
     uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
     tTaskAttributeObjects* attributeObjects = nullptr;  // NULL until first asked for
-    tAutoStartAttribute autoStart;      // task.writeAutoStart points here unless test control removed it
+    tAutoStart autoStart;               // task.writeAutoStart points to its attribute unless test control removed it
+    tStreamTimeout readTimeout{kAttributeReadTimeout};    // the reader's timeout attribute
+    tStreamTimeout writeTimeout{kAttributeWriteTimeout};  // the writer's timeout attribute
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };
@@ -201,22 +289,7 @@ void destroyTaskTimingSettings(tTaskRecord& record);
 // Frees the task's timing, device, line and reader attribute objects (timingobjects.cpp).
 void destroyTaskAttributeObjects(tTaskRecord& record);
 
-// ---- Saved configurations (configstore.cpp) ----
-struct tSavedTaskConfig {
-    nVQSTRING100::tCaseInsensitiveBasicString name;
-    nVQSTRING100::tCaseInsensitiveBasicString channels;  // the task's channel string
-    tTaskTiming timing;
-};
-// Reads the saved task of that name from the configuration store; false with
-// the failure raised (kVQFrameErrorSavedItemNotFound, a store error) otherwise.
-bool findSavedTask(const nVQSTRING100::tCaseInsensitiveBasicString& name, tSavedTaskConfig& saved,
-                   nVQSTATUS100::tStatus2& status);
-// Whether the store holds a global channel of that name; false also on a
-// store error, which is raised.
-bool savedGlobalChannelExists(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status);
-// With the state lock held (tasks.cpp): a new live task made from a saved
-// configuration, or NULL with the failure raised.
-tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::tStatus2& status);
+// ---- Saved configurations: vqframe_saved_internal.h ----
 // Narrow text in the ANSI code page (NULL and "" give "") and UTF-8 bytes as
 // wide text; false when the text cannot be converted.
 bool ansiToWide(const char* text, std::wstring& out);

@@ -3,6 +3,9 @@
 #include "task_internal.h"
 #include "vqsim.h"
 
+#include <math.h>
+#include <stdio.h>
+#include <wchar.h>
 #include <wctype.h>
 
 #include <atomic>
@@ -71,6 +74,128 @@ bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {
 
 void frameRaise(nVQSTATUS100::tStatus2& status, int32 code, const char* file, uInt32 line) {
     if (status.admits(code)) status._allocateImplementationObject(code, "vqframeu", file, line, nullptr);
+}
+
+// ---- Refusals ----
+namespace {
+enum tItemKind : int32 { kItemInt64, kItemInt32, kItemProperty, kItemText, kItemList };
+}
+
+tRefusal::tItem* tRefusal::add(uInt32 key, int32 kind) {
+    tItem* item = nullptr;
+    for (size_t i = 0; i < count_ && !item; ++i)
+        if (items_[i].key == key) item = &items_[i];
+    if (!item && count_ < sizeof items_ / sizeof items_[0]) item = &items_[count_++];
+    if (item) {
+        item->key = key;
+        item->kind = kind;
+        item->integer = 0;
+        item->text[0] = 0;
+        item->list = nullptr;
+        item->listCount = 0;
+    }
+    return item;
+}
+
+tRefusal& tRefusal::integer(uInt32 key, int64 value) {
+    if (tItem* item = add(key, kItemInt64)) item->integer = value;
+    return *this;
+}
+
+tRefusal& tRefusal::position(uInt32 argument) {
+    if (tItem* item = add(kReportArgumentPosition, kItemInt32)) item->integer = int64(argument);
+    return *this;
+}
+
+tRefusal& tRefusal::property(uInt32 id) {
+    if (tItem* item = add(kReportProperty, kItemProperty)) item->integer = int64(id);
+    return *this;
+}
+
+tRefusal& tRefusal::number(uInt32 key, float64 value) {
+    if (tItem* item = add(key, kItemText)) {
+        // Whole numbers in plain digits, others as the shortest text that
+        // reads back as the same number.
+        const size_t room = sizeof item->text / sizeof item->text[0];
+        if (value == floor(value) && fabs(value) < 1e15) {
+            swprintf(item->text, room, L"%.0f", value);
+        } else {
+            for (int digits = 1; digits <= 17; ++digits) {
+                swprintf(item->text, room, L"%.*g", digits, value);
+                if (wcstod(item->text, nullptr) == value || value != value) break;
+            }
+        }
+    }
+    return *this;
+}
+
+tRefusal& tRefusal::count(uInt32 key, uInt64 value) {
+    if (tItem* item = add(key, kItemText))
+        swprintf(item->text, sizeof item->text / sizeof item->text[0], L"%llu", static_cast<unsigned long long>(value));
+    return *this;
+}
+
+tRefusal& tRefusal::text(uInt32 key, const wchar_t* text, size_t n) {
+    if (tItem* item = add(key, kItemText)) {
+        const size_t room = sizeof item->text / sizeof item->text[0] - 1;
+        if (n > room) n = room;
+        wmemcpy(item->text, text, n);
+        item->text[n] = 0;
+    }
+    return *this;
+}
+
+tRefusal& tRefusal::members(const int32* values, size_t n) {
+    if (tItem* item = add(kReportValidValues, kItemList)) {
+        item->list = values;
+        item->listCount = n;
+    }
+    return *this;
+}
+
+void frameRaiseRefusal(nVQSTATUS100::tStatus2& status, const tRefusal& refusal, const char* file, uInt32 line) {
+    if (!status.admits(refusal.code())) return;
+    nVQSTATUS100::tStatus2 own;
+    nVQSTATUS100::tStatus2Description description(own);
+    for (size_t i = 0; i < refusal.count() && own.isNotFatal(); ++i) {
+        const tRefusal::tItem& item = refusal.item(i);
+        switch (item.kind) {
+        case kItemInt32: {
+            nVQSTATUS100::tIntrinsicTypeReportable<int32> value(int32(item.integer), own);
+            description.addReportItem(item.key, value, own);
+            break;
+        }
+        case kItemProperty: {
+            nVQSTATUS100::tPropertyIDReportable value(uInt32(item.integer), own);
+            description.addReportItem(item.key, value, own);
+            break;
+        }
+        case kItemText: {
+            nVQSTATUS100::tWideString text(item.text);
+            if (text.allocationFailed()) own.setCode(kVQFrameErrorOutOfMemory);
+            nVQSTATUS100::tIntrinsicTypeReportable<nVQSTATUS100::tWideString> value(text, own);
+            description.addReportItem(item.key, value, own);
+            break;
+        }
+        case kItemList: {
+            nVQSTATUS100::tIntrinsicTypeReportable<int32>::tValues values;
+            if (!values.assign(item.list, item.listCount)) own.setCode(kVQFrameErrorOutOfMemory);
+            nVQSTATUS100::tIntrinsicTypeReportable<int32> value(values, own);
+            description.addReportItem(item.key, value, own);
+            break;
+        }
+        default: {
+            nVQSTATUS100::tIntrinsicTypeReportable<int64> value(item.integer, own);
+            description.addReportItem(item.key, value, own);
+            break;
+        }
+        }
+    }
+    if (own.isFatal()) {
+        frameRaise(status, own.getCode(), file, line);
+        return;
+    }
+    status._allocateImplementationObject(refusal.code(), "vqframeu", file, line, &description);
 }
 
 bool sameNameW(const wchar_t* a, size_t na, const wchar_t* b, size_t nb) {

@@ -8,7 +8,9 @@
 // 0; a dead task gains no new uses, so that count only falls. Sweeps run in
 // every create, clear, getTaskMutex and releaseTaskMutex, under the state lock.
 #include "task_internal.h"
+#include "vqframe_channels_internal.h"
 #include "vqframe_property_store.h"
+#include "vqframe_saved_internal.h"
 #include "vqsim.h"
 
 #include <math.h>
@@ -25,6 +27,11 @@ tTaskRecord* gCleared = nullptr;  // dead, still held by a use
 
 const float64 kForever = HUGE_VAL;
 
+// Test control: the memory of freed records, kept while addresses are kept
+// (each block's first bytes link to the next).
+bool gKeepAddresses = false;
+void* gKeptRecords = nullptr;
+
 void freeRecord(tTaskRecord* record) {
     destroyTaskChannels(*record);
     destroyTaskOperations(*record);
@@ -32,6 +39,11 @@ void freeRecord(tTaskRecord* record) {
     destroyTaskAttributeObjects(*record);
     syncClose(record->wrapper.waitObject.handle);
     record->~tTaskRecord();
+    if (gKeepAddresses) {
+        *static_cast<void**>(static_cast<void*>(record)) = gKeptRecords;
+        gKeptRecords = record;
+        return;
+    }
     _memDelete(record);
 }
 
@@ -138,6 +150,43 @@ tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name,
     return record;
 }
 
+// The input buffer a committed task gets unless the user sized it: a finite
+// task's samples per channel; a continuous one at least a size by its rate
+// (1,000 samples per channel up to 100 S/s, 10,000 up to 10 kS/s, 100,000 up
+// to 1 MS/s, 1,000,000 above), more when asked for more.
+void sizeInputBuffer(tTaskRecord& r) {
+    if (!r.task.reader || r.inputBufferSet) return;
+    switch (r.timing.mode) {
+    case kTimingFinite:
+        r.inputBufferSize = r.timing.sampsPerChan;
+        return;
+    case kTimingContinuous: {
+        const float64 rate = r.timing.rate;
+        const uInt64 byRate = rate <= 100.0 ? 1000 : rate <= 10000.0 ? 10000 : rate <= 1000000.0 ? 100000 : 1000000;
+        r.inputBufferSize = r.timing.sampsPerChan > byRate ? r.timing.sampsPerChan : byRate;
+        return;
+    }
+    default:  // no sample clock: no buffer
+        r.inputBufferSize = 0;
+        return;
+    }
+}
+
+// The verification of a start, verify, reserve or commit: the task's
+// channels and timing against its devices; when they pass, each channel
+// reports the range it got and a commit or start sizes the input buffer.
+bool verifyTask(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
+    tRefusal refusal = verifyTaskChannels(*r, false);
+    if (!refusal) refusal = verifyTaskTiming(*r);
+    if (refusal) {
+        VQFRAME_REFUSE(status, refusal);
+        return false;
+    }
+    verifyTaskChannels(*r, true);
+    if (action == kTaskControlStart || action == kTaskControlCommit) sizeInputBuffer(*r);
+    return true;
+}
+
 void stopRunning(tTaskRecord* r, int32 newState) {
     r->state = newState;
     wakeTask(r);
@@ -156,6 +205,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
             VQFRAME_RAISE(status, kVQFrameErrorTaskHasNoChannels);
             return;
         }
+        if (!verifyTask(r, action, status)) return;
         r->stateBeforeStart = r->state;
         r->state = kTaskRunning;
         r->startTime = taskClockNow(*r);
@@ -177,6 +227,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         int32 target = action == kTaskControlVerify ? kTaskVerified
                        : action == kTaskControlReserve ? kTaskReserved
                                                        : kTaskCommitted;
+        if (!verifyTask(r, action, status)) return;
         if (r->state < target) r->state = target;
         return;
     }
@@ -341,16 +392,20 @@ void MAPILoadTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveBasicS
 }
 
 tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::tStatus2& status) {
-    if (saved.name.allocationFailed() || saved.channels.allocationFailed()) {
+    if (saved.name.allocationFailed()) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
     if (gCleared) sweepClearedTasks();
     tTaskRecord* r = createRecord(saved.name, status);
     if (!r) return nullptr;
-    r->timing = saved.timing;
-    r->task.channelListCache.initializeChannelString(saved.channels, status);
-    if (status.isFatal()) {  // undo: the caller gets no half-loaded task
+    bool restored = false;
+    try {
+        restored = restoreTask(*r, saved.task, status);
+    } catch (...) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    }
+    if (!restored || status.isFatal()) {  // undo: the caller gets no half-loaded task
         gLive = r->next;
         freeRecord(r);
         return nullptr;
@@ -371,20 +426,49 @@ void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasi
             return;
         }
         const nVQSTRING100::tWideStringList& have = r.task.channelListCache.getChannelListForInitialization();
-        for (size_t i = 0; i < added.size(); ++i) {
-            if (!savedGlobalChannelExists(added[i], status)) {
-                if (status.isNotFatal()) VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
+        // Each saved channel with its definition becomes a channel of the
+        // task under the name it is added by; a saved name alone is listed only.
+        std::vector<tSavedChannel> defined;
+        std::vector<std::wstring> names;
+        try {
+            for (size_t i = 0; i < added.size(); ++i) {
+                tSavedChannel saved;
+                if (!findSavedGlobalChannel(added[i], saved, status)) {
+                    if (status.isNotFatal()) VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
+                    return;
+                }
+                bool duplicate = false;
+                for (const auto& existing : have) duplicate = duplicate || sameNameW(existing, added[i]);
+                for (size_t j = 0; j < i; ++j) duplicate = duplicate || sameNameW(added[j], added[i]);
+                if (duplicate) {
+                    VQFRAME_RAISE(status, kVQFrameErrorNameInUse);
+                    return;
+                }
+                if (saved.creator.empty()) continue;
+                defined.push_back(std::move(saved));
+                names.emplace_back(added[i].c_str(), added[i].size());
+            }
+            nVQSTRING100::tCaseInsensitiveBasicString before(r.task.channelListCache.getChannelString());
+            if (before.allocationFailed()) {
+                VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
                 return;
             }
-            bool duplicate = false;
-            for (const auto& existing : have) duplicate = duplicate || sameNameW(existing, added[i]);
-            for (size_t j = 0; j < i; ++j) duplicate = duplicate || sameNameW(added[j], added[i]);
-            if (duplicate) {
-                VQFRAME_RAISE(status, kVQFrameErrorNameInUse);
-                return;
+            appendChannels(r, added, status);
+            if (status.isFatal()) return;
+            bool made = false;
+            try {
+                made = addSavedChannels(r, defined, &names, status);
+            } catch (...) {
+                VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
             }
+            if (!made) {
+                nVQSTATUS100::tStatus2 local;  // the channel string as it was
+                r.task.channelListCache.initializeChannelString(before, local);
+                local.clear();
+            }
+        } catch (...) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         }
-        appendChannels(r, added, status);
     });
 }
 
@@ -446,40 +530,43 @@ void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::tStatus2& sta
 // The input and output buffer sizes have fields of their own, which the
 // acquisition uses; any other lives in the record's property list.
 namespace {
-uInt64* taskProperty(tTaskRecord& r, const tPropertySpec& spec, nVQSTATUS100::tStatus2& status) {
-    if (spec.id == 0x186C) return &r.inputBufferSize;
-    if (spec.id == 0x186D) return &r.outputBufferSize;
+uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tStatus2& status) {
+    if (row.id == 0x186C) return &r.inputBufferSize;
+    if (row.id == 0x186D) return &r.outputBufferSize;
     for (auto& p : r.properties)
-        if (p.first == spec.id) return &p.second;
+        if (p.first == row.id) return &p.second;
     try {
-        r.properties.emplace_back(spec.id, uInt64(spec.number));
+        r.properties.emplace_back(row.id, uInt64(row.number));
     } catch (...) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
     return &r.properties.back().second;
 }
-void storeTaskProperty(tTask* task, const tPropertySpec& spec, const uInt64* value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask(spec.operation, task, status, [&](tTaskRecord& r) {
+void storeTaskProperty(tTask* task, const tPropertyRow& row, const uInt64* value, nVQSTATUS100::tStatus2& status) {
+    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
         if (r.state == kTaskRunning) {
             VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
             return;
         }
-        if (uInt64* field = taskProperty(r, spec, status)) *field = value ? *value : uInt64(spec.number);
+        if (uInt64* field = taskProperty(r, row, status)) {
+            *field = value ? *value : uInt64(row.number);
+            if (field == &r.inputBufferSize) r.inputBufferSet = value != nullptr;
+        }
     });
 }
 }  // namespace
 
-void propertyGet(tTask* task, const tPropertySpec& spec, uInt64& value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask(spec.operation, task, status, [&](tTaskRecord& r) {
-        if (uInt64* field = taskProperty(r, spec, status)) value = *field;
+void propertyGet(tTask* task, const tPropertyRow& row, uInt64& value, nVQSTATUS100::tStatus2& status) {
+    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+        if (uInt64* field = taskProperty(r, row, status)) value = *field;
     });
 }
-void propertySet(tTask* task, const tPropertySpec& spec, uInt64 value, nVQSTATUS100::tStatus2& status) {
-    storeTaskProperty(task, spec, &value, status);
+void propertySet(tTask* task, const tPropertyRow& row, uInt64 value, nVQSTATUS100::tStatus2& status) {
+    storeTaskProperty(task, row, &value, status);
 }
-void propertyReset(tTask* task, const tPropertySpec& spec, nVQSTATUS100::tStatus2& status) {
-    storeTaskProperty(task, spec, nullptr, status);
+void propertyReset(tTask* task, const tPropertyRow& row, nVQSTATUS100::tStatus2& status) {
+    storeTaskProperty(task, row, nullptr, status);
 }
 
 }  // namespace nVQTASKSVC100
@@ -537,6 +624,16 @@ int32 vqsimClearedTasksHeld(void) {
     int32 n = 0;
     for (tTaskRecord* r = gCleared; r; r = r->next) ++n;
     return n;
+}
+
+void vqsimKeepTaskAddresses(int32 on) {
+    tStateLock lock;
+    gKeepAddresses = on != 0;
+    if (gKeepAddresses) return;
+    while (void* block = gKeptRecords) {
+        gKeptRecords = *static_cast<void**>(block);
+        _memDelete(block);
+    }
 }
 
 int32 vqsimTaskState(void* task) {

@@ -8,12 +8,16 @@
 // and every configuration sets the group's type and its arguments on the
 // task's timing objects (trigger attributes on the trigger masters only).
 // Stored arguments live in CRT memory and change only under the state lock.
+#include "device_facts.h"
 #include "vqframe_enums_internal.h"
+#include "vqframe_saved_internal.h"
 #include "vqframe_timing.h"
 #include "vqsim.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 #include <new>
 
@@ -33,7 +37,7 @@ struct tTimingConfig {
     const char* function;
     int32 group;
     int32 type;  // the sample timing type or trigger type it sets
-    const tArgSpec* args;
+    const tArgument* args;
     const uInt32* attributeIDs;  // the timing attribute each argument sets, in argument order
     size_t argCount;
     tConfigCheck check;  // or NULL
@@ -143,48 +147,48 @@ int32 checkDigitalPattern(tTaskRecord&, const tArgValue* v) {
 #define VQ_ARG(name, type) {name, type, 0, nullptr}
 #define VQ_SAMPLE_MODE_ARGS VQ_ENUM_ARG("sampleMode", 0x1300, tAcquisitionType), VQ_ARG("sampsPerChan", kArgU64)
 
-const tArgSpec kSampClkArgs[] = {VQ_ARG("source", kArgTerminal), VQ_ARG("rate", kArgF64),
+const tArgument kSampClkArgs[] = {VQ_ARG("source", kArgTerminal), VQ_ARG("rate", kArgF64),
                                  VQ_ENUM_ARG("activeEdge", 0x1301, tEdge), VQ_SAMPLE_MODE_ARGS};
-const tArgSpec kSampleModeArgs[] = {VQ_SAMPLE_MODE_ARGS};
-const tArgSpec kChangeDetectionArgs[] = {VQ_ARG("risingEdgeChan", kArgStringVector),
+const tArgument kSampleModeArgs[] = {VQ_SAMPLE_MODE_ARGS};
+const tArgument kChangeDetectionArgs[] = {VQ_ARG("risingEdgeChan", kArgStringVector),
                                          VQ_ARG("fallingEdgeChan", kArgStringVector), VQ_SAMPLE_MODE_ARGS};
-const tArgSpec kBurstImportArgs[] = {VQ_SAMPLE_MODE_ARGS,
+const tArgument kBurstImportArgs[] = {VQ_SAMPLE_MODE_ARGS,
                                      VQ_ARG("sampleClkRate", kArgF64),
                                      VQ_ARG("sampleClkSrc", kArgTerminal),
                                      VQ_ENUM_ARG("sampleClkActiveEdge", 0x1301, tEdge),
                                      VQ_ENUM_ARG("pauseWhen", 0x1380, tLevel),
                                      VQ_ENUM_ARG("readyEventActiveLevel", 0x22B9, tPolarity)};
-const tArgSpec kBurstExportArgs[] = {VQ_SAMPLE_MODE_ARGS,
+const tArgument kBurstExportArgs[] = {VQ_SAMPLE_MODE_ARGS,
                                      VQ_ARG("sampleClkRate", kArgF64),
                                      VQ_ARG("sampleClkOutpTerm", kArgStringVector),
                                      VQ_ENUM_ARG("sampleClkPulsePolarity", 0x22BD, tPolarity),
                                      VQ_ENUM_ARG("pauseWhen", 0x1380, tLevel),
                                      VQ_ENUM_ARG("readyEventActiveLevel", 0x22B9, tPolarity)};
-const tArgSpec kDigEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1404, tEdge)};
-const tArgSpec kAnlgEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgString),
+const tArgument kDigEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1404, tEdge)};
+const tArgument kAnlgEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgString),
                                        VQ_ENUM_ARG("triggerSlope", 0x1397, tSlope), VQ_ARG("triggerLevel", kArgF64)};
-const tArgSpec kAnlgMultiEdgeStartArgs[] = {VQ_ARG("triggerSources", kArgString),
+const tArgument kAnlgMultiEdgeStartArgs[] = {VQ_ARG("triggerSources", kArgString),
                                             {"triggerSlopeArray", kArgI32Vector, 0x1397, &kEnum_tSlope},
                                             VQ_ARG("triggerLevelArray", kArgF64Vector)};
-const tArgSpec kAnlgWindowStartArgs[] = {VQ_ARG("triggerSource", kArgString),
+const tArgument kAnlgWindowStartArgs[] = {VQ_ARG("triggerSource", kArgString),
                                          VQ_ENUM_ARG("triggerWhen", 0x1401, tWindowTriggerCondition1),
                                          VQ_ARG("windowTop", kArgF64), VQ_ARG("windowBottom", kArgF64)};
-const tArgSpec kTimeStartArgs[] = {VQ_ARG("timestamp", kArgTime), VQ_ENUM_ARG("timescale", 0x3036, tTimescale)};
-const tArgSpec kDigPatternStartArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
+const tArgument kTimeStartArgs[] = {VQ_ARG("timestamp", kArgTime), VQ_ENUM_ARG("timescale", 0x3036, tTimescale)};
+const tArgument kDigPatternStartArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
                                          VQ_ENUM_ARG("triggerWhen", 0x1411, tDigitalPatternCondition1)};
-const tArgSpec kDigEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1430, tEdge),
+const tArgument kDigEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1430, tEdge),
                                     VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgSpec kAnlgEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgString), VQ_ENUM_ARG("triggerSlope", 0x1423, tSlope),
+const tArgument kAnlgEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgString), VQ_ENUM_ARG("triggerSlope", 0x1423, tSlope),
                                      VQ_ARG("triggerLevel", kArgF64), VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgSpec kAnlgWindowRefArgs[] = {VQ_ARG("triggerSource", kArgString),
+const tArgument kAnlgWindowRefArgs[] = {VQ_ARG("triggerSource", kArgString),
                                        VQ_ENUM_ARG("triggerWhen", 0x1427, tWindowTriggerCondition1),
                                        VQ_ARG("windowTop", kArgF64), VQ_ARG("windowBottom", kArgF64),
                                        VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgSpec kAnlgMultiEdgeRefArgs[] = {VQ_ARG("triggerSources", kArgString),
+const tArgument kAnlgMultiEdgeRefArgs[] = {VQ_ARG("triggerSources", kArgString),
                                           {"triggerSlopeArray", kArgI32Vector, 0x1423, &kEnum_tSlope},
                                           VQ_ARG("triggerLevelArray", kArgF64Vector),
                                           VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgSpec kDigPatternRefArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
+const tArgument kDigPatternRefArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
                                        VQ_ENUM_ARG("triggerWhen", 0x1438, tDigitalPatternCondition1),
                                        VQ_ARG("pretriggerSamples", kArgU32)};
 #undef VQ_SAMPLE_MODE_ARGS
@@ -254,6 +258,13 @@ const tTimingConfig kDigPatternRef = {"MAPICfgDigPatternRefTrig", kGroupRefTrigg
                                       VQ_ARGS(kDigPatternRefArgs), checkDigitalPattern, -1, -1, -1};
 #undef VQ_ARGS
 
+const tTimingConfig* const kTimingConfigs[] = {
+    &kSampClk,     &kPipelinedSampClk, &kHandshaking,        &kImplicit,        &kChangeDetection, &kBurstImport,
+    &kBurstExport, &kDisableStart,     &kDigEdgeStart,       &kAnlgEdgeStart,   &kAnlgMultiEdgeStart,
+    &kAnlgWindowStart, &kTimeStart,    &kDigPatternStart,    &kDisableRef,      &kDigEdgeRef,      &kAnlgEdgeRef,
+    &kAnlgWindowRef, &kAnlgMultiEdgeRef, &kDigPatternRef,
+};
+
 bool anyAllocationFailed(const tTimingConfig& config, const tArgValue* values) {
     for (size_t i = 0; i < config.argCount; ++i) {
         if (values[i].text && values[i].text->allocationFailed()) return true;
@@ -275,57 +286,118 @@ tTaskTiming acquisitionTiming(const tTimingConfig& config, const tArgValue* valu
     return timing;
 }
 
-// Checks, then stores one configuration; the caller has entered the operation.
+// The sample timing against the task's devices: the rate within each
+// device's limits for its channels there, a finite task's samples per
+// channel above 0 and within what each device counts. The positions are
+// those of the rate and the count among the configuration's arguments (0 at
+// verification: none reported).
+tRefusal checkTimingAgainstDevices(const tTaskRecord& r, const tTaskTiming& timing, uInt32 ratePosition,
+                                   uInt32 sampsPosition) {
+    std::vector<tTaskDeviceUse> uses;
+    taskDeviceUses(r, uses);
+    auto refusal = [](int32 code, uInt32 position) {
+        tRefusal made(code);
+        if (position) made.position(position);
+        return made;
+    };
+    if (timing.mode == kTimingFinite) {
+        if (timing.sampsPerChan == 0)
+            return refusal(kVQFrameErrorFiniteSampleCount, sampsPosition).count(kReportValueGiven, 0);
+        for (const tTaskDeviceUse& use : uses)
+            if (timing.sampsPerChan > use.device->maxSampsPerChan)
+                return refusal(kVQFrameErrorFiniteSampleCount, sampsPosition)
+                    .count(kReportValueGiven, timing.sampsPerChan)
+                    .count(kReportMaximum, use.device->maxSampsPerChan)
+                    .text(kReportDevice, use.device->name, wcslen(use.device->name));
+    }
+    if (timing.mode == kTimingOnDemand || !(timing.rate > 0.0)) return tRefusal();
+    for (const tTaskDeviceUse& use : uses) {
+        float64 lowest = 0.0, highest = 0.0;
+        deviceRateLimits(*use.device, use.rateKind, use.channels, lowest, highest);
+        const bool high = timing.rate > highest;
+        if (!high && timing.rate >= lowest) continue;
+        return refusal(high ? kVQFrameErrorRateAboveMaximum : kVQFrameErrorRateBelowMinimum, ratePosition)
+            .number(kReportValueGiven, timing.rate)
+            .number(high ? kReportMaximum : kReportMinimum, high ? highest : lowest)
+            .text(kReportDevice, use.device->name, wcslen(use.device->name))
+            .integer(kReportChannelCount, use.channels);
+    }
+    return tRefusal();
+}
+
+// The rate the task's sample clock makes of a requested rate: that of the
+// first device's timebase; unchanged for a task whose channels name no device.
+float64 taskClockRate(const tTaskRecord& r, float64 rate) {
+    std::vector<tTaskDeviceUse> uses;
+    taskDeviceUses(r, uses);
+    return uses.empty() || !(rate > 0.0) ? rate : coercedClockRate(*uses.front().device, rate);
+}
+
+// Checks, then stores one configuration, all or nothing; the caller has
+// entered the operation.
 void configure(const tTimingConfig& config, tTask* task, const tArgValue* values, nVQSTATUS100::tStatus2& status) {
     if (anyAllocationFailed(config, values)) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
-    int32 code = checkArguments(config.args, config.argCount, values);
-    if (!code && config.rateArg >= 0 && !(values[config.rateArg].f64 > 0.0 && isFinite(values[config.rateArg].f64)))
-        code = kVQFrameErrorInvalidRate;
-    {
-        tStateLock lock;
-        tTaskRecord* r = requireLiveTask(task, status);
-        if (!r) return;
-        if (r->state == kTaskRunning) code = kVQFrameErrorIllegalStateChange;
-        if (!code && config.check) {
-            try {
-                code = config.check(*r, values);
-            } catch (...) {
-                code = kVQFrameErrorOutOfMemory;
-            }
+    tRefusal refusal = checkArguments(config.args, config.argCount, values);
+    if (!refusal && config.rateArg >= 0) {
+        const float64 rate = values[config.rateArg].f64;
+        if (!(rate > 0.0 && isFinite(rate)))
+            refusal = tRefusal(kVQFrameErrorInvalidRate)
+                          .position(argumentPosition(config.args[config.rateArg], size_t(config.rateArg)))
+                          .number(kReportValueGiven, rate);
+    }
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r) return;
+    if (!refusal && r->state == kTaskRunning) refusal = tRefusal(kVQFrameErrorIllegalStateChange);
+    if (!refusal && !taskChannelCount(*r) && r->task.channelListCache.getChannelListForInitialization().empty() &&
+        !startsWithoutChannels(*r))
+        refusal = tRefusal(kVQFrameErrorTimingWithoutChannels);
+    tTaskTiming timing = r->timing;
+    tAttributeChanges changes;
+    std::vector<tStoredArg> args;
+    int32 code = 0;
+    try {
+        if (!refusal && config.check) refusal = tRefusal(config.check(*r, values));
+        if (!refusal && config.group == kGroupSampleTiming) {
+            timing = acquisitionTiming(config, values);
+            const uInt32 ratePosition =
+                config.rateArg >= 0 ? argumentPosition(config.args[config.rateArg], size_t(config.rateArg)) : 0;
+            refusal = checkTimingAgainstDevices(*r, timing, ratePosition,
+                                                argumentPosition(config.args[config.sampsArg], size_t(config.sampsArg)));
+            timing.rate = taskClockRate(*r, timing.rate);
         }
+        if (refusal) {
+            VQFRAME_REFUSE(status, refusal);
+            return;
+        }
+        // The timing objects: the group's type, then each argument's
+        // attribute; a sample clock reports the rate it makes.
+        static const tArgument kTypeArgument = {"type", kArgEnum, 0, nullptr};
+        code = configureTimingAttribute(*r, kTypeAttribute[config.group], kTypeArgument, argInt(config.type), changes);
+        for (size_t i = 0; !code && i < config.argCount; ++i)
+            code = configureTimingAttribute(*r, config.attributeIDs[i], config.args[i], values[i], changes);
+        if (!code && config.rateArg >= 0)
+            code = configureTimingCoerced(*r, config.attributeIDs[config.rateArg], timing.rate, changes);
+        if (!code) storeArguments(config.args, config.argCount, values, args);
+        if (!code && !r->timingSettings) r->timingSettings = new tTaskTimingSettings();
+    } catch (...) {
+        code = kVQFrameErrorOutOfMemory;
     }
     if (code) {
         VQFRAME_RAISE(status, code);
         return;
     }
-    if (config.group == kGroupSampleTiming) {
-        setTaskTiming(task, acquisitionTiming(config, values), status);
-        if (status.isFatal()) return;
-    }
-    tStateLock lock;
-    tTaskRecord* r = requireLiveTask(task, status);
-    if (!r) return;
-    try {
-        std::vector<tStoredArg> args;
-        storeArguments(config.args, config.argCount, values, args);
-        if (!r->timingSettings) r->timingSettings = new tTaskTimingSettings();
-        tGroupSettings& group = r->timingSettings->groups[config.group];
-        group.config = &config;
-        group.args.swap(args);
-        // The timing objects: the group's type, then each argument's attribute.
-        static const tArgSpec kTypeSpec = {"type", kArgEnum, 0, nullptr};
-        code = configureTimingAttribute(*r, kTypeAttribute[config.group], kTypeSpec, argInt(config.type));
-        for (size_t i = 0; !code && i < config.argCount; ++i)
-            code = configureTimingAttribute(*r, config.attributeIDs[i], config.args[i], values[i]);
-    } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
-    }
+    // Nothing from here on can fail.
+    changes.commit();
+    tGroupSettings& group = r->timingSettings->groups[config.group];
+    group.config = &config;
+    group.args.swap(args);
+    if (config.group == kGroupSampleTiming) r->timing = timing;
     r->state = kTaskUnverified;
     r->attributesVerified = false;
-    if (code) VQFRAME_RAISE(status, code);
 }
 
 tArgValue argEnum(int32 value) { return argInt(value); }
@@ -337,6 +409,48 @@ tArgValue argTime(const tMKTimeAbsolute& when) {
 }
 
 }  // namespace
+
+tRefusal verifyTaskTiming(tTaskRecord& record) {
+    try {
+        return checkTimingAgainstDevices(record, record.timing, 0, 0);
+    } catch (...) {
+        return tRefusal(kVQFrameErrorOutOfMemory);
+    }
+}
+
+// ---- Saved configurations ----
+static_assert(kGroupCount == kSavedTimingGroups, "one saved group per timing group");
+
+void saveTimingGroups(const tTaskRecord& record, tSavedTimingGroup (&out)[kSavedTimingGroups]) {
+    for (int32 g = 0; record.timingSettings && g < kGroupCount; ++g) {
+        const tGroupSettings& group = record.timingSettings->groups[g];
+        if (!group.config) continue;
+        out[g].function = group.config->function;
+        saveArguments(group.args, out[g].args);
+    }
+}
+
+// The timing objects are restored apart; this gives each group its
+// configuration again, checked as the configuration function checks it.
+int32 restoreTimingGroups(tTaskRecord& record, const tSavedTimingGroup (&groups)[kSavedTimingGroups]) {
+    for (int32 g = 0; g < kGroupCount; ++g) {
+        if (groups[g].function.empty()) continue;
+        const tTimingConfig* config = nullptr;
+        for (const tTimingConfig* c : kTimingConfigs)
+            if (groups[g].function == c->function && c->group == g) config = c;
+        if (!config) return kVQFrameErrorInvalidConfigText;
+        tArgumentValues values;
+        int32 code = values.decode(config->args, config->argCount, groups[g].args);
+        if (!code) code = checkArguments(config->args, config->argCount, values.values()).code();
+        if (!code && config->check) code = config->check(record, values.values());
+        if (code) return code;
+        if (!record.timingSettings) record.timingSettings = new tTaskTimingSettings();
+        tGroupSettings& group = record.timingSettings->groups[g];
+        storeArguments(config->args, config->argCount, values.values(), group.args);
+        group.config = config;
+    }
+    return 0;
+}
 
 void destroyTaskTimingSettings(tTaskRecord& record) {
     delete record.timingSettings;
@@ -517,7 +631,7 @@ int32 vqsimTaskTimingInfo(void* task, int32 group, vqsimTimingInfo* out) {
 int32 vqsimTaskTimingArg(void* task, int32 group, const char* argName, vqsimChannelArg* out) {
     return onGroup(task, group, [&](const tTaskRecord&, const tGroupSettings& g) {
         for (const tStoredArg& a : g.args) {
-            if (argName && strcmp(a.spec->name, argName) == 0) {
+            if (argName && strcmp(a.argument->name, argName) == 0) {
                 fillArg(a, out);
                 return 0;
             }

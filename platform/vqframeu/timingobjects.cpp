@@ -9,6 +9,7 @@
 #include "attribute_catalogue.h"
 #include "task_internal.h"
 #include "vqframe_channels_internal.h"
+#include "vqframe_saved_internal.h"
 #include "vqframe_stream_catalogue.h"  // the reader's and writer's rows of the property tables
 #include "vqframe_taskattrs.h"
 #include "vqsim.h"
@@ -48,7 +49,8 @@ constexpr tAttributeCatalogueRow kDeviceObjectCatalogue[] = {
 };
 
 // The reader's and the writer's attributes: the rows of the property tables
-// on their stream, and attributes whose accessors are not generated yet.
+// on their stream, and attributes whose accessors are not generated yet;
+// each set also holds its side's timeout, which lives with the task.
 constexpr tAttributeCatalogueRow kReaderCatalogue[] = {
     VQ_READER_CATALOGUE_ROWS
     {0x2FC3, "*", kAttributeU64, false, 0.0, nullptr, nullptr},   // logging file write size
@@ -93,35 +95,61 @@ bool sameName(const std::wstring& a, const nVQSTRING100::tCaseInsensitiveBasicSt
     return sameNameW(a.c_str(), a.size(), b.c_str(), b.size());
 }
 
+// A device's timing object and task-level set, unless it has them (the
+// first device's timing object is the trigger master); false when they
+// cannot be allocated. CRT memory: may throw bad_alloc.
+bool addDeviceObjects(tTaskAttributeObjects& o, const nVQSTRING100::tCaseInsensitiveBasicString& device) {
+    for (const tNamedSet& t : o.timing)
+        if (sameName(t.name, device)) return true;
+    tNamedSet timing, settings;
+    timing.name = settings.name = std::wstring(device.c_str(), device.size());
+    timing.triggerMaster = o.timing.empty();
+    timing.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
+    settings.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
+    if (!timing.attributes || !settings.attributes) return false;
+    o.timing.push_back(std::move(timing));
+    o.devices.push_back(std::move(settings));
+    return true;
+}
+
 // With the state lock held: the task's objects, made or extended to its
-// devices; NULL after an allocation failure.
+// devices; NULL after an allocation failure, which leaves them as they were.
 tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
     try {
         if (!r.attributeObjects) r.attributeObjects = new tTaskAttributeObjects();
         tTaskAttributeObjects& o = *r.attributeObjects;
         nVQSTRING100::tWideStringList devices;
         if (!taskDeviceNames(r, devices)) return nullptr;
+        // Everything new is made first and joins only when all of it was made.
+        std::vector<tNamedSet> timing, settings;
         for (const auto& device : devices) {
             bool known = false;
             for (const tNamedSet& t : o.timing) known = known || sameName(t.name, device);
             if (known) continue;
-            tNamedSet timing, settings;
-            timing.name = settings.name = std::wstring(device.c_str(), device.size());
-            timing.triggerMaster = o.timing.empty();
-            timing.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
-            settings.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
-            if (!timing.attributes || !settings.attributes) return nullptr;
-            o.timing.push_back(std::move(timing));
-            o.devices.push_back(std::move(settings));
+            tNamedSet t, d;
+            t.name = d.name = std::wstring(device.c_str(), device.size());
+            t.triggerMaster = o.timing.empty() && timing.empty();
+            t.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
+            d.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
+            if (!t.attributes || !d.attributes) return nullptr;
+            timing.push_back(std::move(t));
+            settings.push_back(std::move(d));
         }
+        tSet reader, writer;
         if (!o.reader && r.task.reader) {
-            o.reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
-            if (!o.reader) return nullptr;
+            reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
+            if (!reader || !addBorrowedAttribute(reader.get(), &r.readTimeout.attribute)) return nullptr;
         }
         if (!o.writer && r.task.writer) {
-            o.writer.reset(makeAttributeSet(VQ_ROWS(kWriterCatalogue)));
-            if (!o.writer) return nullptr;
+            writer.reset(makeAttributeSet(VQ_ROWS(kWriterCatalogue)));
+            if (!writer || !addBorrowedAttribute(writer.get(), &r.writeTimeout.attribute)) return nullptr;
         }
+        o.timing.reserve(o.timing.size() + timing.size());
+        o.devices.reserve(o.devices.size() + settings.size());
+        for (tNamedSet& t : timing) o.timing.push_back(std::move(t));
+        for (tNamedSet& d : settings) o.devices.push_back(std::move(d));
+        if (reader) o.reader = std::move(reader);
+        if (writer) o.writer = std::move(writer);
         return &o;
     } catch (...) {
         return nullptr;
@@ -227,6 +255,13 @@ void getDeviceAttributePtrVtr(nVQMEAS100::iTask* task, tAttributeID id, tAttribu
 namespace {
 
 // The attribute id of the task's reader (writer false) or writer set, or NULL.
+nVQATTR200::iAttribute* sideAttribute(const tTaskAttributeObjects& o, const tTaskRecord& r, tAttributeID id,
+                                      bool writer) {
+    const tSet& set = writer ? o.writer : o.reader;
+    const bool sideExists = writer ? r.task.writer != nullptr : r.task.reader != nullptr;
+    return set && sideExists ? attributeInSet(set.get(), id) : nullptr;
+}
+
 nVQATTR200::iAttribute* streamAttribute(tTask* task, tAttributeID id, bool writer, tStatus2& status) {
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
@@ -236,9 +271,7 @@ nVQATTR200::iAttribute* streamAttribute(tTask* task, tAttributeID id, bool write
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
-    const tSet& set = writer ? o->writer : o->reader;
-    const bool sideExists = writer ? r->task.writer != nullptr : r->task.reader != nullptr;
-    return set && sideExists ? attributeInSet(set.get(), id) : nullptr;
+    return sideAttribute(*o, *r, id, writer);
 }
 
 }  // namespace
@@ -339,15 +372,31 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
-int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+namespace {
+
+// add(set) on the attribute set of each timing object that a configuration
+// sets attribute id on; 0 or the first code.
+template <class Add>
+int32 onConfiguredTimingObjects(tTaskRecord& r, uInt32 id, Add add) {
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return kVQFrameErrorOutOfMemory;
     const bool triggerOnly = isTriggerPlacement(id);
     for (const tNamedSet& t : o->timing) {
         if (triggerOnly && !t.triggerMaster) continue;
-        if (int32 code = assignArgument(t.attributes.get(), id, spec, value)) return code;
+        if (int32 code = add(t.attributes.get())) return code;
     }
     return 0;
+}
+
+}  // namespace
+
+int32 configureTimingAttribute(tTaskRecord& r, uInt32 id, const tArgument& argument, const tArgValue& value,
+                               tAttributeChanges& changes) {
+    return onConfiguredTimingObjects(r, id, [&](tChannelAttributes* set) { return changes.add(set, id, argument, value); });
+}
+
+int32 configureTimingCoerced(tTaskRecord& r, uInt32 id, float64 value, tAttributeChanges& changes) {
+    return onConfiguredTimingObjects(r, id, [&](tChannelAttributes* set) { return changes.addCoerced(set, id, value); });
 }
 
 tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {
@@ -365,11 +414,13 @@ tChannelAttributes* taskObjectAttributes(tTaskRecord& r, int32 where) {
 }
 
 // ---- The task-level and line attributes of a watchdog ----
-int32 configureDeviceAttribute(tTaskRecord& r, uInt32 id, const tArgSpec& spec, const tArgValue& value) {
+int32 configureDeviceAttribute(tTaskRecord& r, uInt32 id, const tArgument& argument, const tArgValue& value) {
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return kVQFrameErrorOutOfMemory;
+    tAttributeChanges changes;
     for (const tNamedSet& d : o->devices)
-        if (int32 code = assignArgument(d.attributes.get(), id, spec, value)) return code;
+        if (int32 code = changes.add(d.attributes.get(), id, argument, value)) return code;
+    changes.commit();
     return 0;
 }
 
@@ -394,6 +445,101 @@ tChannelAttributes* lineObjectAt(tTaskRecord& r, size_t index, const std::wstrin
     if (!o || index >= o->lines.size()) return nullptr;
     line = &o->lines[index].name;
     return o->lines[index].attributes.get();
+}
+
+// ---- Saved configurations ----
+namespace {
+
+struct tObjectGroup {
+    int32 kind;
+    const tAttributeCatalogueRow* rows;
+    size_t count;
+};
+
+// The named sets of a kind of object, and the catalogue they are made from.
+tObjectGroup groupOf(int32 kind) {
+    switch (kind) {
+    case kSavedTimingObject: return {kind, VQ_ROWS(kTimingObjectCatalogue)};
+    case kSavedDeviceObject: return {kind, VQ_ROWS(kDeviceObjectCatalogue)};
+    case kSavedLineObject: return {kind, VQ_ROWS(kLineCatalogue)};
+    case kSavedReader: return {kind, VQ_ROWS(kReaderCatalogue)};
+    default: return {kind, VQ_ROWS(kWriterCatalogue)};
+    }
+}
+
+std::vector<tNamedSet>* namedSets(tTaskAttributeObjects& o, int32 kind) {
+    switch (kind) {
+    case kSavedTimingObject: return &o.timing;
+    case kSavedDeviceObject: return &o.devices;
+    case kSavedLineObject: return &o.lines;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int32 saveTaskObjects(tTaskRecord& record, std::vector<tSavedObject>& out) {
+    tTaskAttributeObjects* o = objectsOf(record);
+    if (!o) return kVQFrameErrorOutOfMemory;
+    for (int32 kind = 0; kind < kSavedObjectKinds; ++kind) {
+        const tObjectGroup group = groupOf(kind);
+        tSet fresh(makeAttributeSet(group.rows, group.count));
+        if (!fresh) return kVQFrameErrorOutOfMemory;
+        // Every named object (their order makes the trigger master); the
+        // reader and writer when they changed.
+        auto save = [&](const std::wstring& name, const tChannelAttributes* set) {
+            tSavedObject saved;
+            saved.kind = kind;
+            saved.name = name;
+            attributeChanges(set, fresh.get(), saved.attributes);
+            if (!name.empty() || !saved.attributes.empty()) out.push_back(std::move(saved));
+        };
+        if (std::vector<tNamedSet>* sets = namedSets(*o, kind)) {
+            for (const tNamedSet& n : *sets) save(n.name, n.attributes.get());
+        } else {
+            const tSet& set = kind == kSavedReader ? o->reader : o->writer;
+            if (set) save(std::wstring(), set.get());
+        }
+    }
+    return 0;
+}
+
+int32 restoreTaskObjects(tTaskRecord& record, const std::vector<tSavedObject>& objects) {
+    // The devices' objects in the saved order first (a device the task no
+    // longer uses keeps its objects, as it did), then those of the task's devices.
+    if (!record.attributeObjects) record.attributeObjects = new tTaskAttributeObjects();
+    for (const tSavedObject& saved : objects) {
+        if (saved.kind != kSavedTimingObject && saved.kind != kSavedDeviceObject) continue;
+        std::wstring device;
+        if (!findDevice(nVQSTRING100::tCaseInsensitiveBasicString(saved.name.c_str(), saved.name.size()), device))
+            return kVQFrameErrorInvalidConfigText;
+        if (!addDeviceObjects(*record.attributeObjects, nVQSTRING100::tCaseInsensitiveBasicString(device.c_str(), device.size())))
+            return kVQFrameErrorOutOfMemory;
+    }
+    tTaskAttributeObjects* o = objectsOf(record);
+    if (!o) return kVQFrameErrorOutOfMemory;
+    for (const tSavedObject& saved : objects) {
+        tChannelAttributes* set = nullptr;
+        int32 code = kVQFrameErrorInvalidConfigText;  // an object that the task does not have
+        if (saved.kind == kSavedLineObject) {
+            set = lineSet(*o, saved.name, code);
+        } else if (std::vector<tNamedSet>* sets = namedSets(*o, saved.kind)) {
+            for (const tNamedSet& n : *sets)
+                if (sameName(n.name, nVQSTRING100::tCaseInsensitiveBasicString(saved.name.c_str(), saved.name.size())))
+                    set = n.attributes.get();
+        } else {
+            set = saved.kind == kSavedReader ? o->reader.get() : o->writer.get();
+        }
+        if (!set) return code;
+        if (int32 failed = applyAttributeChanges(set, saved.attributes)) return failed;
+    }
+    return 0;
+}
+
+uInt32 readAllAvailSampValue(tTaskRecord& record) {
+    tTaskAttributeObjects* o = record.task.reader ? objectsOf(record) : nullptr;
+    tAttribute<uInt32>* a = o ? nVQOBJRT100::classCast<tAttribute<uInt32>>(attributeInSet(o->reader.get(), 0x1215)) : nullptr;
+    return a ? a->coercedValue : 0;
 }
 
 }  // namespace nVQTASKSVC100

@@ -64,25 +64,36 @@ enum tArgType : int32 {
     kArgStringVector,  // entries joined with "," in the stored text, their number in count
 };
 
-struct tEnumSpec {
+struct tEnumeration {
     const char* typeName;
     const int32* values;
     size_t count;
 };
-struct tArgSpec {
+struct tArgument {
     const char* name;
     int32 type;           // tArgType
     uInt32 attributeID;   // the channel property it sets, 0 when none is known
-    const tEnumSpec* enumSpec;  // kArgEnum and kArgI32Vector of enumerated members, else NULL
+    const tEnumeration* enumeration;  // kArgEnum and kArgI32Vector of enumerated members, else NULL
+    // The 1-based position of the export's argument that gives it (the task
+    // handle is 1), reported with a refusal; 0: its place among the framework
+    // function's arguments after the task (the i-th spec is argument i + 2).
+    uInt32 position = 0;
 };
-struct tCreatorSpec {
+inline uInt32 argumentPosition(const tArgument& argument, size_t index) {
+    return argument.position ? argument.position : uInt32(index + 2);
+}
+struct tCreatorRow {
     const char* function;
     int32 ioKind;
     const char* measurement;
     uInt32 flags;
-    const tArgSpec* args;
+    const tArgument* args;
     size_t argCount;
 };
+// Every creation function (generated with them).
+extern const tCreatorRow* const kCreationFunctions[];
+extern const size_t kCreationFunctionCount;
+
 // One argument as the creation function received it.
 struct tArgValue {
     float64 f64 = 0.0;
@@ -104,7 +115,7 @@ inline tArgValue argTexts(const nVQSTRING100::tWideStringVector& v) { tArgValue 
 
 // An argument as the framework stored it, for the test control.
 struct tStoredArg {
-    const tArgSpec* spec;
+    const tArgument* argument;
     float64 f64;
     int64 i64;
     uInt64 u64;
@@ -113,10 +124,14 @@ struct tStoredArg {
     int32 count;
 };
 // The first failure of the checks every argument type carries (enumeration
-// members, existing terminals), or 0.
-int32 checkArguments(const tArgSpec* specs, size_t count, const tArgValue* values);
+// members, existing terminals), with the argument's position and the value
+// given, or none.
+tRefusal checkArguments(const tArgument* arguments, size_t count, const tArgValue* values);
+// The refusal of a value that is no member of the enumeration: the argument's
+// position, the value, the valid values and the property it sets (when known).
+tRefusal invalidEnumValue(const tEnumeration& e, int64 value, uInt32 position, uInt32 attributeID = 0);
 // Copies the arguments into stored form (CRT memory: may throw bad_alloc).
-void storeArguments(const tArgSpec* specs, size_t count, const tArgValue* values, std::vector<tStoredArg>& out);
+void storeArguments(const tArgument* arguments, size_t count, const tArgValue* values, std::vector<tStoredArg>& out);
 // Test control: a stored argument as the test reads it back, and a wide text
 // in the ANSI code page cut to size - 1 characters.
 void fillArg(const tStoredArg& a, vqsimChannelArg* out);
@@ -126,28 +141,40 @@ void copyNarrow(const std::wstring& text, char* out, size_t size);
 // then makes one channel per physical channel (one for all lines of a port
 // creator) in order, each appended to the task and to list. A failure part-way
 // leaves the channels made before it, marked as from a failed creation.
-void createChannels(const tCreatorSpec& spec, tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& physical,
+void createChannels(const tCreatorRow& creator, tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& physical,
                     const nVQSTRING100::tCaseInsensitiveBasicString& names, const tArgValue* values,
                     nVQSTRING100::tWideStringList& list, nVQSTATUS100::tStatus2& status);
 
-// ---- Reading (acquisition.cpp) ----
-// The reader's read timeout: a new value is checked (0 or more, or -1) and
-// then used by the following reads.
-class tReadTimeoutAttribute final : public tReaderAttributeF64 {
-public:
-    bool isOwnerLocked() const override { return false; }
-    bool hasCommittalStrategy() const override { return true; }
-    uInt32 _invokeCommittalStrategy(nVQSTATUS100::tStatus2& status) override;
-    float64 committed = 10.0;  // what reads use
+// ---- Verification: the checks that depend on the task's channels ----
+// With the state lock held (channels.cpp): each channel's minimum and
+// maximum against its device's ranges, in task order; with apply (after
+// every check of the verification passed) each analog input then reports
+// the range it got. None when they pass.
+tRefusal verifyTaskChannels(tTaskRecord& record, bool apply);
+struct tDeviceFacts;
+// One device of a task: its facts, its channels there and their kind for the
+// sample clock (tRateKind of device_facts.h).
+struct tTaskDeviceUse {
+    const tDeviceFacts* device;
+    uInt32 channels;
+    int32 rateKind;
 };
-// The range of a channel as its creation chose it: the minVal and maxVal it
-// was given, -10 to 10 without them. The reader scales raw codes over it, and
-// the channel's range attributes and device scaling coefficients report it.
+// With the state lock held (channels.cpp): the devices of the task's
+// channels in order of first use (CRT memory: may throw bad_alloc).
+void taskDeviceUses(const tTaskRecord& record, std::vector<tTaskDeviceUse>& out);
+// With the state lock held (timing.cpp): the task's sample timing against
+// its devices (rate for the channel count, finite samples). None when it passes.
+tRefusal verifyTaskTiming(tTaskRecord& record);
+
+// ---- Reading (acquisition.cpp) ----
+// The limits a channel was created with: the minVal and maxVal it was given,
+// -10 to 10 without them. The device scaling coefficients report them; the
+// range attributes report the device range chosen to cover them.
 struct tChannelRange {
     float64 low = -10.0;
     float64 high = 10.0;
 };
-tChannelRange creationRange(const tCreatorSpec& spec, const tArgValue* values);
+tChannelRange creationRange(const tCreatorRow& creator, const tArgValue* values);
 // The polynomial from raw code to value of a channel of that range (value =
 // c[0] + c[1] × code): low at the lowest int16 code, high at the highest.
 void rawScalingCoefficients(const tChannelRange& range, float64 (&c)[2]);
@@ -166,7 +193,6 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
 struct tReaderState {
     explicit tReaderState(tTaskRecord& owner) : record(owner) {}
     tTaskRecord& record;
-    tReadTimeoutAttribute readTimeout;
     std::vector<int16> rawRun;  // the raw codes of the run being scaled, channel after channel
     uInt64 runPosition = 0;     // the first sample of that run
     uInt32 lineWidth = 1;       // the bytes of one digital-lines element of the read being scaled
@@ -198,7 +224,7 @@ struct tChannelAttributesDeleter {
 // device scaling coefficients of the chosen range, whether the channel was
 // made from TEDS data, and the calibration information that agrees with the
 // channel's calibration table or polynomial.
-tChannelAttributes* makeChannelAttributes(const tCreatorSpec& spec, const tArgValue* values,
+tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArgValue* values,
                                           const tChannelRange& range);
 
 // An attribute set of the rows' attributes with their defaults (objects
@@ -213,11 +239,48 @@ nVQATTR200::iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id)
 // Gives the attribute id of the set an argument's value as requested and
 // coerced value, its state set; 0, kVQFrameErrorAttributeNotSupported when
 // the set has no such attribute, or kVQFrameErrorOutOfMemory.
-int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgSpec& spec, const tArgValue& value);
-// With the state lock held (timingobjects.cpp): assignArgument on the task's
-// timing objects that a configuration function sets: the trigger masters for
-// a trigger attribute, every timing object otherwise. 0 or a framework code.
-int32 configureTimingAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgument& creator, const tArgValue& value);
+struct tValueSource;  // attributes.cpp
+// Changes of attribute values that take effect together, so that a failure
+// leaves every attribute as it was: each add copies the value beside its
+// attribute (0, kVQFrameErrorAttributeNotSupported when the set has no such
+// attribute, or kVQFrameErrorOutOfMemory); commit moves every copy in and
+// cannot fail; without commit nothing changes.
+class tAttributeChanges {
+public:
+    tAttributeChanges();
+    ~tAttributeChanges();
+    tAttributeChanges(const tAttributeChanges&) = delete;
+    tAttributeChanges& operator=(const tAttributeChanges&) = delete;
+    // As assignArgument: the value as requested and coerced value, state set.
+    int32 add(tChannelAttributes* set, uInt32 id, const tArgument& creator, const tArgValue& value);
+    // A number as the coerced value only (what the framework made of the request).
+    int32 addCoerced(tChannelAttributes* set, uInt32 id, float64 value);
+    void commit();
+
+private:
+    struct tPending;
+    int32 queue(tChannelAttributes* set, uInt32 id, const tValueSource& source, bool coercedOnly);
+    std::vector<tPending>* pending_;
+};
+// With the state lock held: the coerced value of a float64 attribute of a
+// set; false when the set has none of that identifier.
+bool attributeF64(const tChannelAttributes* set, uInt32 id, float64& value);
+// With the state lock held: float64 attribute id of a set holds value as its
+// coerced value (nothing is allocated); false when the set has none.
+bool holdCoercedF64(tChannelAttributes* set, uInt32 id, float64 value);
+// With the state lock held (timingobjects.cpp): the changes that give the
+// task's timing objects that a configuration function sets (the trigger
+// masters for a trigger attribute, every timing object otherwise) an
+// argument's value; 0 or a framework code.
+int32 configureTimingAttribute(tTaskRecord& record, uInt32 id, const tArgument& argument, const tArgValue& value,
+                               tAttributeChanges& changes);
+// The same with the coerced value of a number attribute.
+int32 configureTimingCoerced(tTaskRecord& record, uInt32 id, float64 value, tAttributeChanges& changes);
+// Adds an attribute that lives elsewhere (with the task) to the set, which
+// finds it by its identifier but neither owns nor locks it; false when it
+// cannot be added.
+bool addBorrowedAttribute(tChannelAttributes* set, nVQATTR200::tAttributeBase* attribute);
 // With the state lock held (timingobjects.cpp): the attribute set of a
 // vqsim.h object address (timing, device, line or reader object), or NULL.
 tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
@@ -231,7 +294,7 @@ int32 resolveChannels(const tTaskRecord& record, const nVQSTRING100::tWideString
 // Whether a list of channel kinds ("ai,ao", "*" for every kind) names the kind
 // of a channel its creator makes; "ai:<Word>" names the analog-input channels
 // whose measurement holds the word ("ai:Bridge": AIBridge, AIForceBridge…).
-bool channelKindListed(const char* kinds, const tCreatorSpec& creator);
+bool channelKindListed(const char* kinds, const tCreatorRow& creator);
 // Whether a ","-separated list of names holds name.
 bool nameListed(const char* names, const char* name);
 
@@ -239,18 +302,18 @@ bool nameListed(const char* names, const char* name);
 // task order, its name and its attributes.
 const std::wstring& taskChannelName(const tTaskRecord& record, size_t index);
 tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t index);
-const tCreatorSpec& taskChannelCreator(const tTaskRecord& record, size_t index);
+const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index);
 
 // ---- Enumerations and devices of the task and device operations ----
 // Whether value is a member of the enumeration (kEnum_tLevel of vqframe_enums_internal.h).
-bool validEnum(const tEnumSpec& e, int64 value);
+bool validEnum(const tEnumeration& e, int64 value);
 // The canonical name of the catalogue device a name (case-insensitive) names; false when it names none.
 bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical);
 
 // ---- The task-level and line attributes of a watchdog (timingobjects.cpp) ----
 // With the state lock held: assignArgument on every device's task-level
-// attribute set; 0 or a framework code.
-int32 configureDeviceAttribute(tTaskRecord& record, uInt32 id, const tArgSpec& spec, const tArgValue& value);
+// attribute set, all or none; 0 or a framework code.
+int32 configureDeviceAttribute(tTaskRecord& record, uInt32 id, const tArgument& argument, const tArgValue& value);
 // With the state lock held: the attribute id of the first device's
 // task-level set, or NULL (no device, no such attribute, no memory).
 nVQATTR200::iAttribute* deviceObjectAttribute(tTaskRecord& record, uInt32 id);

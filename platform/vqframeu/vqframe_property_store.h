@@ -1,6 +1,6 @@
 // The stand-in's per-property functions (generated from the property tables,
 // build/generated/vqframe_properties.cpp) all land here: task properties held
-// as uInt64 per task, device properties held per device name. Each spec names
+// as uInt64 per task, device properties held per device name. Each row names
 // the operation (for the journal and injected statuses), the identifier and
 // the default.
 #pragma once
@@ -61,19 +61,19 @@ private:
     std::map<std::pair<std::wstring, uInt32>, V>* values_ = nullptr;  // kept until the process ends
 };
 
-struct tPropertySpec {
+struct tPropertyRow {
     const char* operation;
     uInt32 id;
     float64 number;  // default
     bool readOnly;
 };
-struct tTextPropertySpec {
+struct tTextPropertyRow {
     const char* operation;
     uInt32 id;
     const wchar_t* text;  // default
     bool readOnly;
 };
-struct tVectorPropertySpec {
+struct tVectorPropertyRow {
     const char* operation;
     uInt32 id;
     const char* values;  // the default elements, blank-separated
@@ -81,34 +81,34 @@ struct tVectorPropertySpec {
 };
 
 // Task properties (tasks.cpp): a live task; a set is refused while the task runs.
-void propertyGet(tTask* task, const tPropertySpec& spec, uInt64& value, nVQSTATUS100::tStatus2& status);
-void propertySet(tTask* task, const tPropertySpec& spec, uInt64 value, nVQSTATUS100::tStatus2& status);
-void propertyReset(tTask* task, const tPropertySpec& spec, nVQSTATUS100::tStatus2& status);
+void propertyGet(tTask* task, const tPropertyRow& row, uInt64& value, nVQSTATUS100::tStatus2& status);
+void propertySet(tTask* task, const tPropertyRow& row, uInt64 value, nVQSTATUS100::tStatus2& status);
+void propertyReset(tTask* task, const tPropertyRow& row, nVQSTATUS100::tStatus2& status);
 
 // Device properties (properties.cpp): the name must name a device.
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32& value,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32& value,
                  nVQSTATUS100::tStatus2& status);
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, float64& value,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64& value,
                  nVQSTATUS100::tStatus2& status);
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, int32& value,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, int32& value,
                  nVQSTATUS100::tStatus2& status);
-void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertySpec& spec, uInt32 value,
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32 value,
                  nVQSTATUS100::tStatus2& status);
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
-void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
 // Device and physical-channel arrays (properties.cpp): the name, or its part
 // before the first '/', must name a device; the value is the default.
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                  nVQSTRING100::tVector<int32>& value, nVQSTATUS100::tStatus2& status);
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                  nVQSTRING100::tVector<uInt32>& value, nVQSTATUS100::tStatus2& status);
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertySpec& spec,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                  nVQSTRING100::tVector<uInt8>& value, nVQSTATUS100::tStatus2& status);
 
 // ---- System properties, device name lists, channel text properties ----
-struct tChannelPropertySpec {
+struct tChannelPropertyRow {
     const char* operation;
     uInt32 id;
     const wchar_t* text;  // default
@@ -116,22 +116,22 @@ struct tChannelPropertySpec {
     bool readOnly;
 };
 // System properties (properties.cpp): the default; a list's entries separated by ",".
-void propertyGet(const tPropertySpec& spec, uInt32& value, nVQSTATUS100::tStatus2& status);
-void propertyGet(const tPropertySpec& spec, int32& value, nVQSTATUS100::tStatus2& status);
-void propertyGet(const tPropertySpec& spec, float64& value, nVQSTATUS100::tStatus2& status);
-void propertyGet(const tTextPropertySpec& spec, nVQSTRING100::tWideStringVector& value,
+void propertyGet(const tPropertyRow& row, uInt32& value, nVQSTATUS100::tStatus2& status);
+void propertyGet(const tPropertyRow& row, int32& value, nVQSTATUS100::tStatus2& status);
+void propertyGet(const tPropertyRow& row, float64& value, nVQSTATUS100::tStatus2& status);
+void propertyGet(const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& value,
                  nVQSTATUS100::tStatus2& status);
 // Device name lists (properties.cpp): the name must name a device.
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertySpec& spec,
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tWideStringVector& value, nVQSTATUS100::tStatus2& status);
 // Channel text properties (channels.cpp) of the listed channels of a task, or
 // of the channels a channel string names.
-void propertyGet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+void propertyGet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
 void propertyGet(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicString& channels,
-                 const tChannelPropertySpec& spec, nVQSTRING100::tCaseInsensitiveBasicString& value,
+                 const tChannelPropertyRow& row, nVQSTRING100::tCaseInsensitiveBasicString& value,
                  nVQSTATUS100::tStatus2& status);
-void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertySpec& spec,
+void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, const tChannelPropertyRow& row,
                  const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);
 
 // The framework's own changes of a device's number property (no journal,

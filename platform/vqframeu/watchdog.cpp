@@ -7,6 +7,7 @@
 // looked at (its has-expired attribute read, a control, test control), so a
 // manual clock step past the timeout expires it.
 #include "devops_internal.h"
+#include "vqframe_saved_internal.h"
 #include "vqsim.h"
 
 #include <new>
@@ -25,8 +26,8 @@ constexpr uInt32 kAOOutputTypeAttribute = 0x305E;
 constexpr uInt32 kAOStateAttribute = 0x305F;
 constexpr uInt32 kCOStateAttribute = 0x3060;
 
-const tArgSpec kNumberSpec = {"value", kArgF64, 0, nullptr};
-const tArgSpec kIntegerSpec = {"value", kArgI32, 0, nullptr};
+const tArgument kNumberArgument = {"value", kArgF64, 0, nullptr};
+const tArgument kIntegerArgument = {"value", kArgI32, 0, nullptr};
 
 bool validTimeout(float64 timeout) { return timeout >= 0.0 || timeout == -1.0; }
 
@@ -92,11 +93,11 @@ int32 writeEntries(tTaskRecord& r, const std::vector<tWatchdogEntry>& entries) {
             const tWatchdogEntry& e = entries[i];
             int32 code = 0;
             if (e.ioKind == kIoAO) {
-                code = assignArgument(sets[i], kAOStateAttribute, kNumberSpec, argF64(e.state));
-                if (!code) code = assignArgument(sets[i], kAOOutputTypeAttribute, kIntegerSpec, argInt(e.outputType));
+                code = assignArgument(sets[i], kAOStateAttribute, kNumberArgument, argF64(e.state));
+                if (!code) code = assignArgument(sets[i], kAOOutputTypeAttribute, kIntegerArgument, argInt(e.outputType));
             } else {
                 const uInt32 id = e.ioKind == kIoDO ? kDOStateAttribute : kCOStateAttribute;
-                code = assignArgument(sets[i], id, kIntegerSpec, argInt(int64(e.state)));
+                code = assignArgument(sets[i], id, kIntegerArgument, argInt(int64(e.state)));
             }
             if (code) return code;
         }
@@ -128,7 +129,8 @@ std::vector<tWatchdogEntry> heldEntries(tTaskRecord& r) {
 // Configures expiration states of a watchdog task that is not running.
 template <class StateOf>
 void configure(const char* operation, tTask* task, const nVQSTRING100::tWideStringVector& names, size_t stateCount,
-               int32 physicalKind, int32 ioKind, StateOf stateOf, nVQSTATUS100::tStatus2& status) {
+               int32 physicalKind, int32 ioKind, StateOf stateOf, const tRefusal& detail,
+               nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(operation, status)) return;
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
@@ -147,11 +149,23 @@ void configure(const char* operation, tTask* task, const nVQSTRING100::tWideStri
             std::vector<tWatchdogEntry> entries;
             int32 collected = collectEntries(watchdog->device, names, physicalKind, ioKind, stateOf, entries);
             return collected ? collected : writeEntries(*r, entries);
-        }))
-        VQFRAME_RAISE(status, code);
+        })) {
+        if (code == detail.code())
+            VQFRAME_REFUSE(status, detail);
+        else
+            VQFRAME_RAISE(status, code);
+    }
 }
 
-int32 memberOr(const tEnumSpec& e, int64 value) { return validEnum(e, value) ? 0 : kVQFrameErrorInvalidEnumValue; }
+// 0 for a member; otherwise the invalid-value code, with its refusal in
+// detail: the position of the states' argument (0 for the variadic states
+// of a creation, which report none), the value and its index among the states.
+int32 memberOr(const tEnumeration& e, int64 value, uInt32 position, size_t index, tRefusal& detail) {
+    if (validEnum(e, value)) return 0;
+    detail = invalidEnumValue(e, value, position);
+    detail.integer(kReportIndex, int64(index));
+    return detail.code();
+}
 
 struct tWatchdogBuild {
     std::wstring device;
@@ -170,7 +184,7 @@ bool attachWatchdog(tTaskRecord& r, void* context) {
     watchdog->device.swap(from.device);
     watchdog->expiry.task = &r.task;
     r.operations->watchdog = watchdog;  // from here on the task is on the device
-    if (configureDeviceAttribute(r, kTimeoutAttribute, kNumberSpec, argF64(from.timeout))) return false;
+    if (configureDeviceAttribute(r, kTimeoutAttribute, kNumberArgument, argF64(from.timeout))) return false;
     tAttribute<float64>* timeout = deviceValue<float64>(r, kTimeoutAttribute);
     tAttribute<uInt32>* expired = deviceValue<uInt32>(r, kHasExpiredAttribute);
     if (!timeout || !expired) return false;
@@ -180,6 +194,18 @@ bool attachWatchdog(tTaskRecord& r, void* context) {
 }
 
 }  // namespace
+
+bool restoreWatchdog(tTaskRecord& record, const std::wstring& device) {
+    tWatchdogBuild build;
+    build.device = device;
+    build.timeout = 10.0;  // a new watchdog's; the saved attributes follow
+    return operationsOf(record) && attachWatchdog(record, &build);
+}
+
+void clearWatchdogExpiry(tTaskRecord& record) {
+    if (tAttribute<uInt32>* expired = deviceValue<uInt32>(record, kHasExpiredAttribute))
+        expired->requestedValue = expired->coercedValue = 0;
+}
 
 tWatchdog* requireWatchdog(tTaskRecord& record, nVQSTATUS100::tStatus2& status) {
     tWatchdog* watchdog = record.operations ? record.operations->watchdog : nullptr;
@@ -227,16 +253,21 @@ void CreateWatchdogTimerTask1620(tTask** taskHandle, const nVQSTRING100::tCaseIn
     }
     tWatchdogBuild build;
     build.timeout = timeout;
+    tRefusal detail;
     const int32 code = codeOf([&] {
         if (!findDevice(deviceName, build.device)) return int32(kVQFrameErrorUnknownDevice);
         return collectEntries(
             build.device, lines, kPhysLine, kIoDO,
             [&](size_t i, tWatchdogEntry& entry) {
                 entry.state = float64(states[i]);
-                return memberOr(kEnum_tLevel, states[i]);
+                return memberOr(kEnum_tLevel, states[i], 0, i, detail);
             },
             build.entries);
     });
+    if (code && code == detail.code()) {
+        VQFRAME_REFUSE(status, detail);
+        return;
+    }
     createSpecialTask(taskHandle, taskName, code, attachWatchdog, &build, status);
 }
 
@@ -244,36 +275,39 @@ void CfgWatchdogAOExpirStates(tTask* task, const nVQSTRING100::tWideStringVector
                               const nVQSTRING100::tVector<float64>& expirStates,
                               const nVQSTRING100::tVector<int32>& outputTypes,
                               nVQSTATUS100::tStatus2& status) {
+    tRefusal detail;
     configure("CfgWatchdogAOExpirStates", task, channelNames,
               expirStates.size() == outputTypes.size() ? expirStates.size() : size_t(-1), kPhysAO, kIoAO,
               [&](size_t i, tWatchdogEntry& entry) {
                   entry.state = expirStates[i];
                   entry.outputType = outputTypes[i];
-                  return memberOr(kEnum_tWatchdogAOExpirState, outputTypes[i]);
+                  return memberOr(kEnum_tWatchdogAOExpirState, outputTypes[i], 4, i, detail);
               },
-              status);
+              detail, status);
 }
 
 void CfgWatchdogCOExpirStates(tTask* task, const nVQSTRING100::tWideStringVector& channelNames,
                               const nVQSTRING100::tVector<int32>& expirStates,
                               nVQSTATUS100::tStatus2& status) {
+    tRefusal detail;
     configure("CfgWatchdogCOExpirStates", task, channelNames, expirStates.size(), kPhysCounter, kIoCO,
               [&](size_t i, tWatchdogEntry& entry) {
                   entry.state = float64(expirStates[i]);
-                  return memberOr(kEnum_tWatchdogCOExpirState, expirStates[i]);
+                  return memberOr(kEnum_tWatchdogCOExpirState, expirStates[i], 3, i, detail);
               },
-              status);
+              detail, status);
 }
 
 void CfgWatchdogDOExpirStates(tTask* task, const nVQSTRING100::tWideStringVector& channelNames,
                               const nVQSTRING100::tVector<int32>& expirStates,
                               nVQSTATUS100::tStatus2& status) {
+    tRefusal detail;
     configure("CfgWatchdogDOExpirStates", task, channelNames, expirStates.size(), kPhysLine, kIoDO,
               [&](size_t i, tWatchdogEntry& entry) {
                   entry.state = float64(expirStates[i]);
-                  return memberOr(kEnum_tLevel, expirStates[i]);
+                  return memberOr(kEnum_tLevel, expirStates[i], 3, i, detail);
               },
-              status);
+              detail, status);
 }
 
 void WatchdogControl1620(tTask* task, int32 action, uInt32, nVQSTATUS100::tStatus2& status) {

@@ -8,7 +8,7 @@
 //
 // An accessor is three independent choices:
 //   the value kind (tF64, tI32, tB32, tU32, tU64): C type, preset, capture codes;
-//   the address (channel, task, name): frame spec, leading capture records, and
+//   the address (channel, task, name): frame site, leading capture records, and
 //     the target handed to the lookup (task and channel list, task, or name);
 //   the family: how the value is got, set or reset on that target.
 // The frame steps themselves (capture, lock, NULL check and preset, names,
@@ -32,8 +32,6 @@ namespace nVQCBIND100 {
 namespace nAccessor {
 
 constexpr const char* kAccessorSource = "APIImplementation";
-constexpr int32 kErrorNullOutput = -200604;
-constexpr int32 kErrorValueOutOfRange = -50175;
 
 // What every accessor fixes: its export name, attribute and raise line. The
 // raise line is the export's own line in "APIImplementation", or the line a
@@ -103,7 +101,7 @@ inline const tCaseInsensitiveBasicString& toScratchString(tTask* t, const char* 
 struct tChannelAddress {
     TaskHandle task;
     const char* channel;
-    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    tFrameSite frameSite() const { return tFrameSite::locked(task); }
     void capture(tCapture& c) const {
         c.paramTask(task);
         c.paramString("channel", channel);
@@ -121,7 +119,7 @@ struct tChannelAddress {
 // A task alone.
 struct tTaskAddress {
     TaskHandle task;
-    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    tFrameSite frameSite() const { return tFrameSite::locked(task); }
     void capture(tCapture& c) const { c.paramTask(task); }
     template <class F>
     void call(tCall& call, F&& f) const {
@@ -133,7 +131,7 @@ struct tTaskAddress {
 // addresses every timing object of the task.
 struct tTimingAddress {
     TaskHandle task;
-    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    tFrameSite frameSite() const { return tFrameSite::locked(task); }
     void capture(tCapture& c) const { c.paramTask(task); }
     template <class F>
     void call(tCall& call, F&& f) const {
@@ -146,7 +144,7 @@ struct tTimingAddress {
 struct tDeviceListAddress {
     TaskHandle task;
     const char* deviceNames;
-    tFrameSpec spec() const { return tFrameSpec::locked(task); }
+    tFrameSite frameSite() const { return tFrameSite::locked(task); }
     void capture(tCapture& c) const {
         c.paramTask(task);
         c.paramString("deviceNames", deviceNames);
@@ -166,7 +164,7 @@ struct tDeviceListAddress {
 struct tNameAddress {
     const char* parameter;  // "deviceName", "physicalChannel", ...
     const char* name;
-    tFrameSpec spec() const { return tFrameSpec::none(); }
+    tFrameSite frameSite() const { return tFrameSite::none(); }
     void capture(tCapture& c) const { c.paramString(parameter, name); }
     template <class F>
     void call(tCall& call, F&& f) const {
@@ -193,7 +191,7 @@ template <class Lookup>
 void getNarrowedU64(uInt32* data, tStatus2& status, Lookup&& lookup) {
     uInt64 local = 0;
     lookup(local);
-    if (local > 0xFFFFFFFFull && status.isNotFatal()) raiseCode(status, kErrorValueOutOfRange);
+    if (local > 0xFFFFFFFFull && status.isNotFatal()) raiseCode(status, kErrorValueDoesNotFit);
     *data = uInt32(local);
 }
 
@@ -205,7 +203,7 @@ void getNarrowedI64(int32* data, const tSite& site, tStatus2& status, Lookup&& l
     int64 local = 0;
     lookup(local);
     if ((local > 2147483647LL || local < -2147483647LL) && status.isNotFatal())
-        raise(status, kErrorValueOutOfRange, kAccessorSource, site.rangeLine());
+        raise(status, kErrorValueDoesNotFit, kAccessorSource, site.rangeLine());
     *data = int32(uInt32(uInt64(local)));
 }
 
@@ -450,14 +448,14 @@ struct tTaskStringList {  // get only, joined with ", "
 template <class K, class Family, tPreset kPreset = tPreset::kind, class Address>
 int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             K::paramGet(c, data, s.id);
         },
         [&](tCall& call) {
             if (!data) {
-                if (call.ok()) raise(call.status, kErrorNullOutput, kAccessorSource, s.line);
+                if (call.ok()) raise(call.status, kErrorNullOutputPointer, kAccessorSource, s.line);
                 return;
             }
             if constexpr (!std::is_same<K, tB32>::value) {
@@ -473,7 +471,7 @@ int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
 template <class K, class Family, class Address>
 int32 scalarSet(const tSite& s, const Address& a, typename K::C data) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             K::paramSet(c, data, s.id);
@@ -487,20 +485,16 @@ int32 scalarSet(const tSite& s, const Address& a, typename K::C data) {
 template <class Family, class Address>
 int32 resetAccessor(const tSite& s, const Address& a) {
     return exportFrame(
-        s.name, a.spec(), [&](tCapture& c) { a.capture(c); },
+        s.name, a.frameSite(), [&](tCapture& c) { a.capture(c); },
         [&](tCall& call) {
             if (!call.ok()) return;
             a.call(call, [&](const auto&... target) { Family::reset(target..., s, call.status); });
         });
 }
 
-// A size query that succeeded answers with "size" instead of a status.
+// A size query that succeeded answers with the size instead of a status.
 inline void answerSize(tCall& call, bool sizeQuery, int32 size) {
-    if (call.ok() && sizeQuery) {
-        call.answerSize(size);
-        call.resultName = "size";
-        call.resultSuccessOverride = 1;
-    }
+    if (call.ok() && sizeQuery) call.answerSize(size);
 }
 
 // String get (Value: a wide string) and string-list get (a vector of wide
@@ -509,14 +503,14 @@ inline void answerSize(tCall& call, bool sizeQuery, int32 size) {
 template <class Family, class Value, class Address>
 int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, bool nullCheck = false) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramBuffer("data", data);
             c.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
         },
         [&](tCall& call) {
-            if (nullCheck && !data && call.ok()) raise(call.status, kErrorNullOutput, kAccessorSource, s.line);
+            if (nullCheck && !data && call.ok()) raise(call.status, kErrorNullOutputPointer, kAccessorSource, s.line);
             if (!call.ok()) return;
             Value value;
             a.call(call, [&](const auto&... target) { Family::get(target..., s, value, call.status); });
@@ -545,7 +539,7 @@ int32 stringListGet(const tSite& s, const Address& a, char* data, uInt32 bufferS
 template <class Family, class Address>
 int32 stringSet(const tSite& s, const Address& a, const char* data) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramString("data", data);
@@ -587,7 +581,7 @@ struct tU8Array {
 template <class K, class Family, class Address>
 int32 arrayGet(const tSite& s, const Address& a, typename K::C* data, uInt32 arraySizeInElements) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramPointer("data", data, K::kCode);
@@ -621,7 +615,7 @@ inline void callerArrayIn(const int32* d, uInt32 n, tVector<int32>& v, tStatus2&
 template <class K, class Family, class Address>
 int32 arraySet(const tSite& s, const Address& a, const typename K::C* data, uInt32 arraySizeInElements) {
     return exportFrame(
-        s.name, a.spec(),
+        s.name, a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramArray("data", data, arraySizeInElements, sizeof(typename K::C), K::kCode);
@@ -774,7 +768,7 @@ struct tChannelCount {
 // ---- Addresses ----
 // The system: no name, no task, no lock.
 struct tSystemAddress {
-    tFrameSpec spec() const { return tFrameSpec::none(); }
+    tFrameSite frameSite() const { return tFrameSite::none(); }
     void capture(tCapture&) const {}
     template <class F>
     void call(tCall&, F&& f) const {
@@ -819,8 +813,6 @@ struct tChanFramework {
 
 // ---- Device capabilities: target (filtered name) ----
 // The framework's codes of a device or physical channel that lacks a capability.
-constexpr int32 kErrorCapabilityMissing = -200452;
-constexpr int32 kErrorCapabilityNotSupported = -200197;
 
 // Asks for the capability in a holder of T; false (value untouched) when the
 // status held an error already (a failed name conversion: nothing is asked)
@@ -872,7 +864,7 @@ struct tCapability {
             checkCopiedVector(v, st);
             return;
         }
-        if (st.getCode() == kErrorCapabilityMissing || st.getCode() == kErrorCapabilityNotSupported) {
+        if (st.getCode() == kErrorAttributeNotFound || st.getCode() == kErrorAttributeNotSupported) {
             st.clear();
             v.clear();
         }

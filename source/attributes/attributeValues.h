@@ -24,8 +24,6 @@ using nVQATTR200::tAttributeSerializationStrategy;
 using nVQATTR200::tChannelNameAttributeSerializationStrategy;
 using nVQATTR200::tScaleNameAttributeSerializationStrategy;
 
-constexpr int32 kErrorAttributeLocked = -200557;  // a plain set on a locked attribute without committal strategy
-
 // ---- Value rules by type ----
 // equal: when a new value counts as the stored one; failed: whether a value's
 // storage could not be allocated; checkAllocation: raises -50352 at the

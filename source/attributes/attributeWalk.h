@@ -2,19 +2,15 @@
 // task-level and line attributes) takes on one attribute of a framework list:
 // the cast to the helper's class, the read through the retrieval strategy,
 // the comparison of further values with a candidate, the set (with its
-// pre-check) and the reset. The families differ only in the list they walk,
-// the disagreement code and when they mark the task not verified.
+// pre-check) and the reset; and the one get of the families that walk a
+// list (channels, timing objects). The families differ only in the list they
+// walk, the disagreement code and when they mark the task not verified.
 #pragma once
 #include "attributeValues.h"
 
 #include <stddef.h>
 
 namespace nVQCBIND100 {
-
-constexpr const char* kGenericAttributesSource = "vqtasksvc/genericAttributes";
-constexpr int32 kErrorWrongAttributeType = -89000;  // an attribute is not of the helper's class
-constexpr int32 kErrorAttributeNotFound = -200452;  // the framework found no attribute to read
-constexpr int32 kErrorNullValuePointer = -200604;   // a required value pointer is NULL
 
 // Which classes a helper accepts.
 enum tCastPolicy {
@@ -23,8 +19,9 @@ enum tCastPolicy {
     kCastObservableOnly,      // tAttributeObservable<T, S> only
 };
 
-template <class T, class S, tCastPolicy kPolicy>
+template <class T, class S, tCastPolicy kPolicy_>
 struct tAttributeStep {
+    static constexpr tCastPolicy kPolicy = kPolicy_;
     typedef tAttribute<T, S> tPlain;
     typedef tAttributeObservable<T, S> tObservable;
 
@@ -97,6 +94,39 @@ struct tAttributeStep {
     }
 };
 
+// An empty attribute list whose first node could be allocated; -50352 at
+// line (unless the status holds an error) and false otherwise.
+inline bool prepareList(nVQATTR200::tAttributeList& list, uInt32 line, tStatus2& status) {
+    if (list.reserve(1)) return true;
+    if (status.isNotFatal()) raise(status, kErrorOutOfMemory, kGenericAttributesSource, line);
+    return false;
+}
+
+// The get of a family that walks a list: the task's attributes verified, the
+// list that fetch(list, status) fills (its allocation failure raised at
+// listLine), empty(status) when it comes back empty without an error
+// (nothing written); then every attribute of the list must hold the first
+// one's value, read through its retrieval strategy, or differ(status) raises
+// the family's disagreement code. The value is written only when the status
+// holds no error at the end.
+template <class T, class S, tCastPolicy kPolicy, class Fetch, class Empty, class Differ>
+void getAgreedValue(nVQTASKSVC100::tTask* task, uInt32 listLine, Fetch&& fetch, Empty&& empty, Differ&& differ,
+                    T& value, tStatus2& status) {
+    typedef tAttributeStep<T, S, kPolicy> tStep;
+    nVQTASKSVC100::verifyAttributes(task, status);
+    nVQATTR200::tAttributeList list;
+    prepareList(list, listLine, status);
+    fetch(list, status);
+    if (status.isFatal()) return;
+    if (list.empty()) return empty(status);
+    typename tStep::tPlain* first = tStep::castForRead(list[0], status);
+    if (!first) return;
+    T candidate(readAttributeValue(*first, status));
+    if (!copyMade<T, S>(candidate, status)) return;
+    if (tStep::anyDiffers(list, 1, candidate, status)) differ(status);
+    if (status.isNotFatal()) value = std::move(candidate);
+}
+
 // Attaches the error context of a failed set to the call's failure: fetch
 // (context text, own status) writes a text naming the failing object; an
 // allocation failure of the text goes to the own status (line), which is
@@ -115,13 +145,13 @@ void attachErrorContext(uInt32 line, Fetch&& fetch, tStatus2& status) {
 // is read. Helper: a family's implementation with get and set over T&.
 template <class Helper, class Task, class Names, class T>
 void getThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, T* value, tStatus2& status) {
-    if (!value) return raise(status, kErrorNullValuePointer, kGenericAttributesSource, 0);
+    if (!value) return raise(status, kErrorNullOutputPointer, kGenericAttributesSource, 0);
     Helper::get(task, names, id, *value, status);
 }
 template <class Helper, class Task, class Names, class T>
 void setThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, const T* value,
                        tStatus2& status) {
-    if (!value) return raise(status, kErrorNullValuePointer, kGenericAttributesSource, 0);
+    if (!value) return raise(status, kErrorNullOutputPointer, kGenericAttributesSource, 0);
     Helper::set(task, names, id, *value, status);
 }
 

@@ -11,12 +11,6 @@ using nVQOBJRT100::classCast;
 
 namespace {
 
-
-// An empty attribute list whose first node could be allocated; -50352 at line otherwise.
-void prepareList(tAttributeList& list, uInt32 line, tStatus2& status) {
-    if (!list.reserve(1) && status.isNotFatal()) raise(status, kErrorOutOfMemory, kGenericAttributesSource, line);
-}
-
 // The transaction status starts as the call's status right after the
 // transaction began (when that is not zero); it ends the transaction and
 // joins the call's status by the merge rule.
@@ -63,37 +57,30 @@ void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
 }  // namespace
 
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
-void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStringList& names, tAttributeID id, T& value,
-                                            tStatus2& status) {
-    nVQTASKSVC100::verifyAttributes(task, status);
-    tAttributeList list;
-    prepareList(list, lines.getList, status);
-    nVQTASKSVC100::getChannelAttributeList(task, id, names, list, status);
-    if (status.isFatal()) return;
-    if (list.empty()) {
-        if (kEmpty == kEmptyListWrongType) {
-            raiseCode(status, kErrorWrongAttributeType);
-        } else {
-            raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.getEmpty,
-                                status);
-        }
-        return;
-    }
+void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStringList& names, tAttributeID id,
+                                                    T& value, tStatus2& status) {
     // An observable attribute is also of the plain class.
-    typename tStep::tPlain* first = tStep::castForRead(list[0], status);
-    if (!first) return;
-    T candidate(readAttributeValue(*first, status));
-    if (!copyMade<T, S>(candidate, status)) return;
-    const bool differ = tStep::anyDiffers(list, 1, candidate, status);
-    if (differ) {
-        const size_t count = names.size();
-        const int32 code = count == 0   ? kErrorValuesDifferNoName
-                           : count == 1 ? kErrorValuesDifferOneName
-                                        : kErrorValuesDifferSeveralNames;
-        const uInt32 line = count == 0 ? lines.differNoName : count == 1 ? lines.differOneName : lines.differSeveralNames;
-        raiseWithPropertyId(id, code, kComponentName, kGenericAttributesSource, line, status);
-    }
-    if (status.isNotFatal()) value = std::move(candidate);
+    getAgreedValue<T, S, tStep::kPolicy>(
+        task, lines.getList,
+        [&](tAttributeList& list, tStatus2& s) { nVQTASKSVC100::getChannelAttributeList(task, id, names, list, s); },
+        [&](tStatus2& s) {
+            if (kEmpty == kEmptyListWrongType)
+                raiseCode(s, kErrorWrongAttributeType);
+            else
+                raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource,
+                                    lines.getEmpty, s);
+        },
+        [&](tStatus2& s) {
+            // The code and line by the number of names passed.
+            const size_t count = names.size();
+            const int32 code = count == 0   ? kErrorValuesDifferNoName
+                               : count == 1 ? kErrorValuesDifferOneName
+                                            : kErrorValuesDifferSeveralNames;
+            const uInt32 line =
+                count == 0 ? lines.differNoName : count == 1 ? lines.differOneName : lines.differSeveralNames;
+            raiseWithPropertyId(id, code, kComponentName, kGenericAttributesSource, line, s);
+        },
+        value, status);
 }
 
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>

@@ -27,10 +27,6 @@ namespace nVQCBIND100 {
 using nVQATTRDEF100::tAttributeID;
 using nVQTASKSVC100::tTask;
 
-constexpr int32 kErrorValuesDifferSeveralNames = -200657; // the channels disagree; two or more names passed
-constexpr int32 kErrorValuesDifferNoName = -200658;       // the channels disagree; no name passed
-constexpr int32 kErrorValuesDifferOneName = -200659;      // the channels disagree; one name passed
-
 // Source lines of a helper family: the get's list allocation, empty list and
 // the three disagreement codes (no name, one name, several names); the set's
 // list allocation and error-context allocation; the reset's list allocation.

@@ -12,8 +12,6 @@ using nVQATTR200::tAttributeList;
 using nVQTASKSVC100::tAttributeVector;
 
 namespace {
-
-constexpr const char* kTaskSource = "vqtasksvc/tTask";
 constexpr uInt32 kLineDeviceDiffer = 954;
 constexpr uInt32 kLineNoReader = 32;
 constexpr uInt32 kLineNoWriter = 46;
@@ -50,7 +48,7 @@ template <class Change>
 void changeLines(tTask* task, const tWideStringList& lines, tAttributeID id, uInt32 listLine, Change change,
                  tStatus2& status) {
     tAttributeList list;
-    if (!list.reserve(1) && status.isNotFatal()) raise(status, kErrorOutOfMemory, kGenericAttributesSource, listLine);
+    prepareList(list, listLine, status);
     nVQTASKSVC100::getDeviceMultiAttributeList(task, id, lines, list, status);
     if (status.isFatal() || list.empty()) return;
     uInt32 changed = 0;
@@ -148,11 +146,11 @@ void tLineHelper<T>::reset(tTask* task, const tWideStringList& lines, tAttribute
 
 #define VQ_DEVICE_HELPERS(suffix, T)                                                                           \
     void getTaskAttribute##suffix(tTask* t, tAttributeID id, T* v, tStatus2& s) {                              \
-        if (!v) return raise(s, kErrorNullValuePointer, kGenericAttributesSource, 0);                          \
+        if (!v) return raise(s, kErrorNullOutputPointer, kGenericAttributesSource, 0);                          \
         tDeviceHelper<T>::get(t, id, *v, s);                                                                   \
     }                                                                                                          \
     void setTaskAttribute##suffix(tTask* t, tAttributeID id, const T* v, tStatus2& s) {                        \
-        if (!v) return raise(s, kErrorNullValuePointer, kGenericAttributesSource, 0);                          \
+        if (!v) return raise(s, kErrorNullOutputPointer, kGenericAttributesSource, 0);                          \
         tDeviceHelper<T>::set(t, id, *v, s);                                                                   \
     }                                                                                                          \
     void resetTaskAttribute##suffix(tTask* t, tAttributeID id, tStatus2& s) { tDeviceHelper<T>::reset(t, id, s); }
@@ -168,7 +166,7 @@ void getTaskAttributeString(tTask* task, tAttributeID id, tWideStringVector& val
 #define VQ_LINE_HELPERS(suffix, T)                                                                             \
     void setDeviceMultiAttribute##suffix(tTask* t, const tWideStringList& l, tAttributeID id, const T* v,      \
                                          tStatus2& s) {                                                        \
-        if (!v) return raise(s, kErrorNullValuePointer, kGenericAttributesSource, 0);                          \
+        if (!v) return raise(s, kErrorNullOutputPointer, kGenericAttributesSource, 0);                          \
         tLineHelper<T>::set(t, l, id, *v, s);                                                                  \
     }                                                                                                          \
     void resetDeviceMultiAttribute##suffix(tTask* t, const tWideStringList& l, tAttributeID id, tStatus2& s) { \

@@ -19,9 +19,6 @@ namespace nVQCBIND100 {
 
 using nVQATTRDEF100::tAttributeID;
 using nVQTASKSVC100::tTask;
-
-constexpr int32 kErrorDeviceValuesDiffer = -224506;  // the devices of a task disagree
-constexpr int32 kErrorTaskLacksObject = -200092;     // the task has no reader or writer
 constexpr uInt32 kAttrReadAllAvailSamp = 0x1215;
 
 void getTaskAttributeI32(tTask* task, tAttributeID id, int32* value, tStatus2& status);

@@ -38,13 +38,6 @@ struct tTimingLines {
 constexpr tTimingLines kPlainTimingLines = {1398, 1399, 1463, 1732, 1787};
 constexpr tTimingLines kObservableTimingLines = {1885, 1886, 1941, 1967, 2026};
 
-// An empty attribute list whose first node could be allocated; -50352 at line otherwise.
-bool prepareList(tAttributeList& list, uInt32 line, tStatus2& status) {
-    if (list.reserve(1)) return true;
-    if (status.isNotFatal()) raise(status, kErrorOutOfMemory, kGenericAttributesSource, line);
-    return false;
-}
-
 void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
     if (changed) nVQTASKSVC100::setAttributeStateNotVerified(task, status);
 }
@@ -65,30 +58,25 @@ int32 isTriggerTimingAttribute(int32 id) {
 template <class T, class S, bool kObservable>
 void tTimingHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& names, tAttributeID id, T& value,
                                            tStatus2& status) {
-    typedef tAttributeStep<T, S, kObservable ? kCastObservableOnly : kCastPlain> tStep;
     const tTimingLines& lines = kObservable ? kObservableTimingLines : kPlainTimingLines;
-    if (status.isFatal()) return;
-    nVQTASKSVC100::verifyAttributes(task, status);
-    tAttributeList list;
-    if (!prepareList(list, lines.getList, status)) return;
-    if (isTriggerTimingAttribute(int32(id)))
-        nVQTASKSVC100::getTriggerMasterTimingAttributePtrList(task, names, id, list, status);
-    else
-        nVQTASKSVC100::getClockMasterTimingAttributePtrList(task, names, id, list, status);
-    if (status.isFatal()) return;
-    if (list.empty()) {
-        raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.getEmpty,
-                            status);
-        return;
-    }
-    typename tStep::tPlain* first = tStep::castForRead(list[0], status);
-    if (!first) return;
-    T candidate(readAttributeValue(*first, status));
-    if (!copyMade<T, S>(candidate, status)) return;
-    if (tStep::anyDiffers(list, 1, candidate, status))
-        raiseWithPropertyId(id, kErrorTimingValuesDiffer, kComponentName, kGenericAttributesSource, lines.differ,
-                            status);
-    if (status.isNotFatal()) value = std::move(candidate);
+    if (status.isFatal()) return;  // nothing is verified, no list is made
+    getAgreedValue<T, S, kObservable ? kCastObservableOnly : kCastPlain>(
+        task, lines.getList,
+        [&](tAttributeList& list, tStatus2& s) {
+            if (isTriggerTimingAttribute(int32(id)))
+                nVQTASKSVC100::getTriggerMasterTimingAttributePtrList(task, names, id, list, s);
+            else
+                nVQTASKSVC100::getClockMasterTimingAttributePtrList(task, names, id, list, s);
+        },
+        [&](tStatus2& s) {
+            raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.getEmpty,
+                                s);
+        },
+        [&](tStatus2& s) {
+            // One code whatever the names.
+            raiseWithPropertyId(id, kErrorTimingValuesDiffer, kComponentName, kGenericAttributesSource, lines.differ, s);
+        },
+        value, status);
 }
 
 template <class T, class S, bool kObservable>

@@ -23,8 +23,6 @@ namespace nVQCBIND100 {
 using nVQATTRDEF100::tAttributeID;
 using nVQTASKSVC100::tTask;
 
-constexpr int32 kErrorTimingValuesDiffer = -200708;  // the timing objects of a task disagree
-
 // 1 when a get of the attribute reads the trigger-master timing objects, else 0.
 int32 isTriggerTimingAttribute(int32 id);
 

@@ -2,7 +2,7 @@
 // every hand-written calibration worker that per-model exports call) runs in.
 //
 //     return calibrationFrame(
-//         "OrvelInitExtCal", tFrameSpec::none(),             // a task-level one: tFrameSpec::locked(taskHandle)
+//         "OrvelInitExtCal", tFrameSite::none(),             // a task-level one: tFrameSite::locked(taskHandle)
 //         [&](tCapture& capture) {                          // parameter records, capture on only
 //             capture.paramString("deviceName", deviceName);
 //             capturePassword(capture, "password", password);
@@ -50,24 +50,9 @@ constexpr const char* kCalibrationSource = "ccalibration";
 constexpr const char* kPasswordMask = "********";
 
 template <class Params, class Body, class Returns = tNoReturns>
-int32 calibrationFrame(const char* functionName, const tFrameSpec& frame, Params&& params, Body&& body,
+int32 calibrationFrame(const char* functionName, const tFrameSite& frame, Params&& params, Body&& body,
                        Returns&& returns = Returns()) {
-    tCapture capture;  // its destructor closes a record left open with the count 0
-    if (functionName && capture.start(functionName)) {
-        params(capture);
-        capture.endParams();
-    }
-    tCall call(frame);
-    if (frame.lockTask) call.lock();
-    body(call);
-    const int32 result = call.result();
-    if (capture.active() && !call.answeredSize()) {
-        returns(capture, call);
-        capture.functionReturn(call.resultName, result);
-        capture.endReturns();
-    }
-    call.finish();
-    return result;
+    return exportFrame(functionName, frame.sizeUnrecorded(), params, body, returns);
 }
 
 // ---- Capture records ----

@@ -15,15 +15,12 @@ using namespace nVQCBIND100;
 
 namespace {
 
-constexpr int32 kErrorNullOutput = -200604;        // a required output pointer is NULL
-constexpr int32 kErrorCalendarConversion = -200077;  // a calibration time has no local calendar fields
-
 typedef void (*tDeviceCalibration)(const tCaseInsensitiveBasicString& device, tStatus2& status);
 
 // The exports that hand the framework a device name alone.
 int32 onDevice(const char* functionName, const char* deviceName, tDeviceCalibration operation) {
     return calibrationFrame(
-        functionName, tFrameSpec::none(), [&](tCapture& capture) { capture.paramString("deviceName", deviceName); },
+        functionName, tFrameSite::none(), [&](tCapture& capture) { capture.paramString("deviceName", deviceName); },
         [&](tCall& call) {
             tCalStrings<1> strings({{deviceName}}, call.status);
             operation(strings[0], call.status);
@@ -41,7 +38,7 @@ int32 lastCalibrationDate(const char* functionName, const char* deviceName, uInt
     static const char* const kNames[] = {"year", "month", "day", "hour", "minute"};
     static const char* const kOutputNames[] = {"*year", "*month", "*day", "*hour", "*minute"};
     return calibrationFrame(
-        functionName, tFrameSpec::none(),
+        functionName, tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramString("deviceName", deviceName);
             for (int i = 0; i < 5; ++i) capture.paramPointer(kNames[i], fields[i], kTapUInt32Pointer);
@@ -51,7 +48,7 @@ int32 lastCalibrationDate(const char* functionName, const char* deviceName, uInt
             tMKTimeAbsolute time = {0, 0};
             get(strings[0], &time, call.status);
             if (call.ok() && !absTimeToLocalCalendar(time, year, month, day, hour, minute) && call.ok())
-                raise(call.status, kErrorCalendarConversion, kCalibrationSource, __LINE__);
+                raise(call.status, kErrorInvalidValue, kCalibrationSource, __LINE__);
         },
         [&](tCapture& capture, tCall&) {
             for (int i = 0; i < 5; ++i) captureUInt32Output(capture, kOutputNames[i], fields[i]);
@@ -64,7 +61,7 @@ typedef void (*tSessionAdjustment)(uInt32 calHandle, double reference, tStatus2&
 int32 adjustInSession(const char* functionName, const char* referenceName, CalHandle calHandle, float64 reference,
                       tSessionAdjustment adjust) {
     return calibrationFrame(
-        functionName, tFrameSpec::none(),
+        functionName, tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramScalar("calHandle", calHandle, kTapUInt32Arg);
             capture.paramScalar(referenceName, reference, kTapFloat64Arg);
@@ -86,7 +83,7 @@ int32 OrvelRestoreLastExtCalConst(const char deviceName[]) {
 
 int32 OrvelInitExtCal(const char deviceName[], const char password[], CalHandle* calHandle) {
     return calibrationFrame(
-        "OrvelInitExtCal", tFrameSpec::none(),
+        "OrvelInitExtCal", tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramString("deviceName", deviceName);
             capturePassword(capture, "password", password);
@@ -94,7 +91,7 @@ int32 OrvelInitExtCal(const char deviceName[], const char password[], CalHandle*
         },
         [&](tCall& call) {
             // Refused before the framework, which would have nowhere to write the handle.
-            if (!calHandle) return raise(call.status, kErrorNullOutput, kCalibrationSource, __LINE__);
+            if (!calHandle) return raise(call.status, kErrorNullOutputPointer, kCalibrationSource, __LINE__);
             tCalStrings<2> strings({{deviceName}, {password, tCalText::secret}}, call.status);
             nVQTASKSVC100::MAPIInitExtCal(strings[0], strings[1], calHandle, call.status);
         },
@@ -103,7 +100,7 @@ int32 OrvelInitExtCal(const char deviceName[], const char password[], CalHandle*
 
 int32 OrvelCloseExtCal(CalHandle calHandle, int32 action) {
     return calibrationFrame(
-        "OrvelCloseExtCal", tFrameSpec::none(),
+        "OrvelCloseExtCal", tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramScalar("calHandle", calHandle, kTapUInt32Arg);
             capture.paramScalar("action", action, kTapInt32Arg);
@@ -115,7 +112,7 @@ int32 OrvelCloseExtCal(CalHandle calHandle, int32 action) {
 
 int32 OrvelChangeExtCalPassword(const char deviceName[], const char password[], const char newPassword[]) {
     return calibrationFrame(
-        "OrvelChangeExtCalPassword", tFrameSpec::none(),
+        "OrvelChangeExtCalPassword", tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramString("deviceName", deviceName);
             capturePassword(capture, "password", password);
@@ -130,13 +127,13 @@ int32 OrvelChangeExtCalPassword(const char deviceName[], const char password[], 
 
 int32 OrvelDeviceSupportsCal(const char deviceName[], bool32* calSupported) {
     return calibrationFrame(
-        "OrvelDeviceSupportsCal", tFrameSpec::none(),
+        "OrvelDeviceSupportsCal", tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramString("deviceName", deviceName);
             capture.paramPointer("calSupported", calSupported, kTapBool32Pointer);
         },
         [&](tCall& call) {
-            if (!calSupported) return raise(call.status, kErrorNullOutput, kCalibrationSource, __LINE__);
+            if (!calSupported) return raise(call.status, kErrorNullOutputPointer, kCalibrationSource, __LINE__);
             tCalStrings<1> strings({{deviceName}}, call.status);
             uInt32 supported = 0;
             nVQTASKSVC100::MAPIGetCalSupported(strings[0], supported, call.status);

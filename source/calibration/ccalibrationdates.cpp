@@ -18,7 +18,6 @@ namespace {
 
 constexpr tAttributeID kCalibrationDate = 0x229A;
 constexpr tAttributeID kExpirationDate = 0x229B;
-constexpr int32 kErrorCalendarConversion = -200077;  // no local calendar fields for the time, or no time for them
 
 const char* const kFieldNames[] = {"year", "month", "day", "hour", "minute"};
 const char* const kOutputNames[] = {"*year", "*month", "*day", "*hour", "*minute"};
@@ -34,24 +33,24 @@ const tWideStringList& channelNamesOf(tTask* task, const char* channelName, tSta
 
 int32 getChanCalDateAttribute(TaskHandle taskHandle, const char* channelName, tAttributeID id, uInt32* year,
                               uInt32* month, uInt32* day, uInt32* hour, uInt32* minute) {
-    return calibrationFrame(kNotCaptured, tFrameSpec::locked(taskHandle), tNoParams(), [&](tCall& call) {
+    return calibrationFrame(kNotCaptured, tFrameSite::locked(taskHandle), tNoParams(), [&](tCall& call) {
         if (!call.ok()) return;
         const tWideStringList& names = channelNamesOf(call.task(), channelName, call.status);
         tMKTimeAbsolute time = {0, 0};
         getChannelTimeAttribute(call.task(), names, id, time, call.status);
         if (call.ok() && !absTimeToLocalCalendar(time, year, month, day, hour, minute) && call.ok())
-            raise(call.status, kErrorCalendarConversion, kCalibrationSource, __LINE__);
+            raise(call.status, kErrorInvalidValue, kCalibrationSource, __LINE__);
     });
 }
 
 int32 setChanCalDateAttribute(TaskHandle taskHandle, const char* channelName, tAttributeID id, uInt32 year,
                               uInt32 month, uInt32 day, uInt32 hour, uInt32 minute) {
-    return calibrationFrame(kNotCaptured, tFrameSpec::locked(taskHandle), tNoParams(), [&](tCall& call) {
+    return calibrationFrame(kNotCaptured, tFrameSite::locked(taskHandle), tNoParams(), [&](tCall& call) {
         if (!call.ok()) return;
         const tWideStringList& names = channelNamesOf(call.task(), channelName, call.status);
         tMKTimeAbsolute time = {0, 0};
         if (call.ok() && !localCalendarToAbsTime(time, year, month, day, hour, minute) && call.ok())
-            raise(call.status, kErrorCalendarConversion, kCalibrationSource, __LINE__);
+            raise(call.status, kErrorInvalidValue, kCalibrationSource, __LINE__);
         setChannelTimeAttribute(call.task(), names, id, time, call.status);  // nothing after a failure
     });
 }

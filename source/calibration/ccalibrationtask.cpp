@@ -21,7 +21,7 @@ namespace {
 template <class Params, class Run>
 int32 calibrateTask(const char* functionName, TaskHandle taskHandle, const char* channel, Params&& params, Run&& run) {
     return calibrationFrame(
-        functionName, tFrameSpec::locked(taskHandle),
+        functionName, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramString("channel", channel);

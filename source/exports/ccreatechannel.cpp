@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char* kCreateChannelSource = "ccreatechannel";
 constexpr const char* kUtilitySource = "cutility";
-constexpr int32 kErrorMultipleTerminals = -200098;
 
 // Wide strings made one at a time, in the order of the creator's steps, so an
 // allocation failure is seen where the creator makes that string.
@@ -49,13 +48,14 @@ void raiseOutOfMemory(tStatus2& status, uInt32 line) {
         raiseCode(status, kErrorOutOfMemory);
 }
 
-// Step 7: the task's channel string from the list, merged into the status.
-void refreshChannelString(const tCreatorFrameSpec& spec, tTask* task, const tWideStringList& list,
+// After the framework call: the task's channel string made again from the
+// list the call filled, its failure merged into the status.
+void refreshChannelString(const tCreatorSite& site, tTask* task, const tWideStringList& list,
                           tStatus2& status) {
     tCaseInsensitiveBasicString joined;
-    if (joined.allocationFailed()) raiseOutOfMemory(status, spec.refreshLines[0]);
+    if (joined.allocationFailed()) raiseOutOfMemory(status, site.refreshLines[0]);
     tStatus2 refresh;
-    if (list.allocationFailed()) raiseOutOfMemory(refresh, spec.refreshLines[1]);
+    if (list.allocationFailed()) raiseOutOfMemory(refresh, site.refreshLines[1]);
     nVQTASKSVC100::cpListToStringW(list, joined, refresh);
     if (refresh.isNotFatal()) task->channelListCache.initializeChannelString(joined, refresh);
     if (status.admits(refresh.getCode())) status._assign(refresh);
@@ -64,13 +64,13 @@ void refreshChannelString(const tCreatorFrameSpec& spec, tTask* task, const tWid
 
 }  // namespace
 
-void runChannelCreation(const tCreatorFrameSpec& spec, const tCreationInputs& inputs, tTask* task, tStatus2& status,
+void runChannelCreation(const tCreatorSite& site, const tCreationInputs& inputs, tTask* task, tStatus2& status,
                         tCreateThunk thunk, void* create) {
     tWideSlots wide;
     tVector<float64> f64s[2];
     tVector<int32> i32s;
-    for (size_t i = 0; i < spec.stepCount; ++i) {
-        const tCreationStep& step = spec.steps[i];
+    for (size_t i = 0; i < site.stepCount; ++i) {
+        const tCreationStep& step = site.steps[i];
         switch (step.kind) {
         case kStepString:
             if (!wide.make(step.slot) && status.isNotFatal()) raiseCode(status, kErrorOutOfMemory);
@@ -79,7 +79,7 @@ void runChannelCreation(const tCreatorFrameSpec& spec, const tCreationInputs& in
         case kStepTerminal:
             if (!wide.make(step.slot) && status.isNotFatal()) raiseCode(status, kErrorOutOfMemory);
             if (status.isNotFatal())
-                requireSingleTerminal(int32(spec.terminalPropertyID), inputs.strings[step.slot], wide.at(step.slot),
+                requireSingleTerminal(int32(site.terminalPropertyID), inputs.strings[step.slot], wide.at(step.slot),
                                       status);
             break;
         case kStepF64Array:
@@ -92,11 +92,11 @@ void runChannelCreation(const tCreatorFrameSpec& spec, const tCreationInputs& in
             break;
         }
     }
-    if (spec.filteredSlot >= 0) nVQTASKSVC100::filterWhiteSpaceW(wide.at(size_t(spec.filteredSlot)), status);
+    if (site.filteredSlot >= 0) nVQTASKSVC100::filterWhiteSpaceW(wide.at(size_t(site.filteredSlot)), status);
     tWideStringList& list = task->channelListCache.getChannelListForInitialization();
     tCreateArgs args{task, wide.slots(), f64s, i32s, list};
     thunk(create, args, status);
-    refreshChannelString(spec, task, list, status);
+    refreshChannelString(site, task, list, status);
 }
 
 void requireSingleTerminal(int32 propertyID, const char* terminal, tCaseInsensitiveBasicString& output,
@@ -133,16 +133,12 @@ extern "C" {
 
 int32 OrvelInternalDisableChannel(TaskHandle taskHandle, const char channelNames[]) {
     // No capture records at all: the frame's capture never starts.
-    tCall call(tFrameSpec::locked(taskHandle));
-    call.lock();
-    if (call.ok()) {
+    return exportFrame(kNotCaptured, tFrameSite::locked(taskHandle), tNoParams(), [&](tCall& call) {
+        if (!call.ok()) return;
         tCaseInsensitiveBasicString names;
         if (names.allocationFailed()) raiseCode(call.status, kErrorOutOfMemory);
         if (call.ok()) cStringToWideString(channelNames, names, call.status);
         nVQTASKSVC100::MAPIRollbackFailedChannelCreations(call.task(), names, call.status);
-    }
-    int32 result = call.result();
-    call.finish();
-    return result;
+    });
 }
 }

@@ -3,7 +3,7 @@
 // codegen/channels/creators.tsv; each gives its capture records, its
 // conversion steps and the framework call:
 //
-//     return createChannelFrame(kSpec, taskHandle, inputs,
+//     return createChannelFrame(kCreator, taskHandle, inputs,
 //         [&](tCapture& capture) { ... parameter records ... },
 //         [&](tCreateArgs& frame, tStatus2& status) {
 //             nVQTASKSVC100::MAPICreateAIVoltageChan(frame.task, frame.text[0], frame.text[1], ..., frame.list, status);
@@ -32,7 +32,7 @@ struct tCreationStep {
 
 constexpr size_t kMaxCreationStrings = 4;
 
-struct tCreatorFrameSpec {
+struct tCreatorSite {
     const char* exportName;
     const char* resultName;  // "retval" or "error"
     const tCreationStep* steps;
@@ -41,6 +41,8 @@ struct tCreatorFrameSpec {
     uInt32 terminalPropertyID;   // the single-terminal rule's property, with kStepTerminal
     uInt32 refreshLines[2];      // source lines of the refresh's -50352 (string, list flag); 0: code alone
 };
+// The name the generated creators still use (until the generator writes the new one).
+typedef tCreatorSite tCreatorSite;
 
 // The caller's strings (by slot) and arrays.
 struct tCreationInputs {
@@ -62,19 +64,21 @@ struct tCreateArgs {
 
 typedef void (*tCreateThunk)(void* create, tCreateArgs& args, tStatus2& status);
 
-// Steps 3 to 8 of the frame, after a successful lock: strings and arrays,
-// white-space filter, the channel list, the framework call, the refresh.
-void runChannelCreation(const tCreatorFrameSpec& spec, const tCreationInputs& inputs, tTask* task, tStatus2& status,
+// The creation after a successful lock: the caller's strings and arrays
+// converted in the creator's order, the white-space filter of one string, the
+// framework call filling the task's channel list, and the task's channel
+// string made again from that list.
+void runChannelCreation(const tCreatorSite& site, const tCreationInputs& inputs, tTask* task, tStatus2& status,
                         tCreateThunk thunk, void* create);
 
 template <class Params, class Create>
-int32 createChannelFrame(const tCreatorFrameSpec& spec, void* taskHandle, const tCreationInputs& inputs,
+int32 createChannelFrame(const tCreatorSite& site, void* taskHandle, const tCreationInputs& inputs,
                          Params&& params, Create&& create) {
-    return exportFrame(spec.exportName, tFrameSpec::locked(taskHandle), params, [&](tCall& call) {
-        call.resultName = spec.resultName;
+    const tFrameSite frame = tFrameSite::locked(taskHandle).reportedAs(site.resultName);
+    return exportFrame(site.exportName, frame, params, [&](tCall& call) {
         if (!call.ok()) return;  // the lock failed: nothing but the records
         runChannelCreation(
-            spec, inputs, call.task(), call.status,
+            site, inputs, call.task(), call.status,
             [](void* fn, tCreateArgs& args, tStatus2& status) {
                 (*static_cast<std::remove_reference_t<Create>*>(fn))(args, status);
             },

@@ -34,7 +34,7 @@ struct tOutputName {
 template <class Params, class Create>
 int32 createScale(const char* functionName, const char* name, const char* scaledUnits, Params&& params,
                   Create&& create) {
-    return exportFrame(functionName, tFrameSpec::none(), params, [&](tCall& call) {
+    return exportFrame(functionName, tFrameSite::none(), params, [&](tCall& call) {
         tCaseInsensitiveBasicString wideName;
         toFilteredWide(name, wideName, call.status);
         tCaseInsensitiveBasicString wideUnits;
@@ -149,7 +149,7 @@ int32 OrvelCalculateReversePolyCoeff(const float64 forwardCoeffs[], uInt32 numFo
                                      float64 maxValX, int32 numPointsToCompute, int32 reversePolyOrder,
                                      float64 reverseCoeffs[]) {
     return exportFrame(
-        "OrvelCalculateReversePolyCoeff", tFrameSpec::none(),
+        "OrvelCalculateReversePolyCoeff", tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramArray("forwardCoeffs", forwardCoeffs, numForwardCoeffsIn, sizeof(float64),
                                kTapFloat64Array);

@@ -9,6 +9,12 @@
 // dropped when they are dispatched. A window destroyed with messages still
 // queued (unregistration, thread detach, unload) takes them out first and
 // gives their references back.
+//
+// A clear ends its task's deliveries once the framework has destroyed the
+// task: every record of the task is flagged, and the clear waits for the
+// callbacks of the task that other threads have begun. Each callback runs in
+// a frame for that: the flag test and the frame's start are one step, so a
+// callback either sees the flag or is waited for.
 #include <windows.h>
 
 #include <atomic>
@@ -30,10 +36,11 @@ namespace {
 
 const char kFile[] = "cevents";
 const char kEventWindowName[] = "ORVELCAPILIBRARY";
-
-constexpr int32 kErrorForeignSyncCallbacks = -200990;  // another thread owns the task's synchronous callbacks
-constexpr int32 kErrorInvalidEventType = -200077;
-constexpr int32 kErrorNoCallbackWindow = -224703;
+// The callback window's style: an overlapped window with caption, system
+// menu, sizing frame, minimize and maximize boxes (0xCF0000), never shown.
+constexpr DWORD kEventWindowStyle = WS_OVERLAPPEDWINDOW;
+// Bytes the window class keeps with each window (the library stores nothing there).
+constexpr int kEventWindowExtraBytes = 4;
 
 // Window messages of the events, posted with wParam = the delivery record.
 enum : UINT {
@@ -72,7 +79,7 @@ struct tDelivery {
 
     std::atomic<int32> refs{1};           // the action's, plus one per queued message
     std::atomic<bool> actionAlive{true};  // false once the framework deleted the action
-    std::atomic<bool> taskCleared{false}; // its task was cleared: nothing more is delivered
+    std::atomic<bool> taskCleared{false}; // its task was destroyed by a clear: nothing more is delivered
     tDelivery* prev = nullptr;            // in the list of live records
     tDelivery* next = nullptr;
 };
@@ -108,6 +115,69 @@ tDelivery* newDelivery(const tDelivery& fields) {
 
 // Dropped: the task is marked, or was cleared (its mark may be gone by then).
 bool dropped(const tDelivery& delivery) { return delivery.taskCleared.load() || isTaskCleared(delivery.task); }
+
+// ---- Callbacks in progress ----
+// Each callback runs in a frame linked here, so that a clear can wait for the
+// callbacks of its task that other threads have begun, as the framework's
+// destroy waits for a fire in progress. The lock is held to link, unlink and
+// look only, never while a callback runs.
+struct tDeliveryFrame {
+    const tDelivery* delivery;
+    DWORD thread;
+    tDeliveryFrame* next;
+};
+
+SRWLOCK gFramesLock = SRWLOCK_INIT;
+CONDITION_VARIABLE gFrameEnded = CONDITION_VARIABLE_INIT;
+tDeliveryFrame* gFrames = nullptr;
+
+// Opens a frame unless the delivery's task was cleared: the test and the
+// link are made under the frames' lock, under which a clear flags the task.
+class tDeliveryFrameScope {
+public:
+    explicit tDeliveryFrameScope(const tDelivery& delivery) : frame_{&delivery, GetCurrentThreadId(), nullptr} {
+        AcquireSRWLockExclusive(&gFramesLock);
+        open_ = !delivery.taskCleared.load();
+        if (open_) {
+            frame_.next = gFrames;
+            gFrames = &frame_;
+        }
+        ReleaseSRWLockExclusive(&gFramesLock);
+    }
+    ~tDeliveryFrameScope() {
+        if (!open_) return;
+        AcquireSRWLockExclusive(&gFramesLock);
+        for (tDeliveryFrame** link = &gFrames; *link; link = &(*link)->next) {
+            if (*link == &frame_) {
+                *link = frame_.next;
+                break;
+            }
+        }
+        ReleaseSRWLockExclusive(&gFramesLock);
+        WakeAllConditionVariable(&gFrameEnded);
+    }
+    tDeliveryFrameScope(const tDeliveryFrameScope&) = delete;
+    tDeliveryFrameScope& operator=(const tDeliveryFrameScope&) = delete;
+    bool open() const { return open_; }
+
+private:
+    tDeliveryFrame frame_;
+    bool open_;
+};
+
+// Under the frames' lock.
+bool threadInFrame(DWORD thread) {
+    for (const tDeliveryFrame* frame = gFrames; frame; frame = frame->next)
+        if (frame->thread == thread) return true;
+    return false;
+}
+
+// Under the frames' lock.
+bool taskInFrameElsewhere(void* task, DWORD thread) {
+    for (const tDeliveryFrame* frame = gFrames; frame; frame = frame->next)
+        if (frame->delivery->task == task && frame->thread != thread) return true;
+    return false;
+}
 
 void releaseDelivery(tDelivery* delivery) {
     if (delivery->refs.fetch_sub(1) != 1) return;
@@ -149,16 +219,23 @@ UINT messageOf(tEventKind kind) {
     return kind == kKindDone ? kDoneMessage : kind == kKindEveryNSamples ? kEveryNSamplesMessage : kSignalMessage;
 }
 
-// One firing: at once when direct, else a message holding a reference.
-void fireOnce(tDelivery* delivery, int32 value) {
-    if (delivery->directCall) {
-        deliver(*delivery, value);
-        return;
-    }
+// The callback in a frame; false (nothing run) once the task was cleared.
+bool deliverInFrame(const tDelivery& delivery, int32 value) {
+    tDeliveryFrameScope frame(delivery);
+    if (!frame.open()) return false;
+    deliver(delivery, value);
+    return true;
+}
+
+// One firing: at once when direct, else a message holding a reference; false
+// when the task was cleared.
+bool fireOnce(tDelivery* delivery, int32 value) {
+    if (delivery->directCall) return deliverInFrame(*delivery, value);
     delivery->refs.fetch_add(1);
     if (!delivery->window || !PostMessageA(delivery->window, messageOf(delivery->kind),
                                            reinterpret_cast<WPARAM>(delivery), LPARAM(value)))
         releaseDelivery(delivery);
+    return true;
 }
 
 // ---- The action classes ----
@@ -181,8 +258,7 @@ public:
     }
     void fire(uInt64& count) override {
         for (uInt64 i = 0; i < count; ++i) {
-            if (dropped(*delivery_)) return;
-            fireOnce(delivery_, delivery_->value);
+            if (dropped(*delivery_) || !fireOnce(delivery_, delivery_->value)) return;
         }
     }
     static void operator delete(void* memory) { _memDelete(memory); }
@@ -264,7 +340,7 @@ LRESULT CALLBACK eventWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (isEventMessage(message)) {
         tDelivery* delivery = reinterpret_cast<tDelivery*>(wParam);
         // A mark set since the firing still drops the event.
-        if (delivery->actionAlive.load() && !dropped(*delivery)) deliver(*delivery, int32(lParam));
+        if (delivery->actionAlive.load() && !dropped(*delivery)) deliverInFrame(*delivery, int32(lParam));
         releaseDelivery(delivery);
         return 0;
     }
@@ -280,7 +356,7 @@ LRESULT CALLBACK eventWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 HWND ensureThreadEventWindow() {
     if (HWND window = static_cast<HWND>(threadCallbackWindow())) return window;
     // Message-only: it needs no display, is never shown and is found by no enumeration.
-    HWND window = CreateWindowExA(0, kEventWindowClassName, kEventWindowName, 0xCF0000, CW_USEDEFAULT, CW_USEDEFAULT,
+    HWND window = CreateWindowExA(0, kEventWindowClassName, kEventWindowName, kEventWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, HWND_MESSAGE, nullptr,
                                   static_cast<HINSTANCE>(mainProgramModule()), nullptr);
     if (!window) return nullptr;
@@ -366,13 +442,13 @@ void registerOrUnregister(tCall& call, const tEventRequest& request) {
     tStatus2& status = call.status;
     const bool synchronous = (request.options & 1) != 0;
     if (synchronous && syncCallbackOwner(task) == -1) {
-        raise(status, kErrorForeignSyncCallbacks, kFile, request.foreignOwnerLine);
+        raise(status, kErrorRegisterForeignSyncCallbacks, kFile, request.foreignOwnerLine);
         return;
     }
     int32 frameworkEvent = 0, recordEvent = 0;
     if (!eventIdentifiers(request, frameworkEvent, recordEvent)) {
         const tReportItem position = int32ReportItem(kKeyArgumentPosition, 2);
-        raiseWithReportItems(status, kErrorInvalidEventType, kFile,
+        raiseWithReportItems(status, kErrorInvalidValue, kFile,
                              request.callback ? kLineEveryNInvalidType : kLineEveryNInvalidTypeUnregister, &position,
                              1);
         return;
@@ -384,7 +460,7 @@ void registerOrUnregister(tCall& call, const tEventRequest& request) {
     }
     HWND window = ensureThreadEventWindow();
     if (synchronous && !window) {
-        raise(status, kErrorNoCallbackWindow, kFile, __LINE__);
+        raise(status, kErrorSystemRefused, kFile, __LINE__);
         return;
     }
     tDelivery fields;
@@ -422,7 +498,7 @@ void captureCallback(tCapture& capture, const void* callback, const void* callba
 template <class Params>
 int32 eventFrame(const char* functionName, TaskHandle task, const tEventRequest& request, Params&& params) {
     return exportFrame(
-        functionName, tFrameSpec::locked(task),
+        functionName, tFrameSite::locked(task),
         [&](tCapture& capture) {
             capture.paramTask(task, "task");
             params(capture);
@@ -441,7 +517,7 @@ int32 registerEventWindowClass() {
     windowClass.style = 0;
     windowClass.lpfnWndProc = eventWindowProc;
     windowClass.cbClsExtra = 0;
-    windowClass.cbWndExtra = 4;
+    windowClass.cbWndExtra = kEventWindowExtraBytes;
     windowClass.hInstance = static_cast<HINSTANCE>(mainProgramModule());
     windowClass.lpszClassName = kEventWindowClassName;
     if (!RegisterClassA(&windowClass)) return 0;
@@ -469,11 +545,20 @@ void destroyEventWindow(void* handle) {
     DestroyWindow(window);
 }
 
-void dropEventsOfClearedTask(void* task) {
+void endDeliveriesOfClearedTask(void* task) {
+    const DWORD self = GetCurrentThreadId();
     AcquireSRWLockExclusive(&gDeliveriesLock);
+    AcquireSRWLockExclusive(&gFramesLock);
     for (tDelivery* delivery = gDeliveries; delivery; delivery = delivery->next)
         if (delivery->task == task) delivery->taskCleared.store(true);
     ReleaseSRWLockExclusive(&gDeliveriesLock);
+    // A clear from inside a callback does not wait: the callback may be the
+    // task's own, and two callbacks clearing each other's tasks would wait
+    // for each other.
+    if (!threadInFrame(self)) {
+        while (taskInFrameElsewhere(task, self)) SleepConditionVariableSRW(&gFrameEnded, &gFramesLock, INFINITE, 0);
+    }
+    ReleaseSRWLockExclusive(&gFramesLock);
 }
 
 void detachEventWindowsAtUnload() {

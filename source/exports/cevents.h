@@ -10,8 +10,10 @@ void destroyEventWindow(void* window);
 // At unload: the callback windows other threads still have get the default
 // window procedure, and the events queued for them are dropped.
 void detachEventWindowsAtUnload();
-// From the clear of a task on: none of its callbacks runs again, whether
-// fired, repeating or queued, also once its mark is released.
-void dropEventsOfClearedTask(void* task);
+// After the framework destroyed a task for a clear: none of its callbacks
+// starts again, whether fired, repeating or queued, also once its mark is
+// released; returns once the callbacks of the task that other threads have
+// begun have ended (at once when called from inside a callback).
+void endDeliveriesOfClearedTask(void* task);
 
 }  // namespace nVQCBIND100

@@ -1,8 +1,9 @@
-// Reads: the float64 read workers and the analog float64 read exports.
+// Reads: every read export, each one frame of the export frame.
 //
-// A worker owns the call: its status, the last-error recorder and the task's
-// lock, held through the reader's whole wait. The exports record their
-// parameters, call the worker and record the outputs after it unlocked.
+// A read holds the task's lock from its checks through the reader's whole
+// wait. The float64 reads and the raw read are built on a worker that
+// unlocks before the export records its outputs; every other read records
+// them while the task is still locked.
 #include "cread.h"
 
 #include "capture.h"
@@ -21,25 +22,23 @@
 
 using namespace nVQCBIND100;
 using nVQTASKSVC100::iReader;
-using nVQTASKSVC100::tReaderAttributeF64;
 
 namespace {
 
 const char kFile[] = "cread";
-const char kTaskSource[] = "vqtasksvc/tTask";
-const char kReadSource[] = "vqtasksvc/read";
-
-constexpr int32 kErrorReservedNotNull = -200492;
-constexpr int32 kErrorNoReader = -200092;
-constexpr int32 kErrorCountBelowAuto = -200096;
-constexpr int32 kErrorReadArrayTooSmall = -200229;
-constexpr int32 kErrorAttributeMissing = -200452;
-constexpr int32 kErrorOwnerLocked = -200557;
-constexpr int32 kErrorWrongAttributeType = -89000;
-constexpr int32 kAuto = -1;
+constexpr int32 kAuto = Orvel_Val_Auto;
 
 // The position of value among the parameters of a scalar read.
 constexpr int32 kScalarValuePosition = 3;
+// The position of readArray among the parameters of the raw read.
+constexpr int32 kRawArrayPosition = 4;
+
+// The site of a read: locked; a read built on a worker records its outputs
+// after the unlock.
+tFrameSite readSite(TaskHandle taskHandle, bool worker) {
+    const tFrameSite site = tFrameSite::locked(taskHandle);
+    return worker ? site.afterUnlock() : site;
+}
 
 // A caller array or pointer a read needs: missing, and its argument position.
 struct tRequired {
@@ -57,7 +56,7 @@ iReader* checkRead(tCall& call, const bool32* reserved, std::initializer_list<tR
         raiseWithReportItems(call.status, kErrorNullArray, kFile, __LINE__, &item, 1);
     }
     iReader* reader = call.task()->reader;
-    if (!reader && call.ok()) raise(call.status, kErrorNoReader, kTaskSource, __LINE__);
+    if (!reader && call.ok()) raise(call.status, kErrorTaskLacksObject, kTaskSource, __LINE__);
     return reader;
 }
 
@@ -96,29 +95,32 @@ void readThrough(T* array, bool interleaved, iReader& reader, tReadOperation ope
 enum class tSizing { perScan, perChannel, lineBytes };
 
 // One array read's frame: the kind it reads, the format of its elements, the
-// position its NULL array reports, whether it zero-fills the array.
+// position its NULL array reports, whether it zero-fills the array, how it
+// sizes the array, and whether it is built on the float64 worker (its
+// outputs then recorded after the unlock).
 struct tArrayRead {
     uInt32 kind;
     nVQSCALE100::tScaledDataFormat format;
     int32 arrayPosition;
     bool zeroFill;
     tSizing sizing;
+    bool worker;
 };
 
 using namespace nVQSCALE100;
 constexpr uInt32 kAnalog = nVQTASKSVC100::kChannelKindAnalog;
 constexpr uInt32 kDigital = nVQTASKSVC100::kChannelKindDigital;
 constexpr uInt32 kCounter = nVQTASKSVC100::kChannelKindCounter;
-constexpr tArrayRead kReadAnalogF64{kAnalog, kScaledFloat64, 5, false, tSizing::perScan};
-constexpr tArrayRead kReadCounterF64{kCounter, kScaledFloat64, 5, false, tSizing::perScan};
-constexpr tArrayRead kReadBinaryI16{kAnalog, kScaledInt16, 5, false, tSizing::perScan};
-constexpr tArrayRead kReadBinaryI32{kAnalog, kScaledInt32, 5, false, tSizing::perScan};
-constexpr tArrayRead kReadDigitalU8{kDigital, kScaledDigitalBytes, 5, true, tSizing::perScan};
-constexpr tArrayRead kReadDigitalU16{kDigital, kScaledUInt16, 5, true, tSizing::perScan};
-constexpr tArrayRead kReadDigitalU32{kDigital, kScaledDigitalU32, 5, true, tSizing::perScan};
-constexpr tArrayRead kReadDigitalLines{kDigital, kScaledDigitalLines, 5, true, tSizing::lineBytes};
-constexpr tArrayRead kReadCounterU32{kCounter, kScaledCounterU32, 4, false, tSizing::perChannel};
-constexpr tArrayRead kReadCounterU32Ex{kCounter, kScaledCounterU32, 5, false, tSizing::perScan};
+constexpr tArrayRead kReadAnalogF64{kAnalog, kScaledFloat64, 5, false, tSizing::perScan, true};
+constexpr tArrayRead kReadCounterF64{kCounter, kScaledFloat64, 5, false, tSizing::perScan, true};
+constexpr tArrayRead kReadBinaryI16{kAnalog, kScaledInt16, 5, false, tSizing::perScan, false};
+constexpr tArrayRead kReadBinaryI32{kAnalog, kScaledInt32, 5, false, tSizing::perScan, false};
+constexpr tArrayRead kReadDigitalU8{kDigital, kScaledDigitalBytes, 5, true, tSizing::perScan, false};
+constexpr tArrayRead kReadDigitalU16{kDigital, kScaledUInt16, 5, true, tSizing::perScan, false};
+constexpr tArrayRead kReadDigitalU32{kDigital, kScaledDigitalU32, 5, true, tSizing::perScan, false};
+constexpr tArrayRead kReadDigitalLines{kDigital, kScaledDigitalLines, 5, true, tSizing::lineBytes, false};
+constexpr tArrayRead kReadCounterU32{kCounter, kScaledCounterU32, 4, false, tSizing::perChannel, false};
+constexpr tArrayRead kReadCounterU32Ex{kCounter, kScaledCounterU32, 5, false, tSizing::perScan, false};
 
 // The outputs of an array read.
 struct tArrayReadOutputs {
@@ -126,14 +128,21 @@ struct tArrayReadOutputs {
     int32* numBytesPerSamp;  // the line read only
 };
 
-// The frame of an array read after the lock: checks, count, size, timeout,
-// strategy by the layout rule, the reader's read, the outputs. Writes no
-// output when the lock step failed. The caller finishes the call.
+// The waveform read's timing arrays; none for every other read.
+struct tWaveformArrays {
+    int64* t0Array = nullptr;
+    int64* dtArray = nullptr;
+    uInt32 size = 0;
+    bool given() const { return t0Array && dtArray && size != 0; }
+};
+
+// The body of an array read: checks, count, size, timeout, strategy by the
+// layout rule, the reader's read, the outputs. Writes no output when the
+// lock step failed.
 template <class T>
-void lockedArrayRead(tCall& call, const tArrayRead& rule, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
-                     T* readArray, uInt32 arraySize, const tArrayReadOutputs& outputs, bool32* reserved,
-                     nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes) {
-    call.lock();
+void readArraySamples(tCall& call, const tArrayRead& rule, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
+                      T* readArray, uInt32 arraySize, const tArrayReadOutputs& outputs, bool32* reserved,
+                      nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes) {
     if (!call.ok()) return;
     tTask* task = call.task();
     uInt64 samplesRead = 0;
@@ -210,10 +219,10 @@ const tArrayReadCapture kTapDigitalLines{"OrvelReadDigitalLines", true, kTapUInt
 const tArrayReadCapture kTapCounterU32{"OrvelReadCounterU32", false, kTapUInt32Array, 4, "arraySizeInSamps", kTapInt32Arg, false};
 const tArrayReadCapture kTapCounterU32Ex{"OrvelReadCounterU32Ex", true, kTapUInt32Array, 4, "arraySizeInSamps", kTapInt32Arg, false};
 
+// The parameter records of an array read (capture on only).
 void captureArrayReadParams(tCapture& capture, const tArrayReadCapture& tap, TaskHandle taskHandle,
                             int32 numSampsPerChan, float64 timeout, bool32 fillMode, const void* readArray,
                             uInt32 arraySize, int32* sampsPerChanRead, int32* numBytesPerSamp, bool32* reserved) {
-    if (!capture.start(tap.name)) return;
     capture.paramTask(taskHandle);
     capture.paramNamed("numSampsPerChan", numSampsPerChan, kTapAutoNames);
     capture.paramScalar("timeout", timeout, kTapFloat64Arg);
@@ -223,52 +232,42 @@ void captureArrayReadParams(tCapture& capture, const tArrayReadCapture& tap, Tas
     capture.paramPointer("sampsPerChanRead", sampsPerChanRead, kTapInt32Pointer);
     if (tap.bytesPerSamp) capture.paramPointer("numBytesPerSamp", numBytesPerSamp, kTapInt32Pointer);
     capture.paramPointer("reserved", reserved, kTapBool32Pointer);
-    capture.endParams();
 }
 
+// The output records of an array read, before its function-return record.
 void captureArrayReadOutputs(tCapture& capture, const tArrayReadCapture& tap, const void* readArray,
-                             uInt32 arraySize, int32* sampsPerChanRead, int32* numBytesPerSamp, bool32* reserved,
-                             int32 code) {
-    if (!capture.active()) return;
+                             uInt32 arraySize, int32* sampsPerChanRead, int32* numBytesPerSamp, bool32* reserved) {
     capture.returnArray("readArray", readArray, arraySize, tap.elementSize, tap.arrayCode);
     capture.returnValue("*sampsPerChanRead", sampsPerChanRead, kTapInt32Arg, tTapNull::recordNull);
     if (tap.bytesPerSamp) capture.returnValue("*numBytesPerSamp", numBytesPerSamp, kTapInt32Arg, tTapNull::recordNull);
-    capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
-    capture.functionReturn("retval", code);
-    capture.endReturns();
+    captureReservedOutput(capture, reserved);
 }
 
-// An array read export with its own frame: its outputs are captured while
-// the task is still locked.
+// An array read export.
 template <class T>
-int32 ownFrameArrayRead(const tArrayRead& rule, const tArrayReadCapture& tap, TaskHandle taskHandle,
-                        int32 numSampsPerChan, float64 timeout, bool32 fillMode, T* readArray, uInt32 arraySize,
-                        int32* sampsPerChanRead, int32* numBytesPerSamp, bool32* reserved) {
-    tCapture capture;
-    captureArrayReadParams(capture, tap, taskHandle, numSampsPerChan, timeout, fillMode, readArray, arraySize,
-                           sampsPerChanRead, numBytesPerSamp, reserved);
-    tCall call(tFrameSpec::locked(static_cast<tTask*>(taskHandle)));
-    lockedArrayRead(call, rule, numSampsPerChan, timeout, fillMode, readArray, arraySize,
-                    tArrayReadOutputs{sampsPerChanRead, numBytesPerSamp}, reserved, nullptr);
-    const int32 code = call.status.getCode();
-    captureArrayReadOutputs(capture, tap, readArray, arraySize, sampsPerChanRead, numBytesPerSamp, reserved, code);
-    call.finish();
-    return code;
-}
-
-// A float64 array read export: the worker unlocks before the outputs are captured.
-int32 float64ArrayRead(const tArrayReadCapture& tap, uInt32 channelKind, TaskHandle taskHandle,
-                       int32 numSampsPerChan, float64 timeout, bool32 fillMode, int64* t0Array, int64* dtArray,
-                       uInt32 waveformArraySize, float64 readArray[], uInt32 arraySizeInSamps,
-                       int32* sampsPerChanRead, bool32* reserved) {
-    tCapture capture;
-    captureArrayReadParams(capture, tap, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
-                           arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
-    const int32 code = readFloat64Samples(static_cast<tTask*>(taskHandle), numSampsPerChan, timeout, fillMode, t0Array,
-                                          dtArray, waveformArraySize, readArray, arraySizeInSamps, sampsPerChanRead,
-                                          channelKind, reserved);
-    captureArrayReadOutputs(capture, tap, readArray, arraySizeInSamps, sampsPerChanRead, nullptr, reserved, code);
-    return code;
+int32 arrayRead(const tArrayRead& rule, const tArrayReadCapture& tap, TaskHandle taskHandle, int32 numSampsPerChan,
+                float64 timeout, bool32 fillMode, T* readArray, uInt32 arraySize, const tArrayReadOutputs& outputs,
+                bool32* reserved, const tWaveformArrays& waveform = tWaveformArrays()) {
+    return exportFrame(
+        tap.name, readSite(taskHandle, rule.worker),
+        [&](tCapture& capture) {
+            captureArrayReadParams(capture, tap, taskHandle, numSampsPerChan, timeout, fillMode, readArray, arraySize,
+                                   outputs.sampsPerChanRead, outputs.numBytesPerSamp, reserved);
+        },
+        [&](tCall& call) {
+            if (!waveform.given()) {
+                readArraySamples(call, rule, numSampsPerChan, timeout, fillMode, readArray, arraySize, outputs,
+                                 reserved, nullptr);
+                return;
+            }
+            tWaveformAttributesCallback callback(waveform.t0Array, waveform.dtArray, waveform.size);
+            readArraySamples(call, rule, numSampsPerChan, timeout, fillMode, readArray, arraySize, outputs, reserved,
+                             &callback);
+        },
+        [&](tCapture& capture, tCall&) {
+            captureArrayReadOutputs(capture, tap, readArray, arraySize, outputs.sampsPerChanRead,
+                                    outputs.numBytesPerSamp, reserved);
+        });
 }
 
 // The unsigned binary reads record their own call around the signed read's.
@@ -277,30 +276,49 @@ int32 unsignedBinaryRead(const tArrayReadCapture& tap,
                          int32 (*signedRead)(TaskHandle, int32, float64, bool32, S[], uInt32, int32*, bool32*),
                          TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                          U readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    tCapture capture;
-    captureArrayReadParams(capture, tap, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
-                           arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
-    const int32 code = signedRead(taskHandle, numSampsPerChan, timeout, fillMode, reinterpret_cast<S*>(readArray),
-                                  arraySizeInSamps, sampsPerChanRead, reserved);
-    captureArrayReadOutputs(capture, tap, readArray, arraySizeInSamps, sampsPerChanRead, nullptr, reserved, code);
-    return code;
+    static_assert(sizeof(U) == sizeof(S), "the signed read takes the same bits");
+    return forwardingFrame(
+        tap.name,
+        [&](tCapture& capture) {
+            captureArrayReadParams(capture, tap, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                                   arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+        },
+        [&] {
+            return signedRead(taskHandle, numSampsPerChan, timeout, fillMode, reinterpret_cast<S*>(readArray),
+                              arraySizeInSamps, sampsPerChanRead, reserved);
+        },
+        [&](tCapture& capture) {
+            captureArrayReadOutputs(capture, tap, readArray, arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+        });
 }
 
 // ---- Scalar reads ----
 
+// One scalar read: its name, kind and format, whether *value is cleared
+// after the checks of the arguments, whether it is built on the float64
+// worker, and the codes of its value pointer and of the value.
 struct tScalarRead {
+    const char* name;
     uInt32 kind;
     nVQSCALE100::tScaledDataFormat format;
-    bool zeroValue;  // *value is cleared after the checks of the arguments
+    bool zeroValue;
+    bool worker;
+    int32 pointerCode;
+    int32 valueCode;
 };
-constexpr tScalarRead kScalarAnalogF64{kAnalog, kScaledFloat64, false};
-constexpr tScalarRead kScalarCounterF64{kCounter, kScaledFloat64, false};
-constexpr tScalarRead kScalarDigitalU32{kDigital, kScaledDigitalU32, true};
-constexpr tScalarRead kScalarCounterU32{kCounter, kScaledCounterU32, false};
+const tScalarRead kScalarAnalogF64{"OrvelReadAnalogScalarF64", kAnalog, kScaledFloat64, false, true,
+                                   kTapFloat64ReadPointer, kTapFloat64Arg};
+const tScalarRead kScalarCounterF64{"OrvelReadCounterScalarF64", kCounter, kScaledFloat64, false, true,
+                                    kTapFloat64ReadPointer, kTapFloat64Arg};
+const tScalarRead kScalarDigitalU32{"OrvelReadDigitalScalarU32", kDigital, kScaledDigitalU32, true, false,
+                                    kTapUInt32Pointer, kTapUInt32Arg};
+const tScalarRead kScalarCounterU32{"OrvelReadCounterScalarU32", kCounter, kScaledCounterU32, false, false,
+                                    kTapUInt32Pointer, kTapUInt32Arg};
 
+// The body of a scalar read: checks, timeout, one sample per channel into
+// the one value.
 template <class T>
-void lockedScalarRead(tCall& call, const tScalarRead& rule, float64 timeout, T* value, bool32* reserved) {
-    call.lock();
+void readScalarSample(tCall& call, const tScalarRead& rule, float64 timeout, T* value, bool32* reserved) {
     if (!call.ok()) return;
     iReader* reader = checkRead(call, reserved, {{!value, kScalarValuePosition}});
     if (rule.zeroValue && value) *value = 0;
@@ -311,235 +329,180 @@ void lockedScalarRead(tCall& call, const tScalarRead& rule, float64 timeout, T* 
                 call.status);
 }
 
-struct tScalarReadCapture {
-    const char* name;
-    int32 pointerCode;
-    int32 valueCode;
-};
-const tScalarReadCapture kTapScalarAnalogF64{"OrvelReadAnalogScalarF64", kTapFloat64ReadPointer, kTapFloat64Arg};
-const tScalarReadCapture kTapScalarCounterF64{"OrvelReadCounterScalarF64", kTapFloat64ReadPointer, kTapFloat64Arg};
-const tScalarReadCapture kTapScalarDigitalU32{"OrvelReadDigitalScalarU32", kTapUInt32Pointer, kTapUInt32Arg};
-const tScalarReadCapture kTapScalarCounterU32{"OrvelReadCounterScalarU32", kTapUInt32Pointer, kTapUInt32Arg};
-
-// A scalar read export; a float64 one through its worker (outputs captured
-// after the unlock), the others with their own frame (before it).
 template <class T>
-int32 scalarRead(const tScalarRead& rule, const tScalarReadCapture& tap, TaskHandle taskHandle, float64 timeout,
-                 T* value, bool32* reserved) {
-    tCapture capture;
-    if (capture.start(tap.name)) {
-        capture.paramTask(taskHandle);
-        capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-        capture.paramPointer("value", value, tap.pointerCode);
-        capture.paramPointer("reserved", reserved, kTapBool32Pointer);
-        capture.endParams();
-    }
-    auto captureOutputs = [&](int32 code) {
-        if (!capture.active()) return;
-        capture.returnValue("*value", value, tap.valueCode, tTapNull::recordNull);
-        capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
-        capture.functionReturn("retval", code);
-        capture.endReturns();
-    };
-    tTask* task = static_cast<tTask*>(taskHandle);
-    if constexpr (std::is_same<T, float64>::value) {
-        const int32 code = readFloat64Scalar(task, timeout, value, rule.kind, reserved);
-        captureOutputs(code);
-        return code;
-    } else {
-        tCall call(tFrameSpec::locked(task));
-        lockedScalarRead(call, rule, timeout, value, reserved);
-        const int32 code = call.status.getCode();
-        captureOutputs(code);
-        call.finish();
-        return code;
-    }
+int32 scalarRead(const tScalarRead& rule, TaskHandle taskHandle, float64 timeout, T* value, bool32* reserved) {
+    return exportFrame(
+        rule.name, readSite(taskHandle, rule.worker),
+        [&](tCapture& capture) {
+            capture.paramTask(taskHandle);
+            capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+            capture.paramPointer("value", value, rule.pointerCode);
+            capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        },
+        [&](tCall& call) { readScalarSample(call, rule, timeout, value, reserved); },
+        [&](tCapture& capture, tCall&) {
+            capture.returnValue("*value", value, rule.valueCode, tTapNull::recordNull);
+            captureReservedOutput(capture, reserved);
+        });
 }
 
 // ---- Raw read ----
 
-constexpr int32 kRawArrayPosition = 4;
-
-int32 readRawSamples(tTask* task, float64 timeout, int32 numSampsPerChan, void* readArray, uInt32 arraySizeInBytes,
-                     int32* sampsRead, int32* numBytesPerSamp, bool32* reserved) {
-    tCall call(tFrameSpec::locked(task));
-    call.lock();
-    if (!call.ok()) return call.status.getCode();
-    uInt64 samplesRead = 0;
+// The body of the raw read: whole scans of raw bytes, the array zeroed once
+// its NULL check passed.
+void readRawSamples(tCall& call, float64 timeout, int32 numSampsPerChan, void* readArray, uInt32 arraySizeInBytes,
+                    int32* sampsRead, int32* numBytesPerSamp, bool32* reserved) {
+    if (!call.ok()) return;
+    tTask* task = call.task();
     iReader* reader = checkRead(call, reserved, {{!readArray && numSampsPerChan != 0, kRawArrayPosition}});
     if (readArray) memset(readArray, 0, arraySizeInBytes);
     int64 resolved = numSampsPerChan;
     if (call.ok()) resolveNumSampsPerChan(task, resolved, call.status);
-    if (!call.ok()) return call.status.getCode();
+    if (!call.ok()) return;
     uInt32 n = uInt32(uInt64(resolved));
     const uInt32 bits = reader->getRawBitsPerSample(call.status);
-    if (!call.ok()) return call.status.getCode();
+    if (!call.ok()) return;
     const uInt32 bytesPerSamp = (bits + 7) / 8;
     if (numSampsPerChan == kAuto && bytesPerSamp != 0 && arraySizeInBytes / bytesPerSamp < n)
         n = arraySizeInBytes / bytesPerSamp;
     const uInt64 needed = uInt64(bytesPerSamp) * n;
     if (arraySizeInBytes < needed)
         raiseTooSmall(call.status, uInt32ReportItem(kKeyGivenSize, arraySizeInBytes), kKeyNeededSize, needed);
-    if (!call.ok()) return call.status.getCode();
+    if (!call.ok()) return;
     applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
+    uInt64 samplesRead = 0;
     reader->readRaw(n, readArray, samplesRead, nullptr, call.status);
     if (sampsRead) *sampsRead = int32(uInt32(samplesRead));
     if (numBytesPerSamp) *numBytesPerSamp = int32(bytesPerSamp);
-    return call.status.getCode();  // the call's destructor unlocks and records a failure
 }
 
 // ---- Counter pulse reads ----
+
+// The body of a pulse array read: checks, both arrays zeroed once their NULL
+// checks passed, the counter channels, count and size, timeout, then the
+// pairs read into a temporary pair buffer and split into the two arrays.
+template <class Form>
+void readPulseArrays(tCall& call, const Form& form, int32 numSampsPerChan, float64 timeout, bool32 dataLayout,
+                     typename Form::tElement firstArray[], typename Form::tElement secondArray[],
+                     uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
+    using tPair = typename Form::tPair;
+    using tElement = typename Form::tElement;
+    if (!call.ok()) return;
+    tTask* task = call.task();
+    const bool firstMissing = !firstArray && numSampsPerChan != 0;
+    const bool secondMissing = !secondArray && numSampsPerChan != 0;
+    iReader* reader = checkRead(call, reserved,
+                                {{firstMissing, kPulseReadFirstArray}, {secondMissing, kPulseReadFirstArray + 1}});
+    if (!firstMissing && !secondMissing) {
+        if (firstArray) memset(firstArray, 0, size_t(arraySizeInSamps) * sizeof(tElement));
+        if (secondArray) memset(secondArray, 0, size_t(arraySizeInSamps) * sizeof(tElement));
+    }
+    const uInt32 numChans = call.ok() ? reader->getNumChans(kCounter, call.status) : 0;
+    if (call.ok() && numChans == 0) raise(call.status, kErrorNoCounterChannels, kFile, __LINE__);
+    int64 resolved = numSampsPerChan;
+    if (call.ok()) resolveNumSampsPerChan(task, resolved, call.status);
+    if (!call.ok()) return;
+    uInt32 n = uInt32(uInt64(resolved));
+    if (numSampsPerChan == kAuto && arraySizeInSamps / numChans < n) n = arraySizeInSamps / numChans;
+    const uInt64 pairs = uInt64(numChans) * n;
+    if (arraySizeInSamps < pairs)
+        raiseTooSmall(call.status, uInt32ReportItem(kKeyGivenSize, arraySizeInSamps), kKeyNeededElements, pairs);
+    if (call.ok()) applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
+    if (!call.ok()) return;
+    // pairs fits the caller's arrays, so its bytes fit in 64 bits.
+    tPairBuffer<tPair> buffer(pairs);
+    if (buffer.failed()) {
+        raise(call.status, kErrorPlatformAllocation, kFile, __LINE__);
+        return;
+    }
+    uInt64 samplesRead = 0;
+    const bool interleaved = dataLayout != Orvel_Val_GroupByChannel || n == 1;
+    readThrough(buffer.get(), interleaved, *reader, &iReader::readPulses, kCounter, form.format, n, samplesRead,
+                nullptr, interleaved ? numChans : 0, call.status);
+    if (!call.ok()) return;
+    if (sampsPerChanRead) *sampsPerChanRead = int32(uInt32(samplesRead));
+    // Never more than the samples asked, whatever the reader reports.
+    const uInt64 copied = (samplesRead < n ? samplesRead : n) * numChans;
+    const tPair* pair = buffer.get();
+    for (uInt64 i = 0; i < copied; ++i) {
+        firstArray[i] = pair[i].*form.first;
+        secondArray[i] = pair[i].*form.second;
+    }
+}
 
 template <class Form>
 int32 pulseArrayRead(const Form& form, TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout,
                      bool32 dataLayout, typename Form::tElement firstArray[], typename Form::tElement secondArray[],
                      uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    using tPair = typename Form::tPair;
-    using tElement = typename Form::tElement;
-    tCapture capture;
-    if (capture.start(form.arrayRead)) {
-        capture.paramTask(taskHandle);
-        capture.paramNamed("numSampsPerChan", numSampsPerChan, kTapAutoNames);
-        capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-        capture.paramNamed("dataLayout", int32(dataLayout), kTapFillModeNames);
-        capture.paramPointer(form.firstArray, firstArray, form.arrayCode);
-        capture.paramPointer(form.secondArray, secondArray, form.arrayCode);
-        capture.paramScalar("arraySizeInSamps", arraySizeInSamps, kTapUInt32Arg);
-        capture.paramPointer("sampsPerChanRead", sampsPerChanRead, kTapInt32Pointer);
-        capture.paramPointer("reserved", reserved, kTapBool32Pointer);
-        capture.endParams();
+    const uInt32 elementSize = sizeof(typename Form::tElement);
+    return exportFrame(
+        form.arrayRead, readSite(taskHandle, false),
+        [&](tCapture& capture) {
+            capture.paramTask(taskHandle);
+            capture.paramNamed("numSampsPerChan", numSampsPerChan, kTapAutoNames);
+            capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+            capture.paramNamed("dataLayout", int32(dataLayout), kTapFillModeNames);
+            capture.paramPointer(form.firstArray, firstArray, form.arrayCode);
+            capture.paramPointer(form.secondArray, secondArray, form.arrayCode);
+            capture.paramScalar("arraySizeInSamps", arraySizeInSamps, kTapUInt32Arg);
+            capture.paramPointer("sampsPerChanRead", sampsPerChanRead, kTapInt32Pointer);
+            capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        },
+        [&](tCall& call) {
+            readPulseArrays(call, form, numSampsPerChan, timeout, dataLayout, firstArray, secondArray,
+                            arraySizeInSamps, sampsPerChanRead, reserved);
+        },
+        [&](tCapture& capture, tCall&) {
+            capture.returnArray(form.firstArray, firstArray, arraySizeInSamps, elementSize, form.arrayCode);
+            capture.returnArray(form.secondArray, secondArray, arraySizeInSamps, elementSize, form.arrayCode);
+            capture.returnValue("*sampsPerChanRead", sampsPerChanRead, kTapInt32Arg, tTapNull::recordNull);
+            captureReservedOutput(capture, reserved);
+        });
+}
+
+// The body of a pulse scalar read: one pair on the stack, copied out when
+// the reader read it.
+template <class Form>
+void readPulseValues(tCall& call, const Form& form, float64 timeout, typename Form::tElement* first,
+                     typename Form::tElement* second, bool32* reserved) {
+    if (!call.ok()) return;
+    iReader* reader =
+        checkRead(call, reserved, {{!first, kPulseReadFirstPointer}, {!second, kPulseReadFirstPointer + 1}});
+    if (!call.ok()) return;
+    applyReadTimeout(timeout, call.task(), reader, call.task()->cachedReadSettings, call.status);
+    typename Form::tPair pair{};
+    uInt64 samplesRead = 0;
+    readThrough(&pair, true, *reader, &iReader::readPulses, kCounter, form.format, 1, samplesRead, nullptr, 1,
+                call.status);
+    if (call.ok() && samplesRead != 0) {
+        *first = pair.*form.first;
+        *second = pair.*form.second;
     }
-    tTask* task = static_cast<tTask*>(taskHandle);
-    tCall call(tFrameSpec::locked(task));
-    call.lock();
-    if (call.ok()) {
-        const bool firstMissing = !firstArray && numSampsPerChan != 0;
-        const bool secondMissing = !secondArray && numSampsPerChan != 0;
-        iReader* reader = checkRead(call, reserved, {{firstMissing, 5}, {secondMissing, 6}});
-        if (!firstMissing && !secondMissing) {
-            if (firstArray) memset(firstArray, 0, size_t(arraySizeInSamps) * sizeof(tElement));
-            if (secondArray) memset(secondArray, 0, size_t(arraySizeInSamps) * sizeof(tElement));
-        }
-        const uInt32 numChans = call.ok() ? reader->getNumChans(kCounter, call.status) : 0;
-        if (call.ok() && numChans == 0) raise(call.status, kErrorNoCounterChannels, kFile, __LINE__);
-        int64 resolved = numSampsPerChan;
-        if (call.ok()) resolveNumSampsPerChan(task, resolved, call.status);
-        uInt32 n = uInt32(uInt64(resolved));
-        if (numSampsPerChan == kAuto && numChans != 0 && arraySizeInSamps / numChans < n)
-            n = arraySizeInSamps / numChans;
-        const uInt64 pairs = uInt64(numChans) * n;
-        if (call.ok() && arraySizeInSamps < pairs)
-            raiseTooSmall(call.status, uInt32ReportItem(kKeyGivenSize, arraySizeInSamps), kKeyNeededElements, pairs);
-        if (call.ok()) applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
-        if (call.ok()) {
-            // pairs fits the caller's arrays, so its bytes fit in 64 bits.
-            tPairBuffer<tPair> buffer(pairs);
-            if (buffer.failed()) raise(call.status, kErrorPairBufferAllocation, kFile, __LINE__);
-            if (call.ok()) {
-                uInt64 samplesRead = 0;
-                const bool interleaved = dataLayout != Orvel_Val_GroupByChannel || n == 1;
-                readThrough(buffer.get(), interleaved, *reader, &iReader::readPulses, kCounter, form.format, n,
-                            samplesRead, nullptr, interleaved ? numChans : 0, call.status);
-                if (call.ok()) {
-                    if (sampsPerChanRead) *sampsPerChanRead = int32(uInt32(samplesRead));
-                    // Never more than the samples asked, whatever the reader reports.
-                    const uInt64 copied = (samplesRead < n ? samplesRead : n) * numChans;
-                    const tPair* pair = buffer.get();
-                    for (uInt64 i = 0; i < copied; ++i) {
-                        firstArray[i] = pair[i].*form.first;
-                        secondArray[i] = pair[i].*form.second;
-                    }
-                }
-            }
-        }
-    }
-    const int32 code = call.status.getCode();
-    if (capture.active()) {
-        capture.returnArray(form.firstArray, firstArray, arraySizeInSamps, sizeof(tElement), form.arrayCode);
-        capture.returnArray(form.secondArray, secondArray, arraySizeInSamps, sizeof(tElement), form.arrayCode);
-        capture.returnValue("*sampsPerChanRead", sampsPerChanRead, kTapInt32Arg, tTapNull::recordNull);
-        capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
-        capture.functionReturn("retval", code);
-        capture.endReturns();
-    }
-    call.finish();
-    return code;
 }
 
 template <class Form>
 int32 pulseScalarRead(const Form& form, TaskHandle taskHandle, float64 timeout, typename Form::tElement* first,
                       typename Form::tElement* second, bool32* reserved) {
-    using tPair = typename Form::tPair;
-    tCapture capture;
-    if (capture.start(form.scalarRead)) {
-        capture.paramTask(taskHandle);
-        capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-        capture.paramPointer(form.firstValue, first, form.pointerCode);
-        capture.paramPointer(form.secondValue, second, form.pointerCode);
-        capture.paramPointer("reserved", reserved, kTapBool32Pointer);
-        capture.endParams();
-    }
-    tTask* task = static_cast<tTask*>(taskHandle);
-    tCall call(tFrameSpec::locked(task));
-    call.lock();
-    if (call.ok()) {
-        iReader* reader = checkRead(call, reserved, {{!first, 3}, {!second, 4}});
-        if (call.ok()) {
-            applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
-            tPair pair{};
-            uInt64 samplesRead = 0;
-            readThrough(&pair, true, *reader, &iReader::readPulses, kCounter, form.format, 1, samplesRead, nullptr, 1,
-                        call.status);
-            if (call.ok() && samplesRead != 0) {
-                *first = pair.*form.first;
-                *second = pair.*form.second;
-            }
-        }
-    }
-    const int32 code = call.status.getCode();
-    if (capture.active()) {
-        capture.returnValue(form.firstOutput, first, form.valueCode, tTapNull::recordNull);
-        capture.returnValue(form.secondOutput, second, form.valueCode, tTapNull::recordNull);
-        capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
-        capture.functionReturn("retval", code);
-        capture.endReturns();
-    }
-    call.finish();
-    return code;
+    return exportFrame(
+        form.scalarRead, readSite(taskHandle, false),
+        [&](tCapture& capture) {
+            capture.paramTask(taskHandle);
+            capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+            capture.paramPointer(form.firstValue, first, form.pointerCode);
+            capture.paramPointer(form.secondValue, second, form.pointerCode);
+            capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        },
+        [&](tCall& call) { readPulseValues(call, form, timeout, first, second, reserved); },
+        [&](tCapture& capture, tCall&) {
+            capture.returnValue(form.firstOutput, first, form.valueCode, tTapNull::recordNull);
+            capture.returnValue(form.secondOutput, second, form.valueCode, tTapNull::recordNull);
+            captureReservedOutput(capture, reserved);
+        });
 }
 
 }  // namespace
 
 namespace nVQCBIND100 {
-
-uInt32 setAttributeValueF64(tReaderAttributeF64& attribute, uInt32 state, const float64* value, tStatus2& status) {
-    if (status.isFatal()) return 0;
-    if (!attribute.hasCommittalStrategy()) {
-        if (attribute.isOwnerLocked()) {
-            raise(status, kErrorOwnerLocked, kAttributeSource, __LINE__);
-            return 0;
-        }
-        if (attribute.state == state && attribute.value == *value) return 0;
-        attribute.value = attribute.coercedValue = *value;
-        attribute.state = state;
-        attribute.state2 = 0;
-        return 1;
-    }
-    const uInt32 savedState = attribute.state, savedState2 = attribute.state2;
-    const float64 savedValue = attribute.value, savedCoerced = attribute.coercedValue;
-    attribute.value = attribute.coercedValue = *value;
-    attribute.state = state;
-    attribute.state2 = 0;
-    const uInt32 changed = attribute._invokeCommittalStrategy(status);
-    if (status.isFatal()) {
-        attribute.state = savedState;
-        attribute.state2 = savedState2;
-        attribute.value = savedValue;
-        attribute.coercedValue = savedCoerced;
-        return 0;
-    }
-    return changed;
-}
 
 void resolveNumSampsPerChan(tTask* task, int64& numSampsPerChan, tStatus2& status) {
     if (numSampsPerChan == kAuto) {
@@ -556,36 +519,12 @@ void resolveNumSampsPerChan(tTask* task, int64& numSampsPerChan, tStatus2& statu
         if (status.admits(temporary.getCode())) status._assign(temporary);
         return;
     }
-    raise(status, kErrorCountBelowAuto, kReadSource, __LINE__, &description);
+    raise(status, kErrorInvalidNumSampsPerChan, kReadSource, __LINE__, &description);
 }
 
 void applyReadTimeout(float64 timeout, tTask* task, iReader* reader, nVQTASKSVC100::tCachedReadSettings& cached,
                       tStatus2& status) {
     storeTimeout(timeout, task, reader, nVQTASKSVC100::kAttributeReadTimeout, cached, kReadSource, __LINE__, status);
-}
-
-int32 readFloat64Samples(tTask* task, int32 numSampsPerChan, float64 timeout, bool32 fillMode, int64* t0Array,
-                         int64* dtArray, uInt32 waveformArraySize, float64* readArray, uInt32 arraySizeInSamps,
-                         int32* sampsPerChanRead, uInt32 channelKind, bool32* reserved) {
-    tCall call(tFrameSpec::locked(task));
-    const tArrayRead& rule = channelKind == kCounter ? kReadCounterF64 : kReadAnalogF64;
-    if (t0Array && dtArray && waveformArraySize != 0) {
-        tWaveformAttributesCallback callback(t0Array, dtArray, waveformArraySize);
-        lockedArrayRead(call, rule, numSampsPerChan, timeout, fillMode, readArray, arraySizeInSamps,
-                        tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved, &callback);
-    } else {
-        lockedArrayRead(call, rule, numSampsPerChan, timeout, fillMode, readArray, arraySizeInSamps,
-                        tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved, nullptr);
-    }
-    call.finish();
-    return call.status.getCode();
-}
-
-int32 readFloat64Scalar(tTask* task, float64 timeout, float64* value, uInt32 channelKind, bool32* reserved) {
-    tCall call(tFrameSpec::locked(task));
-    lockedScalarRead(call, channelKind == kCounter ? kScalarCounterF64 : kScalarAnalogF64, timeout, value, reserved);
-    call.finish();
-    return call.status.getCode();
 }
 
 }  // namespace nVQCBIND100
@@ -594,8 +533,8 @@ int32 readFloat64Scalar(tTask* task, float64 timeout, float64* value, uInt32 cha
 
 int32 OrvelReadAnalogF64(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                          float64 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    return float64ArrayRead(kTapAnalogF64, kAnalog, taskHandle, numSampsPerChan, timeout, fillMode, nullptr, nullptr,
-                            0, readArray, arraySizeInSamps, sampsPerChanRead, reserved);
+    return arrayRead(kReadAnalogF64, kTapAnalogF64, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                     arraySizeInSamps, tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved);
 }
 
 // The waveform read is captured as the analog read it extends.
@@ -603,51 +542,51 @@ int32 OrvelInternalReadAnalogWaveform(TaskHandle taskHandle, int32 numSampsPerCh
                                       int64 t0Array[], int64 dtArray[], uInt32 waveformArraySize,
                                       float64 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead,
                                       bool32* reserved) {
-    return float64ArrayRead(kTapAnalogF64, kAnalog, taskHandle, numSampsPerChan, timeout, fillMode, t0Array, dtArray,
-                            waveformArraySize, readArray, arraySizeInSamps, sampsPerChanRead, reserved);
+    return arrayRead(kReadAnalogF64, kTapAnalogF64, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                     arraySizeInSamps, tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved,
+                     tWaveformArrays{t0Array, dtArray, waveformArraySize});
 }
 
 int32 OrvelReadAnalogScalarF64(TaskHandle taskHandle, float64 timeout, float64* value, bool32* reserved) {
-    return scalarRead(kScalarAnalogF64, kTapScalarAnalogF64, taskHandle, timeout, value, reserved);
+    return scalarRead(kScalarAnalogF64, taskHandle, timeout, value, reserved);
 }
 
 int32 OrvelReadRaw(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, void* readArray,
                    uInt32 arraySizeInBytes, int32* sampsRead, int32* numBytesPerSamp, bool32* reserved) {
-    tCapture capture;
-    if (capture.start("OrvelReadRaw")) {
-        capture.paramTask(taskHandle);
-        capture.paramNamed("numSampsPerChan", numSampsPerChan, kTapAutoNames);
-        capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-        capture.paramPointer("readArray", readArray, kTapValue8);
-        capture.paramScalar("arraySizeInBytes", arraySizeInBytes, kTapUInt32Arg);
-        capture.paramPointer("sampsRead", sampsRead, kTapInt32Pointer);
-        capture.paramPointer("numBytesPerSamp", numBytesPerSamp, kTapInt32Pointer);
-        capture.paramPointer("reserved", reserved, kTapBool32Pointer);
-        capture.endParams();
-    }
-    const int32 code = readRawSamples(static_cast<tTask*>(taskHandle), timeout, numSampsPerChan, readArray,
-                                      arraySizeInBytes, sampsRead, numBytesPerSamp, reserved);
-    if (capture.active()) {
-        capture.returnArray("readArray", readArray, arraySizeInBytes, 1, kTapUInt8Array);
-        capture.returnValue("*sampsRead", sampsRead, kTapInt32Arg, tTapNull::recordNull);
-        capture.returnValue("*numBytesPerSamp", numBytesPerSamp, kTapInt32Arg, tTapNull::recordNull);
-        capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
-        capture.functionReturn("retval", code);
-        capture.endReturns();
-    }
-    return code;
+    return exportFrame(
+        "OrvelReadRaw", readSite(taskHandle, true),
+        [&](tCapture& capture) {
+            capture.paramTask(taskHandle);
+            capture.paramNamed("numSampsPerChan", numSampsPerChan, kTapAutoNames);
+            capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+            capture.paramPointer("readArray", readArray, kTapValue8);
+            capture.paramScalar("arraySizeInBytes", arraySizeInBytes, kTapUInt32Arg);
+            capture.paramPointer("sampsRead", sampsRead, kTapInt32Pointer);
+            capture.paramPointer("numBytesPerSamp", numBytesPerSamp, kTapInt32Pointer);
+            capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        },
+        [&](tCall& call) {
+            readRawSamples(call, timeout, numSampsPerChan, readArray, arraySizeInBytes, sampsRead, numBytesPerSamp,
+                           reserved);
+        },
+        [&](tCapture& capture, tCall&) {
+            capture.returnArray("readArray", readArray, arraySizeInBytes, 1, kTapUInt8Array);
+            capture.returnValue("*sampsRead", sampsRead, kTapInt32Arg, tTapNull::recordNull);
+            capture.returnValue("*numBytesPerSamp", numBytesPerSamp, kTapInt32Arg, tTapNull::recordNull);
+            captureReservedOutput(capture, reserved);
+        });
 }
 
 int32 OrvelReadBinaryI16(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                          int16 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    return ownFrameArrayRead(kReadBinaryI16, kTapBinaryI16, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
-                             arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+    return arrayRead(kReadBinaryI16, kTapBinaryI16, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                     arraySizeInSamps, tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved);
 }
 
 int32 OrvelReadBinaryI32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                          int32 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    return ownFrameArrayRead(kReadBinaryI32, kTapBinaryI32, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
-                             arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+    return arrayRead(kReadBinaryI32, kTapBinaryI32, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                     arraySizeInSamps, tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved);
 }
 
 int32 OrvelReadBinaryU16(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
@@ -664,64 +603,64 @@ int32 OrvelReadBinaryU32(TaskHandle taskHandle, int32 numSampsPerChan, float64 t
 
 int32 OrvelReadDigitalU8(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                          uInt8 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    return ownFrameArrayRead(kReadDigitalU8, kTapDigitalU8, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
-                             arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+    return arrayRead(kReadDigitalU8, kTapDigitalU8, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                     arraySizeInSamps, tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved);
 }
 
 int32 OrvelReadDigitalU16(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                           uInt16 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    return ownFrameArrayRead(kReadDigitalU16, kTapDigitalU16, taskHandle, numSampsPerChan, timeout, fillMode,
-                             readArray, arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+    return arrayRead(kReadDigitalU16, kTapDigitalU16, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                     arraySizeInSamps, tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved);
 }
 
 int32 OrvelReadDigitalU32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                           uInt32 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    return ownFrameArrayRead(kReadDigitalU32, kTapDigitalU32, taskHandle, numSampsPerChan, timeout, fillMode,
-                             readArray, arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+    return arrayRead(kReadDigitalU32, kTapDigitalU32, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                     arraySizeInSamps, tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved);
 }
 
 int32 OrvelReadDigitalLines(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                             uInt8 readArray[], uInt32 arraySizeInBytes, int32* sampsPerChanRead,
                             int32* numBytesPerSamp, bool32* reserved) {
-    return ownFrameArrayRead(kReadDigitalLines, kTapDigitalLines, taskHandle, numSampsPerChan, timeout, fillMode,
-                             readArray, arraySizeInBytes, sampsPerChanRead, numBytesPerSamp, reserved);
+    return arrayRead(kReadDigitalLines, kTapDigitalLines, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                     arraySizeInBytes, tArrayReadOutputs{sampsPerChanRead, numBytesPerSamp}, reserved);
 }
 
 int32 OrvelReadDigitalScalarU32(TaskHandle taskHandle, float64 timeout, uInt32* value, bool32* reserved) {
-    return scalarRead(kScalarDigitalU32, kTapScalarDigitalU32, taskHandle, timeout, value, reserved);
+    return scalarRead(kScalarDigitalU32, taskHandle, timeout, value, reserved);
 }
 
 int32 OrvelReadCounterF64(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, float64 readArray[],
                           uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    return float64ArrayRead(kTapCounterF64, kCounter, taskHandle, numSampsPerChan, timeout, Orvel_Val_GroupByChannel,
-                            nullptr, nullptr, 0, readArray, arraySizeInSamps, sampsPerChanRead, reserved);
+    return arrayRead(kReadCounterF64, kTapCounterF64, taskHandle, numSampsPerChan, timeout, Orvel_Val_GroupByChannel,
+                     readArray, arraySizeInSamps, tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved);
 }
 
 int32 OrvelReadCounterF64Ex(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                             float64 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    return float64ArrayRead(kTapCounterF64Ex, kCounter, taskHandle, numSampsPerChan, timeout, fillMode, nullptr,
-                            nullptr, 0, readArray, arraySizeInSamps, sampsPerChanRead, reserved);
+    return arrayRead(kReadCounterF64, kTapCounterF64Ex, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                     arraySizeInSamps, tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved);
 }
 
 int32 OrvelReadCounterScalarF64(TaskHandle taskHandle, float64 timeout, float64* value, bool32* reserved) {
-    return scalarRead(kScalarCounterF64, kTapScalarCounterF64, taskHandle, timeout, value, reserved);
+    return scalarRead(kScalarCounterF64, taskHandle, timeout, value, reserved);
 }
 
 int32 OrvelReadCounterU32(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, uInt32 readArray[],
                           int32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    return ownFrameArrayRead(kReadCounterU32, kTapCounterU32, taskHandle, numSampsPerChan, timeout,
-                             Orvel_Val_GroupByScanNumber, readArray, uInt32(arraySizeInSamps), sampsPerChanRead,
-                             nullptr, reserved);
+    return arrayRead(kReadCounterU32, kTapCounterU32, taskHandle, numSampsPerChan, timeout,
+                     Orvel_Val_GroupByScanNumber, readArray, uInt32(arraySizeInSamps),
+                     tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved);
 }
 
 int32 OrvelReadCounterU32Ex(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 fillMode,
                             uInt32 readArray[], uInt32 arraySizeInSamps, int32* sampsPerChanRead, bool32* reserved) {
-    return ownFrameArrayRead(kReadCounterU32Ex, kTapCounterU32Ex, taskHandle, numSampsPerChan, timeout, fillMode,
-                             readArray, arraySizeInSamps, sampsPerChanRead, nullptr, reserved);
+    return arrayRead(kReadCounterU32Ex, kTapCounterU32Ex, taskHandle, numSampsPerChan, timeout, fillMode, readArray,
+                     arraySizeInSamps, tArrayReadOutputs{sampsPerChanRead, nullptr}, reserved);
 }
 
 int32 OrvelReadCounterScalarU32(TaskHandle taskHandle, float64 timeout, uInt32* value, bool32* reserved) {
-    return scalarRead(kScalarCounterU32, kTapScalarCounterU32, taskHandle, timeout, value, reserved);
+    return scalarRead(kScalarCounterU32, taskHandle, timeout, value, reserved);
 }
 
 int32 OrvelReadCtrFreq(TaskHandle taskHandle, int32 numSampsPerChan, float64 timeout, bool32 dataLayout,

@@ -1,6 +1,9 @@
-// The read frame: the float64 read workers, the sample-count resolution and
-// the read timeout, shared by the read functions of every family.
+// What the reads share with each other and with the writes: the sample-count
+// resolution, the read timeout, the store of a timeout and the record of the
+// reserved output.
 #pragma once
+#include "attributeWalk.h"
+#include "capture.h"
 #include "status.h"
 #include "vqframe_channels.h"
 
@@ -8,17 +11,11 @@ namespace nVQCBIND100 {
 
 using nVQTASKSVC100::tTask;
 
-// The array read of float64 samples (channelKind 1 analog, 3 counter): lock,
-// checks, Auto count and its cap, size check, timeout, strategy by the layout
-// rule, the reader's read; *sampsPerChanRead (when given) holds the samples
-// per channel read whenever the task could be locked. t0Array, dtArray and
-// waveformArraySize receive each channel's timing when all three are given.
-// Unlocks and records a failure before it returns the status code.
-int32 readFloat64Samples(tTask* task, int32 numSampsPerChan, float64 timeout, bool32 fillMode, int64* t0Array,
-                         int64* dtArray, uInt32 waveformArraySize, float64* readArray, uInt32 arraySizeInSamps,
-                         int32* sampsPerChanRead, uInt32 channelKind, bool32* reserved);
-// The one-value read of float64 samples.
-int32 readFloat64Scalar(tTask* task, float64 timeout, float64* value, uInt32 channelKind, bool32* reserved);
+// The output record of a read's or write's reserved argument: the bool32 it
+// points to, or the NULL pointer.
+inline void captureReservedOutput(tCapture& capture, const bool32* reserved) {
+    capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
+}
 
 // -1 becomes the framework's Auto count; counts below -1 fail with -200096.
 void resolveNumSampsPerChan(tTask* task, int64& numSampsPerChan, tStatus2& status);
@@ -27,35 +24,30 @@ void resolveNumSampsPerChan(tTask* task, int64& numSampsPerChan, tStatus2& statu
 void applyReadTimeout(float64 timeout, tTask* task, nVQTASKSVC100::iReader* reader,
                       nVQTASKSVC100::tCachedReadSettings& cached, tStatus2& status);
 
-// Stores value in a float64 attribute (set state 1), through its committal
-// strategy when it has one (the old value is put back when committing fails);
-// returns 1 when the attribute changed. An owner that is locked refuses an
-// attribute without a committal strategy (-200557).
-uInt32 setAttributeValueF64(nVQTASKSVC100::tReaderAttributeF64& attribute, uInt32 state, const float64* value,
-                            tStatus2& status);
-
-// Stores timeout in the reader's or writer's timeout attribute (attributeID)
-// when it differs from the task's cached timeout, and caches it once stored:
-// a missing attribute is -200452 with the identifier (raised at sourceFile,
-// line), one of another class -89000. A NaN timeout equals no cache, so it is
-// tried every time.
+// Stores timeout in the reader's or writer's timeout attribute (attributeID,
+// a float64 attribute) when it differs from the task's cached timeout, and
+// caches it once stored: a missing attribute is -200452 with the identifier
+// (raised at sourceFile, line), one of another class -89000. An attribute
+// already set to the timeout without committal strategy is left alone;
+// otherwise the set with commit stores it (a failed commit puts the previous
+// value back) and a change marks the task's attributes not verified. A NaN
+// timeout equals no cache, so it is tried every time.
 template <class Side, class Cache>
 void storeTimeout(float64 timeout, tTask* task, Side* side, uInt32 attributeID, Cache& cached,
                   const char* sourceFile, uInt32 line, tStatus2& status) {
     if (status.isFatal() || timeout == cached.timeout) return;
     nVQOBJRT100::tObject* object = side->getAttributePtr(attributeID, status);
-    nVQTASKSVC100::tReaderAttributeF64* attribute = nullptr;
+    tF64Attribute* attribute = nullptr;
     if (status.isNotFatal()) {
         if (!object) {
-            raiseWithPropertyId(attributeID, -200452, nullptr, sourceFile, line, status);
-        } else if (!(attribute = nVQOBJRT100::classCast<nVQTASKSVC100::tReaderAttributeF64>(object))) {
-            raiseCode(status, -89000);
+            raiseWithPropertyId(attributeID, kErrorAttributeNotFound, nullptr, sourceFile, line, status);
+        } else if (!(attribute = nVQOBJRT100::classCast<tF64Attribute>(object))) {
+            raiseCode(status, kErrorWrongAttributeType);
         }
     }
     if (status.isFatal()) return;
-    const bool alreadyStored =
-        attribute->state == 1 && attribute->value == timeout && !attribute->hasCommittalStrategy();
-    if (!alreadyStored && setAttributeValueF64(*attribute, 1, &timeout, status))
+    typedef tAttributeStep<float64, tAttributeSerializationStrategy, kCastPlain> tStep;
+    if (!tStep::alreadyHolds(*attribute, timeout) && setAttributeValueF64(*attribute, timeout, status))
         nVQTASKSVC100::setAttributeStateNotVerified(task, status);
     if (status.isNotFatal()) cached.timeout = timeout;
 }

@@ -23,7 +23,6 @@ using nVQTASKSVC100::tTaskSyncManager;
 namespace {
 
 const char kFile[] = "ctask";
-constexpr int32 kErrorForeignSyncCallbacks = -200979;  // another thread owns the task's synchronous callbacks
 
 // The call site lines of this family's raise sites.
 enum : uInt32 {
@@ -38,7 +37,7 @@ enum : uInt32 {
 bool refuseForeignOwner(void* task, tStatus2& status, uInt32 line) {
     uInt32 owner = getCallbackThread(task);
     if (owner == 0 || owner == GetCurrentThreadId()) return false;
-    if (status.isNotFatal()) raise(status, kErrorForeignSyncCallbacks, kFile, line);
+    if (status.isNotFatal()) raise(status, kErrorControlForeignSyncCallbacks, kFile, line);
     return true;
 }
 
@@ -59,7 +58,7 @@ void loadByFramework(tTask** taskHandle, const tCaseInsensitiveBasicString& name
 
 int32 createOrLoadTask(const char* functionName, const char* taskName, TaskHandle* taskHandle, tCreator creator) {
     return exportFrame(
-        functionName, tFrameSpec::named(taskName),
+        functionName, tFrameSite::named(taskName),
         [&](tCapture& capture) {
             capture.paramString("taskName", taskName);
             capture.paramPointer("taskHandle", taskHandle, kTapValue8);
@@ -108,14 +107,39 @@ void controlTask(tTask* task, int32 action, tStatus2& status) {
     }
 }
 
+// One use of a task's lock wrapper, without the lock: while it is held the
+// framework keeps the task's memory, so no new task gets its handle.
+class tTaskUse {
+public:
+    explicit tTaskUse(tTask* task) {
+        tStatus2 ignored;  // a handle the framework does not know: its destroy reports that
+        if (task) wrapper_ = tTaskSyncManager::getInstance().getTaskMutex(task, ignored);
+    }
+    ~tTaskUse() {
+        if (wrapper_) tTaskSyncManager::getInstance().releaseTaskMutex(wrapper_);
+    }
+    tTaskUse(const tTaskUse&) = delete;
+    tTaskUse& operator=(const tTaskUse&) = delete;
+
+private:
+    nVQTASKSVC100::tMutexWrapper* wrapper_ = nullptr;
+};
+
 void clearTask(tTask* task, tStatus2& status) {
     if (task) {
         if (refuseForeignOwner(task, status, kLineClearForeignOwner)) return;
         markTaskCleared(task);
-        dropEventsOfClearedTask(task);
     }
+    // Held to the end, so that what the clear does by the handle after the
+    // destroy (deliveries, mark, callback record) reaches this task only.
+    tTaskUse use(task);
     nVQTASKSVC100::MAPIDestroyTask(task, nullptr, status);
     const bool destroyed = status.isNotFatal();
+    // The framework fires none of the task's actions any more and has no fire
+    // of them in progress on another thread. What it fired before is ended
+    // here: events queued in windows, also those of registrations that raced
+    // this clear, and callbacks that other threads have begun.
+    if (task && destroyed) endDeliveriesOfClearedTask(task);
     const bool releasePosted = postReleaseClearedTask(task);
     if (!task) return;
     eraseSyncCallbackRecord(task);
@@ -177,7 +201,7 @@ int32 OrvelLoadTask(const char taskName[], TaskHandle* taskHandle) {
 
 int32 OrvelAddGlobalChansToTask(TaskHandle taskHandle, const char channelNames[]) {
     return exportFrame(
-        "OrvelAddGlobalChansToTask", tFrameSpec::locked(taskHandle),
+        "OrvelAddGlobalChansToTask", tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramString("channelNames", channelNames);
@@ -192,13 +216,13 @@ int32 OrvelAddGlobalChansToTask(TaskHandle taskHandle, const char channelNames[]
 
 int32 OrvelClearTask(TaskHandle taskHandle) {
     return exportFrame(
-        "OrvelClearTask", tFrameSpec::none(), [&](tCapture& capture) { capture.paramTask(taskHandle); },
+        "OrvelClearTask", tFrameSite::none(), [&](tCapture& capture) { capture.paramTask(taskHandle); },
         [&](tCall& call) { clearTask(static_cast<tTask*>(taskHandle), call.status); });
 }
 
 int32 OrvelTaskControl(TaskHandle taskHandle, int32 action) {
     return exportFrame(
-        "OrvelTaskControl", tFrameSpec::unlocked(taskHandle),
+        "OrvelTaskControl", tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramNamed("action", action, kTapTaskActionNames);
@@ -220,7 +244,7 @@ int32 OrvelStopTask(TaskHandle taskHandle) {
 
 int32 OrvelWaitUntilTaskDone(TaskHandle taskHandle, float64 timeout) {
     return exportFrame(
-        "OrvelWaitUntilTaskDone", tFrameSpec::locked(taskHandle),
+        "OrvelWaitUntilTaskDone", tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             if (timeout == Orvel_Val_WaitInfinitely) {
@@ -236,14 +260,14 @@ int32 OrvelWaitUntilTaskDone(TaskHandle taskHandle, float64 timeout) {
 
 int32 OrvelIsTaskDone(TaskHandle taskHandle, bool32* isTaskDone) {
     return exportFrame(
-        "OrvelIsTaskDone", tFrameSpec::unlocked(taskHandle),
+        "OrvelIsTaskDone", tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramPointer("isTaskDone", isTaskDone, kTapBool32Pointer);
         },
         [&](tCall& call) {
             if (!isTaskDone) {
-                raise(call.status, -200604, kFile, kLineNullIsTaskDone);
+                raise(call.status, kErrorNullOutputPointer, kFile, kLineNullIsTaskDone);
                 return;
             }
             uInt32 done = 0;

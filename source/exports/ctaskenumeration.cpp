@@ -11,10 +11,6 @@ namespace {
 
 const char kFile[] = "cuserutilities";
 
-constexpr int32 kErrorChannelIndex = -200570;
-constexpr int32 kErrorDeviceIndex = -201128;
-constexpr int32 kErrorNoReader = -200092;
-
 // What one enumeration counts and names, and how it refuses an index.
 struct tEnumeration {
     const char* functionName;
@@ -27,7 +23,7 @@ struct tEnumeration {
 };
 
 void raiseIndex(const tEnumeration& e, uInt32 index, uInt32 count, tStatus2& status) {
-    const tReportItem items[] = {uInt32ReportItem(212, index), uInt32ReportItem(e.countKey, count)};
+    const tReportItem items[] = {uInt32ReportItem(kKeyIndexGiven, index), uInt32ReportItem(e.countKey, count)};
     raiseWithReportItems(status, e.outOfRangeCode, kFile, e.line, items, 2);
 }
 
@@ -45,7 +41,7 @@ void taskChannelNames(tTask* task, tWideStringVector& names, tStatus2& status) {
 
 void readChannelCount(tTask* task, uInt32& count, tStatus2& status) {
     if (!task->reader) {
-        raise(status, kErrorNoReader, kFile, 120);
+        raise(status, kErrorTaskLacksObject, kFile, 120);
         return;
     }
     for (uInt32 kind = 1; kind <= 4; ++kind)
@@ -53,7 +49,7 @@ void readChannelCount(tTask* task, uInt32& count, tStatus2& status) {
 }
 void readChannelNames(tTask* task, tWideStringVector& names, tStatus2& status) {
     if (!task->reader) {
-        raise(status, kErrorNoReader, kFile, 131);
+        raise(status, kErrorTaskLacksObject, kFile, 131);
         return;
     }
     task->reader->getChannelNames(0, names, status);
@@ -65,12 +61,12 @@ void taskDeviceNames(tTask* task, tWideStringVector& names, tStatus2& status) {
     listToVector(list, names, status);
 }
 
-const tEnumeration kTaskChannels = {"OrvelGetNthTaskChannel", kErrorChannelIndex, 51, 58, taskChannelCount,
+const tEnumeration kTaskChannels = {"OrvelGetNthTaskChannel", kErrorChannelIndex, kKeyChannelCount, 58, taskChannelCount,
                                     taskChannelNames};
-const tEnumeration kReadChannels = {"OrvelGetNthTaskReadChannel", kErrorChannelIndex, 51, 127, readChannelCount,
+const tEnumeration kReadChannels = {"OrvelGetNthTaskReadChannel", kErrorChannelIndex, kKeyChannelCount, 127, readChannelCount,
                                     readChannelNames};
 // The devices are counted by their list itself.
-const tEnumeration kTaskDevices = {"OrvelGetNthTaskDevice", kErrorDeviceIndex, 314, 201, nullptr, taskDeviceNames};
+const tEnumeration kTaskDevices = {"OrvelGetNthTaskDevice", kErrorDeviceIndex, kKeyDeviceCount, 201, nullptr, taskDeviceNames};
 
 // A signed buffer size below 0 is refused as too small, never taken as huge.
 int32 copyName(const tCaseInsensitiveBasicString& name, char* buffer, int32 bufferSize, bool& sizeQuery,
@@ -79,7 +75,7 @@ int32 copyName(const tCaseInsensitiveBasicString& name, char* buffer, int32 buff
                                                                   sizeQuery, status);
     bool measured = false;
     int32 needed = copyWideToCallerString(name, nullptr, 0, measured, status);
-    const tReportItem items[] = {int32ReportItem(99, needed), int32ReportItem(12, bufferSize)};
+    const tReportItem items[] = {int32ReportItem(kKeyNeededSize, needed), int32ReportItem(kKeyGivenSize, bufferSize)};
     raiseWithReportItems(status, kErrorBufferTooSmall, kConvertSource, 200, items, 2);
     return 0;
 }
@@ -87,7 +83,7 @@ int32 copyName(const tCaseInsensitiveBasicString& name, char* buffer, int32 buff
 int32 nthName(const tEnumeration& e, TaskHandle taskHandle, uInt32 index, char buffer[], int32 bufferSize) {
     bool written = false;
     return exportFrame(
-        e.functionName, tFrameSpec::locked(taskHandle),
+        e.functionName, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("index", index, kTapUInt32Arg);
@@ -119,10 +115,7 @@ int32 nthName(const tEnumeration& e, TaskHandle taskHandle, uInt32 index, char b
             written = !sizeQuery && call.ok();
             if (sizeQuery && call.ok()) call.answerSize(size);
         },
-        [&](tCapture& capture, tCall& call) {
-            capture.returnBuffer("buffer", buffer, bufferSize, written);
-            if (call.answeredSize()) call.resultName = "size";
-        });
+        [&](tCapture& capture, tCall&) { capture.returnBuffer("buffer", buffer, bufferSize, written); });
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ typedef void (*tDeviceOperation)(const tCaseInsensitiveBasicString& deviceName, 
 
 int32 deviceOperation(const char* functionName, const char* deviceName, tDeviceOperation operation) {
     return exportFrame(
-        functionName, tFrameSpec::none(), [&](tCapture& capture) { capture.paramString("deviceName", deviceName); },
+        functionName, tFrameSite::none(), [&](tCapture& capture) { capture.paramString("deviceName", deviceName); },
         [&](tCall& call) {
             tCaseInsensitiveBasicString name;
             toFilteredWide(deviceName, name, call.status);
@@ -67,7 +67,7 @@ extern "C" {
 
 int32 OrvelExportSignal(TaskHandle taskHandle, int32 signalID, const char outputTerminal[]) {
     return exportFrame(
-        "OrvelExportSignal", tFrameSpec::locked(taskHandle),
+        "OrvelExportSignal", tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramNamed("signalID", signalID, kTapSignalNames);
@@ -82,7 +82,7 @@ int32 OrvelExportSignal(TaskHandle taskHandle, int32 signalID, const char output
 
 int32 OrvelSendSoftwareTrigger(TaskHandle taskHandle, int32 triggerID) {
     return exportFrame(
-        "OrvelSendSoftwareTrigger", tFrameSpec::locked(taskHandle),
+        "OrvelSendSoftwareTrigger", tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramNamed("triggerID", triggerID, kTapSignalNames);
@@ -102,7 +102,7 @@ int32 OrvelSelfTestDevice(const char deviceName[]) {
 
 int32 OrvelWaitForNextSampleClock(TaskHandle taskHandle, float64 timeout, bool32* isLate) {
     return exportFrame(
-        "OrvelWaitForNextSampleClock", tFrameSpec::locked(taskHandle),
+        "OrvelWaitForNextSampleClock", tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("timeout", timeout, kTapFloat64Arg);
@@ -128,7 +128,7 @@ int32 OrvelWaitForValidTimestamp(TaskHandle taskHandle, int32 timestampEvent, fl
                                  OrvelAbsoluteTime* timestamp) {
     static_assert(sizeof(OrvelAbsoluteTime) == sizeof(tMKTimeAbsolute), "a timestamp is 16 bytes");
     return exportFrame(
-        "OrvelWaitForValidTimestamp", tFrameSpec::locked(taskHandle),
+        "OrvelWaitForValidTimestamp", tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramPointer("timestamp", timestamp, kTapTimestampPointer);
@@ -137,7 +137,7 @@ int32 OrvelWaitForValidTimestamp(TaskHandle taskHandle, int32 timestampEvent, fl
         },
         [&](tCall& call) {
             if (!timestamp) {
-                if (call.ok()) raise(call.status, -200604, kFile, kLineNullTimestamp);
+                if (call.ok()) raise(call.status, kErrorNullOutputPointer, kFile, kLineNullTimestamp);
                 return;
             }
             if (!call.ok()) return;
@@ -154,7 +154,7 @@ int32 OrvelWaitForValidTimestamp(TaskHandle taskHandle, int32 timestampEvent, fl
 int32 OrvelConfigureLogging(TaskHandle taskHandle, const char filePath[], int32 loggingMode, const char groupName[],
                             int32 operation) {
     return exportFrame(
-        "OrvelConfigureLogging", tFrameSpec::unlocked(taskHandle),
+        "OrvelConfigureLogging", tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramString("filePath", filePath);
@@ -173,7 +173,7 @@ int32 OrvelConfigureLogging(TaskHandle taskHandle, const char filePath[], int32 
 
 int32 OrvelStartNewFile(TaskHandle taskHandle, const char filePath[]) {
     return exportFrame(
-        "OrvelStartNewFile", tFrameSpec::unlocked(taskHandle),
+        "OrvelStartNewFile", tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramString("filePath", filePath);
@@ -187,7 +187,7 @@ int32 OrvelStartNewFile(TaskHandle taskHandle, const char filePath[]) {
 
 int32 OrvelSwitchCreateScanList(const char scanList[], TaskHandle* taskHandle) {
     return exportFrame(
-        "OrvelSwitchCreateScanList", tFrameSpec::named(scanList),
+        "OrvelSwitchCreateScanList", tFrameSite::named(scanList),
         [&](tCapture& capture) {
             capture.paramString("scanList", scanList);
             capture.paramPointer("taskHandle", taskHandle, kTapValue8);

@@ -62,7 +62,7 @@ bool refuseNullArgument(std::initializer_list<const void*> arguments, tStatus2& 
     for (const void* argument : arguments) {
         ++position;
         if (argument) continue;
-        const tReportItem items[] = {uInt32ReportItem(101, position)};
+        const tReportItem items[] = {uInt32ReportItem(kKeyArgumentPosition, position)};
         raiseWithReportItems(status, kErrorNullArray, kFile, line, items, 1);
         return true;
     }
@@ -79,12 +79,12 @@ struct tSaveStrings {
 // the strings converted in that order (names filtered, the author trimmed);
 // then save with them and the flags.
 template <class Save>
-int32 saveFrame(const char* functionName, const tFrameSpec& spec, const char* nameArgument, const char* name,
+int32 saveFrame(const char* functionName, const tFrameSite& site, const char* nameArgument, const char* name,
                 const char* saveAs, const char* author, uInt32 options, Save save) {
     return exportFrame(
-        functionName, spec,
+        functionName, site,
         [&](tCapture& capture) {
-            if (spec.lockTask) capture.paramTask(spec.task);
+            if (site.lockTask) capture.paramTask(site.task);
             if (nameArgument) capture.paramString(nameArgument, name);
             capture.paramString("saveAs", saveAs);
             capture.paramString("author", author);
@@ -100,10 +100,10 @@ int32 saveFrame(const char* functionName, const tFrameSpec& spec, const char* na
 }
 
 // Converts one name and hands it to a delete function of the framework.
-int32 deleteSaved(const char* functionName, const tFrameSpec& spec, const char* argumentName, const char* name,
+int32 deleteSaved(const char* functionName, const tFrameSite& site, const char* argumentName, const char* name,
                   void (*remove)(const tCaseInsensitiveBasicString& name, tStatus2& status)) {
     return exportFrame(
-        functionName, spec, [&](tCapture& capture) { capture.paramString(argumentName, name); },
+        functionName, site, [&](tCapture& capture) { capture.paramString(argumentName, name); },
         [&](tCall& call) {
             tCaseInsensitiveBasicString wide;
             toFilteredWide(name, wide, call.status);
@@ -122,7 +122,7 @@ void deleteGlobalChannel(const tCaseInsensitiveBasicString& name, tStatus2& stat
 extern "C" {
 
 int32 OrvelSaveTask(TaskHandle taskHandle, const char saveAs[], const char author[], uInt32 options) {
-    return saveFrame("OrvelSaveTask", tFrameSpec::locked(taskHandle), nullptr, nullptr, saveAs, author, options,
+    return saveFrame("OrvelSaveTask", tFrameSite::locked(taskHandle), nullptr, nullptr, saveAs, author, options,
                      [](tCall& call, const tSaveStrings& s, const tSaveFlags& f) {
                          if (!call.ok()) return;
                          nVQTASKSVC100::MAPISaveTask(call.task(), s.saveAs, s.author, f.bit0, f.bit1, f.bit2, 1,
@@ -132,7 +132,7 @@ int32 OrvelSaveTask(TaskHandle taskHandle, const char saveAs[], const char autho
 
 int32 OrvelSaveGlobalChan(TaskHandle taskHandle, const char channelName[], const char saveAs[], const char author[],
                           uInt32 options) {
-    return saveFrame("OrvelSaveGlobalChan", tFrameSpec::locked(taskHandle), "channelName", channelName, saveAs,
+    return saveFrame("OrvelSaveGlobalChan", tFrameSite::locked(taskHandle), "channelName", channelName, saveAs,
                      author, options, [](tCall& call, const tSaveStrings& s, const tSaveFlags& f) {
                          if (!call.ok()) return;
                          nVQTASKSVC100::MAPISaveChannel(call.task(), s.name, s.saveAs, s.author, f.bit0, f.bit1,
@@ -141,7 +141,7 @@ int32 OrvelSaveGlobalChan(TaskHandle taskHandle, const char channelName[], const
 }
 
 int32 OrvelSaveScale(const char scaleName[], const char saveAs[], const char author[], uInt32 options) {
-    return saveFrame("OrvelSaveScale", tFrameSpec::none(), "scaleName", scaleName, saveAs, author, options,
+    return saveFrame("OrvelSaveScale", tFrameSite::none(), "scaleName", scaleName, saveAs, author, options,
                      [](tCall& call, tSaveStrings& s, const tSaveFlags& f) {
                          nVQTASKSVC100::MAPISaveScale(s.name, s.saveAs, s.author, f.bit0, f.bit1, f.bit2,
                                                       call.status);
@@ -149,23 +149,23 @@ int32 OrvelSaveScale(const char scaleName[], const char saveAs[], const char aut
 }
 
 int32 OrvelDeleteSavedTask(const char taskName[]) {
-    return deleteSaved("OrvelDeleteSavedTask", tFrameSpec::named(taskName), "taskName", taskName,
+    return deleteSaved("OrvelDeleteSavedTask", tFrameSite::named(taskName), "taskName", taskName,
                        nVQTASKSVC100::MAPIDeleteTaskConfig);
 }
 
 int32 OrvelDeleteSavedGlobalChan(const char channelName[]) {
-    return deleteSaved("OrvelDeleteSavedGlobalChan", tFrameSpec::none(), "channelName", channelName,
+    return deleteSaved("OrvelDeleteSavedGlobalChan", tFrameSite::none(), "channelName", channelName,
                        deleteGlobalChannel);
 }
 
 int32 OrvelDeleteSavedScale(const char scaleName[]) {
-    return deleteSaved("OrvelDeleteSavedScale", tFrameSpec::none(), "scaleName", scaleName,
+    return deleteSaved("OrvelDeleteSavedScale", tFrameSite::none(), "scaleName", scaleName,
                        nVQTASKSVC100::MAPIDeleteScaleConfig);
 }
 
 int32 OrvelInternalCreateTaskFromString(const char text[], uInt32 format, const char taskName[],
                                         TaskHandle* taskHandle) {
-    return exportFrame(kNotCaptured, tFrameSpec::none(), tNoParams(), [&](tCall& call) {
+    return exportFrame(kNotCaptured, tFrameSite::none(), tNoParams(), [&](tCall& call) {
         tCaseInsensitiveBasicString wideText, wideName;
         toWide(text, wideText, call.status);
         toWide(taskName, wideName, call.status);
@@ -177,7 +177,7 @@ int32 OrvelInternalCreateTaskFromString(const char text[], uInt32 format, const 
 
 int32 OrvelInternalSaveTaskToString(TaskHandle taskHandle, const char saveAs[], uInt32 format, char buffer[],
                                     uInt32 bufferSize) {
-    return exportFrame(kNotCaptured, tFrameSpec::locked(taskHandle), tNoParams(), [&](tCall& call) {
+    return exportFrame(kNotCaptured, tFrameSite::locked(taskHandle), tNoParams(), [&](tCall& call) {
         tCaseInsensitiveBasicString wideSaveAs, result;
         toWide(saveAs, wideSaveAs, call.status);
         nVQSVC100::tLocalGilvarGlobalSystemStorageURL location(call.status);
@@ -189,7 +189,7 @@ int32 OrvelInternalSaveTaskToString(TaskHandle taskHandle, const char saveAs[], 
 }
 
 int32 OrvelCreateTaskFromINI(const wchar_t text[], const wchar_t taskName[], TaskHandle* taskHandle) {
-    return exportFrame(kNotCaptured, tFrameSpec::none(), tNoParams(), [&](tCall& call) {
+    return exportFrame(kNotCaptured, tFrameSite::none(), tNoParams(), [&](tCall& call) {
         if (refuseNullArgument({text, taskName, taskHandle}, call.status, kLineNullCreateFromINIArgument)) return;
         tCaseInsensitiveBasicString wideText, wideName;
         copyWide(text, wideText, call.status);
@@ -201,7 +201,7 @@ int32 OrvelCreateTaskFromINI(const wchar_t text[], const wchar_t taskName[], Tas
 }
 
 int32 OrvelGetTaskAsINI(const wchar_t saveAs[], TaskHandle* taskHandle, wchar_t buffer[], uInt32 bufferSize) {
-    return exportFrame(kNotCaptured, tFrameSpec::none(), tNoParams(), [&](tCall& call) {
+    return exportFrame(kNotCaptured, tFrameSite::none(), tNoParams(), [&](tCall& call) {
         if (refuseNullArgument({saveAs, taskHandle}, call.status, kLineNullINIArgument)) return;
         tCaseInsensitiveBasicString result, wideSaveAs;
         copyWide(saveAs, wideSaveAs, call.status);
@@ -215,7 +215,7 @@ int32 OrvelGetTaskAsINI(const wchar_t saveAs[], TaskHandle* taskHandle, wchar_t 
             return;
         }
         if (n > uInt64(bufferSize) - 1) {
-            const tReportItem items[] = {int32ReportItem(99, int32(n + 1)), uInt32ReportItem(12, bufferSize)};
+            const tReportItem items[] = {int32ReportItem(kKeyNeededSize, int32(n + 1)), uInt32ReportItem(kKeyGivenSize, bufferSize)};
             raiseWithReportItems(call.status, kErrorBufferTooSmall, kFile, kLineINIBufferTooSmall, items, 2);
             return;
         }

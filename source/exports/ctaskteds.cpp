@@ -35,7 +35,7 @@ void toFilteredPath(const char* filePath, std::string& path, tStatus2& status) {
 template <class Params, class Body>
 int32 tedsFrame(const char* functionName, const char* physicalChannel, Params&& params, Body&& body) {
     return exportFrame(
-        functionName, tFrameSpec::none(),
+        functionName, tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramString("physicalChannel", physicalChannel);
             params(capture);
@@ -82,7 +82,7 @@ int32 OrvelWriteToTEDSFromArray(const char physicalChannel[], const uInt8 bitStr
             // The image must hold arraySize bytes: a missing one is refused
             // before the framework is asked.
             if (!bitStream && arraySize != 0) {
-                const tReportItem items[] = {uInt32ReportItem(101, 2)};
+                const tReportItem items[] = {uInt32ReportItem(kKeyArgumentPosition, 2)};
                 raiseWithReportItems(status, kErrorNullArray, kFile, kLineNullBitStream, items, 1);
                 return;
             }

@@ -47,7 +47,7 @@ enum tTimingAttribute : uInt32 {
 template <class Params, class Body>
 int32 configureFrame(const char* functionName, TaskHandle taskHandle, Params&& params, Body&& body) {
     return exportFrame(
-        functionName, tFrameSpec::locked(taskHandle),
+        functionName, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             params(capture);

@@ -14,7 +14,6 @@ using namespace nVQCBIND100;
 namespace {
 
 const char kFile[] = "ctask";
-constexpr int32 kErrorArraySizeDiffersFromChannels = -200672;
 constexpr uInt32 kDOExpirStateAttribute = 0x21a7;  // the digital-output expiration state property
 
 // The lines and states of the creation, element i of one belonging to element i of the other.
@@ -79,7 +78,7 @@ int32 configureExpirStates(const tExpirStatesKind& kind, TaskHandle taskHandle, 
                            const State* expirStateArray, const int32* outputTypeArray, bool hasOutputTypes,
                            uInt32 arraySize, Configure configure) {
     return exportFrame(
-        kind.functionName, tFrameSpec::unlocked(taskHandle),
+        kind.functionName, tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramString("channelNames", channelNames);
@@ -94,7 +93,7 @@ int32 configureExpirStates(const tExpirStatesKind& kind, TaskHandle taskHandle, 
             if (!expirStateArray) position = 3;
             if (hasOutputTypes && !outputTypeArray) position = 4;
             if (position) {
-                const tReportItem item = int32ReportItem(101, position);
+                const tReportItem item = int32ReportItem(kKeyArgumentPosition, position);
                 if (call.ok()) raiseWithReportItems(call.status, kErrorNullArray, kFile, kind.nullLine, &item, 1);
                 return;
             }
@@ -122,7 +121,7 @@ extern "C" {
 
 int32 __OrvelCreateWatchdogTimerTaskFromParmInfo(const char deviceName[], const char taskName[], TaskHandle* taskHandle,
                                                  float64 timeout, const char lines[], int32 expState, va_list* args) {
-    return exportFrame(kNotCaptured, tFrameSpec::named(taskName), tNoParams(), [&](tCall& call) {
+    return exportFrame(kNotCaptured, tFrameSite::named(taskName), tNoParams(), [&](tCall& call) {
         const tCreationNames names(taskName, deviceName, call.status);
         tExpirationPairs pairs;
         appendPair(pairs, lines, expState, call.status);
@@ -161,7 +160,7 @@ int32 OrvelCreateWatchdogTimerTask(const char deviceName[], const char taskName[
 int32 OrvelCreateWatchdogTimerTaskEx(const char deviceName[], const char taskName[], TaskHandle* taskHandle,
                                      float64 timeout) {
     return exportFrame(
-        "OrvelCreateWatchdogTimerTaskEx", tFrameSpec::named(taskName),
+        "OrvelCreateWatchdogTimerTaskEx", tFrameSite::named(taskName),
         [&](tCapture& capture) { captureCreation(capture, deviceName, taskName, taskHandle, timeout); },
         [&](tCall& call) {
             const tCreationNames names(taskName, deviceName, call.status);
@@ -198,7 +197,7 @@ int32 OrvelCfgWatchdogDOExpirStates(TaskHandle taskHandle, const char channelNam
 
 int32 OrvelControlWatchdogTask(TaskHandle taskHandle, int32 action) {
     return exportFrame(
-        "OrvelControlWatchdogTask", tFrameSpec::unlocked(taskHandle),
+        "OrvelControlWatchdogTask", tFrameSite::unlocked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("action", action, kTapInt32Arg);

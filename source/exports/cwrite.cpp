@@ -16,22 +16,11 @@
 
 using namespace nVQCBIND100;
 using nVQTASKSVC100::iWriter;
-using nVQTASKSVC100::tWriterAttributeF64;
-using nVQTASKSVC100::tWriterAttributeU32;
 
 namespace {
 
 const char kFile[] = "cwrite";
 const char kReadFile[] = "cread";  // the reserved-argument raise is the reads'
-const char kTaskSource[] = "vqtasksvc/tTask";
-const char kWriteSource[] = "vqtasksvc/write";
-
-constexpr int32 kErrorReservedNotNull = -200492;
-constexpr int32 kErrorNoWriter = -200092;
-constexpr int32 kErrorNegativeCount = -200622;
-constexpr int32 kErrorAttributeMissing = -200452;
-constexpr int32 kErrorOwnerLocked = -200557;
-constexpr int32 kErrorWrongAttributeType = -89000;
 
 // ---- The table of write kinds ----
 enum class tCountRule {
@@ -48,7 +37,7 @@ enum class tLayoutRule {
     layoutOnly,      // by channel for dataLayout 0, whatever the count
 };
 
-struct tWriteSpec {
+struct tWriteKind {
     const char* name;
     nVQSCALE100::tScaledDataFormat format;
     uInt32 channelKind;
@@ -67,86 +56,86 @@ using C = tCountRule;
 using O = tCheckOrder;
 using L = tLayoutRule;
 
-const tWriteSpec kWriteAnalogF64 = {"OrvelWriteAnalogF64", nVQSCALE100::kScaledFloat64, kAnalog, kTapFloat64Array,
+const tWriteKind kWriteAnalogF64 = {"OrvelWriteAnalogF64", nVQSCALE100::kScaledFloat64, kAnalog, kTapFloat64Array,
                                     C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteBinaryI16 = {"OrvelWriteBinaryI16", nVQSCALE100::kScaledInt16, kAnalog, kTapInt16Array,
+const tWriteKind kWriteBinaryI16 = {"OrvelWriteBinaryI16", nVQSCALE100::kScaledInt16, kAnalog, kTapInt16Array,
                                     C::afterChecks, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteBinaryI32 = {"OrvelWriteBinaryI32", nVQSCALE100::kScaledInt32, kAnalog, kTapInt32Array,
+const tWriteKind kWriteBinaryI32 = {"OrvelWriteBinaryI32", nVQSCALE100::kScaledInt32, kAnalog, kTapInt32Array,
                                     C::afterChecks, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteDigitalU8 = {"OrvelWriteDigitalU8", nVQSCALE100::kScaledDigitalBytes, kDigital,
+const tWriteKind kWriteDigitalU8 = {"OrvelWriteDigitalU8", nVQSCALE100::kScaledDigitalBytes, kDigital,
                                     kTapUInt8Array, C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteDigitalU16 = {"OrvelWriteDigitalU16", nVQSCALE100::kScaledUInt16, kDigital, kTapUInt16Array,
+const tWriteKind kWriteDigitalU16 = {"OrvelWriteDigitalU16", nVQSCALE100::kScaledUInt16, kDigital, kTapUInt16Array,
                                      C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteDigitalU32 = {"OrvelWriteDigitalU32", nVQSCALE100::kScaledDigitalU32, kDigital,
+const tWriteKind kWriteDigitalU32 = {"OrvelWriteDigitalU32", nVQSCALE100::kScaledDigitalU32, kDigital,
                                      kTapUInt32Array, C::onSuccess, O::writerFirst, L::layoutAndCount, 6};
-const tWriteSpec kWriteDigitalLines = {"OrvelWriteDigitalLines", nVQSCALE100::kScaledDigitalLines, kDigital,
+const tWriteKind kWriteDigitalLines = {"OrvelWriteDigitalLines", nVQSCALE100::kScaledDigitalLines, kDigital,
                                        kTapUInt8Array, C::onSuccess, O::argumentsFirst, L::layoutOnly, 6};
-const tWriteSpec kWriteAnalogScalarF64 = {"OrvelWriteAnalogScalarF64", nVQSCALE100::kScaledFloat64, kAnalog,
+const tWriteKind kWriteAnalogScalarF64 = {"OrvelWriteAnalogScalarF64", nVQSCALE100::kScaledFloat64, kAnalog,
                                           kTapFloat64Arg, C::onSuccess, O::writerFirst, L::layoutAndCount, 0};
-const tWriteSpec kWriteDigitalScalarU32 = {"OrvelWriteDigitalScalarU32", nVQSCALE100::kScaledDigitalU32, kDigital,
+const tWriteKind kWriteDigitalScalarU32 = {"OrvelWriteDigitalScalarU32", nVQSCALE100::kScaledDigitalU32, kDigital,
                                            kTapUInt32Arg, C::onSuccess, O::writerFirst, L::layoutAndCount, 0};
-const tWriteSpec kWriteRaw = {"OrvelWriteRaw", tScaledDataFormat(0), 0, kTapValue8,
+const tWriteKind kWriteRaw = {"OrvelWriteRaw", tScaledDataFormat(0), 0, kTapValue8,
                               C::afterChecks, O::argumentsFirst, L::layoutOnly, 5};
 
 // ---- The frame ----
 
 // The checks of a write in their order; the first failure wins. A second
 // array (secondMissing) sits right after the first among the parameters.
-iWriter* checkWrite(tCall& call, const tWriteSpec& spec, const bool32* reserved, bool arrayMissing,
+iWriter* checkWrite(tCall& call, const tWriteKind& kind, const bool32* reserved, bool arrayMissing,
                     bool secondMissing, int32 count) {
     iWriter* writer = call.task()->writer;
     auto requireWriter = [&] {
-        if (!writer && call.ok()) raise(call.status, kErrorNoWriter, kTaskSource, __LINE__);
+        if (!writer && call.ok()) raise(call.status, kErrorTaskLacksObject, kTaskSource, __LINE__);
     };
-    if (spec.checkOrder == O::writerFirst) requireWriter();
-    if (spec.checkOrder != O::prepareFirst && reserved && call.ok())
+    if (kind.checkOrder == O::writerFirst) requireWriter();
+    if (kind.checkOrder != O::prepareFirst && reserved && call.ok())
         raise(call.status, kErrorReservedNotNull, kReadFile, __LINE__);
-    if (spec.arrayPosition != 0) {
+    if (kind.arrayPosition != 0) {
         const bool missing[] = {arrayMissing, secondMissing};
         for (int32 k = 0; k < 2; ++k) {
             if (!missing[k] || !call.ok()) continue;
-            const tReportItem item = int32ReportItem(kKeyArgumentPosition, spec.arrayPosition + k);
+            const tReportItem item = int32ReportItem(kKeyArgumentPosition, kind.arrayPosition + k);
             raiseWithReportItems(call.status, kErrorNullArray, kFile, __LINE__, &item, 1);
         }
         if (count < 0 && call.ok()) {
             const tReportItem item = int32ReportItem(kKeySamplesPerChannel, count);
-            raiseWithReportItems(call.status, kErrorNegativeCount, kFile, __LINE__, &item, 1);
+            raiseWithReportItems(call.status, kErrorNegativeSampsToWrite, kFile, __LINE__, &item, 1);
         }
     }
-    if (spec.checkOrder == O::argumentsFirst) requireWriter();
+    if (kind.checkOrder == O::argumentsFirst) requireWriter();
     return writer;
 }
 
 // After the lock: the checks, prepareWrite, write(writer, counter) and the
 // report of the samples written by the write kind's own rule.
 template <class Write>
-void writeBody(tCall& call, const tWriteSpec& spec, int32 count, bool arrayMissing, bool secondMissing,
+void writeBody(tCall& call, const tWriteKind& kind, int32 count, bool arrayMissing, bool secondMissing,
                bool32 autoStart, float64 timeout, int32* sampsPerChanWritten, const bool32* reserved,
                Write&& write) {
     if (!call.ok()) return;  // the lock failed: no output is written
-    iWriter* writer = checkWrite(call, spec, reserved, arrayMissing, secondMissing, count);
+    iWriter* writer = checkWrite(call, kind, reserved, arrayMissing, secondMissing, count);
     if (!call.ok()) return;
     prepareWrite(call.task(), autoStart != 0 ? 1 : 0, timeout, call.status);
     if (!writer) return;  // prepareWrite raised -200092
     uInt64 written = 0;
     write(*writer, written);  // does nothing after a failed prepareWrite
-    if (sampsPerChanWritten && (spec.countRule == C::afterChecks || call.ok()))
+    if (sampsPerChanWritten && (kind.countRule == C::afterChecks || call.ok()))
         *sampsPerChanWritten = int32(uInt32(written));
 }
 
 // Builds the output strategy of the layout around the caller's elements and writes.
 template <class T>
-void writeThrough(const T* array, bool interleaved, const tWriteSpec& spec, iWriter& writer, int64 count,
+void writeThrough(const T* array, bool interleaved, const tWriteKind& kind, iWriter& writer, int64 count,
                   uInt32 countField, uInt64& written, tStatus2& status) {
     T* data = const_cast<T*>(array);  // an output strategy only reads the elements
     if (interleaved) {
-        nVQSCALE100::tInterleavedOutputScalingStrategy<T> strategy(spec.format, data);
+        nVQSCALE100::tInterleavedOutputScalingStrategy<T> strategy(kind.format, data);
         strategy.count = countField;
-        writer.write(spec.channelKind, count, strategy, written, status);
+        writer.write(kind.channelKind, count, strategy, written, status);
     } else {
-        nVQSCALE100::tNoninterleavedOutputScalingStrategy<T> strategy(spec.format, data);
+        nVQSCALE100::tNoninterleavedOutputScalingStrategy<T> strategy(kind.format, data);
         strategy.count = countField;
-        writer.write(spec.channelKind, count, strategy, written, status);
+        writer.write(kind.channelKind, count, strategy, written, status);
     }
 }
 
@@ -169,25 +158,25 @@ void captureArrayParams(tCapture& capture, TaskHandle taskHandle, int32 numSamps
 void captureWriteReturns(tCapture& capture, const char* countName, const int32* sampsPerChanWritten,
                          const bool32* reserved) {
     if (countName) capture.returnValue(countName, sampsPerChanWritten, kTapInt32Arg, tTapNull::recordNull);
-    capture.returnValue("*reserved", reserved, kTapBool32Value, tTapNull::recordNull);
+    captureReservedOutput(capture, reserved);
 }
 
 template <class T>
-int32 arrayWrite(const tWriteSpec& spec, TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
+int32 arrayWrite(const tWriteKind& kind, TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
                  float64 timeout, bool32 dataLayout, const T* writeArray, int32* sampsPerChanWritten,
                  bool32* reserved) {
     return exportFrame(
-        spec.name, tFrameSpec::locked(taskHandle),
+        kind.name, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
-                               sizeof(T), spec.captureCode, sampsPerChanWritten, reserved);
+                               sizeof(T), kind.captureCode, sampsPerChanWritten, reserved);
         },
         [&](tCall& call) {
-            writeBody(call, spec, numSampsPerChan, !writeArray && numSampsPerChan != 0, false, autoStart, timeout,
+            writeBody(call, kind, numSampsPerChan, !writeArray && numSampsPerChan != 0, false, autoStart, timeout,
                       sampsPerChanWritten, reserved, [&](iWriter& writer, uInt64& written) {
                           const bool byChannel = dataLayout == Orvel_Val_GroupByChannel &&
-                                                 (spec.layoutRule == L::layoutOnly || numSampsPerChan != 1);
-                          writeThrough(writeArray, !byChannel, spec, writer, numSampsPerChan, 0, written,
+                                                 (kind.layoutRule == L::layoutOnly || numSampsPerChan != 1);
+                          writeThrough(writeArray, !byChannel, kind, writer, numSampsPerChan, 0, written,
                                        call.status);
                       });
         },
@@ -195,21 +184,21 @@ int32 arrayWrite(const tWriteSpec& spec, TaskHandle taskHandle, int32 numSampsPe
 }
 
 template <class T>
-int32 scalarWrite(const tWriteSpec& spec, TaskHandle taskHandle, bool32 autoStart, float64 timeout, T value,
+int32 scalarWrite(const tWriteKind& kind, TaskHandle taskHandle, bool32 autoStart, float64 timeout, T value,
                   bool32* reserved) {
     return exportFrame(
-        spec.name, tFrameSpec::locked(taskHandle),
+        kind.name, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("autoStart", autoStart, kTapBool32Value);
             capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-            capture.paramScalar("value", value, spec.captureCode);
+            capture.paramScalar("value", value, kind.captureCode);
             capture.paramPointer("reserved", reserved, kTapBool32Pointer);
         },
         [&](tCall& call) {
-            writeBody(call, spec, 1, false, false, autoStart, timeout, nullptr, reserved,
+            writeBody(call, kind, 1, false, false, autoStart, timeout, nullptr, reserved,
                       [&](iWriter& writer, uInt64& written) {
-                          writeThrough(&value, true, spec, writer, 1, 1, written, call.status);
+                          writeThrough(&value, true, kind, writer, 1, 1, written, call.status);
                       });
         },
         [&](tCapture& capture, tCall&) { captureWriteReturns(capture, nullptr, nullptr, reserved); });
@@ -223,20 +212,17 @@ int32 writeUnsignedAs(const char* name, int32 arrayCode,
                       TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,
                       bool32 dataLayout, const U* writeArray, int32* sampsPerChanWritten, bool32* reserved) {
     static_assert(sizeof(U) == sizeof(S), "the signed write takes the same bits");
-    tCapture capture;
-    if (capture.start(name)) {
-        captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
-                           sizeof(U), arrayCode, sampsPerChanWritten, reserved);
-        capture.endParams();
-    }
-    const int32 code = signedWrite(taskHandle, numSampsPerChan, autoStart, timeout, dataLayout,
-                                   reinterpret_cast<const S*>(writeArray), sampsPerChanWritten, reserved);
-    if (capture.active()) {
-        captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved);
-        capture.functionReturn("retval", code);
-        capture.endReturns();
-    }
-    return code;
+    return forwardingFrame(
+        name,
+        [&](tCapture& capture) {
+            captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
+                               sizeof(U), arrayCode, sampsPerChanWritten, reserved);
+        },
+        [&] {
+            return signedWrite(taskHandle, numSampsPerChan, autoStart, timeout, dataLayout,
+                               reinterpret_cast<const S*>(writeArray), sampsPerChanWritten, reserved);
+        },
+        [&](tCapture& capture) { captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved); });
 }
 
 // ---- Counter pulse writes ----
@@ -244,15 +230,15 @@ int32 writeUnsignedAs(const char* name, int32 arrayCode,
 // The write kind of a pulse form: counter channels, the pair's format; the
 // arrays are the sixth and seventh parameters.
 template <class Form>
-tWriteSpec pulseWriteSpec(const Form& form, bool array) {
-    return tWriteSpec{array ? form.arrayWrite : form.scalarWrite,
+tWriteKind pulseWriteKind(const Form& form, bool array) {
+    return tWriteKind{array ? form.arrayWrite : form.scalarWrite,
                       form.format,
                       kCounter,
                       array ? form.arrayCode : form.valueCode,
                       C::onSuccess,
                       O::prepareFirst,
                       L::layoutAndCount,
-                      array ? 6 : 0};
+                      array ? kPulseWriteFirstArray : 0};
 }
 
 // Joins element i of both arrays into pair i of a temporary pair array (as
@@ -263,9 +249,9 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
                       const typename Form::tElement secondArray[], int32* numSampsPerChanWritten, bool32* reserved) {
     using tPair = typename Form::tPair;
     using tElement = typename Form::tElement;
-    const tWriteSpec spec = pulseWriteSpec(form, true);
+    const tWriteKind kind = pulseWriteKind(form, true);
     return exportFrame(
-        spec.name, tFrameSpec::locked(taskHandle),
+        kind.name, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("numSampsPerChan", numSampsPerChan, kTapInt32Arg);
@@ -280,7 +266,7 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
         [&](tCall& call) {
             const bool firstMissing = !firstArray && numSampsPerChan != 0;
             const bool secondMissing = !secondArray && numSampsPerChan != 0;
-            writeBody(call, spec, numSampsPerChan, firstMissing, secondMissing, autoStart, timeout,
+            writeBody(call, kind, numSampsPerChan, firstMissing, secondMissing, autoStart, timeout,
                       numSampsPerChanWritten, reserved, [&](iWriter& writer, uInt64& written) {
                           const uInt32 numChans = call.ok() ? writer.getNumChans(kCounter, call.status) : 0;
                           if (!call.ok()) return;
@@ -292,7 +278,7 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
                           const uInt64 pairs = uInt64(numChans) * uInt64(numSampsPerChan);
                           tPairBuffer<tPair> buffer(pairs);
                           if (buffer.failed()) {
-                              raise(call.status, kErrorPairBufferAllocation, kFile, __LINE__);
+                              raise(call.status, kErrorPlatformAllocation, kFile, __LINE__);
                               return;
                           }
                           tPair* pair = buffer.get();
@@ -301,7 +287,7 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
                               pair[i].*form.second = secondArray[i];
                           }
                           const bool byChannel = dataLayout == Orvel_Val_GroupByChannel && numSampsPerChan != 1;
-                          writeThrough(pair, !byChannel, spec, writer, numSampsPerChan, byChannel ? 0 : numChans,
+                          writeThrough(pair, !byChannel, kind, writer, numSampsPerChan, byChannel ? 0 : numChans,
                                        written, call.status);
                       });
         },
@@ -314,9 +300,9 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
 template <class Form>
 int32 pulseScalarWrite(const Form& form, TaskHandle taskHandle, bool32 autoStart, float64 timeout,
                        typename Form::tElement first, typename Form::tElement second, bool32* reserved) {
-    const tWriteSpec spec = pulseWriteSpec(form, false);
+    const tWriteKind kind = pulseWriteKind(form, false);
     return exportFrame(
-        spec.name, tFrameSpec::locked(taskHandle),
+        kind.name, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("autoStart", autoStart, kTapBool32Value);
@@ -326,12 +312,12 @@ int32 pulseScalarWrite(const Form& form, TaskHandle taskHandle, bool32 autoStart
             capture.paramPointer("reserved", reserved, kTapBool32Pointer);
         },
         [&](tCall& call) {
-            writeBody(call, spec, 1, false, false, autoStart, timeout, nullptr, reserved,
+            writeBody(call, kind, 1, false, false, autoStart, timeout, nullptr, reserved,
                       [&](iWriter& writer, uInt64& written) {
                           typename Form::tPair pair{};
                           pair.*form.first = first;
                           pair.*form.second = second;
-                          writeThrough(&pair, true, spec, writer, 1, 1, written, call.status);
+                          writeThrough(&pair, true, kind, writer, 1, 1, written, call.status);
                       });
         },
         [&](tCapture& capture, tCall&) { captureWriteReturns(capture, nullptr, nullptr, reserved); });
@@ -341,41 +327,16 @@ int32 pulseScalarWrite(const Form& form, TaskHandle taskHandle, bool32 autoStart
 
 namespace nVQCBIND100 {
 
-uInt32 setAttributeValueU32(tWriterAttributeU32& attribute, uInt32 state, const uInt32* value, tStatus2& status) {
-    if (status.isFatal()) return 0;
-    if (attribute.isOwnerLocked() && !attribute.hasCommittalStrategy()) {
-        raise(status, kErrorOwnerLocked, kAttributeSource, __LINE__);
-        return 0;
-    }
-    if (attribute.state == state && attribute.value == *value) return 0;
-    attribute.value = attribute.coercedValue = *value;
-    attribute.state = state;
-    attribute.state2 = 0;
-    return 1;
-}
-
 void prepareWrite(tTask* task, uInt32 autoStart, float64 timeout, tStatus2& status) {
     if (status.isFatal()) return;
-    if (tWriterAttributeU32* attribute = task->writeAutoStart) {
-        if (attribute->value != autoStart) {
-            if (attribute->hasCommittalStrategy()) {
-                const uInt32 savedState = attribute->state, savedState2 = attribute->state2;
-                const uInt32 savedValue = attribute->value, savedCoerced = attribute->coercedValue;
-                setAttributeValueU32(*attribute, 1, &autoStart, status);
-                attribute->_invokeCommittalStrategy(status);
-                if (status.isFatal()) {
-                    attribute->state = savedState;
-                    attribute->state2 = savedState2;
-                    attribute->value = savedValue;
-                    attribute->coercedValue = savedCoerced;
-                }
-            } else {
-                setAttributeValueU32(*attribute, 1, &autoStart, status);
-            }
-        }
+    // An equal flag is left alone; a missing attribute is skipped. The set with
+    // commit refuses a locked attribute without committal strategy (-200557)
+    // and puts the previous state, flag and values back when committing fails.
+    if (tU32Attribute* attribute = task->writeAutoStart) {
+        if (attribute->requestedValue != autoStart) commitAttributeValueU32(*attribute, autoStart, status);
     }
     iWriter* writer = task->writer;
-    if (!writer && status.isNotFatal()) raise(status, kErrorNoWriter, kTaskSource, __LINE__);
+    if (!writer && status.isNotFatal()) raise(status, kErrorTaskLacksObject, kTaskSource, __LINE__);
     if (timeout == task->cachedWriteSettings.timeout) return;  // a NaN timeout equals no cache
     setWriteTimeout(timeout, task, writer, task->cachedWriteSettings, status);
 }
@@ -385,43 +346,31 @@ void setWriteTimeout(float64 timeout, tTask* task, iWriter* writer, nVQTASKSVC10
     storeTimeout(timeout, task, writer, nVQTASKSVC100::kAttributeWriteTimeout, cached, kWriteSource, __LINE__, status);
 }
 
-int32 writeRawWorker(tTask* task, float64 timeout, bool32 autoStart, int32 numSamps, const void* writeArray,
-                     int32* sampsPerChanWritten, bool32* reserved) {
-    tCall call(tFrameSpec::locked(task));
-    call.lock();
-    writeBody(call, kWriteRaw, numSamps, !writeArray && numSamps != 0, false, autoStart, timeout, sampsPerChanWritten,
-              reserved, [&](iWriter& writer, uInt64& written) {
-                  writer.writeRaw(numSamps, writeArray, written, call.status);
-              });
-    call.finish();
-    return call.status.getCode();
-}
-
 }  // namespace nVQCBIND100
 
 // ---- Exports ----
 
 int32 OrvelWriteRaw(TaskHandle taskHandle, int32 numSamps, bool32 autoStart, float64 timeout,
                     const void* writeArray, int32* sampsPerChanWritten, bool32* reserved) {
-    tCapture capture;
-    if (capture.start(kWriteRaw.name)) {
-        capture.paramTask(taskHandle);
-        capture.paramScalar("numSamps", numSamps, kTapInt32Arg);
-        capture.paramScalar("autoStart", autoStart, kTapBool32Value);
-        capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-        capture.paramPointer("writeArray", writeArray, kWriteRaw.captureCode);
-        capture.paramPointer("sampsPerChanWritten", sampsPerChanWritten, kTapInt32Pointer);
-        capture.paramPointer("reserved", reserved, kTapBool32Pointer);
-        capture.endParams();
-    }
-    const int32 code = writeRawWorker(static_cast<tTask*>(taskHandle), timeout, autoStart, numSamps, writeArray,
-                                      sampsPerChanWritten, reserved);
-    if (capture.active()) {
-        captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved);
-        capture.functionReturn("retval", code);
-        capture.endReturns();
-    }
-    return code;
+    // Built on a worker of its own: the outputs are recorded after the unlock.
+    return exportFrame(
+        kWriteRaw.name, tFrameSite::locked(taskHandle).afterUnlock(),
+        [&](tCapture& capture) {
+            capture.paramTask(taskHandle);
+            capture.paramScalar("numSamps", numSamps, kTapInt32Arg);
+            capture.paramScalar("autoStart", autoStart, kTapBool32Value);
+            capture.paramScalar("timeout", timeout, kTapFloat64Arg);
+            capture.paramPointer("writeArray", writeArray, kWriteRaw.captureCode);
+            capture.paramPointer("sampsPerChanWritten", sampsPerChanWritten, kTapInt32Pointer);
+            capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+        },
+        [&](tCall& call) {
+            writeBody(call, kWriteRaw, numSamps, !writeArray && numSamps != 0, false, autoStart, timeout,
+                      sampsPerChanWritten, reserved, [&](iWriter& writer, uInt64& written) {
+                          writer.writeRaw(numSamps, writeArray, written, call.status);
+                      });
+        },
+        [&](tCapture& capture, tCall&) { captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved); });
 }
 
 int32 OrvelWriteAnalogF64(TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart, float64 timeout,

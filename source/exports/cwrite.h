@@ -1,6 +1,5 @@
-// The write frame: the step every write runs before it hands samples to the
-// writer (auto-start flag, writer, timeout), the write timeout and the raw
-// write worker.
+// The step every write runs before it hands samples to the writer
+// (auto-start flag, writer, timeout) and the write timeout.
 #pragma once
 #include "status.h"
 #include "vqframe_channels.h"
@@ -18,15 +17,5 @@ void prepareWrite(tTask* task, uInt32 autoStart, float64 timeout, tStatus2& stat
 // from the cached write timeout, and caches it once stored.
 void setWriteTimeout(float64 timeout, tTask* task, nVQTASKSVC100::iWriter* writer,
                      nVQTASKSVC100::tCachedWriteSettings& cached, tStatus2& status);
-// Stores value in a uInt32 attribute (set state: state) without running its
-// committal strategy; 1 when it changed. An owner that is locked refuses an
-// attribute without a committal strategy (-200557).
-uInt32 setAttributeValueU32(nVQTASKSVC100::tWriterAttributeU32& attribute, uInt32 state, const uInt32* value,
-                            tStatus2& status);
-
-// The raw write: checks, prepareWrite, the writer's writeRaw; unlocks and
-// records a failure before it returns the status code.
-int32 writeRawWorker(tTask* task, float64 timeout, bool32 autoStart, int32 numSamps, const void* writeArray,
-                     int32* sampsPerChanWritten, bool32* reserved);
 
 }  // namespace nVQCBIND100

@@ -11,8 +11,11 @@
 
 namespace nVQCBIND100 {
 
-constexpr int32 kErrorNoCounterChannels = -201395;
-constexpr int32 kErrorPairBufferAllocation = -224707;
+// The argument positions (counted from 1) of the two caller arrays or values
+// whose NULL the pulse functions refuse: the first, the second right after it.
+constexpr int32 kPulseReadFirstArray = 5;    // readArrayFrequency, readArrayHighTime, readArrayHighTicks
+constexpr int32 kPulseReadFirstPointer = 3;  // frequency, highTime, highTicks of the scalar reads
+constexpr int32 kPulseWriteFirstArray = 6;   // frequency, highTime, highTicks of the array writes
 
 template <class Pair, class E>
 struct tPulseForm {

@@ -8,12 +8,10 @@
 // stored only when the code is not already negative, without source or
 // description.
 #pragma once
+#include "statusCodes.h"
 #include "vqtime.h"
 
 namespace nVQCBIND100 {
-
-constexpr int32 kErrorUnknownTimeUnit = -50003;   // a time-unit code the scaling does not know
-constexpr int32 kErrorValueDoesNotFit = -50175;   // a value does not fit the type of the function
 
 // Whole seconds from 1904-01-01 00:00:00 UTC to 1970-01-01 00:00:00 UTC.
 constexpr int64 kSecondsFrom1904To1970 = 2082844800;

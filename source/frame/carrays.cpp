@@ -11,13 +11,13 @@ uInt32 copyElementsToCallerArray(const void* elements, size_t count, size_t elem
         if (count) memcpy(array, elements, count * elementSize);
         return 0;
     }
-    const tReportItem items[] = {uInt32ReportItem(100, uInt32(count)), uInt32ReportItem(12, size)};
+    const tReportItem items[] = {uInt32ReportItem(kKeyNeededElements, uInt32(count)), uInt32ReportItem(kKeyGivenSize, size)};
     raiseWithReportItems(status, kErrorArrayTooSmall, kConvertSource, 35, items, 2);
     return 0;
 }
 
 void raiseNullCallerArray(tStatus2& status) {
-    const tReportItem items[] = {uInt32ReportItem(101, 1)};
+    const tReportItem items[] = {uInt32ReportItem(kKeyArgumentPosition, 1)};
     raiseWithReportItems(status, kErrorNullArray, kConvertSource, 56, items, 1);
 }
 

@@ -69,7 +69,7 @@ nVQERRRES100::iStringResource* newStringResourceInstance(const nVQOBJRT100::tCla
     nVQERRRES100::iStringResource* resource = nullptr;
     if (object && code >= 0) resource = nVQOBJRT100::classCast<nVQERRRES100::iStringResource>(object);
     if (!resource) {
-        if (code >= 0) code = -89000;
+        if (code >= 0) code = kErrorWrongAttributeType;
         if (object) {
             int32 deleteCode = 0;
             cls->deleteInstance(object, deleteCode);
@@ -115,7 +115,7 @@ extern "C" {
 int32 OrvelGetErrorString(int32 errorCode, char errorString[], uInt32 bufferSize) {
     bool written = false;
     return exportFrame(
-        "OrvelGetErrorString", tFrameSpec::none(),
+        "OrvelGetErrorString", tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramScalar("errorCode", errorCode, kTapInt32Arg);
             capture.paramBuffer("errorString", errorString);
@@ -126,15 +126,12 @@ int32 OrvelGetErrorString(int32 errorCode, char errorString[], uInt32 bufferSize
                                        written);
             if (!written && result > 0 && call.status.getCode() == 0) call.answerSize(result);
         },
-        [&](tCapture& capture, tCall& call) {
-            capture.returnBuffer("errorString", errorString, bufferSize, written);
-            if (call.answeredSize()) call.resultName = "size";
-        });
+        [&](tCapture& capture, tCall&) { capture.returnBuffer("errorString", errorString, bufferSize, written); });
 }
 
 int32 OrvelInternalGetLocalizedErrorString(int32 language, int32 errorCode, char buffer[], uInt32 bufferSize) {
     bool written = false;
-    return exportFrame(kNotCaptured, tFrameSpec::none(), tNoParams(), [&](tCall& call) {
+    return exportFrame(kNotCaptured, tFrameSite::none(), tNoParams(), [&](tCall& call) {
         int32 chosen = language >= 1 && language <= 5 ? language : nVQTASKSVC100::kStatusStringDefault;
         int32 result = copyStatusText(chosen, errorCode, buffer, bufferSize, call, written);
         if (!written && result > 0 && call.status.getCode() == 0) call.answerSize(result);
@@ -144,7 +141,7 @@ int32 OrvelInternalGetLocalizedErrorString(int32 language, int32 errorCode, char
 int32 OrvelGetExtendedErrorInfo(char errorString[], uInt32 bufferSize) {
     bool written = false;
     return exportFrame(
-        "OrvelGetExtendedErrorInfo", tFrameSpec::none(),
+        "OrvelGetExtendedErrorInfo", tFrameSite::none(),
         [&](tCapture& capture) {
             capture.paramBuffer("errorString", errorString);
             capture.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
@@ -183,17 +180,11 @@ int32 OrvelGetExtendedErrorInfo(char errorString[], uInt32 bufferSize) {
             written = !sizeQuery;
             if (sizeQuery) call.answerSize(size);
         },
-        [&](tCapture& capture, tCall& call) {
-            capture.returnBuffer("errorString", errorString, bufferSize, written);
-            if (call.answeredSize()) {
-                call.resultName = "size";
-                call.resultSuccessOverride = 1;
-            }
-        });
+        [&](tCapture& capture, tCall&) { capture.returnBuffer("errorString", errorString, bufferSize, written); });
 }
 
 int32 OrvelInternalGetLastErrorDescription(int32 kind, int32 language, char buffer[], uInt32 bufferSize) {
-    return exportFrame(kNotCaptured, tFrameSpec::none(), tNoParams(), [&](tCall& call) {
+    return exportFrame(kNotCaptured, tFrameSite::none(), tNoParams(), [&](tCall& call) {
         tCaseInsensitiveBasicString json;
         nVQERRRES100::iStringResource* resource = createStringResource(kind, language, call.status);
         if (!resource && call.ok()) {

@@ -117,7 +117,7 @@ int32 copyWideToCallerString(const tCaseInsensitiveBasicString& wide, char* buff
     size_t n = narrow.size();
     if (isSizeQuery(buffer, size)) return answerSizeQuery(n, sizeQuery);
     if (uInt64(n) + 1 > uInt64(size)) {
-        const tReportItem items[] = {int32ReportItem(99, int32(n + 1)), uInt32ReportItem(12, size)};
+        const tReportItem items[] = {int32ReportItem(kKeyNeededSize, int32(n + 1)), uInt32ReportItem(kKeyGivenSize, size)};
         raiseWithReportItems(status, kErrorBufferTooSmall, kConvertSource, 200, items, 2);
         return 0;
     }

@@ -20,16 +20,6 @@ using nVQSTRING100::tWideStringList;
 using nVQSTRING100::tWideStringVector;
 
 // ---- Status codes and raise sites of this family ----
-constexpr int32 kErrorConvertToWide = -200811;      // the system cannot measure a narrow-to-wide conversion
-constexpr int32 kErrorConvertToNarrow = -200810;    // the system cannot measure a wide-to-narrow conversion
-constexpr int32 kErrorBufferTooSmall = -200228;     // a string and its NUL do not fit the caller's buffer
-constexpr int32 kErrorArrayTooSmall = -200234;      // a caller array is smaller than the value
-constexpr int32 kErrorNullArray = -200230;          // a required caller array is NULL
-constexpr int32 kWarningTextTruncated = 200026;     // a text was cut to the caller's buffer
-
-constexpr const char* kStringSource = "vqgenstat/zda/nString";
-constexpr const char* kConvertSource = "vqconvutils/nCConvert";
-constexpr const char* kAttributeSource = "vqattr/tAttribute";
 
 // ---- Report items: the seam to the status descriptions ----
 // One report item of a status description: a key and an int32 or uInt32 value.

@@ -3,7 +3,7 @@
 // unlock and the last-error recording, in that order.
 //
 //     return exportFrame(
-//         "OrvelSetBufInputBufSize", tFrameSpec::locked(taskHandle),
+//         "OrvelSetBufInputBufSize", tFrameSite::locked(taskHandle),
 //         [&](tCapture& capture) {                 // parameter records (capture on only)
 //             capture.paramTask(taskHandle);
 //             capture.paramScalar("data", data, kTapUInt32Value);
@@ -19,7 +19,12 @@
 //
 // A fourth argument records the outputs before the function-return record:
 //     [&](tCapture& capture, tCall& call) { capture.returnValue("*data", data, kTapUInt32Value); }
-// (it may also rename the function-return record: call.resultName = "size").
+// The outputs are recorded while the task is still locked, or, for a site
+// made with afterUnlock(), once the call has unlocked and recorded its
+// failure (the reads and writes built on a worker of their own). A body that
+// answers a size query (call.answerSize) makes the frame return the size and
+// name the function-return record "size", with the success flag 1 (a site
+// made with sizeUnrecorded() records nothing more then).
 #pragma once
 #include "capture.h"
 #include "status.h"
@@ -40,21 +45,50 @@ struct tLastErrorRecorder {
 // last-error record; success and warnings leave the record alone.
 void recordLastError(const tLastErrorRecorder& recorder);
 
-struct tFrameSpec {
+// Where a call runs: the task it names (or the name it was given) for the
+// last-error record, whether it takes the task's lock, when its outputs are
+// recorded and the name of its function-return record.
+struct tFrameSite {
     tTask* task;
     const char* givenName;
     bool lockTask;
+    bool outputsAfterUnlock = false;
+    const char* resultName = "retval";
+    bool sizeRecorded = true;
 
-    static tFrameSpec none() { return {nullptr, nullptr, false}; }
-    static tFrameSpec unlocked(void* task) { return {static_cast<tTask*>(task), nullptr, false}; }
-    static tFrameSpec locked(void* task) { return {static_cast<tTask*>(task), nullptr, true}; }
-    static tFrameSpec named(const char* taskName) { return {nullptr, taskName, false}; }
+    static tFrameSite none() { return {nullptr, nullptr, false}; }
+    static tFrameSite unlocked(void* task) { return {static_cast<tTask*>(task), nullptr, false}; }
+    static tFrameSite locked(void* task) { return {static_cast<tTask*>(task), nullptr, true}; }
+    static tFrameSite named(const char* taskName) { return {nullptr, taskName, false}; }
+
+    // The same site, its outputs recorded after the unlock.
+    tFrameSite afterUnlock() const {
+        tFrameSite site = *this;
+        site.outputsAfterUnlock = true;
+        return site;
+    }
+    // The same site, its function-return record named name ("error" for some families).
+    tFrameSite reportedAs(const char* name) const {
+        tFrameSite site = *this;
+        site.resultName = name;
+        return site;
+    }
+    // The same site, a size answer closing the call record without output
+    // records or a function-return record (the calibration exports).
+    tFrameSite sizeUnrecorded() const {
+        tFrameSite site = *this;
+        site.sizeRecorded = false;
+        return site;
+    }
 };
 
-// One call: its status, recorder and (when taken) the task's lock wrapper.
+// One call: its status, recorder and, when the site takes it, the task's
+// lock, taken as the call opens.
 class tCall {
 public:
-    explicit tCall(const tFrameSpec& spec) : recorder_{&status, spec.task, spec.givenName}, task_(spec.task) {}
+    explicit tCall(const tFrameSite& site) : recorder_{&status, site.task, site.givenName}, task_(site.task) {
+        if (site.lockTask) lock();
+    }
     ~tCall() { finish(); }
     tCall(const tCall&) = delete;
     tCall& operator=(const tCall&) = delete;
@@ -63,10 +97,6 @@ public:
 
     tTask* task() const { return task_; }
     bool ok() const { return status.isNotFatal(); }
-
-    // Takes the task's lock: one use of its wrapper, then the lock count; waits
-    // only when another call holds or waits for the lock.
-    void lock();
     bool holdsLock() const { return wrapper_ != nullptr; }
 
     // A size query answers with the size instead of the status code.
@@ -77,14 +107,15 @@ public:
     bool answeredSize() const { return hasSize_; }
     int32 result() const { return hasSize_ ? size_ : status.getCode(); }
 
-    // The name and success flag of the function-return record.
-    const char* resultName = "retval";
-    int32 resultSuccessOverride = -1;  // -1: result >= 0
-
-    // Unlock, then record a failure. Runs once, after the return records.
+    // Unlock, then record a failure. Runs once, after the return records
+    // (before them for a site whose outputs are recorded after the unlock).
     void finish();
 
 private:
+    // One use of the task's wrapper, then the lock count; waits only when
+    // another call holds or waits for the lock.
+    void lock();
+
     tLastErrorRecorder recorder_;
     tTask* task_;
     nVQTASKSVC100::tMutexWrapper* wrapper_ = nullptr;
@@ -97,7 +128,7 @@ private:
 template <class T>
 bool presetOutput(tCall& call, T* output, T value, const char* sourceFile, uInt32 line) {
     if (!output) {
-        if (call.ok()) raise(call.status, -200604, sourceFile, line);
+        if (call.ok()) raise(call.status, kErrorNullOutputPointer, sourceFile, line);
         return false;
     }
     *output = value;
@@ -114,28 +145,32 @@ struct tNoReturns {
 // The function name of the few exports that record nothing for the capture tool.
 constexpr const char* kNotCaptured = nullptr;
 
+template <class Returns>
+void recordReturns(tCapture& capture, const tFrameSite& site, tCall& call, Returns& returns, int32 result) {
+    if (!capture.active()) return;
+    if (call.answeredSize() && !site.sizeRecorded) return;  // the capture ends the record with the count 0
+    returns(capture, call);
+    if (call.answeredSize())
+        capture.functionReturn("size", result, true);
+    else
+        capture.functionReturn(site.resultName, result);
+    capture.endReturns();
+}
+
 template <class Params, class Body, class Returns = tNoReturns>
-int32 exportFrame(const char* functionName, const tFrameSpec& spec, Params&& params, Body&& body,
+int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& params, Body&& body,
                   Returns&& returns = Returns()) {
     tCapture capture;  // its destructor ends returns that were not ended
     if (functionName && capture.start(functionName)) {
         params(capture);
         capture.endParams();
     }
-    int32 result;
-    {
-        tCall call(spec);
-        if (spec.lockTask) call.lock();
-        body(call);
-        result = call.result();
-        if (capture.active()) {
-            returns(capture, call);
-            capture.functionReturn(call.resultName, result,
-                                   call.resultSuccessOverride < 0 ? result >= 0 : call.resultSuccessOverride != 0);
-            capture.endReturns();
-        }
-        call.finish();
-    }
+    tCall call(site);
+    body(call);
+    const int32 result = call.result();
+    if (!site.outputsAfterUnlock) recordReturns(capture, site, call, returns, result);
+    call.finish();
+    if (site.outputsAfterUnlock) recordReturns(capture, site, call, returns, result);
     return result;
 }
 

@@ -36,8 +36,8 @@ int32 processAttach() {
     tStatus2 status;
     gTlsManager.allocateTlsSlots(status);
     gMainProgramModule = GetModuleHandleA(nullptr);
-    if (!gMainProgramModule) raise(status, -224703, kFile, 78);
-    if (status.isNotFatal() && registerEventWindowClass() == 0) raise(status, -224703, kFile, 84);
+    if (!gMainProgramModule) raise(status, kErrorSystemRefused, kFile, 78);
+    if (status.isNotFatal() && registerEventWindowClass() == 0) raise(status, kErrorSystemRefused, kFile, 84);
     if (status.isFatal()) {
         // The system does not send a process detach that runs event 3 after a
         // failed attach, so give back the slots taken so far here; repeated
@@ -96,11 +96,11 @@ void destroyThreadCallbackWindow() {
 int32 mkMain(int32 event) {
     using namespace nVQCBIND100;
     switch (event) {
-        case 2:
+        case kPackageProcessAttach:
             return processAttach();
-        case 3:
+        case kPackageProcessDetach:
             return processDetach();
-        case 5:
+        case kPackageThreadDetach:
             return threadDetach();
         default:
             return 0;

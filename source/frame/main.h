@@ -2,6 +2,15 @@
 #pragma once
 #include "vqtypes.h"
 
-// Package events: 0 module attach, 1 module detach, 2 process attach,
-// 3 process detach, 4 thread attach, 5 thread detach.
+// The package events the entry point turns the system's notifications into.
+enum tPackageEvent : int32 {
+    kPackageModuleAttach = 0,
+    kPackageModuleDetach = 1,
+    kPackageProcessAttach = 2,
+    kPackageProcessDetach = 3,
+    kPackageThreadAttach = 4,
+    kPackageThreadDetach = 5,
+};
+
+// Handles one package event; negative when an attach failed.
 int32 mkMain(int32 event);

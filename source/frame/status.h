@@ -1,6 +1,7 @@
 // Raising status codes from the library. Every raise names the component
 // "vqcbindu" and follows the merge rule.
 #pragma once
+#include "statusCodes.h"
 #include "vqstatus.h"
 #include "vqstring.h"
 
@@ -18,8 +19,6 @@ inline void raise(tStatus2& status, int32 code, const char* sourceFile, uInt32 l
 
 // Raise without source information (-50352 after a failed allocation, -50175, -89000).
 inline void raiseCode(tStatus2& status, int32 code) { status.setCode(code); }
-
-constexpr int32 kErrorOutOfMemory = -50352;
 
 // Report item keys; the framework's error reporter turns them into text.
 enum tReportItemKey : uInt32 {

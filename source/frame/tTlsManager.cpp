@@ -98,7 +98,7 @@ tTlsManager::tTlsManager() : section_(nullptr), sectionInitialized_(false), slot
         // The platform reports -52000 here; a static constructor has nobody to
         // report to, so the status is dropped and the flag stays false.
         tStatus2 dropped;
-        raise(dropped, -52000, "vqplat/quarks/synchronization", 877);
+        raise(dropped, kErrorCriticalSection, kSynchronizationSource, 877);
     }
     lastErrors_.init();
     strings_.init();
@@ -120,7 +120,7 @@ void tTlsManager::unlock() {
 }
 
 void tTlsManager::allocateTlsSlots(tStatus2& status) {
-    static const int32 codes[4] = {-224702, -224702, -224702, -224703};
+    static const int32 codes[4] = {kErrorTlsSlotAllocation, kErrorTlsSlotAllocation, kErrorTlsSlotAllocation, kErrorSystemRefused};
     static const uInt32 lines[4] = {43, 49, 55, 62};
     for (int i = 0; i < 4; ++i) {
         DWORD slot = TlsAlloc();
@@ -160,7 +160,7 @@ void tTlsManager::freeTlsSlots(tStatus2& status) {
     unlock();
     static const uInt32 lines[4] = {88, 90, 92, 94};
     for (int i = 0; i < 4; ++i) {
-        if (slotUsable(slots_[i]) && !TlsFree(slots_[i])) raise(status, -224704, kFile, lines[i]);
+        if (slotUsable(slots_[i]) && !TlsFree(slots_[i])) raise(status, kErrorTlsSlotFree, kFile, lines[i]);
         slots_[i] = kUnallocated;
     }
 }
@@ -172,7 +172,7 @@ void tTlsManager::releaseThreadRecords(tStatus2& status) {
         unlock();
         deleteRecord(record);
     }
-    if (slotUsable(slots_[0]) && !TlsSetValue(slots_[0], nullptr)) raise(status, -224705, kFile, 120);
+    if (slotUsable(slots_[0]) && !TlsSetValue(slots_[0], nullptr)) raise(status, kErrorTlsSlotClear, kFile, 120);
     static const uInt32 lines[2] = {129, 138};
     for (int i = 1; i <= 2; ++i) {
         if (tStringRecord* record = static_cast<tStringRecord*>(slotValue(slots_[i]))) {
@@ -181,9 +181,9 @@ void tTlsManager::releaseThreadRecords(tStatus2& status) {
             unlock();
             deleteRecord(record);
         }
-        if (slotUsable(slots_[i]) && !TlsSetValue(slots_[i], nullptr)) raise(status, -224705, kFile, lines[i - 1]);
+        if (slotUsable(slots_[i]) && !TlsSetValue(slots_[i], nullptr)) raise(status, kErrorTlsSlotClear, kFile, lines[i - 1]);
     }
-    if (slotUsable(slots_[3]) && !TlsSetValue(slots_[3], nullptr)) raise(status, -224705, kFile, 141);
+    if (slotUsable(slots_[3]) && !TlsSetValue(slots_[3], nullptr)) raise(status, kErrorTlsSlotClear, kFile, 141);
 }
 
 tLastErrorRecord* tTlsManager::findLastErrorRecord() {
@@ -194,13 +194,13 @@ tLastErrorRecord* tTlsManager::getLastErrorRecord(tStatus2& status) {
     if (tLastErrorRecord* record = static_cast<tLastErrorRecord*>(slotValue(slots_[0]))) return record;
     tLastErrorRecord* record = newRecord<tLastErrorRecord>();
     if (!record) {
-        raise(status, -224707, kFile, 165);
+        raise(status, kErrorPlatformAllocation, kFile, 165);
         return nullptr;
     }
     lock();
     lastErrors_.append(record);
     unlock();
-    if (!slotUsable(slots_[0]) || !TlsSetValue(slots_[0], record)) raise(status, -224703, kFile, 162);
+    if (!slotUsable(slots_[0]) || !TlsSetValue(slots_[0], record)) raise(status, kErrorSystemRefused, kFile, 162);
     return record;
 }
 
@@ -208,13 +208,13 @@ tStringRecord* tTlsManager::getStringRecord(int slot, tStatus2& status, uInt32 s
     if (tStringRecord* record = static_cast<tStringRecord*>(slotValue(slots_[slot]))) return record;
     tStringRecord* record = newRecord<tStringRecord>();
     if (!record) {
-        raise(status, -224707, kFile, allocLine);
+        raise(status, kErrorPlatformAllocation, kFile, allocLine);
         return nullptr;
     }
     lock();
     strings_.append(record);
     unlock();
-    if (!slotUsable(slots_[slot]) || !TlsSetValue(slots_[slot], record)) raise(status, -224703, kFile, storeLine);
+    if (!slotUsable(slots_[slot]) || !TlsSetValue(slots_[slot], record)) raise(status, kErrorSystemRefused, kFile, storeLine);
     return record;
 }
 

@@ -1,0 +1,88 @@
+// The one table of device facts of the stand-in (devices.cpp, kDeviceFacts):
+// what each simulated device has (channels, terminals, ranges, rates,
+// timebase, buffer), from which the catalogue resolves names, the checks
+// refuse what the device cannot do, the simulation takes its limits and the
+// capability properties report (capabilities.cpp asks deviceCapabilityFact
+// first, so what a device reports and what it accepts cannot disagree).
+// A capability row of the property tables that these facts cover therefore
+// needs no default of its own; README.md lists the facts under "Simulated
+// devices".
+#pragma once
+#include "vqtypes.h"
+
+#include <string>
+#include <vector>
+
+namespace nVQTASKSVC100 {
+
+// Ranges as low, high pairs, narrowest last or in any order; count pairs.
+struct tRanges {
+    const float64* pairs;
+    size_t count;
+};
+
+struct tDeviceFacts {
+    const wchar_t* name;
+    // Physical channels and terminals.
+    uInt32 analogInputs;
+    uInt32 analogOutputs;
+    uInt32 ports;
+    uInt32 linesPerPort;
+    uInt32 counters;
+    uInt32 pfiTerminals;
+    bool tempSensor;
+    bool tedsInputs;  // every analog input can carry a TEDS sensor
+    uInt32 switchChannels;  // a switch: channels ch0 to ch<n-1>, each connecting to com0
+    // Input and output ranges (volts, amperes).
+    tRanges aiVoltageRanges;
+    tRanges aiCurrentRanges;
+    tRanges aoVoltageRanges;
+    tRanges aoCurrentRanges;
+    // Sample clock rates in samples per second per channel.
+    float64 aiMaxSingleChanRate;
+    float64 aiMaxMultiChanRate;  // per channel when simultaneous, else shared by the channels
+    bool aiSimultaneous;
+    float64 aiMinRate;
+    float64 aoMaxRate;
+    float64 aoMinRate;
+    float64 diMaxRate;
+    float64 doMaxRate;
+    // The sample clock is this timebase divided by a whole number of at most
+    // kMaxClockDivisor.
+    float64 sampleClockTimebase;
+    // The most samples per channel a finite task can count.
+    uInt64 maxSampsPerChan;
+};
+
+constexpr float64 kMaxClockDivisor = 4294967295.0;
+
+// The facts of a device (a switch too) by name (case-insensitive), or NULL.
+const tDeviceFacts* findDeviceFacts(const wchar_t* name, size_t n);
+inline const tDeviceFacts* findDeviceFacts(const std::wstring& name) {
+    return findDeviceFacts(name.c_str(), name.size());
+}
+// The built-in devices, in catalogue order.
+const tDeviceFacts* deviceFactsBegin();
+const tDeviceFacts* deviceFactsEnd();
+
+// What the facts say of one capability of a device: whether the device has it
+// at all, and its value (one element for a scalar).
+struct tCapabilityFact {
+    bool carried = false;
+    size_t count = 0;
+    float64 values[16] = {};
+};
+// False when the facts say nothing of capability id (the capability row's
+// default stands).
+bool deviceCapabilityFact(const tDeviceFacts& device, uInt32 id, tCapabilityFact& fact);
+
+// The kinds of channel whose sample clock a device's limits bound.
+enum tRateKind : int32 { kRateAI = 1, kRateAO, kRateDI, kRateDO, kRateCounter };
+// The highest and lowest sample clock rates of channels of a kind, for
+// channels of that kind on the device.
+void deviceRateLimits(const tDeviceFacts& device, int32 rateKind, uInt32 channels, float64& lowest, float64& highest);
+// The rate the device's sample clock makes of a requested rate (the nearest
+// whole divisor of its timebase).
+float64 coercedClockRate(const tDeviceFacts& device, float64 rate);
+
+}  // namespace nVQTASKSVC100
