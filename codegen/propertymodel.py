@@ -5,7 +5,7 @@ catalogue that holds it). The emitters of gen_properties.py only read the
 resolved rows. codegen/properties/README.md describes the columns."""
 import os
 
-from genutil import Column, Schema, TableError, read_enums, read_table
+from genutil import Column, Schema, TableError, TableRow, read_enums, read_table
 
 PROGRAM = "gen_properties"
 
@@ -13,8 +13,9 @@ PROGRAM = "gen_properties"
 # Library columns say what the accessor is; the sim_ columns only what the
 # stand-in framework holds for the row.
 PROPERTY_SCHEMA = Schema("property", [
-    Column("name"),                # Orvel + Get/Set/Reset + name
-    Column("id"),                  # attribute identifier, hexadecimal
+    Column("name"),                # Orvel + Get/Set/Reset + name (a suffix row: the suffix)
+    Column("inputs", "-"),         # a suffix row: the inputs it names a property of, ","-separated
+    Column("id"),                  # attribute identifier, hexadecimal (a suffix row: one per input)
     Column("type"),                # value type
     Column("address"),             # what the row addresses
     Column("reach"),               # how the value is stored or reached
@@ -158,10 +159,11 @@ RULE_KIND = {"scaleName": "kAttributeScaleName", "channelName": "kAttributeChann
 CAPABILITY_VALUE = {"f64": "kValueF64", "i32": "kValueI32", "u32": "kValueU32", "b32": "kValueU32",
                     "f64a": "kValueF64Vector", "i32a": "kValueI32Vector", "strlist": "kValueStringVector"}
 PLACEMENTS = ("*", "trigger")  # where the stand-in's configuration functions set a timing row
-# The channel kinds of a channel row's carriers; "ai:<Word>" names the analog-input
-# channels whose measurement (the creation function's name between MAPICreate
-# and Chan) holds the word.
+# The channel kinds of a channel row's carriers; "ai:<Word>" ("ci:<Word>") names the
+# analog-input (counter-input) channels whose measurement (the creation function's
+# name between MAPICreate and Chan) holds the word.
 CHANNEL_KINDS = ("ai", "ao", "di", "do", "ci", "co")
+MEASUREMENT_KINDS = ("ai", "ci")
 
 
 def fail(where, message):
@@ -266,8 +268,9 @@ class Property:
         if self.reach == "channel" and self.sim_carriers != "*":
             for kind in (self.sim_carriers or "").split(","):
                 io, _, word = kind.partition(":")
-                if io not in CHANNEL_KINDS or (word == "") != (":" not in kind) or (word and io != "ai"):
-                    fail(self.where, f"channel kind {kind!r}: one of {', '.join(CHANNEL_KINDS)}, or ai:<Word>")
+                if (io not in CHANNEL_KINDS or (word == "") != (":" not in kind)
+                        or (word and io not in MEASUREMENT_KINDS)):
+                    fail(self.where, f"channel kind {kind!r}: one of {', '.join(CHANNEL_KINDS)}, ai:<Word> or ci:<Word>")
 
     # ---- family ----
     def resolve_family(self):
@@ -464,12 +467,46 @@ def check(rows):
                               f"({other.name}, {r.name})")
 
 
+def expand_inputs(rows):
+    """The rows of a table with its suffix rows expanded. A suffix row names
+    one property of each of its inputs (input + suffix), with the identifier
+    of that input's property in the same place of its id list. A table gives
+    the suffix rows of one set of inputs in one run, which stands in its place
+    for its properties in export order: every suffix of the first input, then
+    every suffix of the second, and so on."""
+    out, runs, i = [], set(), 0
+    while i < len(rows):
+        inputs = rows[i]["inputs"]
+        if inputs == "-":
+            out.append(rows[i])
+            i += 1
+            continue
+        j = i
+        while j < len(rows) and rows[j]["inputs"] == inputs:
+            j += 1
+        if inputs in runs:
+            fail(rows[i].where(), f"the suffix rows of {inputs} stand in more than one run")
+        runs.add(inputs)
+        names = inputs.split(",")
+        if "" in names or len(set(names)) != len(names):
+            fail(rows[i].where(), f"inputs {inputs!r}: names, each once, \",\"-separated")
+        for row in rows[i:j]:
+            if len(row["id"].split(",")) != len(names):
+                fail(row.where(), f"suffix {row['name']}: {len(names)} inputs and {row['id']!r} as identifiers")
+        for n, name in enumerate(names):
+            for row in rows[i:j]:
+                cells = dict(row.cells, name=name + row["name"], id=row["id"].split(",")[n], inputs="-")
+                out.append(TableRow(row.table, row.line, cells))
+        i = j
+    return out
+
+
 def read_model(enums_path, tables):
     """Every row of the tables, resolved and checked, in table order."""
     enums, _ = read_enums(enums_path, PROGRAM)
     rows = []
     for table in tables:
-        rows += [Property(row, enums) for row in read_table(table, PROPERTY_SCHEMA, PROGRAM)]
+        rows += [Property(row, enums) for row in expand_inputs(read_table(table, PROPERTY_SCHEMA, PROGRAM))]
     check(rows)
     return rows
 

@@ -138,5 +138,37 @@ class Checks(unittest.TestCase):
         self.assertIn('{0x2, tGroup::kTrig, tAddress::kChannel, tValue::kF64, kGet, "Y"', records)
 
 
+class SuffixRows(unittest.TestCase):
+    H = ["name", "inputs", "id", "type", "address", "reach", "rule", "ops", "sim_carriers"]
+
+    def test_a_run_of_suffix_rows_gives_every_suffix_of_each_input_in_turn(self):
+        out = Generated({"t.tsv": table(self.H,
+                                        ["Before", "-", "10", "f64", "chan", "channel", "plain", "GSR", "ci"],
+                                        ["Term", "InA,InB", "21,31", "str", "chan", "channel", "singleTerminal", "GSR",
+                                         "ci"],
+                                        ["Rate", "InA,InB", "22,32", "f64", "chan", "channel", "plain", "G", "ci"],
+                                        ["After", "-", "11", "f64", "chan", "channel", "plain", "GSR", "ci"])})
+        names = re.findall(r'\{"t", "(\w+)", 0x([0-9A-F]+), "(\w+)"', out.read("tests", "vqcbind_properties_tests.h"))
+        self.assertEqual(names, [("Before", "10", "f64"), ("InATerm", "21", "str"), ("InARate", "22", "f64"),
+                                 ("InBTerm", "31", "str"), ("InBRate", "32", "f64"), ("After", "11", "f64")])
+        accessors = out.read("library", "propertyAccessors_t.cpp")
+        self.assertIn('stringSet<tSingleTerminal<tChanString>>({"OrvelSetInBTerm", 0x31,', accessors)
+        self.assertNotIn("OrvelSetInARate", accessors)
+
+    def test_identifiers_are_one_per_input_and_the_inputs_stand_in_one_run(self):
+        row = ["Term", "InA,InB", "21", "str", "chan", "channel", "plain", "GSR", "ci"]
+        with self.assertRaises(SystemExit) as raised:
+            Generated({"t.tsv": table(self.H, row)})
+        self.assertIn("t.tsv:3", str(raised.exception))
+        self.assertIn("2 inputs", str(raised.exception))
+        other = ["Own", "-", "40", "f64", "chan", "channel", "plain", "GSR", "ci"]
+        with self.assertRaises(SystemExit) as raised:
+            Generated({"t.tsv": table(self.H, ["Rate", "InA,InB", "22,32", "f64", "chan", "channel", "plain", "G",
+                                               "ci"], other,
+                                      ["Term", "InA,InB", "21,31", "str", "chan", "channel", "plain", "G", "ci"])})
+        self.assertIn("t.tsv:5", str(raised.exception))
+        self.assertIn("more than one run", str(raised.exception))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -76,7 +76,7 @@ protected:
         vqsimTapSetCapture(0);
         vqsimClearInjections();
         vqsimCapabilitiesReset();
-        for (const auto& made : carriers) OrvelClearTask(made.second);
+        for (const tCarrier& made : carriers) OrvelClearTask(made.task);
         vqsimClearScales();
         OrvelClearTask(task);
     }
@@ -421,9 +421,10 @@ protected:
         EXPECT_EQ(reinterpret_cast<int32 (*)(uInt32*)>(row.get)(nullptr), -200604);
     }
     // ---- Channel rows ----
-    // The task whose channels Dev1/ai0 and Dev1/ai1 carry a channel row: the
-    // fixture's voltage channels, or two channels of the first creator whose
-    // measurement holds the word of the row's first "ai:<Word>" kind.
+    // The task whose two channels carry a channel row: the fixture's voltage
+    // channels Dev1/ai0 and Dev1/ai1, or two channels (Dev1/ai0:1, or the
+    // counters Dev1/ctr0:1 of a "ci" kind) of the first creator of the row's
+    // first kind whose measurement holds its word ("ai:<Word>", "ci:<Word>").
     static bool voltageChannelsCarry(const tPropertyRow& row) {
         const std::string kinds = std::string(",") + row.carriers + ",";
         if (kinds == ",*," || kinds.find(",ai,") != std::string::npos) return true;
@@ -436,21 +437,31 @@ protected:
     TaskHandle carrierTask(const tPropertyRow& row) {
         if (voltageChannelsCarry(row)) return task;
         const std::string first = std::string(row.carriers).substr(0, std::string(row.carriers).find(','));
-        const std::string word = first.substr(first.find(':') + 1);
-        for (const auto& made : carriers)
-            if (made.first == word) return made.second;
+        const size_t colon = first.find(':');
+        const std::string io = first.substr(0, colon);
+        const std::string word = colon == std::string::npos ? "" : first.substr(colon + 1);
+        for (const tCarrier& made : carriers)
+            if (made.kind == first) return made.task;
+        const bool counter = io == "ci";
         for (const tCreatorTestCase& c : creatorTestCases()) {
             std::string measurement = std::string(c.framework).substr(strlen("MAPICreate"));
             measurement = measurement.substr(0, measurement.rfind("Chan"));
-            if (std::string(c.io) != "ai" || measurement.find(word) == std::string::npos) continue;
+            if (std::string(c.io) != io || measurement.find(word) == std::string::npos) continue;
             TaskHandle t = nullptr;
             EXPECT_EQ(OrvelCreateTask("", &t), 0);
-            EXPECT_EQ(c.call(t, tCreatorTestInputs{"Dev1/ai0:1", "", ""}), 0) << c.exportName;
-            carriers.emplace_back(word, t);
+            EXPECT_EQ(c.call(t, tCreatorTestInputs{counter ? "Dev1/ctr0:1" : "Dev1/ai0:1", "", ""}), 0) << c.exportName;
+            carriers.push_back(counter ? tCarrier{first, t, {"Dev1/ctr0", "Dev1/ctr1"}}
+                                       : tCarrier{first, t, {"Dev1/ai0", "Dev1/ai1"}});
             return t;
         }
         ADD_FAILURE() << "no creator makes a channel of " << first;
         return task;
+    }
+    // The name of the first (0) or second (1) channel of a carrying task.
+    const char* channelOf(TaskHandle t, int i) const {
+        for (const tCarrier& made : carriers)
+            if (made.task == t) return made.channels[i];
+        return i ? "Dev1/ai1" : "Dev1/ai0";
     }
     // A row that the fixture's voltage channels do not carry is missing there.
     void missingOnVoltageChannels(const tPropertyRow& row) {
@@ -466,8 +477,13 @@ protected:
         }
         EXPECT_EQ(code, -200452) << "carriers " << row.carriers;
     }
-    std::vector<std::pair<std::string, TaskHandle>> carriers;  // tasks of carrierTask, by word
-    // ---- Channel rows: the carrying task's channels are Dev1/ai0 and Dev1/ai1 ----
+    struct tCarrier {
+        std::string kind;  // "ai:Bridge", "ci:Encoder", ...
+        TaskHandle task;
+        const char* channels[2];
+    };
+    std::vector<tCarrier> carriers;  // tasks of carrierTask, by kind
+    // ---- Channel rows: the carrying task's channels are channelOf(task, 0) and channelOf(task, 1) ----
     void channelScalarRoundTrips(const tPropertyRow& row, TaskHandle task) {
         const std::string type = row.type;
         bool isF64 = type == "f64";
@@ -495,8 +511,8 @@ protected:
             EXPECT_EQ(value, expected);
         }
         if (row.reset) {
-            EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai0"), 0);
-            EXPECT_EQ(fn<tReset>(row.reset)(task, "Dev1/ai1"), 0);
+            EXPECT_EQ(fn<tReset>(row.reset)(task, channelOf(task, 0)), 0);
+            EXPECT_EQ(fn<tReset>(row.reset)(task, channelOf(task, 1)), 0);
             // The creation's minVal and maxVal, and the range they chose, stay defaults apart.
             if (row.id != 0x17DD && row.id != 0x17DE && row.id != 0x1815 && row.id != 0x1816) {
                 EXPECT_EQ(get("", value), 0);
@@ -540,14 +556,14 @@ protected:
     void channelTextRoundTrips(const tPropertyRow& row, TaskHandle task) {
         auto get = fn<tGetText>(row.get);
         const std::string initial = std::string(row.type) == "strlist" ? joinedDefault(row) : row.defaultText;
-        for (const char* channel : {"Dev1/ai0", "", static_cast<const char*>(nullptr)}) {
+        for (const char* channel : {channelOf(task, 0), "", static_cast<const char*>(nullptr)}) {
             SCOPED_TRACE(channel ? channel : "NULL");
             expectText(initial, [&](char* b, uInt32 n) { return get(task, channel, b, n); });
         }
         EXPECT_LT(get(kBadTask, "", nullptr, 0), 0);
         if (!row.set) return;
         EXPECT_EQ(fn<tSetText>(row.set)(task, "", "  Scale for ai "), 0);
-        expectText("Scale for ai", [&](char* b, uInt32 n) { return get(task, "Dev1/ai1", b, n); });
+        expectText("Scale for ai", [&](char* b, uInt32 n) { return get(task, channelOf(task, 1), b, n); });
         EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
         expectText(initial, [&](char* b, uInt32 n) { return get(task, "", b, n); });
     }
@@ -1517,6 +1533,246 @@ TEST_F(Properties, TEDSChannelsAndDefaultConfigurationsAreTheFrameworksChoice) {
     EXPECT_EQ(config, Orvel_Val_Diff);
     OrvelClearTask(teds);
     vqsimClearTEDS();
+}
+
+// ---- Counter-input channels ----
+
+// A terminal name set through the channel helpers names one terminal: two or
+// more are refused with -200098, which reports the row's own identifier (item
+// 43) and the number of names (item 49), and no channel changes; one name is
+// set whole, as the white-space filter leaves it; no name sets the empty name.
+TEST_F(Properties, ChannelTerminalSettersTakeOneNameAndReportTheirOwnIdentifier) {
+    struct tCase {
+        const char* given;
+        int32 result;
+        const char* count;  // item 49 of the refusal
+        const char* held;
+    } const cases[] = {
+        {"/Dev1/PFI0, /Dev1/PFI1", -200098, "2", "/Dev1/PFI5"},
+        {"/Dev1/PFI0:2", -200098, "3", "/Dev1/PFI5"},
+        {"  /Dev1/PFI3  ", 0, nullptr, "/Dev1/PFI3"},
+        {"", 0, nullptr, ""},
+        {nullptr, 0, nullptr, ""},
+    };
+    int32 rows = 0;
+    for (const tPropertyRow& row : kPropertyRows) {
+        if (row.reach != tReach::kChannel || row.rule != tRule::kSingleTerminal) continue;
+        SCOPED_TRACE(row.name);
+        ++rows;
+        TaskHandle carrying = carrierTask(row);
+        auto set = fn<tSetText>(row.set);
+        auto get = fn<tGetText>(row.get);
+        char property[32];
+        snprintf(property, sizeof property, "Property: 0x%X\n", unsigned(row.id));
+        for (const tCase& c : cases) {
+            SCOPED_TRACE(c.given ? c.given : "NULL");
+            ASSERT_EQ(set(carrying, "", "/Dev1/PFI5"), 0);
+            EXPECT_EQ(set(carrying, "", c.given), c.result);
+            if (c.count) {
+                char info[512] = {};
+                ASSERT_EQ(OrvelGetExtendedErrorInfo(info, sizeof info), 0);
+                EXPECT_NE(std::string(info).find(property), std::string::npos) << info;
+                EXPECT_NE(std::string(info).find(std::string("Entries Given: ") + c.count + "\n"), std::string::npos)
+                    << info;
+            }
+            for (int i = 0; i < 2; ++i) {
+                expectText(c.held, [&](char* b, uInt32 n) { return get(carrying, channelOf(carrying, i), b, n); });
+            }
+        }
+        EXPECT_EQ(fn<tReset>(row.reset)(carrying, ""), 0);
+    }
+    EXPECT_GT(rows, 0);
+}
+
+// A counter-input channel holds the settings its creation was given, by the
+// rows of its own measurement; a row of another measurement is missing on it
+// (the angular encoder's pulses per revolution is not the angular velocity's).
+TEST_F(Properties, CounterChannelsHoldTheSettingsTheirCreationWasGiven) {
+    struct tHeld {
+        const char* name;
+        float64 value;  // or the code of a row missing on the channel
+    };
+    struct tCase {
+        const char* what;
+        int32 (*create)(TaskHandle);
+        std::vector<tHeld> held;
+        std::vector<const char*> missing;
+    } const cases[] = {
+        {"angular encoder",
+         [](TaskHandle t) {
+             return OrvelCreateCIAngEncoderChan(t, "Dev1/ctr0", "", Orvel_Val_X2, 1, 0.5, Orvel_Val_ALowBLow,
+                                                Orvel_Val_Radians, 2048, 45.0, "");
+         },
+         {{"CIEncoderDecodingType", Orvel_Val_X2},
+          {"CIEncoderZIndexEnable", 1},
+          {"CIEncoderZIndexVal", 0.5},
+          {"CIEncoderZIndexPhase", Orvel_Val_ALowBLow},
+          {"CIAngEncoderUnits", Orvel_Val_Radians},
+          {"CIAngEncoderPulsesPerRev", 2048},
+          {"CIAngEncoderInitialAngle", 45.0},
+          {"CIEncoderZInputDigSyncEnable", 0}},
+         {"CILinEncoderDistPerPulse", "CIVelocityAngEncoderPulsesPerRev", "CIVelocityEncoderAInputTerm"}},
+        {"linear encoder",
+         [](TaskHandle t) {
+             return OrvelCreateCILinEncoderChan(t, "Dev1/ctr0", "", Orvel_Val_TwoPulseCounting, 0, 2.0,
+                                                Orvel_Val_AHighBLow, Orvel_Val_Inches, 0.25, 3.5, "");
+         },
+         {{"CIEncoderDecodingType", Orvel_Val_TwoPulseCounting},
+          {"CIEncoderZIndexEnable", 0},
+          {"CIEncoderZIndexVal", 2.0},
+          {"CIEncoderZIndexPhase", Orvel_Val_AHighBLow},
+          {"CILinEncoderUnits", Orvel_Val_Inches},
+          {"CILinEncoderDistPerPulse", 0.25},
+          {"CILinEncoderInitialPos", 3.5}},
+         {"CIAngEncoderPulsesPerRev", "CIVelocityLinEncoderDistPerPulse"}},
+        {"angular velocity",
+         [](TaskHandle t) {
+             return OrvelCreateCIAngVelocityChan(t, "Dev1/ctr0", "", 1.0, 100.0, Orvel_Val_X1,
+                                                 Orvel_Val_DegreesPerSecond, 500, "");
+         },
+         {{"CIVelocityEncoderDecodingType", Orvel_Val_X1},
+          {"CIVelocityAngEncoderUnits", Orvel_Val_DegreesPerSecond},
+          {"CIVelocityAngEncoderPulsesPerRev", 500},
+          {"CIVelocityMeasTime", 0.001},
+          {"CIVelocityDiv", 4}},
+         {"CIAngEncoderPulsesPerRev", "CIEncoderDecodingType", "CIVelocityLinEncoderUnits", "CIEncoderAInputTerm"}},
+        {"linear velocity",
+         [](TaskHandle t) {
+             return OrvelCreateCILinVelocityChan(t, "Dev1/ctr0", "", 0.5, 5.0, Orvel_Val_X2, Orvel_Val_InchesPerSecond,
+                                                 0.125, "");
+         },
+         {{"CIVelocityEncoderDecodingType", Orvel_Val_X2},
+          {"CIVelocityLinEncoderUnits", Orvel_Val_InchesPerSecond},
+          {"CIVelocityLinEncoderDistPerPulse", 0.125}},
+         {"CILinEncoderDistPerPulse", "CIVelocityAngEncoderPulsesPerRev"}},
+        {"duty cycle", [](TaskHandle t) { return OrvelCreateCIDutyCycleChan(t, "Dev1/ctr0", "", 2.0, 1000.0,
+                                                                           Orvel_Val_Falling, ""); },
+         {{"CIDutyCycleStartingEdge", Orvel_Val_Falling}, {"CIDutyCycleTermCfg", Orvel_Val_RSE}},
+         {"CIPulseWidthStartingEdge", "CICountEdgesGateEnable"}},
+        {"pulse width",
+         [](TaskHandle t) {
+             return OrvelCreateCIPulseWidthChan(t, "Dev1/ctr0", "", 1e-6, 0.1, Orvel_Val_Ticks, Orvel_Val_Falling, "");
+         },
+         {{"CIPulseWidthUnits", Orvel_Val_Ticks}, {"CIPulseWidthStartingEdge", Orvel_Val_Falling}},
+         {"CIDutyCycleStartingEdge"}},
+        {"two-edge separation",
+         [](TaskHandle t) {
+             return OrvelCreateCITwoEdgeSepChan(t, "Dev1/ctr0", "", 1e-6, 0.1, Orvel_Val_Seconds, Orvel_Val_Falling,
+                                                Orvel_Val_Rising, "");
+         },
+         {{"CITwoEdgeSepUnits", Orvel_Val_Seconds},
+          {"CITwoEdgeSepFirstEdge", Orvel_Val_Falling},
+          {"CITwoEdgeSepSecondEdge", Orvel_Val_Rising}},
+         {"CIPulseWidthUnits"}},
+        {"timestamp",
+         [](TaskHandle t) {
+             return OrvelCreateCIGPSTimestampChan(t, "Dev1/ctr0", "", Orvel_Val_Seconds, Orvel_Val_PPS, "");
+         },
+         {{"CITimestampUnits", Orvel_Val_Seconds}, {"CIGPSSyncMethod", Orvel_Val_PPS}, {"CITimestampInitialSeconds", 0}},
+         {"CITwoEdgeSepUnits"}},
+        {"edge count", [](TaskHandle t) { return OrvelCreateCICountEdgesChan(t, "Dev1/ctr0", "", Orvel_Val_Rising, 0,
+                                                                            Orvel_Val_CountUp); },
+         {{"CICountEdgesCountResetActiveEdge", Orvel_Val_Rising}, {"CICountEdgesGateWhen", 12133}},
+         {"CIEncoderDecodingType", "CIDutyCycleTerm"}},
+    };
+    auto rowOf = [](const char* name) -> const tPropertyRow* {
+        for (const tPropertyRow& row : kPropertyRows)
+            if (strcmp(row.name, name) == 0) return &row;
+        ADD_FAILURE() << "no row " << name;
+        return nullptr;
+    };
+    // A scalar row's value (a terminal row: the needed size), as float64.
+    auto get = [](const tPropertyRow& row, TaskHandle t, float64& out) {
+        const std::string type = row.type;
+        if (type == "f64") return fn<tGetF64>(row.get)(t, "Dev1/ctr0", &out);
+        if (type == "str") return fn<tGetText>(row.get)(t, "Dev1/ctr0", nullptr, 0);
+        int32 v = 0;  // int32, uInt32 and bool32 alike
+        const int32 code = fn<tGetI32>(row.get)(t, "Dev1/ctr0", &v);
+        out = type == "u32" ? float64(uInt32(v)) : float64(v);
+        return code;
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaskHandle t = nullptr;
+        ASSERT_EQ(OrvelCreateTask("", &t), 0);
+        ASSERT_EQ(c.create(t), 0);
+        for (const tHeld& h : c.held) {
+            SCOPED_TRACE(h.name);
+            const tPropertyRow* row = rowOf(h.name);
+            if (!row) continue;
+            float64 value = -99;
+            EXPECT_EQ(get(*row, t, value), 0);
+            EXPECT_EQ(value, h.value);
+        }
+        for (const char* name : c.missing) {
+            SCOPED_TRACE(name);
+            const tPropertyRow* row = rowOf(name);
+            float64 value = 0;
+            if (row) {
+                EXPECT_EQ(get(*row, t, value), -200452);
+            }
+        }
+        OrvelClearTask(t);
+    }
+}
+
+// A get whose channel string cannot be converted (here: no memory for its
+// narrow copy) still asks the helper, which does nothing after the error: a
+// bool32 get stores 0 then, the other shapes keep their presets, and the
+// units gets without a preset leave the caller's variable as it was.
+TEST_F(Properties, ABool32GetAfterAFailedChannelConversionStoresZero) {
+    TaskHandle t = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &t), 0);
+    ASSERT_EQ(OrvelCreateCIAngEncoderChan(t, "Dev1/ctr0", "", Orvel_Val_X4, 1, 0.0, Orvel_Val_AHighBHigh,
+                                          Orvel_Val_Degrees, 24, 0.0, ""),
+              0);
+    bool32 enabled = 7;
+    int32 phase = 7, units = 7;
+    float64 value = 7;
+    vqsimFailAllocation(1);
+    EXPECT_EQ(OrvelGetCIEncoderZIndexEnable(t, "Dev1/ctr0", &enabled), -50352);
+    vqsimFailAllocation(1);
+    EXPECT_EQ(OrvelGetCIEncoderZIndexPhase(t, "Dev1/ctr0", &phase), -50352);
+    vqsimFailAllocation(1);
+    EXPECT_EQ(OrvelGetCIAngEncoderUnits(t, "Dev1/ctr0", &units), -50352);
+    vqsimFailAllocation(1);
+    EXPECT_EQ(OrvelGetCIEncoderZIndexVal(t, "Dev1/ctr0", &value), -50352);
+    vqsimFailAllocation(0);
+    EXPECT_EQ(enabled, 0u);
+    EXPECT_EQ(phase, -1);
+    EXPECT_EQ(units, 7);
+    EXPECT_EQ(value, 0.0);
+    EXPECT_EQ(OrvelGetCIEncoderZIndexEnable(t, "Dev1/ctr0", &enabled), 0);
+    EXPECT_EQ(enabled, 1u);
+    OrvelClearTask(t);
+}
+
+// A bool32 set is captured with the value as the caller passed it and hands
+// the framework 1; a framework value other than 0 or 1 is got as 1.
+TEST_F(Properties, ABool32SetIsCapturedAsPassedAndHandedOnAsOne) {
+    TaskHandle t = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &t), 0);
+    ASSERT_EQ(OrvelCreateCIPulseWidthChan(t, "Dev1/ctr0", "", 1e-6, 0.1, Orvel_Val_Seconds, Orvel_Val_Rising, ""), 0);
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    ASSERT_EQ(OrvelSetCIPulseWidthDigSyncEnable(t, "Dev1/ctr0", 7), 0);
+    vqsimTapSetCapture(0);
+    ASSERT_EQ(vqsimTapCallCount(), 1);
+    tTapCallCopy set = tapCall(0);
+    ASSERT_EQ(set.records.size(), 4u);
+    EXPECT_STREQ(set.records[2].fields.name, "data");
+    EXPECT_EQ(set.records[2].fields.typeCode, 21);
+    const uInt32 passed = 7;
+    EXPECT_EQ(set.records[2].bytes, std::vector<uInt8>(reinterpret_cast<const uInt8*>(&passed),
+                                                       reinterpret_cast<const uInt8*>(&passed) + 4));
+    vqsimAttributeInfo info{};
+    ASSERT_EQ(vqsimChannelAttributeInfo(t, 0, 0x220E, &info), 0);
+    EXPECT_EQ(info.requestedValue.unsignedInteger, 1u);
+    ASSERT_EQ(vqsimAttributeSetValue(t, 0, 0x220E, 5, nullptr), 0);
+    bool32 got = 7;
+    EXPECT_EQ(OrvelGetCIPulseWidthDigSyncEnable(t, "Dev1/ctr0", &got), 0);
+    EXPECT_EQ(got, 1u);
+    OrvelClearTask(t);
 }
 
 }  // namespace
