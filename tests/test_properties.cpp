@@ -250,7 +250,7 @@ protected:
         case tAddress::kName:
             if (type == "strlist" || type == "str") {
                 nameTextRoundTrips(row);
-            } else if (type == "f64" || type == "u32" || type == "b32") {
+            } else if (type == "f64" || type == "u32" || type == "b32" || type == "i32") {
                 nameScalarRoundTrips(row);
             } else if (type == "i32a" || type == "u32a" || type == "u8a") {
                 nameArrayRoundTrips(row);
@@ -289,12 +289,12 @@ protected:
             if (row.set) {
                 EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", 12), 0);
                 EXPECT_EQ(fn<tNameGetU32>(row.get)("dev1", &v), 0);
-                EXPECT_EQ(v, 12u);
+                EXPECT_EQ(v, type == "b32" ? 1u : 12u);  // a bool32 set stores 0 or 1
                 EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", uInt32(row.defaultValue)), 0);
             }
             v = 7;
             EXPECT_EQ(fn<tNameGetU32>(row.get)("NoSuchDevice", &v), -200473);
-            EXPECT_EQ(v, 0u);  // the preset, or a bool32 failure's 0
+            EXPECT_EQ(v, type == "i32" ? uInt32(-1) : 0u);  // the preset (int32: -1), or a bool32 failure's 0
         }
         EXPECT_EQ(got, row.defaultValue);
     }
@@ -423,7 +423,7 @@ protected:
     // ---- Channel rows ----
     // The task whose two channels carry a channel row: the fixture's voltage
     // channels Dev1/ai0 and Dev1/ai1, or two channels (Dev1/ai0:1, or the
-    // counters Dev1/ctr0:1 of a "ci" kind) of the first creator of the row's
+    // counters Dev1/ctr0:1 of a "ci" or "co" kind) of the first creator of the row's
     // first kind whose measurement holds its word ("ai:<Word>", "ci:<Word>").
     static bool voltageChannelsCarry(const tPropertyRow& row) {
         const std::string kinds = std::string(",") + row.carriers + ",";
@@ -442,7 +442,7 @@ protected:
         const std::string word = colon == std::string::npos ? "" : first.substr(colon + 1);
         for (const tCarrier& made : carriers)
             if (made.kind == first) return made.task;
-        const bool counter = io == "ci";
+        const bool counter = io == "ci" || io == "co";
         for (const tCreatorTestCase& c : creatorTestCases()) {
             std::string measurement = std::string(c.framework).substr(strlen("MAPICreate"));
             measurement = measurement.substr(0, measurement.rfind("Chan"));
