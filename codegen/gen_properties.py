@@ -137,6 +137,12 @@ def property_catalogue(rows):
     cat += ["\n// One initializer per task-helper property, for kDeviceObjectCatalogue.\n",
             "#define VQ_DEVICE_OBJECT_CATALOGUE_ROWS \\\n"]
     cat += [attribute_row(r, "*") for r in rows if r.catalogue == "device"]
+    # The exported signals' output-terminal lists: the stand-in refuses a
+    # terminal that no device has (exportedsignals.cpp).
+    cat += ["\n// The identifiers of the exported signals' output-terminal lists.\n",
+            "#define VQ_EXPORTED_TERMINAL_IDS \\\n"]
+    cat += [f"    0x{r.hex()}, /* {r.name} */ \\\n" for r in rows
+            if r.catalogue == "timing" and r.group == "ExportedSignal" and r.rule == "terminalList"]
     cat.append("\n")
     return "".join(cat)
 
@@ -216,6 +222,10 @@ def dispatch_header(rows):
     h += [f"    constexpr tAccessor(t{m[0].upper()}{m[1:]} f) : signature(k{m[0].upper()}{m[1:]}), {m}(f) {{}}\n"
           for m in members]
     h += ["    constexpr bool present() const { return signature != kNone; }\n",
+          "    // Calls visitor(f) with the typed export; visitor() when there is none.\n",
+          "    template <class V>\n    auto visit(V&& visitor) const {\n        switch (signature) {\n"]
+    h += [f"        case k{m[0].upper()}{m[1:]}: return visitor({m});\n" for m in members]
+    h += ["        default: return visitor();\n        }\n    }\n",
           "    template <class F>\n    constexpr F as() const {\n        return nullptr;\n    }\n};\n"]
     for m in members:
         t, k = f"t{m[0].upper()}{m[1:]}", f"k{m[0].upper()}{m[1:]}"

@@ -565,6 +565,185 @@ ORVEL_API int32 OrvelAdjustRendakTimebaseCal(CalHandle calHandle, float64 refere
 ORVEL_API int32 OrvelAdjustTefuCal(CalHandle calHandle, float64 referenceVoltage); /* alias of OrvelJolentCalAdjust */
 ORVEL_API int32 OrvelAdjustMiduCal(CalHandle calHandle, float64 referenceVoltage); /* alias of OrvelJolentCalAdjust */
 
+/* Adjustments of the dynamic-signal, Pellow, Talvo, Modra and conditioning-module
+   families written by hand; the per-model ones are in vqcbind_calibration.h. */
+ORVEL_API int32 OrvelAdjustUlmatAICal(CalHandle calHandle, float64 referenceVoltage);
+ORVEL_API int32 OrvelAdjustUlmatAICalEx(CalHandle calHandle, float64 referenceVoltage, bool32 inputsShorted);
+ORVEL_API int32 OrvelAdjustUlmatAICalWithGainAndCoupling(CalHandle calHandle, int32 coupling, float64 gain, float64 referenceVoltage);
+ORVEL_API int32 OrvelAdjustUlmatAOCal(CalHandle calHandle, uInt32 channel, float64 requestedLowVoltage, float64 actualLowVoltage, float64 requestedHighVoltage, float64 actualHighVoltage, float64 gainSetting);
+ORVEL_API int32 OrvelAdjustUlmatTimebaseCal(CalHandle calHandle, float64 referenceFrequency);
+ORVEL_API int32 OrvelSetupUlmatAOTimebaseCal(CalHandle calHandle, float64* expectedFrequency);
+ORVEL_API int32 OrvelAdjustUlmatAOTimebaseCal(CalHandle calHandle, float64 measuredFrequency, bool32* calComplete);
+ORVEL_API int32 OrvelUlmatSetCalTemp(CalHandle calHandle, float64 temperature);
+ORVEL_API int32 OrvelAdjustRovuCal(CalHandle calHandle, const char channelName[], float64 gain, float64 offset);
+ORVEL_API int32 OrvelSetupKoviCal(CalHandle calHandle, const char channelNames[], int32 usageType, float64 gain, float64 outputVoltage);
+ORVEL_API int32 OrvelAdjustKoviCal(CalHandle calHandle, const char channelNames[], float64 referenceVoltage);
+ORVEL_API int32 OrvelGetKoviAdjustPoints(CalHandle calHandle, int32 usageType, float64 gain, float64 adjustmentPoints[], uInt32 bufferSize);
+ORVEL_API int32 OrvelSetupPozuCal(CalHandle calHandle, const char channelNames[], int32 usageType);
+ORVEL_API int32 OrvelSetupKibuCal(CalHandle calHandle, const char channel[], float64 excitationVoltage);
+ORVEL_API int32 OrvelAdjustKibuCal(CalHandle calHandle, float64 referenceVoltage, float64 referenceExcitation, int32 shuntLocation);
+ORVEL_API int32 OrvelSetupRafuCal(CalHandle calHandle, const char channel[], int32 usageType, float64 rangeMax, float64 rangeMin, float64 excitationVoltage);
+ORVEL_API int32 OrvelSetupKifoCal(CalHandle calHandle, const char channel[], int32 outputType, float64 outputValue);
+ORVEL_API int32 OrvelAdjustKifoCal(CalHandle calHandle, const char channel[], float64 refVal);
+ORVEL_API int32 OrvelGetKifoCalAdjustPoints(CalHandle calHandle, int32 outputType, float64 adjustmentPoints[], uInt32 bufferSize);
+ORVEL_API int32 OrvelAdjustSufoCal(CalHandle calHandle, const char channel[], float64 referenceVoltage);
+ORVEL_API int32 OrvelAdjustMufoCal(CalHandle calHandle, const char channel[], const float64 refValues[], int32 numRefValues);
+ORVEL_API int32 OrvelConnectPellowCalAccChans(CalHandle calHandle, const char channelNames[], const char connection[]);
+ORVEL_API int32 OrvelDisconnectPellowCalAccChans(CalHandle calHandle);
+ORVEL_API int32 OrvelGetPossiblePellowCalAccConnections(const char deviceName[], const char channelNames[], char connections[], uInt32 connectionsBufferSize);
+ORVEL_API int32 OrvelSetPellowCalAccBridgeOutput(CalHandle calHandle, float64 voltsPerVolt);
+ORVEL_API int32 OrvelTalvoSetCalTemp(CalHandle calHandle, float64 temperature);
+ORVEL_API int32 OrvelModraSetCalTemp(CalHandle calHandle, float64 temperature);
+ORVEL_API int32 OrvelSetupNozuCal(CalHandle calHandle, const char channelNames[], float64 rangeMin, float64 rangeMax, int32 usageType);
+ORVEL_API int32 OrvelSetupPifoCal(CalHandle calHandle, const char channelNames[], float64 rangeMin, float64 rangeMax, int32 usageType, int32 bridgeConfig);
+ORVEL_API int32 OrvelAdjustKafoCal(CalHandle calHandle, const char channelNames[], float64 lowPassFreq, bool32 trackHoldEnabled, float64 inputVal);
+ORVEL_API int32 OrvelAdjustPudiCal(CalHandle calHandle, const char channelNames[], float64 gain, float64 inputVal);
+ORVEL_API int32 OrvelAdjustLufiCal(CalHandle calHandle, const char channelNames[], float64 gain, float64 inputVal);
+ORVEL_API int32 OrvelAdjustBoziCal(CalHandle calHandle, const char channelNames[], float64 gain, float64 inputVal);
+
+/* ---- Generic attribute functions ----
+   Get, set or reset any property of a group by its attribute identifier
+   (Orvel_Attr_... values); the call goes to that property's own accessor
+   export, which captures, locks and records its failure, and its result is
+   returned unchanged. An identifier without a row in the group gives -200233,
+   a set of a read-only row -200231, a reset of a row without a reset -200236.
+
+   The types of the variable arguments are the caller's responsibility and
+   cannot be checked: a get passes the address of a variable of the property's
+   type and, for a string or array property, its size (uInt32) as the first
+   variable argument; a set passes one value of the property's type (int32,
+   uInt32, bool32, uInt64, float64, const char*, a 16-byte OrvelAbsoluteTime),
+   or, for an array, the pointer and then the uInt32 element count. The
+   __...FromParmInfo twins take the same arguments with the variable part
+   behind a va_list pointer positioned at its first variable argument. */
+/* Gets a Buffer property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetBufferAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetBufferAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value);
+/* Gets a CalInfo property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetCalInfoAttribute(const char deviceName[], int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetCalInfoAttributeFromParmInfo(const char deviceName[], int32 attribute, void* value, va_list* args);
+/* Gets a Chan property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetChanAttribute(TaskHandle taskHandle, const char channel[], int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetChanAttributeFromParmInfo(TaskHandle taskHandle, const char channel[], int32 attribute, void* value, va_list* args);
+/* Gets a Device property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetDeviceAttribute(const char device[], int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetDeviceAttributeFromParmInfo(const char device[], int32 attribute, void* value, va_list* args);
+/* Gets a ExportedSignal property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetExportedSignalAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetExportedSignalAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+/* Gets a PersistedChan property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetPersistedChanAttribute(const char channel[], int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetPersistedChanAttributeFromParmInfo(const char channel[], int32 attribute, void* value, va_list* args);
+/* Gets a PersistedScale property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetPersistedScaleAttribute(const char scaleName[], int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetPersistedScaleAttributeFromParmInfo(const char scaleName[], int32 attribute, void* value, va_list* args);
+/* Gets a PersistedTask property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetPersistedTaskAttribute(const char taskName[], int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetPersistedTaskAttributeFromParmInfo(const char taskName[], int32 attribute, void* value, va_list* args);
+/* Gets a PhysicalChan property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetPhysicalChanAttribute(const char physicalChannel[], int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetPhysicalChanAttributeFromParmInfo(const char physicalChannel[], int32 attribute, void* value, va_list* args);
+/* Gets a Read property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetReadAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetReadAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+/* Gets a RealTime property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetRealTimeAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetRealTimeAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+/* Gets a Scale property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetScaleAttribute(const char scaleName[], int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetScaleAttributeFromParmInfo(const char scaleName[], int32 attribute, void* value, va_list* args);
+/* Gets a SwitchChan property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetSwitchChanAttribute(const char switchChannelName[], int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetSwitchChanAttributeFromParmInfo(const char switchChannelName[], int32 attribute, void* value);
+/* Gets a SwitchDevice property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetSwitchDeviceAttribute(const char deviceName[], int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetSwitchDeviceAttributeFromParmInfo(const char deviceName[], int32 attribute, void* value, va_list* args);
+/* Gets a SwitchScan property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetSwitchScanAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetSwitchScanAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value);
+/* Gets a SystemInfo property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetSystemInfoAttribute(int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetSystemInfoAttributeFromParmInfo(int32 attribute, void* value, va_list* args);
+/* Gets a Task property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetTaskAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetTaskAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+/* Gets a Timing property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetTimingAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetTimingAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+/* Gets a Trig property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetTrigAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetTrigAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+/* Gets a Watchdog property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetWatchdogAttribute(TaskHandle taskHandle, const char lines[], int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetWatchdogAttributeFromParmInfo(TaskHandle taskHandle, const char lines[], int32 attribute, void* value, va_list* args);
+/* Gets a Write property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelGetWriteAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
+ORVEL_API int32 __OrvelGetWriteAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+/* Sets a Buffer property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetBufferAttribute(TaskHandle taskHandle, int32 attribute, ...);
+ORVEL_API int32 __OrvelSetBufferAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+/* Sets a CalInfo property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetCalInfoAttribute(const char deviceName[], int32 attribute, ...);
+ORVEL_API int32 __OrvelSetCalInfoAttributeFromParmInfo(const char deviceName[], int32 attribute, va_list* args);
+/* Sets a Chan property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetChanAttribute(TaskHandle taskHandle, const char channel[], int32 attribute, ...);
+ORVEL_API int32 __OrvelSetChanAttributeFromParmInfo(TaskHandle taskHandle, const char channel[], int32 attribute, va_list* args);
+/* Sets a ExportedSignal property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetExportedSignalAttribute(TaskHandle taskHandle, int32 attribute, ...);
+ORVEL_API int32 __OrvelSetExportedSignalAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+/* Sets a Read property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetReadAttribute(TaskHandle taskHandle, int32 attribute, ...);
+ORVEL_API int32 __OrvelSetReadAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+/* Sets a RealTime property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetRealTimeAttribute(TaskHandle taskHandle, int32 attribute, ...);
+ORVEL_API int32 __OrvelSetRealTimeAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+/* Sets a Scale property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetScaleAttribute(const char scaleName[], int32 attribute, ...);
+ORVEL_API int32 __OrvelSetScaleAttributeFromParmInfo(const char scaleName[], int32 attribute, va_list* args);
+/* Sets a SwitchChan property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetSwitchChanAttribute(const char switchChannelName[], int32 attribute, ...);
+ORVEL_API int32 __OrvelSetSwitchChanAttributeFromParmInfo(const char switchChannelName[], int32 attribute, va_list* args);
+/* Sets a SwitchDevice property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetSwitchDeviceAttribute(const char deviceName[], int32 attribute, ...);
+ORVEL_API int32 __OrvelSetSwitchDeviceAttributeFromParmInfo(const char deviceName[], int32 attribute, va_list* args);
+/* Sets a SwitchScan property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetSwitchScanAttribute(TaskHandle taskHandle, int32 attribute, ...);
+ORVEL_API int32 __OrvelSetSwitchScanAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+/* Sets a Timing property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetTimingAttribute(TaskHandle taskHandle, int32 attribute, ...);
+ORVEL_API int32 __OrvelSetTimingAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+/* Sets a Trig property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetTrigAttribute(TaskHandle taskHandle, int32 attribute, ...);
+ORVEL_API int32 __OrvelSetTrigAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+/* Sets a Watchdog property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetWatchdogAttribute(TaskHandle taskHandle, const char lines[], int32 attribute, ...);
+ORVEL_API int32 __OrvelSetWatchdogAttributeFromParmInfo(TaskHandle taskHandle, const char lines[], int32 attribute, va_list* args);
+/* Sets a Write property; variable argument types are the caller's responsibility. */
+ORVEL_API int32 OrvelSetWriteAttribute(TaskHandle taskHandle, int32 attribute, ...);
+ORVEL_API int32 __OrvelSetWriteAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+ORVEL_API int32 OrvelResetBufferAttribute(TaskHandle taskHandle, int32 attribute);
+ORVEL_API int32 OrvelResetChanAttribute(TaskHandle taskHandle, const char channel[], int32 attribute);
+ORVEL_API int32 OrvelResetExportedSignalAttribute(TaskHandle taskHandle, int32 attribute);
+ORVEL_API int32 OrvelResetReadAttribute(TaskHandle taskHandle, int32 attribute);
+ORVEL_API int32 OrvelResetRealTimeAttribute(TaskHandle taskHandle, int32 attribute);
+ORVEL_API int32 OrvelResetSwitchScanAttribute(TaskHandle taskHandle, int32 attribute);
+ORVEL_API int32 OrvelResetTimingAttribute(TaskHandle taskHandle, int32 attribute);
+ORVEL_API int32 OrvelResetTrigAttribute(TaskHandle taskHandle, int32 attribute);
+ORVEL_API int32 OrvelResetWatchdogAttribute(TaskHandle taskHandle, const char lines[], int32 attribute);
+ORVEL_API int32 OrvelResetWriteAttribute(TaskHandle taskHandle, int32 attribute);
+/* Per-device timing: a per-device property for the devices deviceNames names
+   (NULL or "" the whole task); any other timing property only with a blank
+   deviceNames, through the timing group. Variable argument types are the
+   caller's responsibility. */
+ORVEL_API int32 OrvelGetTimingAttributeEx(TaskHandle taskHandle, const char deviceNames[], int32 attribute,
+                                          void* value, ...);
+ORVEL_API int32 __OrvelGetTimingAttributeExFromParmInfo(TaskHandle taskHandle, const char deviceNames[],
+                                                        int32 attribute, void* value, va_list* args);
+ORVEL_API int32 OrvelSetTimingAttributeEx(TaskHandle taskHandle, const char deviceNames[], int32 attribute, ...);
+ORVEL_API int32 __OrvelSetTimingAttributeExFromParmInfo(TaskHandle taskHandle, const char deviceNames[],
+                                                        int32 attribute, va_list* args);
+ORVEL_API int32 OrvelResetTimingAttributeEx(TaskHandle taskHandle, const char deviceNames[], int32 attribute);
+
 #ifdef __cplusplus
 }
 #endif

@@ -841,8 +841,7 @@ const char kChildMarker[] = "VQCAL_TRACE_CHILD";
 const char kTracedPassword[] = "tr4ce-Pw";
 }  // namespace
 
-TEST(CalibrationTraceChild, MakeCalls) {
-    if (GetEnvironmentVariableA(kChildMarker, nullptr, 0) == 0) GTEST_SKIP() << "run by CalibrationTrace.HoldsNoPassword";
+VQ_CHILD_TEST(CalibrationTraceChild, MakeCalls, kChildMarker) {
     vqsimCalReset();
     CalHandle handle = 0;
     ASSERT_EQ(OrvelChangeExtCalPassword("Dev1", "", kTracedPassword), 0);

@@ -56,9 +56,7 @@ protected:
         return std::string(s.c_str(), s.c_str() + s.size());
     }
     static const tTapRecordCopy* record(const tTapCallCopy& call, const char* name, int32 kind = VQSIM_TAP_PARAM) {
-        for (const tTapRecordCopy& r : call.records)
-            if (r.fields.kind == kind && strcmp(r.fields.name, name) == 0) return &r;
-        return nullptr;
+        return findTapRecord(call, name, kind);
     }
     void* task_ = nullptr;
 };

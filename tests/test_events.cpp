@@ -455,8 +455,7 @@ void stressThread(int32 index, std::vector<std::unique_ptr<tStressTask>>& keep) 
 
 }  // namespace
 
-TEST(EventStressChild, ThreadsRegisterFireStopAndClear) {
-    if (GetEnvironmentVariableA(kStressChild, nullptr, 0) == 0) GTEST_SKIP() << "run by EventStress.UnderHeapChecking";
+VQ_CHILD_TEST(EventStressChild, ThreadsRegisterFireStopAndClear, kStressChild) {
     {  // the framework's threads and queue are made once, before counting
         TaskHandle warm = makeTask("warm-up");
         ASSERT_EQ(OrvelRegisterDoneEvent(warm, 0, onDone, nullptr), 0);

@@ -1776,3 +1776,98 @@ TEST_F(Properties, ABool32SetIsCapturedAsPassedAndHandedOnAsOne) {
 }
 
 }  // namespace
+
+// ---- Triggers that hold the sample clock ----
+// While a pause trigger's condition holds for the signal at its source, a
+// running task on the manual clock acquires nothing; an arm-start trigger
+// holds the clock until it is fired. The conditions are those the properties set.
+TEST_F(Properties, PauseAndArmStartTriggersHoldTheSampleClock) {
+    struct tCase {
+        const char* what;
+        int32 (*configure)(TaskHandle);
+        float64 holds, releases;  // signals at the pause source
+    } const cases[] = {
+        {"digital level, pause while high",
+         [](TaskHandle t) {
+             return OrvelSetPauseTrigType(t, Orvel_Val_DigLvl) | OrvelSetDigLvlPauseTrigSrc(t, "/Dev1/PFI0") |
+                    OrvelSetDigLvlPauseTrigWhen(t, Orvel_Val_High);
+         },
+         1.0, 0.0},
+        {"analog level, pause above 2 V",
+         [](TaskHandle t) {
+             return OrvelSetPauseTrigType(t, Orvel_Val_AnlgLvl) | OrvelSetAnlgLvlPauseTrigSrc(t, "Dev1/ai0") |
+                    OrvelSetAnlgLvlPauseTrigLvl(t, 2.0) | OrvelSetAnlgLvlPauseTrigWhen(t, Orvel_Val_AboveLvl);
+         },
+         3.0, 1.0},
+        {"analog window, pause outside -2 V to 2 V",
+         [](TaskHandle t) {
+             return OrvelSetPauseTrigType(t, Orvel_Val_AnlgWin) | OrvelSetAnlgWinPauseTrigSrc(t, "Dev1/ai0") |
+                    OrvelSetAnlgWinPauseTrigTop(t, 2.0) | OrvelSetAnlgWinPauseTrigBtm(t, -2.0) |
+                    OrvelSetAnlgWinPauseTrigWhen(t, Orvel_Val_OutsideWin);
+         },
+         5.0, 0.0},
+        {"digital pattern, pause while line0 high and line1 low",
+         [](TaskHandle t) {
+             return OrvelSetPauseTrigType(t, Orvel_Val_DigPattern) |
+                    OrvelSetDigPatternPauseTrigSrc(t, "Dev1/port0/line0:1") | OrvelSetDigPatternPauseTrigPattern(t, "10") |
+                    OrvelSetDigPatternPauseTrigWhen(t, Orvel_Val_PatternMatches);
+         },
+         1.0, 3.0},
+    };
+    auto available = [](TaskHandle t) {  // the samples per channel acquired since the last look
+        float64 values[64];
+        int32 read = -1;
+        EXPECT_EQ(OrvelReadAnalogF64(t, -1, 0.0, Orvel_Val_GroupByChannel, values, 64, &read, nullptr), 0);
+        return uInt32(read);
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.configure(task), 0);
+        ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+        ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 10.0, 0), 0);
+        ASSERT_EQ(vqsimTaskSetPauseInput(task, c.releases), 0);
+        ASSERT_EQ(OrvelStartTask(task), 0);
+        ASSERT_EQ(vqsimTaskStepClock(task, 0.5), 0);
+        EXPECT_EQ(available(task), 5u);
+        ASSERT_EQ(vqsimTaskSetPauseInput(task, c.holds), 0);
+        ASSERT_EQ(vqsimTaskStepClock(task, 1.0), 0);
+        EXPECT_EQ(available(task), 0u);  // paused
+        ASSERT_EQ(vqsimTaskSetPauseInput(task, c.releases), 0);
+        ASSERT_EQ(vqsimTaskStepClock(task, 0.3), 0);
+        EXPECT_EQ(available(task), 3u);
+        ASSERT_EQ(OrvelStopTask(task), 0);
+        // A start while the condition holds starts paused.
+        ASSERT_EQ(vqsimTaskSetPauseInput(task, c.holds), 0);
+        ASSERT_EQ(OrvelStartTask(task), 0);
+        ASSERT_EQ(vqsimTaskStepClock(task, 0.4), 0);
+        EXPECT_EQ(available(task), 0u);
+        ASSERT_EQ(OrvelStopTask(task), 0);
+        ASSERT_EQ(OrvelResetPauseTrigType(task), 0);
+    }
+
+    // The arm-start trigger: nothing is acquired before it arrives.
+    ASSERT_EQ(vqsimTaskFireArmStartTrigger(task), -200471);  // not running
+    ASSERT_EQ(OrvelSetArmStartTrigType(task, Orvel_Val_DigEdge), 0);
+    ASSERT_EQ(OrvelSetDigEdgeArmStartTrigSrc(task, "/Dev1/PFI1"), 0);
+    ASSERT_EQ(OrvelStartTask(task), 0);
+    ASSERT_EQ(vqsimTaskStepClock(task, 1.0), 0);
+    EXPECT_EQ(available(task), 0u);
+    ASSERT_EQ(vqsimTaskFireArmStartTrigger(task), 0);
+    EXPECT_EQ(vqsimTaskFireArmStartTrigger(task), -200471);  // it has arrived
+    ASSERT_EQ(vqsimTaskStepClock(task, 0.4), 0);
+    EXPECT_EQ(available(task), 4u);
+    ASSERT_EQ(OrvelStopTask(task), 0);
+    ASSERT_EQ(OrvelResetArmStartTrigType(task), 0);
+
+    // A reference trigger with automatic triggering: the simulation has no
+    // reference condition, so it triggers by itself.
+    bool32 automatic = 7;
+    ASSERT_EQ(OrvelSetRefTrigType(task, Orvel_Val_DigEdge), 0);
+    for (bool32 enable : {1, 0}) {
+        ASSERT_EQ(OrvelSetRefTrigAutoTrigEnable(task, enable), 0);
+        ASSERT_EQ(OrvelStartTask(task), 0);
+        EXPECT_EQ(OrvelGetRefTrigAutoTriggered(task, &automatic), 0);
+        EXPECT_EQ(automatic, enable);
+        ASSERT_EQ(OrvelStopTask(task), 0);
+    }
+}

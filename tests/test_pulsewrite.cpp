@@ -12,6 +12,7 @@
 
 #include "journal.h"
 #include "tap_records.h"
+#include "task_fixture.h"
 #include "vqcbind.h"
 #include "vqframe_errors.h"
 #include "vqsim.h"
@@ -87,18 +88,8 @@ std::vector<uInt8> elements(const tPulseWrite& c, bool second, size_t count) {
     return bytes;
 }
 
-class PulseWrites : public ::testing::TestWithParam<tPulseWrite> {
+class PulseWrites : public tTaskTest<::testing::TestWithParam<tPulseWrite>> {
 protected:
-    void SetUp() override {
-        vqsimTapSetCapture(0);
-        vqsimClearInjections();
-        ASSERT_EQ(OrvelCreateTask("", &task_), 0);
-    }
-    void TearDown() override {
-        vqsimJournalEnable(0);
-        vqsimFailAllocation(0);
-        if (task_) OrvelClearTask(task_);
-    }
     // Counter outputs Dev1/ctr<from>, Dev1/ctr<from + 1>, ...
     void addChannels(int32 channels, int32 from = 0) {
         for (int32 ch = from; ch < from + channels; ++ch) {
@@ -129,8 +120,6 @@ protected:
         EXPECT_EQ(vqsimWriterGetInfo(task_, &i), 0);
         return i;
     }
-
-    TaskHandle task_ = nullptr;
 };
 
 TEST_P(PulseWrites, JoinElementIOfBothArraysIntoPairIInTheLayout) {

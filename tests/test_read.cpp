@@ -11,21 +11,15 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.h"
 #include "journal.h"
 #include "tap_records.h"
+#include "task_fixture.h"
 #include "vqcbind.h"
 #include "vqframe_errors.h"
 #include "vqsim.h"
 
 namespace {
-
-// A test name from a case's description.
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p) name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
 
 constexpr float64 kSentinel = -12345.0;
 constexpr int32 kUntouched = 77;
@@ -35,17 +29,8 @@ struct tRange {
 };
 const tRange kRanges[] = {{-10.0, 10.0}, {-5.0, 5.0}, {0.0, 1.0}};
 
-class Read : public ::testing::Test {
+class Read : public tTaskTest<> {
 protected:
-    void SetUp() override {
-        vqsimTapSetCapture(0);
-        vqsimClearInjections();
-        ASSERT_EQ(OrvelCreateTask("", &task_), 0);
-    }
-    void TearDown() override {
-        vqsimJournalEnable(0);
-        if (task_) OrvelClearTask(task_);
-    }
     // channels analog inputs Dev1/ai0.., their ranges from kRanges; the given
     // timing on the manual clock, started.
     void startTask(int32 channels, int32 mode = VQSIM_TIMING_FINITE, float64 rate = 1000.0, uInt64 samples = 100) {
@@ -77,8 +62,6 @@ protected:
         for (size_t i = size_t(channels) * read; checkRest && i < array.size(); ++i)
             EXPECT_EQ(array[i], kSentinel) << i;
     }
-
-    TaskHandle task_ = nullptr;
 };
 
 // ---- Values and layouts ----
@@ -440,21 +423,7 @@ TEST_F(Read, WaveformArraysTooSmallOrMissing) {
 }
 
 // ---- Capture ----
-class ReadCapture : public Read {
-protected:
-    static const tTapRecordCopy* find(const tTapCallCopy& call, const char* name, int32 kind) {
-        for (const tTapRecordCopy& r : call.records)
-            if (r.fields.kind == kind && strcmp(r.fields.name, name) == 0) return &r;
-        return nullptr;
-    }
-    static void expectRecord(const tTapCallCopy& call, const char* name, int32 kind, int32 code,
-                             const std::vector<uInt8>& bytes) {
-        const tTapRecordCopy* r = find(call, name, kind);
-        ASSERT_NE(r, nullptr) << name;
-        EXPECT_EQ(r->fields.typeCode, code) << name;
-        EXPECT_EQ(r->bytes, bytes) << name;
-    }
-};
+class ReadCapture : public Read {};
 
 TEST_F(ReadCapture, ArrayReadRecordsNamedConstantsAndOutputs) {
     startTask(2);
@@ -472,22 +441,22 @@ TEST_F(ReadCapture, ArrayReadRecordsNamedConstantsAndOutputs) {
     EXPECT_STREQ(call.fields.functionName, "OrvelReadAnalogF64");
     EXPECT_EQ(call.fields.endParamsCount, 8);
     EXPECT_EQ(call.fields.endReturnsCount, 4);
-    expectRecord(call, "numSampsPerChan", VQSIM_TAP_PARAM, 79, tapText("Orvel_Val_Auto"));
-    expectRecord(call, "timeout", VQSIM_TAP_PARAM, 81, tapBytes(1.5));
-    expectRecord(call, "fillMode", VQSIM_TAP_PARAM, 79, tapText("Orvel_Val_GroupByScanNumber"));
-    expectRecord(call, "arraySizeInSamps", VQSIM_TAP_PARAM, 71, tapBytes(uInt32(20)));
-    expectRecord(call, "*sampsPerChanRead", VQSIM_TAP_RETURN, 75, tapBytes(int32(10)));
-    expectRecord(call, "*reserved", VQSIM_TAP_RETURN, 93, tapBytes(static_cast<void*>(nullptr)));
+    expectTapRecordNamed(call, "numSampsPerChan", VQSIM_TAP_PARAM, 79, tapText("Orvel_Val_Auto"));
+    expectTapRecordNamed(call, "timeout", VQSIM_TAP_PARAM, 81, tapBytes(1.5));
+    expectTapRecordNamed(call, "fillMode", VQSIM_TAP_PARAM, 79, tapText("Orvel_Val_GroupByScanNumber"));
+    expectTapRecordNamed(call, "arraySizeInSamps", VQSIM_TAP_PARAM, 71, tapBytes(uInt32(20)));
+    expectTapRecordNamed(call, "*sampsPerChanRead", VQSIM_TAP_RETURN, 75, tapBytes(int32(10)));
+    expectTapRecordNamed(call, "*reserved", VQSIM_TAP_RETURN, 93, tapBytes(static_cast<void*>(nullptr)));
     std::vector<uInt8> arrayBytes(reinterpret_cast<uInt8*>(array), reinterpret_cast<uInt8*>(array + 20));
-    expectRecord(call, "readArray", VQSIM_TAP_RETURN, 20, arrayBytes);
+    expectTapRecordNamed(call, "readArray", VQSIM_TAP_RETURN, 20, arrayBytes);
     // The waveform read is captured as the array read, without its waveform arguments.
     tTapCallCopy waveform = tapCall(1);
     EXPECT_STREQ(waveform.fields.functionName, "OrvelReadAnalogF64");
     EXPECT_EQ(waveform.fields.endParamsCount, 8);
-    expectRecord(waveform, "numSampsPerChan", VQSIM_TAP_PARAM, 75, tapBytes(int32(0)));
-    expectRecord(waveform, "fillMode", VQSIM_TAP_PARAM, 21, tapBytes(uInt32(5)));
-    expectRecord(waveform, "*sampsPerChanRead", VQSIM_TAP_RETURN, 93, tapBytes(static_cast<void*>(nullptr)));
-    EXPECT_EQ(find(waveform, "t0Array", VQSIM_TAP_PARAM), nullptr);
+    expectTapRecordNamed(waveform, "numSampsPerChan", VQSIM_TAP_PARAM, 75, tapBytes(int32(0)));
+    expectTapRecordNamed(waveform, "fillMode", VQSIM_TAP_PARAM, 21, tapBytes(uInt32(5)));
+    expectTapRecordNamed(waveform, "*sampsPerChanRead", VQSIM_TAP_RETURN, 93, tapBytes(static_cast<void*>(nullptr)));
+    EXPECT_EQ(findTapRecord(waveform, "t0Array", VQSIM_TAP_PARAM), nullptr);
 }
 
 TEST_F(ReadCapture, ScalarReadRecordsItsValue) {
@@ -502,8 +471,8 @@ TEST_F(ReadCapture, ScalarReadRecordsItsValue) {
     EXPECT_STREQ(call.fields.functionName, "OrvelReadAnalogScalarF64");
     EXPECT_EQ(call.fields.endParamsCount, 4);
     EXPECT_EQ(call.fields.endReturnsCount, 3);
-    expectRecord(call, "*value", VQSIM_TAP_RETURN, 81, tapBytes(expected(0, 0)));
-    const tTapRecordCopy* retval = find(call, "retval", VQSIM_TAP_FUNC_RETURN);
+    expectTapRecordNamed(call, "*value", VQSIM_TAP_RETURN, 81, tapBytes(expected(0, 0)));
+    const tTapRecordCopy* retval = findTapRecord(call, "retval", VQSIM_TAP_FUNC_RETURN);
     ASSERT_NE(retval, nullptr);
     EXPECT_EQ(retval->fields.successFlag, 1);
 }

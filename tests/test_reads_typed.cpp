@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "tap_expect.h"
+#include "case_names.h"
 #include "tap_records.h"
+#include "task_fixture.h"
 #include "vqcbind.h"
 #include "vqframe_errors.h"
 #include "vqsim.h"
@@ -21,25 +23,10 @@ namespace {
 constexpr int32 kUntouched = 77;
 constexpr float64 kRate = 1000.0;
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p) name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
-
 enum tKind { kAnalog, kDigitalPorts, kDigitalLines, kCounterEdges, kCounterPulses };
 
-class TypedRead : public ::testing::Test {
+class TypedRead : public tTaskTest<> {
 protected:
-    void SetUp() override {
-        vqsimTapSetCapture(0);
-        vqsimClearInjections();
-        ASSERT_EQ(OrvelCreateTask("", &task_), 0);
-    }
-    void TearDown() override {
-        if (task_) OrvelClearTask(task_);
-    }
     // channels of the kind (ports of 8 lines, or single lines), finite at
     // 1000 Hz for 100 samples on the manual clock, started, 10 ms acquired.
     void startTask(tKind kind, int32 channels) {
@@ -79,8 +66,6 @@ protected:
     static size_t at(bool interleaved, uInt32 channels, uInt32 read, uInt32 c, uInt32 j) {
         return interleaved ? size_t(j) * channels + c : size_t(c) * read + j;
     }
-
-    TaskHandle task_ = nullptr;
 };
 
 // ---- Element reads: every family, both layouts ----
@@ -521,21 +506,7 @@ TEST_P(PulseReads, ScalarReadTakesOnePair) {
 INSTANTIATE_TEST_SUITE_P(Cases, PulseReads, ::testing::ValuesIn(kPulseCases), caseName<tPulseCase>);
 
 // ---- Capture ----
-class TypedReadCapture : public TypedRead {
-protected:
-    static const tTapRecordCopy* find(const tTapCallCopy& call, const char* name, int32 kind) {
-        for (const tTapRecordCopy& r : call.records)
-            if (r.fields.kind == kind && strcmp(r.fields.name, name) == 0) return &r;
-        return nullptr;
-    }
-    static void expectRecord(const tTapCallCopy& call, const char* name, int32 kind, int32 code,
-                             const std::vector<uInt8>& bytes) {
-        const tTapRecordCopy* r = find(call, name, kind);
-        ASSERT_NE(r, nullptr) << name;
-        EXPECT_EQ(r->fields.typeCode, code) << name;
-        EXPECT_EQ(r->bytes, bytes) << name;
-    }
-};
+class TypedReadCapture : public TypedRead {};
 
 TEST_F(TypedReadCapture, UnsignedBinaryReadIsCapturedTwice) {
     startTask(kAnalog, 1);
@@ -552,9 +523,9 @@ TEST_F(TypedReadCapture, UnsignedBinaryReadIsCapturedTwice) {
     EXPECT_EQ(outer.fields.endParamsCount, 8);
     EXPECT_EQ(outer.fields.endReturnsCount, 4);
     std::vector<uInt8> bytes(reinterpret_cast<uInt8*>(array), reinterpret_cast<uInt8*>(array + 4));
-    expectRecord(outer, "readArray", VQSIM_TAP_RETURN, 6, bytes);
-    expectRecord(inner, "readArray", VQSIM_TAP_RETURN, 8, bytes);
-    expectRecord(outer, "*sampsPerChanRead", VQSIM_TAP_RETURN, 75, tapBytes(int32(4)));
+    expectTapRecordNamed(outer, "readArray", VQSIM_TAP_RETURN, 6, bytes);
+    expectTapRecordNamed(inner, "readArray", VQSIM_TAP_RETURN, 8, bytes);
+    expectTapRecordNamed(outer, "*sampsPerChanRead", VQSIM_TAP_RETURN, 75, tapBytes(int32(4)));
 }
 
 TEST_F(TypedReadCapture, EachFormRecordsItsOwnShape) {
@@ -573,24 +544,24 @@ TEST_F(TypedReadCapture, EachFormRecordsItsOwnShape) {
     EXPECT_STREQ(freq.fields.functionName, "OrvelReadCtrFreq");
     EXPECT_EQ(freq.fields.endParamsCount, 9);
     EXPECT_EQ(freq.fields.endReturnsCount, 5);
-    expectRecord(freq, "dataLayout", VQSIM_TAP_PARAM, 79, tapText("Orvel_Val_GroupByChannel"));
+    expectTapRecordNamed(freq, "dataLayout", VQSIM_TAP_PARAM, 79, tapText("Orvel_Val_GroupByChannel"));
     std::vector<uInt8> fb(reinterpret_cast<uInt8*>(f), reinterpret_cast<uInt8*>(f + 2));
-    expectRecord(freq, "readArrayFrequency", VQSIM_TAP_RETURN, 20, fb);
+    expectTapRecordNamed(freq, "readArrayFrequency", VQSIM_TAP_RETURN, 20, fb);
     tTapCallCopy ticks = tapCall(1);
     EXPECT_STREQ(ticks.fields.functionName, "OrvelReadCtrTicksScalar");
     EXPECT_EQ(ticks.fields.endParamsCount, 5);
     EXPECT_EQ(ticks.fields.endReturnsCount, 4);
-    expectRecord(ticks, "highTicks", VQSIM_TAP_PARAM, 82, tapBytes(static_cast<void*>(&u[0])));
-    expectRecord(ticks, "*lowTicks", VQSIM_TAP_RETURN, 71, tapBytes(vqsimPulseLowTicks(0, 2)));
+    expectTapRecordNamed(ticks, "highTicks", VQSIM_TAP_PARAM, 82, tapBytes(static_cast<void*>(&u[0])));
+    expectTapRecordNamed(ticks, "*lowTicks", VQSIM_TAP_RETURN, 71, tapBytes(vqsimPulseLowTicks(0, 2)));
     tTapCallCopy counter = tapCall(2);
     EXPECT_EQ(counter.fields.endParamsCount, 7);
-    expectRecord(counter, "arraySizeInSamps", VQSIM_TAP_PARAM, 75, tapBytes(int32(2)));
-    EXPECT_EQ(find(counter, "fillMode", VQSIM_TAP_PARAM), nullptr);
+    expectTapRecordNamed(counter, "arraySizeInSamps", VQSIM_TAP_PARAM, 75, tapBytes(int32(2)));
+    EXPECT_EQ(findTapRecord(counter, "fillMode", VQSIM_TAP_PARAM), nullptr);
     tTapCallCopy lines = tapCall(3);
     EXPECT_EQ(lines.fields.endParamsCount, 9);
     EXPECT_EQ(lines.fields.endReturnsCount, 5);
-    expectRecord(lines, "*numBytesPerSamp", VQSIM_TAP_RETURN, 75, tapBytes(int32(0)));
-    expectRecord(lines, "readArray", VQSIM_TAP_RETURN, 93, kTapNull8);
+    expectTapRecordNamed(lines, "*numBytesPerSamp", VQSIM_TAP_RETURN, 75, tapBytes(int32(0)));
+    expectTapRecordNamed(lines, "readArray", VQSIM_TAP_RETURN, 93, kTapNull8);
 }
 
 

@@ -147,9 +147,9 @@ TEST_F(TaskOperations, EachFunctionCapturesItsParametersOutputsAndResult) {
              return std::vector<tExpectCall>{{"OrvelConfigureLogging", 5,
                                               {expectParam("taskHandle", 93, task),
                                                expectParam("filePath", 79, tapText("C:\\log.tdms")),
-                                               expectParam("loggingMode", 103, tapPair(0x2ec5, Orvel_Val_Log)),
+                                               expectParam("loggingMode", 103, tapEnumPair(0x2ec5, Orvel_Val_Log)),
                                                expectParam("groupName", 93, kNull8),
-                                               expectParam("operation", 103, tapPair(0x2ec7, Orvel_Val_CreateOrReplace)),
+                                               expectParam("operation", 103, tapEnumPair(0x2ec7, Orvel_Val_CreateOrReplace)),
                                                expectRetval(0)}}};
          }},
         {"new logging file", [&] { OrvelStartNewFile(task_, ""); },
@@ -195,11 +195,7 @@ TEST_F(TaskOperations, EachFunctionCapturesItsParametersOutputsAndResult) {
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
-        vqsimTapClear();
-        vqsimTapSetCapture(1);
-        c.run();
-        vqsimTapSetCapture(0);
-        expectCapturedCalls(c.expected());
+        expectCapturedCallsOf(c.run, c.expected);
     }
     // The buffer setters stand inside their forwarders' calls: the capture
     // order above shows it; the forwarders took no lock, or the setter would wait.
@@ -302,6 +298,47 @@ TEST_F(TaskOperations, TheSampleClockWaitFailsWithoutAClockOrATaskAndWritesTheFl
     EXPECT_EQ(OrvelTaskControl(task_, Orvel_Val_Task_Abort), 0);
     waiter.join();
     EXPECT_EQ(waited, -200479);
+}
+
+// An exported signal's output terminals: what the export operation routes
+// reads back through the signal's property, and a terminal that no device has
+// is refused by either route and leaves the list as it was.
+TEST_F(TaskOperations, ExportedSignalsReadBackThroughTheirOutputTerminalProperties) {
+    TaskHandle task = nullptr;  // a task whose channel is on a device: it has timing objects
+    ASSERT_EQ(OrvelCreateTask("exports", &task), 0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                       nullptr),
+              0);
+    typedef int32 (*tGetList)(TaskHandle, char*, uInt32);
+    struct tCase {
+        int32 signal;
+        tGetList get;
+    } cases[] = {
+        {Orvel_Val_SampleClock, OrvelGetExportedSampClkOutputTerm},
+        {Orvel_Val_StartTrigger, OrvelGetExportedStartTrigOutputTerm},
+        {Orvel_Val_CounterOutputEvent, OrvelGetExportedCtrOutEventOutputTerm},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.signal);
+        char text[64] = "x";
+        ASSERT_EQ(OrvelExportSignal(task, c.signal, " /Dev1/PFI2 "), 0);
+        EXPECT_EQ(c.get(task, text, sizeof text), 0);
+        EXPECT_STREQ(text, "/Dev1/PFI2");
+        EXPECT_EQ(OrvelExportSignal(task, c.signal, "/Dev1/PFI99"), -200474);
+        EXPECT_EQ(c.get(task, text, sizeof text), 0);
+        EXPECT_STREQ(text, "/Dev1/PFI2");
+        ASSERT_EQ(OrvelExportSignal(task, c.signal, ""), 0);  // nothing exported
+        EXPECT_EQ(c.get(task, text, sizeof text), 0);
+        EXPECT_STREQ(text, "");
+    }
+    // Set through the property: every name must be a terminal; a refusal keeps the list.
+    ASSERT_EQ(OrvelSetExportedSampClkOutputTerm(task, "/Dev1/PFI0:1"), 0);
+    EXPECT_EQ(OrvelSetExportedSampClkOutputTerm(task, "/Dev1/PFI3, /Dev1/NoSuchTerminal"), -200474);
+    EXPECT_EQ(OrvelSetExportedHshkEventOutputTerm(task, "/NoSuchDevice/PFI0"), -200474);
+    char text[64] = "";
+    EXPECT_EQ(OrvelGetExportedSampClkOutputTerm(task, text, sizeof text), 0);
+    EXPECT_STREQ(text, "/Dev1/PFI0, /Dev1/PFI1");
+    EXPECT_EQ(OrvelClearTask(task), 0);
 }
 
 TEST_F(TaskOperations, SignalsTriggersAndLoggingReachTheFrameworkWithTheirStringsFiltered) {

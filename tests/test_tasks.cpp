@@ -154,11 +154,7 @@ TEST_F(TaskFunctions, EachFunctionCapturesItsParametersOutputsAndResult) {
     }
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
-        vqsimTapClear();
-        vqsimTapSetCapture(1);
-        c.run();
-        vqsimTapSetCapture(0);
-        expectCapturedCalls(c.expected());
+        expectCapturedCallsOf(c.run, c.expected);
     }
 }
 

@@ -171,9 +171,7 @@ protected:
         vqsimTapSetCapture(1);
     }
     static const tTapRecordCopy* record(const tTapCallCopy& call, const char* name) {
-        for (const tTapRecordCopy& r : call.records)
-            if (r.fields.kind == VQSIM_TAP_PARAM && strcmp(r.fields.name, name) == 0) return &r;
-        return nullptr;
+        return findTapRecord(call, name, VQSIM_TAP_PARAM);
     }
     vqsimTimingInfo info(int32 group) const {
         vqsimTimingInfo out{};

@@ -171,7 +171,7 @@ TEST_F(Watchdog, CreationCapturesOnlyTheFirstPairAndTheTwinCapturesNothing) {
          {expectParam("deviceName", 79, tapText("Dev1")), expectParam("taskName", 79, tapText("dog")),
           expectParam("taskHandle", 93, tapBytes(&task)), expectParam("timeout", 81, tapBytes(timeout)),
           expectParam("lines", 79, tapText("Dev1/port0/line0")),
-          expectParam("expState", 103, tapPair(0x21a7, Orvel_Val_Low)), expectOutput("*taskHandle", 51, tapBytes(task)),
+          expectParam("expState", 103, tapEnumPair(0x21a7, Orvel_Val_Low)), expectOutput("*taskHandle", 51, tapBytes(task)),
           expectRetval(0)}},
         {"OrvelCreateWatchdogTimerTaskEx", 4,
          {expectParam("deviceName", 93, kNull8), expectParam("taskName", 79, tapText("other")),

@@ -13,20 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.h"
 #include "journal.h"
 #include "tap_records.h"
+#include "task_fixture.h"
 #include "vqcbind.h"
 #include "vqframe_errors.h"
 #include "vqsim.h"
 
 namespace {
-
-template <class Case>
-std::string caseName(const char* text) {
-    std::string name;
-    for (const char* p = text; *p; ++p) name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
 
 constexpr int32 kUntouched = 77;
 constexpr int32 kErrorAttributeMissing = -200452;  // the writer has no timeout attribute
@@ -132,17 +127,8 @@ const tFamily kFamilies[] = {
 const tFamily* const kLayoutFamiliesEnd = kFamilies + sizeof kFamilies / sizeof kFamilies[0] - 1;
 void PrintTo(const tFamily& f, std::ostream* os) { *os << f.name; }
 
-class Write : public ::testing::Test {
+class Write : public tTaskTest<> {
 protected:
-    void SetUp() override {
-        vqsimTapSetCapture(0);
-        vqsimClearInjections();
-        ASSERT_EQ(OrvelCreateTask("", &task_), 0);
-    }
-    void TearDown() override {
-        vqsimJournalEnable(0);
-        if (task_) OrvelClearTask(task_);
-    }
     // channels output channels: Dev1/ao0.. or one channel per line of Dev1/port0.
     void addChannels(bool digital, int32 channels) {
         for (int32 c = 0; c < channels; ++c) {
@@ -164,8 +150,6 @@ protected:
         EXPECT_EQ(vqsimWriterGetInfo(task_, &i), 0);
         return i;
     }
-
-    TaskHandle task_ = nullptr;
 };
 
 void expectSample(const vqsimOutputSample& got, const vqsimOutputSample& want) {
@@ -219,8 +203,8 @@ TEST_P(WriteLayout, PutsEveryElementInItsChannelsRecord) {
 INSTANTIATE_TEST_SUITE_P(Cases, WriteLayout, ::testing::Combine(::testing::ValuesIn(kFamilies, kLayoutFamiliesEnd),
                                                                    ::testing::ValuesIn(kLayoutCases)),
                          [](const ::testing::TestParamInfo<WriteLayout::ParamType>& info) {
-                             return caseName<int>(std::get<0>(info.param).name) + "_" +
-                                    caseName<int>(std::get<1>(info.param).name);
+                             return testNameOf(std::get<0>(info.param).name) + "_" +
+                                    testNameOf(std::get<1>(info.param).name);
                          });
 
 TEST_F(Write, UnsignedBinaryFormsHandTheSameBits) {
@@ -305,8 +289,8 @@ TEST_P(WriteChecks, FailInOrderBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteChecks, ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::ValuesIn(kCheckCases)),
                          [](const ::testing::TestParamInfo<WriteChecks::ParamType>& info) {
-                             return caseName<int>(std::get<0>(info.param).name) + "_" +
-                                    caseName<int>(std::get<1>(info.param).name);
+                             return testNameOf(std::get<0>(info.param).name) + "_" +
+                                    testNameOf(std::get<1>(info.param).name);
                          });
 
 TEST_F(Write, AnInvalidTaskWritesNoOutput) {
@@ -344,7 +328,7 @@ TEST_P(WriteFailures, StoreTheCountByTheFamilysRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, WriteFailures, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<tFamily>& info) { return caseName<int>(info.param.name); });
+                         [](const ::testing::TestParamInfo<tFamily>& info) { return testNameOf(info.param.name); });
 
 // ---- prepareWrite: auto-start and timeout ----
 size_t journalCount(const char* operation) {
@@ -409,7 +393,7 @@ TEST_P(WriteAutoStart, AppliesTheFlagOrFailsTheWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteAutoStart, ::testing::ValuesIn(kAutoStartCases),
                          [](const ::testing::TestParamInfo<tAutoStartCase>& info) {
-                             return caseName<int>(info.param.name);
+                             return testNameOf(info.param.name);
                          });
 
 TEST_F(Write, TheTimeoutIsStoredOnlyWhenItChanges) {
@@ -560,21 +544,7 @@ TEST_F(WriteBuffer, AnAbortEndsABlockedWrite) {
 }
 
 // ---- Capture ----
-class WriteCapture : public Write {
-protected:
-    static const tTapRecordCopy* find(const tTapCallCopy& call, const char* name, int32 kind, int nth = 0) {
-        for (const tTapRecordCopy& r : call.records)
-            if (r.fields.kind == kind && strcmp(r.fields.name, name) == 0 && nth-- == 0) return &r;
-        return nullptr;
-    }
-    static void expectRecord(const tTapCallCopy& call, const char* name, int32 kind, int32 code,
-                             const std::vector<uInt8>& bytes, int nth = 0) {
-        const tTapRecordCopy* r = find(call, name, kind, nth);
-        ASSERT_NE(r, nullptr) << name;
-        EXPECT_EQ(r->fields.typeCode, code) << name;
-        EXPECT_EQ(r->bytes, bytes) << name;
-    }
-};
+class WriteCapture : public Write {};
 
 TEST_F(WriteCapture, UnsignedWritesNestTheSignedRecord) {
     addChannels(false, 1);
@@ -593,10 +563,10 @@ TEST_F(WriteCapture, UnsignedWritesNestTheSignedRecord) {
         EXPECT_STREQ(call.fields.functionName, names[i]);
         EXPECT_EQ(call.fields.endParamsCount, 9);
         EXPECT_EQ(call.fields.endReturnsCount, 3);
-        expectRecord(call, "writeArray", VQSIM_TAP_PARAM, codes[i], bytes, 1);
-        expectRecord(call, "dataLayout", VQSIM_TAP_PARAM, 79, tapText("Orvel_Val_GroupByChannel"));
-        expectRecord(call, "*sampsPerChanWritten", VQSIM_TAP_RETURN, 75, tapBytes(int32(2)));
-        expectRecord(call, "retval", VQSIM_TAP_FUNC_RETURN, 75, tapBytes(int32(0)));
+        expectTapRecordNamed(call, "writeArray", VQSIM_TAP_PARAM, codes[i], bytes, 1);
+        expectTapRecordNamed(call, "dataLayout", VQSIM_TAP_PARAM, 79, tapText("Orvel_Val_GroupByChannel"));
+        expectTapRecordNamed(call, "*sampsPerChanWritten", VQSIM_TAP_RETURN, 75, tapBytes(int32(2)));
+        expectTapRecordNamed(call, "retval", VQSIM_TAP_FUNC_RETURN, 75, tapBytes(int32(0)));
     }
 }
 
@@ -613,24 +583,24 @@ TEST_F(WriteCapture, ArrayScalarAndRawRecords) {
     const std::vector<uInt8> null = tapBytes(static_cast<void*>(nullptr));
     tTapCallCopy array = tapCall(0);
     EXPECT_EQ(array.fields.endParamsCount, 9);
-    expectRecord(array, "dataLayout", VQSIM_TAP_PARAM, 21, tapBytes(uInt32(5)));
-    expectRecord(array, "autoStart", VQSIM_TAP_PARAM, 21, tapBytes(uInt32(1)));
-    expectRecord(array, "timeout", VQSIM_TAP_PARAM, 81, tapBytes(2.5));
-    expectRecord(array, "writeArray", VQSIM_TAP_PARAM, 20, null);
-    expectRecord(array, "writeArray", VQSIM_TAP_PARAM, 93, null, 1);
-    expectRecord(array, "*sampsPerChanWritten", VQSIM_TAP_RETURN, 93, null);
+    expectTapRecordNamed(array, "dataLayout", VQSIM_TAP_PARAM, 21, tapBytes(uInt32(5)));
+    expectTapRecordNamed(array, "autoStart", VQSIM_TAP_PARAM, 21, tapBytes(uInt32(1)));
+    expectTapRecordNamed(array, "timeout", VQSIM_TAP_PARAM, 81, tapBytes(2.5));
+    expectTapRecordNamed(array, "writeArray", VQSIM_TAP_PARAM, 20, null);
+    expectTapRecordNamed(array, "writeArray", VQSIM_TAP_PARAM, 93, null, 1);
+    expectTapRecordNamed(array, "*sampsPerChanWritten", VQSIM_TAP_RETURN, 93, null);
     tTapCallCopy scalar = tapCall(1);
     EXPECT_STREQ(scalar.fields.functionName, "OrvelWriteAnalogScalarF64");
     EXPECT_EQ(scalar.fields.endParamsCount, 5);
     EXPECT_EQ(scalar.fields.endReturnsCount, 2);
-    expectRecord(scalar, "value", VQSIM_TAP_PARAM, 81, tapBytes(0.5));
-    EXPECT_EQ(find(scalar, "*sampsPerChanWritten", VQSIM_TAP_RETURN), nullptr);
+    expectTapRecordNamed(scalar, "value", VQSIM_TAP_PARAM, 81, tapBytes(0.5));
+    EXPECT_EQ(findTapRecord(scalar, "*sampsPerChanWritten", VQSIM_TAP_RETURN), nullptr);
     tTapCallCopy rawCall = tapCall(2);
     EXPECT_STREQ(rawCall.fields.functionName, "OrvelWriteRaw");
     EXPECT_EQ(rawCall.fields.endParamsCount, 7);
     EXPECT_EQ(rawCall.fields.endReturnsCount, 3);
-    expectRecord(rawCall, "writeArray", VQSIM_TAP_PARAM, 93, tapBytes(static_cast<const void*>(&raw)));
-    EXPECT_EQ(find(rawCall, "writeArray", VQSIM_TAP_PARAM, 1), nullptr);
+    expectTapRecordNamed(rawCall, "writeArray", VQSIM_TAP_PARAM, 93, tapBytes(static_cast<const void*>(&raw)));
+    EXPECT_EQ(findTapRecord(rawCall, "writeArray", VQSIM_TAP_PARAM, 1), nullptr);
 }
 
 TEST_F(WriteCapture, DigitalScalarValueIsAUInt32Argument) {
@@ -639,7 +609,7 @@ TEST_F(WriteCapture, DigitalScalarValueIsAUInt32Argument) {
     vqsimTapSetCapture(1);
     ASSERT_EQ(OrvelWriteDigitalScalarU32(task_, 0, 1.0, 9u, nullptr), 0);
     vqsimTapSetCapture(0);
-    expectRecord(tapCall(0), "value", VQSIM_TAP_PARAM, 71, tapBytes(uInt32(9)));
+    expectTapRecordNamed(tapCall(0), "value", VQSIM_TAP_PARAM, 71, tapBytes(uInt32(9)));
 }
 
 }  // namespace

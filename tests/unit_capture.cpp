@@ -280,8 +280,7 @@ TEST(CaptureSwitch, FollowsTestControlAndRefusesOnErrorStatus) {
 
 const char kChildMarker[] = "VQTAP_TEST_CHILD";
 
-TEST(TraceFileChild, MakeCalls) {
-    if (GetEnvironmentVariableA(kChildMarker, nullptr, 0) == 0) GTEST_SKIP() << "run by TraceFile.WritesEachCallAsText";
+VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     ASSERT_NE(nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled(), 0);
     uInt32 counts[3] = {1, 2, 4000000000u};
     int16 samples[2] = {-3, 7};

@@ -11,6 +11,7 @@
 
 #include "channelAttributes.h"
 #include "journal.h"
+#include "name_list.h"
 #include "statusprobe.h"
 #include "vqcbind.h"
 #include "vqframe_channels.h"
@@ -23,17 +24,6 @@ namespace {
 
 constexpr int32 kRefused = -200077;
 constexpr int32 kWarning = 200077;
-
-tWideStringList names(std::initializer_list<const wchar_t*> list) {
-    tWideStringList out;
-    for (const wchar_t* name : list) out.push_back(tCaseInsensitiveBasicString(name));
-    return out;
-}
-
-uInt32 propertyOf(const tStatus2& status) {
-    nVQSTATUS100::tPropertyID id;
-    return reportItem(status, 43, id) ? id.value : 0;
-}
 
 // The usage text (item 0) attached to a failed set, as narrow text.
 std::string usageTextOf(const tStatus2& status) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "name_list.h"
 #include "statusprobe.h"
 #include "taskAttributes.h"
 #include "timingAttributes.h"
@@ -27,17 +28,6 @@ constexpr uInt32 kReadWaitMode = 0x2232;      // int32 per device
 constexpr uInt32 kReadSleepTime = 0x22B0;     // float64 per device
 constexpr uInt32 kReadOpenChans = 0x3101;     // string list per device
 constexpr uInt32 kWatchdogDOState = 0x21A7;   // int32 per line
-
-tWideStringList names(std::initializer_list<const wchar_t*> list) {
-    tWideStringList out;
-    for (const wchar_t* name : list) out.push_back(tCaseInsensitiveBasicString(name));
-    return out;
-}
-
-uInt32 propertyOf(const tStatus2& status) {
-    nVQSTATUS100::tPropertyID id;
-    return reportItem(status, 43, id) ? id.value : 0;
-}
 
 const tWideStringList& taskWide() { return nVQTASKSVC100::tConstCache::emptyListW; }
 

@@ -2,6 +2,7 @@
 // shift, half to even), the index check and a status that already failed.
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "statusprobe.h"
 #include "tWaveformAttributesCallback.h"
 
@@ -42,7 +43,7 @@ TEST_P(Ticks, ConvertExactly) {
     EXPECT_EQ(code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Ticks, ::testing::ValuesIn(kTickCases));
+INSTANTIATE_TEST_SUITE_P(Cases, Ticks, ::testing::ValuesIn(kTickCases), caseName<tTickCase>);
 
 TEST(Ticks, OverflowIsReportedOnlyToTheConversionsCode) {
     int32 code = 0;

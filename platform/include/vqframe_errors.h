@@ -80,6 +80,7 @@
     X(CalibrationSessionOpen, -200532, "An external-calibration session is open on the device.") \
     X(InvalidCalibrationHandle, -200533, "The calibration handle names no open external-calibration session.") \
     X(ChannelCannotCalibrate, -200534, "A channel named cannot run this calibration.") \
+    X(OperationNotSupported, -200535, "The operation is not supported by this device.") \
     X(WriteValueOutsideLimits, -200583, "A sample to write lies outside the minimum and maximum values of its channel; nothing of the write was generated.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,

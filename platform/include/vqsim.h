@@ -69,6 +69,16 @@ VQFRAME_API int32 vqsimTaskSetTiming(void* task, int32 mode, float64 rate, uInt6
 VQFRAME_API int32 vqsimTaskManualClock(void* task, int32 on);
 /* Advances a task's manual clock by seconds (>= 0) and wakes its waits. */
 VQFRAME_API int32 vqsimTaskStepClock(void* task, float64 seconds);
+/* The signal at a task's pause trigger source from now on (kept across runs):
+   a digital level (non-zero is high), a voltage, or the states of a digital
+   pattern's lines as the bits of the value (line i is bit i). While the pause
+   trigger's condition holds for it, the running task's sample clock is held:
+   nothing is acquired or generated. Returns 0 or a framework code. */
+VQFRAME_API int32 vqsimTaskSetPauseInput(void* task, float64 value);
+/* Fires the arm-start trigger of a running task that waits for it (its
+   ArmStartTrigType is not None); until then its sample clock is held.
+   Returns 0, or the illegal-state-change code when nothing waits for it. */
+VQFRAME_API int32 vqsimTaskFireArmStartTrigger(void* task);
 
 /* The next call of the named framework operation (for example "MAPIControl130")
    that does not return early gets code: an error fails the call before it does
@@ -644,7 +654,8 @@ typedef struct vqsimCalCall {
     char device[64];         /* the device name (ANSI code page) */
     char password[16];       /* VQSIM_CAL_PASSWORD_MASK when the call takes a password, else "" */
     char newPassword[16];
-    char channels[256];      /* the channel string of a task-level calibration */
+    char channels[256];      /* the channel string of a task-level calibration or an adjustment */
+    char connection[64];     /* the accessory connection of a connect call */
     void* task;
     uInt32 calHandle;
     int32 intCount;
@@ -655,6 +666,13 @@ typedef struct vqsimCalCall {
 VQFRAME_API int32 vqsimCalCallCount(void);
 /* 0, or -1 for a bad index. */
 VQFRAME_API int32 vqsimCalCallGet(int32 index, vqsimCalCall* out);
+/* The adjustment points that every adjustment-point function of a session
+   answers (the int32 ones truncated), count of them; none after vqsimCalReset.
+   0, or -1 for a negative count or NULL points with a count. */
+VQFRAME_API int32 vqsimCalSetAdjustPoints(const float64* points, int32 count);
+/* The connections the accessory's connection query answers, one name a line
+   ("A\nB"); "" or NULL: none (also after vqsimCalReset). */
+VQFRAME_API int32 vqsimCalSetConnections(const char* names);
 }
 
 /* The values that the task-level calibrations give channel c (in task order):
@@ -665,3 +683,11 @@ inline float64 vqsimCalGainAdjust(uInt32 channel) { return 1.0 + 0.001 * float64
 #define VQSIM_ATTR_BRIDGE_INITIAL_VOLTAGE 0x17EDu
 #define VQSIM_ATTR_LEAD_OFFSET_VOLTAGE 0x2FB8u
 #define VQSIM_ATTR_SHUNT_GAIN_ADJUST 0x193Fu
+/* What the session adjustments write through their output pointers: the
+   expected frequency of a timebase setup (a timebase adjustment within 1 Hz of
+   it reports completion), the reading and as-found errors of an adjustment
+   with error reporting. */
+#define VQSIM_CAL_EXPECTED_FREQUENCY 10.0e6
+#define VQSIM_CAL_ACTUAL_READING 1.0005
+#define VQSIM_CAL_GAIN_ERROR 0.0125
+#define VQSIM_CAL_OFFSET_ERROR -0.002

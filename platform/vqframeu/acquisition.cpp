@@ -115,7 +115,7 @@ private:
 uInt64 acquiredAt(const tTaskRecord& r, float64 now) {
     if (r.timing.mode == kTimingOnDemand) return kEverySample;
     if (!(r.timing.rate > 0.0)) return 0;
-    float64 x = (now - r.startTime) * r.timing.rate;
+    float64 x = clockedTime(r, now) * r.timing.rate;
     if (!(x > 0.0)) return 0;
     x = floor(x + 1e-9 * (x > 1.0 ? x : 1.0));  // a relative tolerance keeps N/R steps exact
     uInt64 n = x >= 1.8e19 ? kEverySample : uInt64(x);
@@ -243,8 +243,8 @@ uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32&
             break;
         }
         DWORD ms = INFINITE;
-        if (!r.manualClock) {
-            float64 ready = r.startTime + float64(r.samplesRead + (count - done)) / r.timing.rate;
+        if (!r.manualClock && !r.held) {
+            float64 ready = r.startTime + r.heldTotal + float64(r.samplesRead + (count - done)) / r.timing.rate;
             float64 until = (ready < deadline ? ready : deadline) - now;
             if (until < 1e6) ms = DWORD(ceil(until * 1000.0)) + 1;
         }

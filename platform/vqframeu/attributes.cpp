@@ -244,8 +244,9 @@ tAttributeBase* newTyped(bool observable, tAttributeID id) {
 tAttributeBase* newScaleName(bool observable, tAttributeID id) {
     typedef tScaleNameAttributeSerializationStrategy S;
     tAttribute<tWideString, S>* a =
-        observable ? new tAttributeObservable<tWideString, S>(id) : new tAttribute<tWideString, S>(id);
-    a->coercer = scaleNameCoercer();
+        observable ? new tAttributeObservable<tWideString, S>(id)
+                   : new tAttribute<tWideString, S>(id);
+    if (a) a->coercer = scaleNameCoercer();  // NULL when it could not be allocated
     return a;
 }
 

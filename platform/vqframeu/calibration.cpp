@@ -7,6 +7,7 @@
 // calibrations change channel attributes under the state lock and never hold
 // both locks. Passwords are compared and kept here only: the call record and
 // the journal name a password argument by a fixed mask.
+#include "calibration_internal.h"
 #include "task_internal.h"
 #include "vqframe_calibration.h"
 #include "vqframe_channels_internal.h"
@@ -44,6 +45,7 @@ struct tCalCall {
     bool password = false;
     bool newPassword = false;
     std::wstring channels;
+    std::wstring connection;
     void* task = nullptr;
     uInt32 calHandle = 0;
     std::vector<int64> ints;
@@ -54,6 +56,8 @@ struct tCalModel {
     std::map<std::wstring, tCalDevice> devices;  // by canonical name, made on first use
     std::vector<tCalCall> calls;
     uInt32 nextHandle = 1;
+    std::vector<float64> points;             // answered by every adjustment-point function
+    std::vector<std::wstring> connections;   // answered by the accessory's connection query
     bool manualClock = false;
     int64 manualSeconds = 0;
 };
@@ -171,14 +175,7 @@ void onDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS10
 
 // An adjustment inside a session: the session must be open.
 void adjustInSession(const char* operation, uInt32 calHandle, float64 reference, nVQSTATUS100::tStatus2& status) {
-    if (!enterCalibration(operation, sessionCall(calHandle, {}, {reference}), status)) return;
-    const int32 code = withModel([&](tCalModel& m) {
-        tCalDevice* device = nullptr;
-        if (int32 found = findSession(m, calHandle, device)) return found;
-        ++device->adjustments;
-        return int32(0);
-    });
-    if (code) VQFRAME_RAISE(status, code);
+    sessionCalibration(operation, calHandle, nullptr, nullptr, {}, {reference}, status);
 }
 
 // The device's temperature as its property tells it.
@@ -286,6 +283,50 @@ const tTaskCalibration kBridgeShuntCal = {"performBridgeShuntCalibration", kBrid
 const tTaskCalibration kBridgeShuntCalEx = {"performBridgeShuntCalibrationEx", kBridgeShunt};
 
 }  // namespace
+
+bool sessionCalibration(const char* operation, uInt32 calHandle, const nVQSTRING100::tCaseInsensitiveBasicString* channels,
+                        const nVQSTRING100::tCaseInsensitiveBasicString* connection, std::vector<int64> ints,
+                        std::vector<float64> numbers, nVQSTATUS100::tStatus2& status) {
+    tCalCall call = sessionCall(calHandle, std::move(ints), std::move(numbers));
+    if (channels) call.channels.assign(channels->c_str(), channels->size());
+    if (connection) call.connection.assign(connection->c_str(), connection->size());
+    if (!enterCalibration(operation, std::move(call), status)) return false;
+    const int32 code = withModel([&](tCalModel& m) {
+        tCalDevice* device = nullptr;
+        if (int32 found = findSession(m, calHandle, device)) return found;
+        ++device->adjustments;
+        return int32(0);
+    });
+    if (code) VQFRAME_RAISE(status, code);
+    return code == 0;
+}
+
+bool deviceCalibration(const char* operation, const nVQSTRING100::tCaseInsensitiveBasicString& device,
+                       const nVQSTRING100::tCaseInsensitiveBasicString& channels, nVQSTATUS100::tStatus2& status) {
+    tCalCall call = deviceCall(device);
+    call.channels.assign(channels.c_str(), channels.size());
+    if (!enterCalibration(operation, std::move(call), status)) return false;
+    int32 code = 0;
+    onDevice(device, status, [&](tCalModel&, tCalDevice& state, const std::wstring&) {
+        code = state.supported ? 0 : int32(kVQFrameErrorCalibrationNotSupported);
+        return code;
+    });
+    return status.isNotFatal();
+}
+
+int32 configuredPoints(std::vector<float64>& points) {
+    return withModel([&](tCalModel& m) {
+        points = m.points;
+        return int32(0);
+    });
+}
+
+int32 configuredConnections(std::vector<std::wstring>& connections) {
+    return withModel([&](tCalModel& m) {
+        connections = m.connections;
+        return int32(0);
+    });
+}
 
 // ---- Devices and sessions ----
 
@@ -574,6 +615,8 @@ void vqsimCalReset(void) {
         }
         m.devices.clear();
         m.calls.clear();
+        m.points.clear();
+        m.connections.clear();
         m.manualClock = false;
         m.manualSeconds = 0;
         return int32(0);
@@ -604,12 +647,37 @@ int32 vqsimCalCallGet(int32 index, vqsimCalCall* out) {
         copyText(call.password ? VQSIM_CAL_PASSWORD_MASK : "", out->password, sizeof out->password);
         copyText(call.newPassword ? VQSIM_CAL_PASSWORD_MASK : "", out->newPassword, sizeof out->newPassword);
         copyNarrow(call.channels, out->channels, sizeof out->channels);
+        copyNarrow(call.connection, out->connection, sizeof out->connection);
         out->task = call.task;
         out->calHandle = call.calHandle;
         out->intCount = int32(call.ints.size() < 6 ? call.ints.size() : 6);
         for (int32 i = 0; i < out->intCount; ++i) out->ints[i] = call.ints[size_t(i)];
         out->numberCount = int32(call.numbers.size() < 6 ? call.numbers.size() : 6);
         for (int32 i = 0; i < out->numberCount; ++i) out->numbers[i] = call.numbers[size_t(i)];
+        return int32(0);
+    });
+}
+
+int32 vqsimCalSetAdjustPoints(const float64* points, int32 count) {
+    if (count < 0 || (count > 0 && !points)) return -1;
+    return withModel([&](tCalModel& m) {
+        m.points.assign(points, points + count);
+        return int32(0);
+    });
+}
+
+int32 vqsimCalSetConnections(const char* names) {
+    std::wstring wide;
+    if (!ansiToWide(names ? names : "", wide)) return kVQFrameErrorOutOfMemory;
+    return withModel([&](tCalModel& m) {
+        m.connections.clear();
+        size_t start = 0;
+        while (!wide.empty()) {
+            const size_t end = wide.find(L'\n', start);
+            m.connections.push_back(wide.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+            if (end == std::wstring::npos) break;
+            start = end + 1;
+        }
         return int32(0);
     });
 }

@@ -1075,7 +1075,11 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
         tChosenRange range;
         code = checkChannelLimits(c, range).code();
         if (code) break;
+        // The device range goes in first; a range attribute the saved task
+        // had set is then given its value again.
         holdChosenRange(c, range);
+        code = applyAttributeChanges(c.attributes.get(), saved.attributes);
+        if (code) break;
         // Its custom scale names a scale: the one its attribute holds now,
         // else (a channel without one) the one of its creation.
         std::vector<std::wstring> scales;

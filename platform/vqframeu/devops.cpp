@@ -75,7 +75,7 @@ bool assignWide(std::wstring& to, const nVQSTRING100::tCaseInsensitiveBasicStrin
 
 // The number of sample clock ticks (start + k / rate, k >= 1) up to a clock reading.
 uInt64 ticksAt(const tTaskRecord& r, float64 now) {
-    float64 k = (now - r.startTime) * r.timing.rate;
+    float64 k = clockedTime(r, now) * r.timing.rate;
     return k <= 0.0 ? 0 : uInt64(floor(k + 1e-9));
 }
 
@@ -270,6 +270,21 @@ void MAPIExportHWSignalMostSignals(tTask* task, int32 signalID,
         if (!outputTerminal.empty() && !terminalExists(outputTerminal)) {
             VQFRAME_RAISE(status, kVQFrameErrorUnknownTerminal);
             return;
+        }
+        // The signal's output-terminal list becomes the terminal (none: nothing exported).
+        if (const tExportedSignalRoute* route = exportedSignalRoute(signalID)) {
+            static const tArgument kTerminals = {"outputTerminal", kArgStringVector, 0, nullptr};
+            nVQSTRING100::tWideStringVector terminals;
+            tAttributeChanges changes;
+            int32 code = !outputTerminal.empty() && !terminals.push_back(outputTerminal)
+                             ? int32(kVQFrameErrorOutOfMemory)
+                             : configureTimingAttribute(r, route->outputTerm, kTerminals, argTexts(terminals), changes);
+            if (!code) changes.commit();
+            if (code) {
+                VQFRAME_RAISE(status, code);
+                return;
+            }
+            r.attributesVerified = false;
         }
         if (!assignWide(ops.exportedTerminal, outputTerminal, status)) return;
         ops.exportedSignal = signalID;

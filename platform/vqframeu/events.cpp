@@ -185,7 +185,7 @@ int32 takeInjectedDone(tTask* task) {
 // Samples per channel acquired (or transferred) so far in the task's run.
 uInt64 samplesSoFar(const tTaskRecord& r) {
     if (r.state != kTaskRunning || r.timing.mode == kTimingOnDemand || !(r.timing.rate > 0.0)) return 0;
-    float64 x = (taskClockNow(r) - r.startTime) * r.timing.rate;
+    float64 x = clockedTime(r, taskClockNow(r)) * r.timing.rate;
     if (!(x > 0.0)) return 0;
     // A relative tolerance keeps exact steps (0.1 s at 10 Hz) exact.
     float64 whole = floor(x + 1e-9 * (x > 1.0 ? x : 1.0));

@@ -175,7 +175,7 @@ uInt64 pendingAt(const tTaskRecord& r, tWriterState& w, float64 now) {
         w.queued = 0;
     }
     if (!running || !(r.timing.rate > 0.0)) return w.queued;
-    float64 x = (now - r.startTime) * r.timing.rate;
+    float64 x = clockedTime(r, now) * r.timing.rate;
     x = x > 0.0 ? floor(x + 1e-9 * (x > 1.0 ? x : 1.0)) : 0.0;
     uInt64 generated = x >= 1.8e19 ? ~uInt64(0) : uInt64(x);
     if (r.timing.mode == kTimingFinite && generated > r.timing.sampsPerChan) generated = r.timing.sampsPerChan;

@@ -166,6 +166,13 @@ struct tTaskRecord {
     bool manualClock = false;
     float64 manualNow = 0.0;  // seconds on the manual clock
     float64 startTime = 0.0;  // clock reading at the last start
+    // Sample clock held (triggerhold.cpp): paused by the pause trigger, or
+    // waiting for the arm-start trigger; the seconds of this run it was held.
+    bool held = false;
+    bool armPending = false;   // the arm-start trigger has not arrived in this run
+    float64 heldSince = 0.0;
+    float64 heldTotal = 0.0;
+    float64 pauseInput = 0.0;  // test control: the signal at the pause trigger's source
     uInt32 abortCount = 0;    // raised by every abort, so waits can tell
     uInt32 runCount = 0;      // raised by every start, so event counts can tell
     int32 waiters = 0;        // threads waiting inside MAPIWaitUntilDone or a read
@@ -208,6 +215,13 @@ tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status);
 tTaskRecord* requireStoppedTask(const tTask* task, nVQSTATUS100::tStatus2& status);
 // The task's clock reading in seconds (the manual clock or the process's monotonic clock).
 float64 taskClockNow(const tTaskRecord& record);
+// The seconds of the run up to clock reading now in which the sample clock
+// ran: the time since the start less the time it was held (triggerhold.cpp).
+float64 clockedTime(const tTaskRecord& record, float64 now);
+// With the state lock held, at a start: whether the run waits for the
+// arm-start trigger, whether it starts paused, and the reference trigger's
+// automatic triggering (triggerhold.cpp).
+void startTriggers(tTaskRecord& record);
 
 // With the state lock held: waits on the task's clock until ready(now, when)
 // gives 1, or a negative code, which is raised; ready sets when to the clock

@@ -103,8 +103,8 @@ float64 doneTime(const tTaskRecord& r) {
     switch (r.timing.mode) {
     case kTimingFinite:
         if (r.timing.sampsPerChan == 0) return -kForever;
-        if (!(r.timing.rate > 0.0)) return kForever;
-        return r.startTime + float64(r.timing.sampsPerChan) / r.timing.rate;
+        if (!(r.timing.rate > 0.0) || r.held) return kForever;  // a held clock ends nothing
+        return r.startTime + r.heldTotal + float64(r.timing.sampsPerChan) / r.timing.rate;
     case kTimingContinuous:
         return kForever;
     default:
@@ -211,6 +211,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         r->startTime = taskClockNow(*r);
         ++r->runCount;
         r->samplesRead = 0;
+        startTriggers(*r);
         wakeTask(r);
         return;
     case kTaskControlStop:
@@ -682,9 +683,11 @@ int32 vqsimTaskManualClock(void* task, int32 on) {
         bool manual = on != 0;
         if (manual != r.manualClock) {
             float64 elapsed = taskClockNow(r) - r.startTime;
+            const float64 heldFor = taskClockNow(r) - r.heldSince;
             r.manualClock = manual;
             if (manual) r.manualNow = 0.0;
             r.startTime = taskClockNow(r) - elapsed;
+            r.heldSince = taskClockNow(r) - heldFor;
             wakeTask(&r);
         }
         return 0;

@@ -132,6 +132,7 @@ tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
             t.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
             d.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
             if (!t.attributes || !d.attributes) return nullptr;
+            guardOutputTerminals(t.attributes.get());
             timing.push_back(std::move(t));
             settings.push_back(std::move(d));
         }
@@ -370,6 +371,14 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
     if (!context.append(L"Physical Channel Name: ") || !context.append(names[index].c_str(), names[index].size()) ||
         !context.append(property))
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+}
+
+iAttribute* triggerMasterAttribute(tTaskRecord& r, uInt32 id) {
+    tTaskAttributeObjects* o = objectsOf(r);
+    if (!o) return nullptr;
+    for (const tNamedSet& t : o->timing)
+        if (t.triggerMaster) return attributeInSet(t.attributes.get(), id);
+    return nullptr;
 }
 
 namespace {

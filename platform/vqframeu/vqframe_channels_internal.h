@@ -281,6 +281,20 @@ int32 configureTimingCoerced(tTaskRecord& record, uInt32 id, float64 value, tAtt
 // finds it by its identifier but neither owns nor locks it; false when it
 // cannot be added.
 bool addBorrowedAttribute(tChannelAttributes* set, nVQATTR200::tAttributeBase* attribute);
+// With the state lock held: the attribute id of the task's first trigger master, or NULL.
+nVQATTR200::iAttribute* triggerMasterAttribute(tTaskRecord& record, uInt32 id);
+// The exported signals (exportedsignals.cpp). A signal that the export
+// operation names (a tSignal member) and the timing attribute that holds its
+// output terminals; NULL for a signal without such a list.
+struct tExportedSignalRoute {
+    int32 signal;
+    uInt32 outputTerm;
+};
+const tExportedSignalRoute* exportedSignalRoute(int32 signal);
+// 0 when every name is a terminal of a device (or empty), else the framework code.
+int32 checkOutputTerminals(const nVQSTRING100::tWideStringVector& terminals);
+// Gives the output-terminal lists of a new timing object the terminal check.
+void guardOutputTerminals(tChannelAttributes* timingObject);
 // With the state lock held (timingobjects.cpp): the attribute set of a
 // vqsim.h object address (timing, device, line or reader object), or NULL.
 tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);

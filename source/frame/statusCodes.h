@@ -71,6 +71,9 @@ constexpr int32 kErrorArraySizeDiffersFromChannels = -200672;    // an expiratio
 constexpr int32 kErrorDeviceIndex = -201128;                     // a device index 0 or beyond the count
 
 // ---- Attributes ----
+constexpr int32 kErrorAttributeReadOnly = -200231;               // a generic set of a row that has no set
+constexpr int32 kErrorUnknownAttribute = -200233;                // an identifier without a row in the group
+constexpr int32 kErrorAttributeNotResettable = -200236;          // a generic reset of a row that has no reset
 constexpr int32 kErrorAttributeNotSupported = -200197;           // the attribute is not supported
 constexpr int32 kErrorAttributeNotFound = -200452;               // the attribute an operation needs is missing
 constexpr int32 kErrorAttributeLocked = -200557;                 // a plain set on a locked attribute without committal strategy
@@ -85,6 +88,10 @@ constexpr int32 kErrorTaskLacksObject = OrvelErrorTaskLacksObject;  // no implem
 constexpr int32 kErrorControlForeignSyncCallbacks = -200979;     // a control of a task whose synchronous callbacks another thread owns
 constexpr int32 kErrorRegisterForeignSyncCallbacks = -200990;    // a registration on a task whose synchronous callbacks another thread owns
 constexpr int32 kErrorNoCounterChannels = OrvelErrorNoCounterChannels;  // a pulse read or write without counter channels
+
+// ---- Calibration ----
+constexpr int32 kErrorNegativeCount = -201430;                   // a count argument below 0 (item 271 = the count)
+constexpr int32 kErrorOperationNotSupported = -200535;           // the device has no such operation (the framework's code)
 
 // ---- Per-thread state and start-up ----
 constexpr int32 kErrorTlsSlotAllocation = -224702;               // the system refuses thread-local slot 1, 2 or 3

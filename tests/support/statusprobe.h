@@ -43,4 +43,10 @@ bool reportItem(const nVQSTATUS100::tStatus2& status, uInt32 key, T& value) {
     return true;
 }
 
+// The property identifier (report item 43) of a status, or 0.
+inline uInt32 propertyOf(const nVQSTATUS100::tStatus2& status) {
+    nVQSTATUS100::tPropertyID id;
+    return reportItem(status, 43, id) ? id.value : 0;
+}
+
 }  // namespace nVQTEST

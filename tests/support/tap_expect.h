@@ -31,13 +31,6 @@ inline tExpectRecord expectOutput(const char* name, int32 code, std::vector<uInt
 inline tExpectRecord expectRetval(int32 result) {
     return {VQSIM_TAP_FUNC_RETURN, "retval", 75, tapBytes(result), result >= 0};
 }
-// The enum pair {attribute, value} of code 103.
-inline std::vector<uInt8> tapPair(uInt32 attribute, int32 value) {
-    std::vector<uInt8> bytes = tapBytes(attribute);
-    std::vector<uInt8> second = tapBytes(value);
-    bytes.insert(bytes.end(), second.begin(), second.end());
-    return bytes;
-}
 
 inline void expectCapturedCalls(const std::vector<tExpectCall>& expected) {
     ASSERT_EQ(vqsimTapCallCount(), int32(expected.size()));
@@ -51,18 +44,23 @@ inline void expectCapturedCalls(const std::vector<tExpectCall>& expected) {
         uInt32 paramIndex = 0, returnIndex = 0;
         for (size_t i = 0; i < call.records.size(); ++i) {
             const tExpectRecord& want = expected[c].records[i];
-            const vqsimTapRecord& got = call.records[i].fields;
             SCOPED_TRACE(want.name);
-            EXPECT_EQ(got.kind, want.kind);
-            EXPECT_EQ(got.index, want.kind == VQSIM_TAP_PARAM ? paramIndex++ : returnIndex++);
-            EXPECT_STREQ(got.name, want.name);
-            EXPECT_EQ(got.typeCode, want.code);
-            if (!want.anyBytes) {
-                EXPECT_EQ(call.records[i].bytes, want.bytes);
-            }
-            EXPECT_EQ(got.successFlag, want.success);
+            const uInt32 index = want.kind == VQSIM_TAP_PARAM ? paramIndex++ : returnIndex++;
+            expectTapRecord(call.records[i], {want.kind, index, want.name, want.code, 0, 0, want.bytes, want.success,
+                                              false, !want.anyBytes});
         }
     }
+}
+
+// Runs run with capture on and compares the calls it made with expected,
+// which is made after the run.
+inline void expectCapturedCallsOf(const std::function<void()>& run,
+                                  const std::function<std::vector<tExpectCall>()>& expected) {
+    vqsimTapClear();
+    vqsimTapSetCapture(1);
+    run();
+    vqsimTapSetCapture(0);
+    expectCapturedCalls(expected());
 }
 
 // A parameter of a call that records parameters and its status only; empty

@@ -56,7 +56,8 @@ protected:
     }
 };
 
-// The records of a call, compared field by field with all their bytes.
+// What a record must hold. The sizes and the kept flag are compared only
+// where sizesCompared is set, the bytes only where bytesCompared is set.
 struct tTapExpected {
     int32 kind;
     uInt32 index;
@@ -66,24 +67,51 @@ struct tTapExpected {
     uInt64 totalSize;
     std::vector<uInt8> bytes;
     int32 success;
+    bool sizesCompared = true;
+    bool bytesCompared = true;
 };
 
-inline void expectTapRecords(const tTapCallCopy& call, const std::vector<tTapExpected>& expected) {
-    ASSERT_EQ(call.records.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const vqsimTapRecord& r = call.records[i].fields;
-        const tTapExpected& e = expected[i];
-        SCOPED_TRACE("record " + std::to_string(i) + " " + e.name);
-        EXPECT_EQ(r.kind, e.kind);
-        EXPECT_EQ(r.index, e.index);
-        EXPECT_STREQ(r.name, e.name.c_str());
-        EXPECT_EQ(r.typeCode, e.code);
+// The one comparison of a kept record with what it must hold.
+inline void expectTapRecord(const tTapRecordCopy& record, const tTapExpected& e) {
+    const vqsimTapRecord& r = record.fields;
+    EXPECT_EQ(r.kind, e.kind);
+    EXPECT_EQ(r.index, e.index);
+    EXPECT_STREQ(r.name, e.name.c_str());
+    EXPECT_EQ(r.typeCode, e.code);
+    if (e.sizesCompared) {
         EXPECT_EQ(r.elementSize, e.elementSize);
         EXPECT_EQ(r.totalSize, e.totalSize);
         EXPECT_EQ(r.bytesKept, 1);
-        EXPECT_EQ(call.records[i].bytes, e.bytes);
-        EXPECT_EQ(r.successFlag, e.success);
     }
+    if (e.bytesCompared) {
+        EXPECT_EQ(record.bytes, e.bytes);
+    }
+    EXPECT_EQ(r.successFlag, e.success);
+}
+
+// The records of a call, compared field by field with all their bytes.
+inline void expectTapRecords(const tTapCallCopy& call, const std::vector<tTapExpected>& expected) {
+    ASSERT_EQ(call.records.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i) + " " + expected[i].name);
+        expectTapRecord(call.records[i], expected[i]);
+    }
+}
+
+// The nth record of a kind named name in a call, or nullptr.
+inline const tTapRecordCopy* findTapRecord(const tTapCallCopy& call, const char* name, int32 kind, int nth = 0) {
+    for (const tTapRecordCopy& r : call.records)
+        if (r.fields.kind == kind && strcmp(r.fields.name, name) == 0 && nth-- == 0) return &r;
+    return nullptr;
+}
+
+// The nth record of a kind named name exists and holds code and bytes.
+inline void expectTapRecordNamed(const tTapCallCopy& call, const char* name, int32 kind, int32 code,
+                                 const std::vector<uInt8>& bytes, int nth = 0) {
+    const tTapRecordCopy* r = findTapRecord(call, name, kind, nth);
+    ASSERT_NE(r, nullptr) << name;
+    EXPECT_EQ(r->fields.typeCode, code) << name;
+    EXPECT_EQ(r->bytes, bytes) << name;
 }
 
 // The 8 bytes of a NULL pointer.

@@ -1,0 +1,135 @@
+// The triggers that hold a running task's sample clock: the pause trigger
+// (analog level, analog window, digital level, digital pattern), whose
+// condition is judged on the signal at its source, and the arm-start trigger,
+// until whose arrival the start trigger cannot come. While held, an
+// acquisition acquires and a generation generates nothing; every count of
+// the run (samples, clock ticks, the finite end) follows the clocked time.
+// The signal at the pause source and the arm-start trigger come from test
+// control. The reference trigger has no condition in the simulation: with
+// automatic triggering on, it triggers by itself, which RefTrigAutoTriggered reports.
+#include "task_internal.h"
+#include "vqframe_channels_internal.h"
+#include "vqsim.h"
+
+#include <math.h>
+
+namespace nVQTASKSVC100 {
+
+namespace {
+
+// Trigger types and conditions (the framework's enumeration values).
+constexpr int32 kTypeNone = 10230, kTypeAnlgLvl = 12163, kTypeAnlgWin = 12149, kTypeDigLvl = 12164,
+                kTypeDigPattern = 12150;
+constexpr int32 kHigh = 12132, kAboveLvl = 12165, kBelowLvl = 12166, kInsideWin = 12167, kPatternMatches = 12145;
+
+template <class T>
+T triggerValue(tTaskRecord& r, uInt32 id, T fallback) {
+    const nVQATTR200::tAttributeBase* a = dynamic_cast<nVQATTR200::tAttributeBase*>(triggerMasterAttribute(r, id));
+    const nVQATTR200::tAttribute<T>* typed = a ? dynamic_cast<const nVQATTR200::tAttribute<T>*>(a) : nullptr;
+    return typed ? typed->coercedValue : fallback;
+}
+
+// Whether the pause trigger's condition holds for the signal at its source:
+// a level (non-zero is high), a voltage, or the pattern lines' states as the
+// bits of the value (line i of the source is bit i).
+bool pauseConditionHolds(tTaskRecord& r) {
+    const float64 in = r.pauseInput;
+    switch (triggerValue<int32>(r, 0x1366, kTypeNone)) {  // PauseTrigType
+    case kTypeDigLvl:
+        return (in != 0.0) == (triggerValue<int32>(r, 0x1380, kHigh) == kHigh);  // DigLvlPauseTrigWhen
+    case kTypeAnlgLvl: {
+        const float64 level = triggerValue<float64>(r, 0x1369, 0.0);  // AnlgLvlPauseTrigLvl
+        const int32 when = triggerValue<int32>(r, 0x1371, kAboveLvl);
+        return when == kAboveLvl ? in > level : when == kBelowLvl && in < level;
+    }
+    case kTypeAnlgWin: {
+        const float64 top = triggerValue<float64>(r, 0x1376, 0.0), bottom = triggerValue<float64>(r, 0x1375, 0.0);
+        const bool inside = in >= bottom && in <= top;
+        return (triggerValue<int32>(r, 0x1374, kInsideWin) == kInsideWin) == inside;
+    }
+    case kTypeDigPattern: {
+        const nVQATTR200::tWideString pattern = triggerValue<nVQATTR200::tWideString>(r, 0x2188, {});
+        const uInt64 lines = in > 0.0 && in < 1.8e19 ? uInt64(in) : 0;
+        bool matches = true;
+        for (size_t i = 0; i < pattern.size() && i < 64; ++i) {
+            const wchar_t c = pattern.c_str()[i];
+            const bool high = (lines >> i) & 1;
+            if ((c == L'1' && !high) || (c == L'0' && high)) matches = false;
+        }
+        return (triggerValue<int32>(r, 0x2170, kPatternMatches) == kPatternMatches) == matches;
+    }
+    default:
+        return false;
+    }
+}
+
+// With the state lock held: holds or releases the clock at reading now.
+void updateHold(tTaskRecord& r, float64 now) {
+    const bool hold = r.state == kTaskRunning && (r.armPending || pauseConditionHolds(r));
+    if (hold == r.held) return;
+    if (hold) {
+        r.heldSince = now;
+    } else {
+        r.heldTotal += now - r.heldSince;
+    }
+    r.held = hold;
+    WakeAllConditionVariable(&r.changed);
+}
+
+template <class Body>
+int32 onTask(void* handle, Body body) {
+    int32 code;
+    {
+        tStateLock lock;
+        tTaskRecord* r = findLiveTask(static_cast<tTask*>(handle));
+        code = !r ? int32(kVQFrameErrorInvalidTask) : body(*r);
+    }
+    if (code == 0) countTaskEvents();
+    return code;
+}
+
+}  // namespace
+
+float64 clockedTime(const tTaskRecord& r, float64 now) {
+    const float64 t = now - r.startTime - r.heldTotal - (r.held ? now - r.heldSince : 0.0);
+    return t > 0.0 ? t : 0.0;
+}
+
+void startTriggers(tTaskRecord& r) {
+    r.held = false;
+    r.heldTotal = 0.0;
+    r.armPending = triggerValue<int32>(r, 0x1414, kTypeNone) != kTypeNone;  // ArmStartTrigType
+    updateHold(r, r.startTime);
+    // RefTrigAutoTriggered: a configured reference trigger with automatic triggering on.
+    const bool automatic = triggerValue<int32>(r, 0x1419, kTypeNone) != kTypeNone &&  // RefTrigType
+                           triggerValue<uInt32>(r, 0x2EC1, 0) != 0;                  // RefTrigAutoTrigEnable
+    static const tArgument kFlag = {"autoTriggered", kArgU32, 0, nullptr};
+    tAttributeChanges changes;
+    if (configureTimingAttribute(r, 0x2EC2, kFlag, argInt(automatic ? 1 : 0), changes) == 0) changes.commit();
+}
+
+}  // namespace nVQTASKSVC100
+
+// ---- Test control ----
+using namespace nVQTASKSVC100;
+
+extern "C" {
+
+int32 vqsimTaskSetPauseInput(void* task, float64 value) {
+    return onTask(task, [value](tTaskRecord& r) {
+        if (!isfinite(value)) return int32(kVQFrameErrorInvalidTriggerValue);
+        r.pauseInput = value;
+        updateHold(r, taskClockNow(r));
+        return 0;
+    });
+}
+
+int32 vqsimTaskFireArmStartTrigger(void* task) {
+    return onTask(task, [](tTaskRecord& r) {
+        if (r.state != kTaskRunning || !r.armPending) return int32(kVQFrameErrorIllegalStateChange);
+        r.armPending = false;
+        updateHold(r, taskClockNow(r));
+        return 0;
+    });
+}
+}
