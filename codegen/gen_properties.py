@@ -100,7 +100,8 @@ def framework_outputs(rows):
 def attribute_row(r, carriers):
     """One initializer of a stand-in attribute catalogue (tAttributeCatalogueRow)."""
     observable = "true" if r.observable else "false"
-    text = "L" + c_string("" if r.sim_default == "-" else r.sim_default) if r.type in ("str", "strlist") else "nullptr"
+    texts = r.type in ("str", "strlist") or r.type in ARRAY  # an array's elements blank-separated
+    text = "L" + c_string("" if r.sim_default == "-" else r.sim_default) if texts else "nullptr"
     number = r.default_number if r.type in C_SCALAR else "0.0"
     arg = c_string(r.sim_arg) if r.sim_arg else "nullptr"
     return (f'    {{0x{r.hex()}, "{carriers}", {r.attribute_kind()}, {observable}, {number}, {text}, {arg}}}, '

@@ -263,8 +263,9 @@ class Property:
             fail(self.where, "a terminal list is task-wide")
         if self.reach == "capability" and self.sim_carriers is None:
             fail(self.where, "a capability names the devices or physical-channel kinds that carry it")
-        if self.sim_held == "u64" and (self.reach != "channel" or self.retry != "u64"):
-            fail(self.where, "the stand-in holds a uInt32 channel row with the uInt64 retry as uInt64, no other")
+        if self.sim_held == "u64" and (self.reach not in ("channel", "reader", "writer") or self.retry != "u64"):
+            fail(self.where, "the stand-in holds a uInt32 channel or stream row with the uInt64 retry as uInt64, "
+                             "no other")
         if self.reach == "channel" and self.sim_carriers != "*":
             for kind in (self.sim_carriers or "").split(","):
                 io, _, word = kind.partition(":")

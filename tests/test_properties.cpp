@@ -244,6 +244,10 @@ protected:
             channelFrameworkRoundTrips(row);
             return true;
         case tAddress::kTask:
+            if (type == "strlist" || ((type == "b32" || type == "u32") && !row.set)) {
+                taskAnswerRoundTrips(row);
+                return true;
+            }
             if (type != "u32") return false;
             taskFrameworkRoundTrips(row);
             return true;
@@ -287,9 +291,10 @@ protected:
             EXPECT_EQ(fn<tNameGetU32>(row.get)("Dev1", &v), 0);
             got = v;
             if (row.set) {
+                // A bool32 set stores exactly 0 or 1.
                 EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", 12), 0);
                 EXPECT_EQ(fn<tNameGetU32>(row.get)("dev1", &v), 0);
-                EXPECT_EQ(v, type == "b32" ? 1u : 12u);  // a bool32 set stores 0 or 1
+                EXPECT_EQ(v, type == "b32" ? 1u : 12u);
                 EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", uInt32(row.defaultValue)), 0);
             }
             v = 7;
@@ -297,6 +302,30 @@ protected:
             EXPECT_EQ(v, type == "i32" ? uInt32(-1) : 0u);  // the preset (int32: -1), or a bool32 failure's 0
         }
         EXPECT_EQ(got, row.defaultValue);
+    }
+    // What the task itself answers (its channels, devices, completion, the
+    // conditions raised on it): got twice alike; a rejected handle fails.
+    void taskAnswerRoundTrips(const tPropertyRow& row) {
+        if (std::string(row.type) == "strlist") {
+            auto get = fn<tTaskGetText>(row.get);
+            int32 size = get(task, nullptr, 0);
+            ASSERT_GE(size, 0);
+            std::vector<char> first(size_t(size) + 1, 'x');
+            EXPECT_EQ(get(task, first.data(), uInt32(first.size())), 0);
+            expectText(std::string(first.data()), [&](char* b, uInt32 n) { return get(task, b, n); });
+            EXPECT_LT(get(kBadTask, nullptr, 0), 0);
+            return;
+        }
+        uInt32 v = 7, again = 7;
+        EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &v), 0);
+        EXPECT_EQ(fn<tTaskGetU32>(row.get)(task, &again), 0);
+        EXPECT_EQ(v, again);
+        if (std::string(row.type) == "b32") {
+            EXPECT_LE(v, 1u);
+        }
+        v = 7;
+        EXPECT_LT(fn<tTaskGetU32>(row.get)(kBadTask, &v), 0);
+        EXPECT_EQ(v, std::string(row.type) == "b32" ? 7u : 0u);  // a bool32 get has no preset
     }
     // A task's framework uInt32 (the buffer sizes).
     void taskFrameworkRoundTrips(const tPropertyRow& row) {
@@ -422,9 +451,10 @@ protected:
     }
     // ---- Channel rows ----
     // The task whose two channels carry a channel row: the fixture's voltage
-    // channels Dev1/ai0 and Dev1/ai1, or two channels (Dev1/ai0:1, or the
-    // counters Dev1/ctr0:1 of a "ci" or "co" kind) of the first creator of the row's
-    // first kind whose measurement holds its word ("ai:<Word>", "ci:<Word>").
+    // channels Dev1/ai0 and Dev1/ai1; two analog-output or digital line
+    // channels of an "ao", "di" or "do" kind; or two channels (Dev1/ai0:1, or
+    // the counters Dev1/ctr0:1 of a "ci" or "co" kind) of the first creator of the
+    // row's first kind whose measurement holds its word ("ai:<Word>", "ci:<Word>").
     static bool voltageChannelsCarry(const tPropertyRow& row) {
         const std::string kinds = std::string(",") + row.carriers + ",";
         if (kinds == ",*," || kinds.find(",ai,") != std::string::npos) return true;
@@ -442,6 +472,27 @@ protected:
         const std::string word = colon == std::string::npos ? "" : first.substr(colon + 1);
         for (const tCarrier& made : carriers)
             if (made.kind == first) return made.task;
+        // Analog-output and digital rows: two channels of that kind, made with the rows' defaults.
+        struct tOutputOrDigital {
+            const char* kind;
+            int32 (*create)(TaskHandle);
+            const char* channels[2];
+        } static const others[] = {
+            {"ao", [](TaskHandle t) { return OrvelCreateAOVoltageChan(t, "Dev1/ao0:1", "", -10.0, 10.0, Orvel_Val_Volts, nullptr); },
+             {"Dev1/ao0", "Dev1/ao1"}},
+            {"di", [](TaskHandle t) { return OrvelCreateDIChan(t, "Dev1/port0/line0:1", "", Orvel_Val_ChanPerLine); },
+             {"Dev1/port0/line0", "Dev1/port0/line1"}},
+            {"do", [](TaskHandle t) { return OrvelCreateDOChan(t, "Dev1/port0/line0:1", "", Orvel_Val_ChanPerLine); },
+             {"Dev1/port0/line0", "Dev1/port0/line1"}},
+        };
+        for (const tOutputOrDigital& o : others) {
+            if (first != o.kind) continue;
+            TaskHandle t = nullptr;
+            EXPECT_EQ(OrvelCreateTask("", &t), 0);
+            EXPECT_EQ(o.create(t), 0) << first;
+            carriers.push_back(tCarrier{first, t, {o.channels[0], o.channels[1]}});
+            return t;
+        }
         const bool counter = io == "ci" || io == "co";
         for (const tCreatorTestCase& c : creatorTestCases()) {
             std::string measurement = std::string(c.framework).substr(strlen("MAPICreate"));
@@ -534,11 +585,23 @@ protected:
         }
     }
     void channelArrayRoundTrips(const tPropertyRow& row, TaskHandle task) {
-        if (!row.set) {  // got only: whatever the channels hold fits an array of its size
-            const int32 n = fn<tGetArray>(row.get)(task, "", nullptr, 0);
-            EXPECT_GE(n, 0);
-            std::vector<float64> out(size_t(n > 0 ? n : 0) + 1, 9.0);
-            EXPECT_EQ(fn<tGetArray>(row.get)(task, "", out.data(), uInt32(out.size())), 0);
+        if (!row.set) {  // got only: the channels' value (a default given), fitting its size, not one less
+            auto get = fn<tGetArray>(row.get);
+            const std::vector<float64> defaults = defaultElements(row);
+            const int32 n = get(task, "", nullptr, 0);
+            if (!defaults.empty()) {
+                EXPECT_EQ(n, int32(defaults.size()));
+            }
+            ASSERT_GE(n, 0);
+            std::vector<float64> out(size_t(n) + 1, 9.0);
+            if (n > 1) {  // one element short (a size of 0 would ask the size)
+                EXPECT_EQ(get(task, channelOf(task, 0), out.data(), uInt32(n - 1)), -200234);
+                EXPECT_EQ(out, std::vector<float64>(size_t(n) + 1, 9.0));
+            }
+            EXPECT_EQ(get(task, nullptr, out.data(), uInt32(out.size())), 0);
+            if (!defaults.empty()) {
+                EXPECT_EQ(std::vector<float64>(out.begin(), out.end() - 1), defaults);
+            }
             EXPECT_EQ(out.back(), 9.0);
             return;
         }
@@ -552,7 +615,9 @@ protected:
         EXPECT_EQ(fn<tGetArray>(row.get)(task, "", nullptr, 0), 0);
     }
     // A text or name list of the channels: its default (one channel, both),
-    // a set value without the blanks around it, the reset's default.
+    // a set value without the blanks around it, two names (a terminal row
+    // refuses them and keeps its value, a plain text takes them whole), the
+    // reset's default.
     void channelTextRoundTrips(const tPropertyRow& row, TaskHandle task) {
         auto get = fn<tGetText>(row.get);
         const std::string initial = std::string(row.type) == "strlist" ? joinedDefault(row) : row.defaultText;
@@ -562,8 +627,22 @@ protected:
         }
         EXPECT_LT(get(kBadTask, "", nullptr, 0), 0);
         if (!row.set) return;
-        EXPECT_EQ(fn<tSetText>(row.set)(task, "", "  Scale for ai "), 0);
+        auto set = fn<tSetText>(row.set);
+        EXPECT_EQ(set(task, "", "  Scale for ai "), 0);
         expectText("Scale for ai", [&](char* b, uInt32 n) { return get(task, channelOf(task, 1), b, n); });
+        if (row.rule != tRule::kScaleName) {  // a scale name names one existing scale
+            const bool single = row.rule == tRule::kSingleTerminal;
+            EXPECT_EQ(set(task, "", " /Dev1/PFI0 , /Dev1/PFI1 "), single ? -200098 : 0);
+            if (single) {
+                char text[512] = {}, property[32];
+                ASSERT_EQ(OrvelGetExtendedErrorInfo(text, sizeof text), 0);
+                snprintf(property, sizeof property, "Property: 0x%X\n", unsigned(row.id));
+                EXPECT_NE(std::string(text).find(property), std::string::npos) << text;
+                EXPECT_NE(std::string(text).find("Entries Given: 2\n"), std::string::npos) << text;
+            }
+            expectText(single ? "Scale for ai" : "/Dev1/PFI0,/Dev1/PFI1",
+                       [&](char* b, uInt32 n) { return get(task, channelOf(task, 0), b, n); });
+        }
         EXPECT_EQ(fn<tReset>(row.reset)(task, ""), 0);
         expectText(initial, [&](char* b, uInt32 n) { return get(task, "", b, n); });
     }
@@ -1776,6 +1855,78 @@ TEST_F(Properties, ABool32SetIsCapturedAsPassedAndHandedOnAsOne) {
 }
 
 }  // namespace
+
+// A condition raised on channels turns its flag on and lists exactly those
+// channels; the other conditions stay off and empty; a task without channels
+// answers 0 and an empty list. Read and write sides, one pair each way of pairing.
+TEST_F(Properties, ConditionsRaisedOnChannelsAreFlaggedAndListed) {
+    struct tCase {
+        const char* what;
+        int32 (*flag)(TaskHandle, bool32*);
+        int32 (*list)(TaskHandle, char*, uInt32);
+        uInt32 listId;
+    };
+    const tCase cases[] = {
+        {"overloaded", OrvelGetReadOverloadedChansExist, OrvelGetReadOverloadedChans, 0x2175},
+        {"PLL unlocked", OrvelGetReadPLLUnlockedChansExist, OrvelGetReadPLLUnlockedChans, 0x3119},
+        {"accessories", OrvelGetReadAccessoryInsertionOrRemovalDetected, OrvelGetReadDevsWithInsertedOrRemovedAccessories,
+         0x2F71},
+        {"write overtemperature", OrvelGetWriteOvertemperatureChansExist, OrvelGetWriteOvertemperatureChans, 0x3083},
+    };
+    auto text = [](const tCase& c, TaskHandle t) {
+        char buffer[128] = "x";
+        EXPECT_EQ(c.list(t, buffer, sizeof buffer), 0);
+        return std::string(buffer);
+    };
+    TaskHandle empty = nullptr;
+    ASSERT_EQ(OrvelCreateTask("no channels", &empty), 0);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool32 on = 7;
+        for (TaskHandle t : {task, empty}) {
+            EXPECT_EQ(c.flag(t, &on), 0);
+            EXPECT_EQ(on, 0u);
+            EXPECT_EQ(c.list(t, nullptr, 0), 0);  // an empty list asks no size
+            EXPECT_EQ(text(c, t), "");
+        }
+        ASSERT_EQ(vqsimTaskRaiseCondition(task, c.listId, "Dev1/ai1"), 0);
+        ASSERT_EQ(vqsimTaskRaiseCondition(task, c.listId, "Dev1/ai0"), 0);
+        EXPECT_EQ(c.flag(task, &on), 0);
+        EXPECT_EQ(on, 1u);
+        EXPECT_EQ(c.list(task, nullptr, 0), int32(sizeof "Dev1/ai1, Dev1/ai0"));
+        EXPECT_EQ(text(c, task), "Dev1/ai1, Dev1/ai0");
+        for (const tCase& other : cases) {
+            if (&other == &c) continue;
+            EXPECT_EQ(other.flag(task, &on), 0);
+            EXPECT_EQ(on, 0u) << other.what;
+        }
+        ASSERT_EQ(vqsimTaskClearConditions(task), 0);
+    }
+    EXPECT_LT(vqsimTaskRaiseCondition(task, 0x2174, "Dev1/ai0"), 0);  // a flag, not a list
+    OrvelClearTask(empty);
+}
+
+// The task's own channels, devices, counts and completion.
+TEST_F(Properties, TaskInformationFollowsTheTask) {
+    char buffer[64] = "";
+    uInt32 count = 7;
+    EXPECT_EQ(OrvelGetTaskChannels(task, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Dev1/ai0, Dev1/ai1");
+    EXPECT_EQ(OrvelGetTaskNumChans(task, &count), 0);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(OrvelCreateAIVoltageChan(task, "Dev2/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                       nullptr),
+              0);
+    EXPECT_EQ(OrvelGetTaskDevices(task, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Dev1, Dev2");
+    EXPECT_EQ(OrvelGetTaskNumDevices(task, &count), 0);
+    EXPECT_EQ(count, 2u);
+    // Completion is the task's own done answer (a task never started is done).
+    bool32 complete = 7, done = 7;
+    EXPECT_EQ(OrvelGetTaskComplete(task, &complete), 0);
+    EXPECT_EQ(OrvelIsTaskDone(task, &done), 0);
+    EXPECT_EQ(complete, done);
+}
 
 // ---- Triggers that hold the sample clock ----
 // While a pause trigger's condition holds for the signal at its source, a

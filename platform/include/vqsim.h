@@ -96,6 +96,12 @@ VQFRAME_API void vqsimJournalClear(void);
    creator would: the task becomes unverified. Not while it runs. Returns 0 or
    a framework code. */
 VQFRAME_API int32 vqsimTaskAddChannel(void* task, const char* channelName);
+/* Raises a condition of a task: name (a channel, or a device for the accessory
+   lists) joins the condition list listId (the identifier of the list property,
+   e.g. 0x2175 for the overloaded channels), whose flag then reads 1. */
+VQFRAME_API int32 vqsimTaskRaiseCondition(void* task, uInt32 listId, const char* name);
+/* Clears every condition raised on the task. */
+VQFRAME_API int32 vqsimTaskClearConditions(void* task);
 /* A test callback that MAPIControl130, MAPIAbort and MAPIDestroyTask run
    before they act: after the early return on an error status and after an
    injected error, outside every framework lock. operation is the framework
@@ -561,6 +567,23 @@ typedef struct vqsimOutputPulse {
     uInt32 firstTicks, secondTicks;  /* high and low ticks */
 } vqsimOutputPulse;
 VQFRAME_API int32 vqsimWriterPulses(void* task, int32 index, vqsimOutputPulse* out, int32 size);
+/* The level an analog or digital output channel drives now. While its task
+   runs: the last sample of the run generated so far; before the run's first,
+   a digital channel drives its start state (DOLineStatesStartState) and an
+   analog channel its idle level; while the pause trigger holds the run, a
+   digital channel drives its paused state (DOLineStatesPausedState). Outside a run (never started, stopped,
+   aborted, or a finite run that generated all its samples): a digital channel
+   drives its done state (DOLineStatesDoneState) once a run ended, its lines
+   tristated before any; an analog channel its idle behaviour
+   (AOIdleOutputBehavior): 0 for ZeroVolts, nothing for HighImpedance, the last
+   level of the run for MaintainExistingValue (0 before any). NoChange keeps
+   the level the lines had. Raw writes do not change a level. Returns 0, the
+   invalid-task code, or -1 (no writer, no such channel, a counter kind). */
+typedef struct vqsimOutputLevel {
+    int32 driven;   /* 0: high impedance (tristated lines); 1: value is driven */
+    float64 value;  /* the sample as vqsimWriterOutput holds it (number, or integer: a lines mask, line i in bit i) */
+} vqsimOutputLevel;
+VQFRAME_API int32 vqsimWriterLevel(void* task, int32 channelKind, int32 index, vqsimOutputLevel* out);
 /* Copies up to size raw bytes written; returns the bytes held (or a code as above). */
 VQFRAME_API int32 vqsimWriterRawBytes(void* task, void* out, int32 size);
 /* Empties the output record and the counts of vqsimWriterGetInfo. */

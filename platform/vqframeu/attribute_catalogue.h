@@ -15,7 +15,7 @@ struct tAttributeCatalogueRow {
     int32 kind;                // nVQATTR200::tAttributeKind
     bool observable;
     float64 number;            // default of a numeric kind (seconds of a time)
-    const wchar_t* text;       // default of a string kind; strings of a list joined by ","
+    const wchar_t* text;       // default of a string kind (a list joined by ","), of a vector (blank-separated)
     const char* argument;      // the creation arguments that set it (","-separated), or NULL
 };
 
@@ -27,11 +27,6 @@ constexpr tAttributeCatalogueRow kAttributeCatalogue[] = {
     // Attributes of properties whose accessors are not generated yet.
     {0x229A, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration date
     {0x229B, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration expiration date
-    {0x1186, "ao", kAttributeF64, false, 10.0, nullptr, "maxVal"},                // AO maximum
-    {0x1187, "ao", kAttributeF64, false, -10.0, nullptr, "minVal"},               // AO minimum
-    {0x0793, "di", kAttributeU32, false, 0.0, nullptr, nullptr},                  // DI invert lines (bool32)
-    {0x189C, "ci", kAttributeF64, false, 0.0, nullptr, "maxVal"},                 // CI maximum
-    {0x189D, "ci", kAttributeF64, false, 0.0, nullptr, "minVal"},                 // CI minimum
     {0x1178, "co", kAttributeF64, false, 1.0, nullptr, "freq"},                   // CO pulse frequency
 };
 

@@ -10,6 +10,7 @@
 
 #include <math.h>
 #include <string.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <atomic>
@@ -361,6 +362,28 @@ tValueSource sourceOfArgument(const tArgument& argument, const tArgValue& v) {
     return s;
 }
 
+// The default of a catalogue row: its number or its text; a vector's text
+// holds its elements blank-separated, read into elements.
+tValueSource sourceOfRow(const tAttributeCatalogueRow& row, std::vector<float64>& elements) {
+    tValueSource s;
+    s.number = row.number;
+    if (row.kind != kAttributeF64Vector && row.kind != kAttributeI32Vector) {
+        s.text = row.text;
+        s.textLength = row.text ? wcslen(row.text) : 0;
+        return s;
+    }
+    for (const wchar_t* p = row.text; p && *p;) {
+        wchar_t* end = nullptr;
+        const float64 v = wcstod(p, &end);
+        if (end == p) break;
+        elements.push_back(v);
+        p = end;
+    }
+    s.f64s = elements.data();
+    s.count = elements.size();
+    return s;
+}
+
 const char* channelKindName(int32 ioKind) {
     switch (ioKind) {
     case kIoAI: return "ai";
@@ -536,11 +559,8 @@ tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArg
             if (!rowApplies(row, creator)) continue;
             tAttributeBase* a = newAttribute(row.kind, row.observable, row.id);
             if (!addAttribute(*set, a)) return nullptr;
-            tValueSource s;
-            s.number = row.number;
-            s.text = row.text;
-            s.textLength = row.text ? wcslen(row.text) : 0;
-            if (!assignAll(a, s, true)) return nullptr;
+            std::vector<float64> elements;
+            if (!assignAll(a, sourceOfRow(row, elements), true)) return nullptr;
         }
         for (size_t i = 0; i < creator.argCount; ++i) {
             const tArgument& arg = creator.args[i];
@@ -709,11 +729,8 @@ tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t 
         for (size_t i = 0; i < count; ++i) {
             tAttributeBase* a = newAttribute(rows[i].kind, rows[i].observable, rows[i].id);
             if (!addAttribute(*set, a)) return nullptr;
-            tValueSource s;
-            s.number = rows[i].number;
-            s.text = rows[i].text;
-            s.textLength = rows[i].text ? wcslen(rows[i].text) : 0;
-            if (!assignAll(a, s, true)) return nullptr;
+            std::vector<float64> elements;
+            if (!assignAll(a, sourceOfRow(rows[i], elements), true)) return nullptr;
         }
     } catch (...) {
         return nullptr;

@@ -443,6 +443,8 @@ tRefusal buildChannels(const tCreatorRow& creator, const tTaskChannels& have,
         c.range = creationRange(creator, values);
         c.attributes.reset(makeChannelAttributes(creator, values, c.range));
         if (!c.attributes) return tRefusal(kVQFrameErrorOutOfMemory);
+        if (int32 failed = assignChannelNature(c.attributes.get(), creator, values, uInt32(c.physical.size())))
+            return tRefusal(failed);
         tChosenRange range;
         if (tRefusal refused = checkChannelLimits(c, range)) return refused;
         holdChosenRange(c, range);
@@ -610,7 +612,8 @@ void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& 
     for (size_t i = 0; i < channels.channels.size(); ++i) {
         const tChannel& c = channels.channels[i];
         if (isInput(c.creator->ioKind)) continue;
-        tOutputChannel o{channelKindOf(c.creator->ioKind), uInt32(c.physical.size()), false, 0.0, 0.0, i};
+        tOutputChannel o{channelKindOf(c.creator->ioKind), uInt32(c.physical.size()), false, 0.0, 0.0, i,
+                         c.attributes.get()};
         uInt32 minID = 0, maxID = 0;
         o.limited = limitAttributes(c.creator->ioKind, minID, maxID) && attributeF64(c.attributes.get(), minID, o.minVal) &&
                     attributeF64(c.attributes.get(), maxID, o.maxVal);

@@ -533,7 +533,8 @@ bool findSavedScale(const std::wstring& name, tSavedScale* out, nVQSTATUS100::tS
     });
 }
 
-void savedScaleNames(nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStatus2& status) {
+namespace {
+void savedNames(int32 kind, nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStatus2& status) {
     int32 code = 0;
     try {
         tStoreLock lock;
@@ -541,7 +542,7 @@ void savedScaleNames(nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStat
         code = loadStore(entries);
         names.clear();
         for (const tEntry& e : entries) {
-            if (code || e.kind != kEntryScale) continue;
+            if (code || e.kind != kind) continue;
             if (!names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(e.name.c_str(), e.name.size())) ||
                 names.back().allocationFailed())
                 code = kVQFrameErrorOutOfMemory;
@@ -550,6 +551,28 @@ void savedScaleNames(nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStat
         code = kVQFrameErrorOutOfMemory;
     }
     if (code) VQFRAME_RAISE(status, code);
+}
+}  // namespace
+
+void savedScaleNames(nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStatus2& status) {
+    savedNames(kEntryScale, names, status);
+}
+void savedTaskNames(nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStatus2& status) {
+    savedNames(kEntryTask, names, status);
+}
+void savedGlobalChannelNames(nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStatus2& status) {
+    savedNames(kEntryChannel, names, status);
+}
+
+bool savedEntryFacts(int32 kind, const nVQSTRING100::tCaseInsensitiveBasicString& name, tSavedEntryFacts& out,
+                     nVQSTATUS100::tStatus2& status) {
+    const int32 kinds[] = {kEntryTask, kEntryChannel, kEntryScale};
+    if (kind < 0 || kind > 2) return false;
+    return withSavedEntry(kinds[kind], wide(name), status, [&](tEntry& e) {
+        out.author = std::move(e.author);
+        out.allowEditing = e.allowEditing;
+        out.allowDeletion = e.allowDeletion;
+    });
 }
 
 // ---- Saving and deleting ----

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "generation_internal.h"
+#include "vqframe_enums_internal.h"
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -265,7 +266,106 @@ bool outputsOfKind(const tTaskChannels& channels, tWriterState& w, uInt32 channe
     return true;
 }
 
+// ---- Output levels ----
+constexpr uInt32 kAOIdleOutputBehavior = 0x2240;
+constexpr uInt32 kDOLineStatesStartState = 0x2972;
+constexpr uInt32 kDOLineStatesDoneState = 0x2968;
+constexpr uInt32 kDOLineStatesPausedState = 0x2967;
+
+// An enumerated attribute of an output channel, or otherwise when it has none.
+int32 channelState(const tOutputChannel& c, uInt32 id, int32 otherwise) {
+    const nVQATTR200::tAttribute<int32>* a =
+        nVQOBJRT100::classCast<nVQATTR200::tAttribute<int32>>(attributeInSet(c.attributes, id));
+    return a ? a->coercedValue : otherwise;
+}
+
+// A digital channel's lines in a line state; NoChange keeps the level.
+vqsimOutputLevel lineState(const tOutputChannel& c, int32 state, const vqsimOutputLevel& level) {
+    if (state == kVal_High) return {1, float64(c.lines >= 64 ? ~uInt64(0) : (uInt64(1) << c.lines) - 1)};
+    if (state == kVal_Low) return {1, 0.0};
+    if (state == kVal_Tristate) return {0, 0.0};
+    return level;
+}
+
+// An analog channel while it does not generate: its idle behaviour.
+vqsimOutputLevel idleLevel(const tOutputChannel& c, const vqsimOutputLevel& level) {
+    const int32 behavior = channelState(c, kAOIdleOutputBehavior, kVal_MaintainExistingValue);
+    if (behavior == kVal_ZeroVolts) return {1, 0.0};
+    if (behavior == kVal_HighImpedance) return {0, 0.0};
+    return level;
+}
+
+// The level of a channel outside a run, from the level its run ended on.
+vqsimOutputLevel levelAfterRun(const tOutputChannel& c, const vqsimOutputLevel& level) {
+    if (c.kind != kChannelKindDigital) return idleLevel(c, level);
+    return lineState(c, channelState(c, kDOLineStatesDoneState, kVal_NoChange), level);
+}
+
+// With the state lock held: the task's output channels and their levels
+// (lines tristated, analog outputs at 0 before any run); false when an
+// allocation failed.
+bool outputLevels(tWriterState& w, std::vector<tOutputChannel>& all) {
+    try {
+        writerChannels(*w.record.channels, all);
+        while (w.levels.size() < all.size())
+            w.levels.push_back(all[w.levels.size()].kind == kChannelKindDigital ? vqsimOutputLevel{0, 0.0}
+                                                                                : vqsimOutputLevel{1, 0.0});
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// With the state lock held, while the task runs: the last sample of the run
+// that output channel i generated (false when none), and whether a finite
+// run generated all its samples.
+bool lastGenerated(tWriterState& w, size_t i, vqsimOutputLevel& out, bool& complete) {
+    tTaskRecord& r = w.record;
+    const uInt64 pending = pendingAt(r, w, taskClockNow(r));  // first: it may start the run's count afresh
+    const uInt64 generated = w.queued - pending;
+    complete = r.timing.mode == kTimingFinite && generated >= r.timing.sampsPerChan;
+    const std::vector<vqsimOutputSample>* record = i < w.outputs.size() ? &w.outputs[i] : nullptr;
+    if (!generated || !record || record->size() < w.queued) return false;  // none, or the record was emptied
+    const vqsimOutputSample& s = (*record)[record->size() - w.queued + generated - 1];
+    out = {1, s.format == nVQSCALE100::kScaledFloat64 ? s.number : float64(s.integer)};
+    return true;
+}
+
+// With the state lock held: what output channel i drives now (vqsimWriterLevel).
+vqsimOutputLevel levelNow(tWriterState& w, const tOutputChannel& c, size_t i) {
+    vqsimOutputLevel level = w.levels[i];
+    if (w.record.state != kTaskRunning) return c.kind == kChannelKindDigital ? level : idleLevel(c, level);
+    bool complete = false;
+    const bool generating = lastGenerated(w, i, level, complete);
+    if (complete) return levelAfterRun(c, level);
+    if (c.kind != kChannelKindDigital) return generating ? level : idleLevel(c, level);
+    // Held by the pause trigger (not waiting for the arm-start trigger): the paused state.
+    if (!w.record.held || w.record.armPending) return level;
+    return lineState(c, channelState(c, kDOLineStatesPausedState, kVal_NoChange), level);
+}
+
 }  // namespace
+
+// A level the simulation cannot record for want of memory stays as it was.
+void outputsEnterRun(tTaskRecord& record) {
+    tWriterState* w = taskWriterState(record);
+    std::vector<tOutputChannel> all;
+    if (!w || !outputLevels(*w, all)) return;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].kind == kChannelKindDigital)
+            w->levels[i] = lineState(all[i], channelState(all[i], kDOLineStatesStartState, kVal_NoChange), w->levels[i]);
+}
+
+void outputsLeaveRun(tTaskRecord& record) {
+    tWriterState* w = taskWriterState(record);
+    std::vector<tOutputChannel> all;
+    if (!w || !outputLevels(*w, all)) return;
+    for (size_t i = 0; i < all.size(); ++i) {
+        bool complete = false;
+        lastGenerated(*w, i, w->levels[i], complete);
+        if (all[i].kind == kChannelKindDigital) w->levels[i] = levelAfterRun(all[i], w->levels[i]);
+    }
+}
 
 uInt32 tStreamTimeout::commit(nVQATTR200::tAttributeBase&, nVQSTATUS100::tStatus2& status) {
     const float64 value = attribute.coercedValue;
@@ -484,6 +584,20 @@ int32 vqsimWriterOutput(void* task, int32 channelKind, int32 index, vqsimOutputS
 int32 vqsimWriterPulses(void* task, int32 index, vqsimOutputPulse* out, int32 size) {
     return onWriter(task,
                     [&](tWriterState& w) { return copyRecord(w, kChannelKindCounter, index, w.pulses, out, size); });
+}
+
+int32 vqsimWriterLevel(void* task, int32 channelKind, int32 index, vqsimOutputLevel* out) {
+    return onWriter(task, [&](tWriterState& w) {
+        std::vector<tOutputChannel> all;
+        if (!outputLevels(w, all)) return int32(kVQFrameErrorOutOfMemory);
+        int32 seen = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].kind != uInt32(channelKind) || channelKind == kChannelKindCounter || seen++ != index) continue;
+            if (out) *out = levelNow(w, all[i], i);
+            return int32(0);
+        }
+        return int32(-1);
+    });
 }
 
 int32 vqsimWriterRawBytes(void* task, void* out, int32 size) {

@@ -15,6 +15,7 @@ struct tOutputChannel {
     bool limited;  // an analog output: a written value must lie within minVal to maxVal
     float64 minVal, maxVal;
     size_t index;  // in task order
+    const tChannelAttributes* attributes = nullptr;  // its line states and idle behaviour
 };
 // With the state lock held (channels.cpp): the task's output channels in task order.
 void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& out);
@@ -40,9 +41,19 @@ struct tWriterState {
     std::vector<std::vector<vqsimOutputPulse>> pulses;  // of counter output channels, same indexes
     std::vector<uInt8> rawBytes;
     vqsimWriterInfo info{};
+    // The level of each output channel (same indexes) outside a run, and
+    // from the start of a run until it generates its first sample.
+    std::vector<vqsimOutputLevel> levels;
 };
 // With the state lock held (channels.cpp): the task's writer state, or NULL.
 tWriterState* taskWriterState(tTaskRecord& record);
+
+// With the state lock held (tasks.cpp): a task starts running, or a running
+// task stops (before its state changes): its output channels take the line
+// states of a start, or keep the last level of the run (lines: the done
+// state).
+void outputsEnterRun(tTaskRecord& record);
+void outputsLeaveRun(tTaskRecord& record);
 
 // The writer's operations of vqframe_channels.h.
 nVQOBJRT100::tObject* writerAttribute(tWriterState& writer, uInt32 attributeID, nVQSTATUS100::tStatus2& status);

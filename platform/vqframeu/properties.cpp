@@ -122,6 +122,11 @@ void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const 
     withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
                        [&](tStored& s) { s.number = value; });
 }
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64 value,
+                 nVQSTATUS100::tStatus2& status) {
+    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
+                       [&](tStored& s) { s.number = value; });
+}
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
     withDeviceProperty(device, row.operation, row.id, 0.0, row.text, status, [&](tStored& s) {
@@ -169,7 +174,10 @@ void propertyGet(const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& v
                  nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(row.operation, status)) return;
     constexpr uInt32 kSysScales = 0x1266;  // the scales saved in the configuration store
+    constexpr uInt32 kSysGlobalChans = 0x1265, kSysTasks = 0x1267;  // the saved channels and tasks
     if (row.id == kSysScales) return savedScaleNames(value, status);
+    if (row.id == kSysGlobalChans) return savedGlobalChannelNames(value, status);
+    if (row.id == kSysTasks) return savedTaskNames(value, status);
     if (!defaultEntries(row.text, value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,

@@ -181,6 +181,7 @@ struct tTaskRecord {
     bool inputBufferSet = false;  // the user set it (a reset gives it back to the timing)
     uInt64 outputBufferSize = 0;
     std::vector<std::pair<uInt32, uInt64>> properties;  // the other task properties held as uInt64
+    std::vector<std::pair<uInt32, std::wstring>> conditions;  // test control: condition list id, channel or device
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
     tTaskOperations* operations = nullptr;  // devops.cpp: NULL until a task or device operation needs it
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration

@@ -1,16 +1,10 @@
 // Task-level properties the library reads by their per-property functions:
-// the channel count (0x2181), the channel names (0x1273) and the devices
-// (0x230E).
+// the channel names (0x1273) and the devices (0x230E) as lists; the channel
+// count (0x2181) is the generated per-property function (tasks.cpp answers it).
 #include "task_internal.h"
 #include "vqframe_taskprops.h"
 
 namespace nVQTASKSVC100 {
-
-void get2181(tTask* task, uInt32& count, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter("get2181", status)) return;
-    tStateLock lock;
-    if (tTaskRecord* r = requireLiveTask(task, status)) count = taskChannelCount(*r);
-}
 
 void get1273(tTask* task, nVQSTRING100::tWideStringList& names, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("get1273", status)) return;

@@ -7,6 +7,7 @@
 // semaphore) is freed by the first sweep that finds its wrapper's use count at
 // 0; a dead task gains no new uses, so that count only falls. Sweeps run in
 // every create, clear, getTaskMutex and releaseTaskMutex, under the state lock.
+#include "generation_internal.h"
 #include "task_internal.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_property_store.h"
@@ -212,11 +213,14 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         ++r->runCount;
         r->samplesRead = 0;
         startTriggers(*r);
+        outputsEnterRun(*r);
         wakeTask(r);
         return;
     case kTaskControlStop:
         // Back to the state before the start; the start verified the task.
-        if (running) stopRunning(r, r->stateBeforeStart > kTaskVerified ? r->stateBeforeStart : kTaskVerified);
+        if (!running) return;
+        outputsLeaveRun(*r);
+        stopRunning(r, r->stateBeforeStart > kTaskVerified ? r->stateBeforeStart : kTaskVerified);
         return;
     case kTaskControlVerify:
     case kTaskControlReserve:
@@ -240,6 +244,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         if (r->state > kTaskVerified) r->state = kTaskVerified;
         return;
     case kTaskControlAbort:
+        if (running) outputsLeaveRun(*r);
         ++r->abortCount;
         if (r->state > kTaskVerified) r->state = kTaskVerified;
         wakeTask(r);
@@ -570,6 +575,76 @@ void propertyReset(tTask* task, const tPropertyRow& row, nVQSTATUS100::tStatus2&
     storeTaskProperty(task, row, nullptr, status);
 }
 
+// ---- What the task itself answers ----
+namespace {
+// Each condition flag and the list whose entries raise it.
+struct tConditionPair {
+    uInt32 flag, list;
+};
+constexpr tConditionPair kConditions[] = {
+    {0x2A98, 0x2A99}, {0x3088, 0x3089}, {0x29E6, 0x29E7}, {0x3081, 0x3082}, {0x2A09, 0x2A0A}, {0x2A96, 0x2A97},
+    {0x2174, 0x2175}, {0x3118, 0x3119}, {0x313D, 0x313E}, {0x2F70, 0x2F71}, {0x29E8, 0x29E9}, {0x2A84, 0x3083},
+    {0x30BB, 0x30BC}, {0x3084, 0x3085}, {0x29EA, 0x29EB}, {0x29EC, 0x29ED}, {0x313F, 0x3140},
+};
+constexpr uInt32 kTaskChannels = 0x1273, kTaskNumChans = 0x2181, kTaskDevices = 0x230E, kTaskNumDevices = 0x29BA,
+                 kTaskComplete = 0x1274;
+
+bool conditionList(uInt32 id) {
+    for (const tConditionPair& c : kConditions)
+        if (c.list == id) return true;
+    return false;
+}
+uInt32 conditionListOfFlag(uInt32 id) {
+    for (const tConditionPair& c : kConditions)
+        if (c.flag == id) return c.list;
+    return 0;
+}
+bool hasCondition(const tTaskRecord& r, uInt32 list) {
+    for (const auto& c : r.conditions)
+        if (c.first == list) return true;
+    return false;
+}
+}  // namespace
+
+void propertyGet(tTask* task, const tPropertyRow& row, uInt32& value, nVQSTATUS100::tStatus2& status) {
+    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+        nVQSTRING100::tWideStringList names;
+        if (row.id == kTaskNumChans) {
+            value = taskChannelCount(r);
+        } else if (row.id == kTaskNumDevices) {
+            if (!taskDeviceNames(r, names)) return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            value = uInt32(names.size());
+        } else if (row.id == kTaskComplete) {
+            value = doneAt(r, taskClockNow(r)) ? 1 : 0;
+        } else if (uInt32 list = conditionListOfFlag(row.id)) {
+            value = hasCondition(r, list) ? 1 : 0;
+        } else if (uInt64* field = taskProperty(r, row, status)) {
+            value = uInt32(*field);
+        }
+    });
+}
+
+void propertyGet(tTask* task, const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& value,
+                 nVQSTATUS100::tStatus2& status) {
+    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+        nVQSTRING100::tWideStringList names;
+        bool made = true;
+        if (row.id == kTaskChannels) {
+            made = taskChannelNames(r, names);
+        } else if (row.id == kTaskDevices) {
+            made = taskDeviceNames(r, names);
+        } else if (conditionList(row.id)) {
+            for (const auto& c : r.conditions)
+                if (c.first == row.id) made = made && names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(
+                                                               c.second.c_str(), c.second.size()));
+        }
+        value = static_cast<const nVQSTRING100::tWideStringVector&>(names);
+        bool failed = !made || value.allocationFailed();
+        for (const nVQSTRING100::tCaseInsensitiveBasicString& e : value) failed = failed || e.allocationFailed();
+        if (failed) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    });
+}
+
 }  // namespace nVQTASKSVC100
 
 // ---- Test control ----
@@ -595,6 +670,27 @@ int32 withEventCount(int32 code) {
 }  // namespace
 
 extern "C" {
+
+int32 vqsimTaskRaiseCondition(void* task, uInt32 listId, const char* name) {
+    if (!name || !conditionList(listId)) return kVQFrameErrorInvalidEnumValue;
+    std::wstring wide;
+    for (const char* p = name; *p; ++p) wide += wchar_t(static_cast<unsigned char>(*p));
+    return simOnTask(task, [&](tTaskRecord& r) -> int32 {
+        try {
+            r.conditions.emplace_back(listId, wide);
+        } catch (...) {
+            return kVQFrameErrorOutOfMemory;
+        }
+        return 0;
+    });
+}
+
+int32 vqsimTaskClearConditions(void* task) {
+    return simOnTask(task, [](tTaskRecord& r) {
+        r.conditions.clear();
+        return 0;
+    });
+}
 
 void* vqsimCreateTask(const char* name, int32* status) {
     nVQSTRING100::tCaseInsensitiveBasicString wide;

@@ -49,11 +49,10 @@ constexpr tAttributeCatalogueRow kDeviceObjectCatalogue[] = {
 };
 
 // The reader's and the writer's attributes: the rows of the property tables
-// on their stream, and attributes whose accessors are not generated yet;
+// on their stream;
 // each set also holds its side's timeout, which lives with the task.
 constexpr tAttributeCatalogueRow kReaderCatalogue[] = {
     VQ_READER_CATALOGUE_ROWS
-    {0x2FC3, "*", kAttributeU64, false, 0.0, nullptr, nullptr},   // logging file write size
 };
 
 constexpr tAttributeCatalogueRow kWriterCatalogue[] = {

@@ -76,7 +76,7 @@ struct tArgument {
     const tEnumeration* enumeration;  // kArgEnum and kArgI32Vector of enumerated members, else NULL
     // The 1-based position of the export's argument that gives it (the task
     // handle is 1), reported with a refusal; 0: its place among the framework
-    // function's arguments after the task (the i-th spec is argument i + 2).
+    // function's arguments after the task (the i-th argument row is argument i + 2).
     uInt32 position = 0;
 };
 inline uInt32 argumentPosition(const tArgument& argument, size_t index) {
@@ -311,6 +311,12 @@ int32 resolveChannels(const tTaskRecord& record, const nVQSTRING100::tWideString
 bool channelKindListed(const char* kinds, const tCreatorRow& creator);
 // Whether a ","-separated list of names holds name.
 bool nameListed(const char* names, const char* name);
+
+// What a new channel is and spans, on its attributes (channelnature.cpp): an
+// analog output's type and a counter input's measurement by the creator, a
+// digital channel's number of lines, and a frequency or period channel's
+// measurement time and divisor from its arguments. 0 or a framework code.
+int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values, uInt32 lines);
 
 // With the state lock held (channels.cpp): a channel of the task by index in
 // task order, its name and its attributes.

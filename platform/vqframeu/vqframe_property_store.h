@@ -84,6 +84,11 @@ struct tVectorPropertyRow {
 void propertyGet(tTask* task, const tPropertyRow& row, uInt64& value, nVQSTATUS100::tStatus2& status);
 void propertySet(tTask* task, const tPropertyRow& row, uInt64 value, nVQSTATUS100::tStatus2& status);
 void propertyReset(tTask* task, const tPropertyRow& row, nVQSTATUS100::tStatus2& status);
+// Task properties the task itself answers (tasks.cpp): its channels, devices
+// and completion, and the conditions test control raised on its channels.
+void propertyGet(tTask* task, const tPropertyRow& row, uInt32& value, nVQSTATUS100::tStatus2& status);
+void propertyGet(tTask* task, const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& value,
+                 nVQSTATUS100::tStatus2& status);
 
 // Device properties (properties.cpp): the name must name a device.
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32& value,
@@ -93,6 +98,8 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const 
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, int32& value,
                  nVQSTATUS100::tStatus2& status);
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32 value,
+                 nVQSTATUS100::tStatus2& status);
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64 value,
                  nVQSTATUS100::tStatus2& status);
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status);

@@ -216,6 +216,18 @@ bool findSavedTask(const nVQSTRING100::tCaseInsensitiveBasicString& name, tSaved
 tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::tStatus2& status);
 // The names of the saved scales, in the order of the store.
 void savedScaleNames(nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStatus2& status);
+// The names of the saved tasks and of the saved global channels, in the order of the store.
+void savedTaskNames(nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStatus2& status);
+void savedGlobalChannelNames(nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStatus2& status);
+// What a save recorded of an entry (kind 0 task, 1 global channel, 2 scale):
+// false when there is none (not raised) or the store failed (raised).
+struct tSavedEntryFacts {
+    std::wstring author;
+    bool allowEditing = false;
+    bool allowDeletion = false;
+};
+bool savedEntryFacts(int32 kind, const nVQSTRING100::tCaseInsensitiveBasicString& name, tSavedEntryFacts& out,
+                     nVQSTATUS100::tStatus2& status);
 
 // ---- Saved global channels (configstore.cpp) ----
 // The saved global channel of that name: true with its channel when it has a

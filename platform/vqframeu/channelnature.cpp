@@ -1,0 +1,74 @@
+// What a channel's creation decides beyond the attributes its arguments name:
+// the attributes that say what the channel is (an analog output's type, a
+// counter input's measurement) and what it spans (the lines of a digital
+// channel), and the arguments of a counter measurement that set that
+// measurement's own attributes (the measurement time and divisor of a
+// frequency or a period channel).
+#include "vqframe_channels_internal.h"
+#include "vqframe_enums_internal.h"
+
+#include <string.h>
+
+namespace nVQTASKSVC100 {
+namespace {
+
+enum : uInt32 {
+    kAOOutputType = 0x1108,
+    kDINumLines = 0x2178,
+    kDONumLines = 0x2179,
+    kCIMeasType = 0x18A0,
+};
+
+struct tMeasurement {
+    const char* measurement;  // of the creator (tCreatorRow::measurement)
+    uInt32 typeAttribute;     // the attribute that answers what the channel is
+    int32 type;
+    uInt32 measTime;          // the attributes its measTime and divisor arguments set, or 0
+    uInt32 divisor;
+};
+const tMeasurement kMeasurements[] = {
+    {"AOVoltage", kAOOutputType, kVal_Voltage, 0, 0},
+    {"AOCurrent", kAOOutputType, kVal_Current, 0, 0},
+    {"AOFuncGen", kAOOutputType, kVal_FuncGen, 0, 0},
+    {"CIFreq", kCIMeasType, kVal_Freq, 0x145, 0x147},
+    {"CIPeriod", kCIMeasType, kVal_Period, 0x192D, 0x192E},
+    {"CICountEdges", kCIMeasType, kVal_CountEdges, 0, 0},
+    {"CIDutyCycle", kCIMeasType, kVal_DutyCycle, 0, 0},
+    {"CIPulseWidth", kCIMeasType, kVal_PulseWidth, 0, 0},
+    {"CISemiPeriod", kCIMeasType, kVal_SemiPeriod, 0, 0},
+    {"CITwoEdgeSep", kCIMeasType, kVal_TwoEdgeSep, 0, 0},
+    {"CILinEncoder", kCIMeasType, kVal_Position_LinEncoder, 0, 0},
+    {"CIAngEncoder", kCIMeasType, kVal_Position_AngEncoder, 0, 0},
+    {"CILinVelocity", kCIMeasType, kVal_Velocity_LinEncoder, 0, 0},
+    {"CIAngVelocity", kCIMeasType, kVal_Velocity_AngEncoder, 0, 0},
+    {"CIGPSTimestamp", kCIMeasType, kVal_GPS_Timestamp, 0, 0},
+    {"CIPulseChanFreq", kCIMeasType, kVal_PulseFrequency, 0, 0},
+    {"CIPulseChanTime", kCIMeasType, kVal_PulseTime, 0, 0},
+    {"CIPulseChanTicks", kCIMeasType, kVal_PulseTicks, 0, 0},
+};
+
+const tArgument kWhatItIs = {"", kArgI32, 0, nullptr};
+
+// The creation argument name gives to attribute id, when the creator has one.
+int32 assignNamedArgument(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values,
+                          const char* name, uInt32 id) {
+    for (size_t i = 0; id && i < creator.argCount; ++i)
+        if (strcmp(creator.args[i].name, name) == 0) return assignArgument(set, id, creator.args[i], values[i]);
+    return 0;
+}
+
+}  // namespace
+
+int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values, uInt32 lines) {
+    if (creator.ioKind == kIoDI || creator.ioKind == kIoDO)
+        return assignArgument(set, creator.ioKind == kIoDI ? kDINumLines : kDONumLines, kWhatItIs, argInt(lines));
+    for (const tMeasurement& m : kMeasurements) {
+        if (strcmp(m.measurement, creator.measurement) != 0) continue;
+        if (int32 code = assignArgument(set, m.typeAttribute, kWhatItIs, argInt(m.type))) return code;
+        if (int32 code = assignNamedArgument(set, creator, values, "measTime", m.measTime)) return code;
+        return assignNamedArgument(set, creator, values, "divisor", m.divisor);
+    }
+    return 0;
+}
+
+}  // namespace nVQTASKSVC100
