@@ -27,7 +27,6 @@ constexpr tAttributeCatalogueRow kAttributeCatalogue[] = {
     // Attributes of properties whose accessors are not generated yet.
     {0x229A, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration date
     {0x229B, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration expiration date
-    {0x1178, "co", kAttributeF64, false, 1.0, nullptr, "freq"},                   // CO pulse frequency
 };
 
 }  // namespace nVQTASKSVC100

@@ -665,6 +665,9 @@ void attributeChanges(const tChannelAttributes* set, const tChannelAttributes* f
     if (!set) return;
     for (size_t i = 0; i < set->attributes.size(); ++i) {
         tAttributeBase* a = set->attributes[i];
+        // One entry per identifier, the attribute that every lookup finds: the
+        // store refuses a text that names an identifier twice.
+        if (set->slotOf(set->ids[i]) != int32(i)) continue;
         const int32 slot = fresh ? fresh->slotOf(set->ids[i]) : -1;
         tAttributeBase* made = slot >= 0 ? fresh->attributes[size_t(slot)] : nullptr;
         visitAttribute(a, [&](auto& typed, auto*) {
