@@ -17,7 +17,12 @@ enum : uInt32 {
     kDINumLines = 0x2178,
     kDONumLines = 0x2179,
     kCIMeasType = 0x18A0,
+    kCOOutputType = 0x18B5,
+    kChanType = 0x187F,
 };
+
+// The channel type of each kind of channel (tIoKind from kIoAI).
+const int32 kChannelTypes[] = {kVal_AI, kVal_AO, kVal_DI, kVal_DO, kVal_CI, kVal_CO};
 
 struct tMeasurement {
     const char* measurement;  // of the creator (tCreatorRow::measurement)
@@ -45,6 +50,9 @@ const tMeasurement kMeasurements[] = {
     {"CIPulseChanFreq", kCIMeasType, kVal_PulseFrequency, 0, 0},
     {"CIPulseChanTime", kCIMeasType, kVal_PulseTime, 0, 0},
     {"CIPulseChanTicks", kCIMeasType, kVal_PulseTicks, 0, 0},
+    {"COPulseChanFreq", kCOOutputType, kVal_PulseFrequency, 0, 0},
+    {"COPulseChanTime", kCOOutputType, kVal_PulseTime, 0, 0},
+    {"COPulseChanTicks", kCOOutputType, kVal_PulseTicks, 0, 0},
 };
 
 const tArgument kWhatItIs = {"", kArgI32, 0, nullptr};
@@ -60,6 +68,9 @@ int32 assignNamedArgument(tChannelAttributes* set, const tCreatorRow& creator, c
 }  // namespace
 
 int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values, uInt32 lines) {
+    if (creator.ioKind >= kIoAI && creator.ioKind <= kIoCO && attributeSetHas(set, kChanType))
+        if (int32 code = assignArgument(set, kChanType, kWhatItIs, argInt(kChannelTypes[creator.ioKind - kIoAI])))
+            return code;
     if (creator.ioKind == kIoDI || creator.ioKind == kIoDO)
         return assignArgument(set, creator.ioKind == kIoDI ? kDINumLines : kDONumLines, kWhatItIs, argInt(lines));
     for (const tMeasurement& m : kMeasurements) {
@@ -69,6 +80,12 @@ int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, c
         return assignNamedArgument(set, creator, values, "divisor", m.divisor);
     }
     return 0;
+}
+
+void counterInputMeasurementTypes(std::vector<int32>& out) {
+    out.clear();
+    for (const tMeasurement& m : kMeasurements)
+        if (m.typeAttribute == kCIMeasType) out.push_back(m.type);
 }
 
 }  // namespace nVQTASKSVC100

@@ -317,6 +317,8 @@ bool nameListed(const char* names, const char* name);
 // digital channel's number of lines, and a frequency or period channel's
 // measurement time and divisor from its arguments. 0 or a framework code.
 int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values, uInt32 lines);
+// The measurement types of the counter-input channels the creators make, in creator order.
+void counterInputMeasurementTypes(std::vector<int32>& out);
 
 // With the state lock held (channels.cpp): a channel of the task by index in
 // task order, its name and its attributes.
