@@ -19,6 +19,7 @@ enum : uInt32 {
     kCIMeasType = 0x18A0,
     kCOOutputType = 0x18B5,
     kChanType = 0x187F,
+    kCOPulseIdleState = 0x1170,
 };
 
 // The channel type of each kind of channel (tIoKind from kIoAI).
@@ -55,6 +56,21 @@ const tMeasurement kMeasurements[] = {
     {"COPulseChanTicks", kCOOutputType, kVal_PulseTicks, 0, 0},
 };
 
+// The creation arguments of a counter output that set the attributes of its
+// own kind of pulse (by name, these would set those of every kind).
+struct tPulseArgument {
+    const char* measurement;
+    const char* argument;
+    uInt32 attribute;
+};
+const tPulseArgument kPulseArguments[] = {
+    {"COPulseChanFreq", "initialDelay", 0x0299},   // COPulseFreqInitialDelay
+    {"COPulseChanTime", "initialDelay", 0x18BC},   // COPulseTimeInitialDelay
+    {"COPulseChanTicks", "initialDelay", 0x0298},  // COPulseTicksInitialDelay
+    {"COPulseChanTicks", "lowTicks", 0x1171},      // COPulseLowTicks
+    {"COPulseChanTicks", "highTicks", 0x1169},     // COPulseHighTicks
+};
+
 const tArgument kWhatItIs = {"", kArgI32, 0, nullptr};
 
 // The creation argument name gives to attribute id, when the creator has one.
@@ -73,6 +89,13 @@ int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, c
             return code;
     if (creator.ioKind == kIoDI || creator.ioKind == kIoDO)
         return assignArgument(set, creator.ioKind == kIoDI ? kDINumLines : kDONumLines, kWhatItIs, argInt(lines));
+    // Every counter output rests in the idle state its creation names (the
+    // time and ticks creators pair their idleState with the output state).
+    if (creator.ioKind == kIoCO)
+        if (int32 code = assignNamedArgument(set, creator, values, "idleState", kCOPulseIdleState)) return code;
+    for (const tPulseArgument& p : kPulseArguments)
+        if (strcmp(p.measurement, creator.measurement) == 0)
+            if (int32 code = assignNamedArgument(set, creator, values, p.argument, p.attribute)) return code;
     for (const tMeasurement& m : kMeasurements) {
         if (strcmp(m.measurement, creator.measurement) != 0) continue;
         if (int32 code = assignArgument(set, m.typeAttribute, kWhatItIs, argInt(m.type))) return code;
