@@ -28,6 +28,7 @@ PROPERTY_SCHEMA = Schema("property", [
     Column("nullBuffer", "-"),     # a string get's NULL buffer: - a size query, refuse (-200604)
     Column("enum", "-"),           # enumeration of an int32 row (codegen/channels/enums.tsv)
     Column("line", "-"),           # the get's raise lines: - its own line, N, or N,M (-200604, -50175)
+    Column("setLine", "-"),        # a single-terminal set's -200098 line: - its own line, or N
     Column("group", setting=True),  # the generic attribute group (the word of OrvelGet<group>Attribute)
     Column("sim_default", "-"),    # the stand-in's default
     Column("sim_carriers", "-"),   # what carries the attribute in the stand-in
@@ -149,6 +150,13 @@ FRAMEWORK_TYPES = {
     "chan": {"str"},
     "chanString": {"str"},
 }
+# The arrays a name row's framework functions also set (the caller's array
+# taken into a vector first).
+NAME_ARRAY_SETS = {"f64a"}
+# What the name of a name row names, by its group, where it is not a device:
+# the stand-in answers from that object.
+NAMED_OBJECTS = {"PhysicalChan": "kNamedPhysicalChannel", "Scale": "kNamedScale", "PersistedChan": "kNamedSavedChannel",
+                 "PersistedScale": "kNamedSavedScale", "PersistedTask": "kNamedSavedTask"}
 NS = "nVQTASKSVC100::"
 WIDE = "nVQSTRING100::tCaseInsensitiveBasicString"
 STATUS = "nVQSTATUS100::tStatus2& status"
@@ -204,6 +212,7 @@ class Property:
         self.null_refused = self.choice("nullBuffer", ("-", "refuse")) == "refuse"
         self.group = self.choice("group", GROUPS + (NO_GROUP,))
         self.lines = self.fixed_lines(row["line"])
+        self.set_line = self.fixed_set_line(row["setLine"])
         self.resolve_value(row, enums)
         self.sim_default = row["sim_default"]
         self.sim_carriers = None if row["sim_carriers"] == "-" else row["sim_carriers"]
@@ -231,6 +240,15 @@ class Property:
         if (len(parts) == 2) != (self.retry == "i64"):
             fail(self.where, "an int32 get with the int64 fallback gives two lines (-200604, -50175), others one")
         return tuple(int(p) for p in parts)
+
+    def fixed_set_line(self, text):
+        if text == "-":
+            return None
+        if not text.isdigit() or int(text) <= 0:
+            fail(self.where, f"setLine {text!r}: - or a line number")
+        if "S" not in self.ops or self.rule != "singleTerminal":
+            fail(self.where, "a fixed set line is that of a single-terminal set's raise")
+        return int(text)
 
     def resolve_value(self, row, enums):
         self.enum = None if row["enum"] == "-" else row["enum"]
@@ -310,8 +328,9 @@ class Property:
             fail(self.where, "the framework's uInt64 form is that of a task's uInt32 row")
         if self.rule == "singleTerminal" and (self.address != "chan" or "S" not in self.ops):
             fail(self.where, "a single-terminal framework row is a channel string set")
-        if self.type in ARRAY and self.ops != "G":
-            fail(self.where, "a framework array is got only")
+        if self.type in ARRAY and self.ops != "G" and not (self.type in NAME_ARRAY_SETS and self.address == "name"
+                                                           and self.ops == "GS"):
+            fail(self.where, "a framework array is got only (a name's float64 array is got and set)")
         if self.address == "sys" and self.ops != "G":
             fail(self.where, "a system row is got only")
         if self.address == "chanString" and self.ops != "G":
@@ -395,7 +414,7 @@ class Property:
 
     def site(self, op, export, line):
         """The immediates of an export: name, identifier and raise lines."""
-        lines = self.lines if op == "G" and self.lines else (line,)
+        lines = self.lines if op == "G" and self.lines else (self.set_line,) if op == "S" and self.set_line else (line,)
         return f'{{"{export}", 0x{self.hex()}, {", ".join(str(n) for n in lines)}}}'
 
     def body(self, op, export, line):
@@ -438,7 +457,7 @@ class Property:
             target, arg, kind = f"tTask* task, const {WIDE}& channel", "task, channel", "kFwChannel"
         if self.address == "chan":
             target, arg, kind = "tTask* task, const nVQSTRING100::tWideStringList& channels", "task, channels", "kFwChannel"
-        setter = f"const {WIDE}& value" if t == WIDE else f"{t} value"
+        setter = f"const {t}& value" if t == WIDE or self.type in ARRAY else f"{t} value"
         out = []
         for op in self.ops:
             fn = f"{OPS[op].lower()}{self.hex()}"

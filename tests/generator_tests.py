@@ -83,14 +83,34 @@ class FixedLines(unittest.TestCase):
             self.assertIn(message, str(raised.exception))
 
 
+class FixedSetLines(unittest.TestCase):
+    HEADER = ["name", "id", "type", "address", "reach", "rule", "ops", "setLine", "sim_carriers"]
+
+    def test_a_single_terminal_set_records_the_line_its_row_fixes(self):
+        out = Generated({"t.tsv": table(self.HEADER,
+                                        ["Src", "1417", "str", "task", "timing", "singleTerminal", "GSR", "142753", "*"])})
+        sites = {m.group(1): m.groups()[1:] for m in SITE.finditer(out.read("library", "propertyAccessors_t.cpp"))}
+        self.assertEqual(sites["OrvelSetSrc"], ("142753", None))
+        self.assertNotEqual(sites["OrvelGetSrc"][0], "142753")
+
+    def test_only_a_single_terminal_set_fixes_its_line(self):
+        for row in (["Src", "1417", "str", "task", "timing", "plain", "GSR", "7", "*"],
+                    ["Src", "1417", "str", "task", "timing", "singleTerminal", "G", "7", "*"]):
+            with self.assertRaises(SystemExit) as raised:
+                Generated({"t.tsv": table(self.HEADER, row)})
+            self.assertIn("single-terminal set", str(raised.exception))
+
+
 class LogicalFile(unittest.TestCase):
     def test_each_shard_records_the_lines_of_the_one_logical_file(self):
         """The shards' accessors, after one header, make "APIImplementation":
         every site's line is the line of its own return statement there, but
         for the gets whose rows fix their lines."""
         out = Generated(tables=TABLES)
-        fixed = {export: r.lines[0] for r in propertymodel.read_model(ENUMS, TABLES) if r.lines
-                 for op, export in r.exports() if op == "G"}
+        model = propertymodel.read_model(ENUMS, TABLES)
+        fixed = {export: r.lines[0] for r in model if r.lines for op, export in r.exports() if op == "G"}
+        fixed |= {export: r.set_line for r in model if r.set_line for op, export in r.exports() if op == "S"}
+        self.assertTrue(any(r.set_line for r in model))
         header = gen_properties.ACCESSOR_HEADER_LINES
         logical = []
         for name in out.shards():
@@ -168,6 +188,25 @@ class SuffixRows(unittest.TestCase):
                                       ["Term", "InA,InB", "21,31", "str", "chan", "channel", "plain", "G", "ci"])})
         self.assertIn("t.tsv:5", str(raised.exception))
         self.assertIn("more than one run", str(raised.exception))
+
+
+class NameArraySets(unittest.TestCase):
+    H = ["name", "id", "type", "address", "reach", "ops"]
+
+    def test_a_names_float64_array_is_set_from_the_callers_array_and_no_other_array_is(self):
+        out = Generated({"t.tsv": table(self.H, ["Coeffs", "1234", "f64a", "name:scaleName", "framework", "GS"],
+                                        group="Scale")})
+        self.assertIn('arraySet<tF64Array, tFramework<nVQTASKSVC100::get1234, nVQTASKSVC100::set1234>>'
+                      '({"OrvelSetCoeffs", 0x1234,', out.read("library", "propertyAccessors_t.cpp"))
+        self.assertIn("void set1234(const nVQSTRING100::tCaseInsensitiveBasicString& name, "
+                      "const nVQSTRING100::tVector<float64>& value, nVQSTATUS100::tStatus2& status)",
+                      out.read("platform", "vqframe_properties.h"))
+        self.assertIn("kNamedScale}, value, status)", out.read("standin", "vqframe_properties.cpp"))
+        for row in (["Ids", "1235", "i32a", "name:physicalChannel", "framework", "GS"],
+                    ["Coeffs", "1234", "f64a", "name:scaleName", "framework", "GSR"]):
+            with self.assertRaises(SystemExit) as raised:
+                Generated({"t.tsv": table(self.H, row, group="Scale")})
+            self.assertIn("got only", str(raised.exception))
 
 
 if __name__ == "__main__":
