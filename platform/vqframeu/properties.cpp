@@ -282,11 +282,6 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const 
                  nVQSTATUS100::tStatus2& status) {
     numberGet(device, row, value, status);
 }
-void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, int32& value,
-                 nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
-                       [&](tStored& s) { value = int32(s.number); });
-}
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32 value,
                  nVQSTATUS100::tStatus2& status) {
     numberSet(device, row, value, status);
