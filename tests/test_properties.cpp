@@ -624,7 +624,7 @@ protected:
     // The task whose two channels carry a channel row: the fixture's voltage
     // channels Dev1/ai0 and Dev1/ai1; two analog-output or digital line
     // channels of an "ao", "di" or "do" kind; or two channels (Dev1/ai0:1, or
-    // the counters Dev1/ctr0:1 of a "ci" kind) of the first creator of the
+    // the counters Dev1/ctr0:1 of a "ci" or "co" kind) of the first creator of the
     // row's first kind whose measurement holds its word ("ai:<Word>", "ci:<Word>").
     static bool voltageChannelsCarry(const tPropertyRow& row) {
         const std::string kinds = std::string(",") + row.carriers + ",";
@@ -664,7 +664,7 @@ protected:
             carriers.push_back(tCarrier{first, t, {o.channels[0], o.channels[1]}});
             return t;
         }
-        const bool counter = io == "ci";
+        const bool counter = io == "ci" || io == "co";
         for (const tCreatorTestCase& c : creatorTestCases()) {
             std::string measurement = std::string(c.framework).substr(strlen("MAPICreate"));
             measurement = measurement.substr(0, measurement.rfind("Chan"));
