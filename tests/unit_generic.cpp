@@ -160,6 +160,7 @@ size_t elementSize(tValue v) {
     case tValue::kF64:
     case tValue::kU64:
     case tValue::kF64Array: return 8;
+    case tValue::kTime: return sizeof(OrvelAbsoluteTime);
     case tValue::kString:
     case tValue::kU8Array: return 1;
     default: return 4;
@@ -174,6 +175,7 @@ int32 directGet(const tDispatchRecord& r, const tLead& l, void* value, uInt32 co
     case tValue::kB32:
     case tValue::kU32: return direct(r.get, r.address, l, static_cast<uInt32*>(value));
     case tValue::kU64: return direct(r.get, r.address, l, static_cast<uInt64*>(value));
+    case tValue::kTime: return direct(r.get, r.address, l, static_cast<OrvelAbsoluteTime*>(value));
     case tValue::kString: return direct(r.get, r.address, l, static_cast<char*>(value), count);
     case tValue::kF64Array: return direct(r.get, r.address, l, static_cast<float64*>(value), count);
     case tValue::kI32Array: return direct(r.get, r.address, l, static_cast<int32*>(value), count);
@@ -190,6 +192,7 @@ int32 directSet(const tDispatchRecord& r, const tLead& l, const void* value, uIn
     case tValue::kB32:
     case tValue::kU32: return direct(r.set, r.address, l, *static_cast<const uInt32*>(value));
     case tValue::kU64: return direct(r.set, r.address, l, *static_cast<const uInt64*>(value));
+    case tValue::kTime: return direct(r.set, r.address, l, *static_cast<const OrvelAbsoluteTime*>(value));
     case tValue::kString: return direct(r.set, r.address, l, static_cast<const char*>(value));
     case tValue::kF64Array: return direct(r.set, r.address, l, static_cast<const float64*>(value), count);
     case tValue::kI32Array: return direct(r.set, r.address, l, static_cast<const int32*>(value), count);
@@ -206,6 +209,7 @@ tSlots setSlots(const tDispatchRecord& r, const void* value, uInt32 count) {
     case tValue::kI32:
     case tValue::kB32:
     case tValue::kU32: s.put(0, *static_cast<const uInt32*>(value)); break;
+    case tValue::kTime: s.put(0, value); break;  // a 16-byte value travels as the address of its copy
     default:
         s.put(0, value);
         s.put(1, count);

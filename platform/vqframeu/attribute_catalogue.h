@@ -29,6 +29,7 @@ constexpr tAttributeCatalogueRow kAttributeCatalogue[] = {
     {0x229A, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration date
     {0x229B, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration expiration date
     {0x1178, "co", kAttributeF64, false, 1.0, nullptr, "freq"},                   // CO pulse frequency
+    {0x22EA, "ai", kAttributeU32, false, 0.0, nullptr, nullptr},                  // chassis calibration enable
 };
 
 }  // namespace nVQTASKSVC100

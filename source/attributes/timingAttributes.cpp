@@ -153,6 +153,7 @@ VQ_VALUE_HELPERS(I32Vector, tVector<int32>, tPlainS, false)
 VQ_VALUE_HELPERS(F64Vector, tVector<float64>, tPlainS, false)
 VQ_VALUE_HELPERS(ObservableString, tString, tPlainS, true)
 VQ_VALUE_HELPERS(ObservableChannelName, tString, tChannelNameAttributeSerializationStrategy, true)
+VQ_VALUE_HELPERS(AbsTime, tMKTimeAbsolute, tPlainS, false)
 #undef VQ_VALUE_HELPERS
 
 }  // namespace nVQCBIND100

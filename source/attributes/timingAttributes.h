@@ -44,6 +44,8 @@ VQ_TIMING_HELPERS(ObservableI32, int32*, const int32*)
 VQ_TIMING_HELPERS(ObservableF64, float64*, const float64*)
 VQ_TIMING_HELPERS(ObservableString, tCaseInsensitiveBasicString&, const tCaseInsensitiveBasicString&)
 VQ_TIMING_HELPERS(ObservableChannelName, tCaseInsensitiveBasicString&, const tCaseInsensitiveBasicString&)
+// The 16-byte absolute time (the trigger times and timestamps).
+VQ_TIMING_HELPERS(AbsTime, tMKTimeAbsolute&, const tMKTimeAbsolute&)
 #undef VQ_TIMING_HELPERS
 
 // ---- The one implementation ----
