@@ -10,6 +10,7 @@ params (the C parameters).
 Outputs, under outdir:
   public/vqcbind_handwritten.h     the declarations (an alias marked for the export definition file)
   library/cobsolete_rows.h         VQ_SUPERSEDED(export, (params), line) per superseded function
+  tests/vqcbind_handwritten_tests.h every row: export, body, the function of an alias, raise line
 
 usage: gen_handwritten.py exports.tsv outdir
 """
@@ -81,12 +82,27 @@ def superseded_rows(rows):
     return "".join(out)
 
 
+def test_rows(rows):
+    out = [BANNER, "#pragma once\n\nnamespace nVQHANDTEST {\n\n",
+           "struct tExportRow {\n    const char* name;\n    const char* body;  // handWritten, alias, superseded\n",
+           "    const char* of;    // an alias: the function it is a name of, else NULL\n",
+           "    unsigned line;     // a superseded function's raise line, else 0\n};\n\n",
+           "const tExportRow kExportRows[] = {\n"]
+    for r in rows:
+        of = f'"{r["of"]}"' if r["of"] != "-" else "nullptr"
+        line = r["line"] if r["line"] != "-" else "0"
+        out.append(f'    {{"{r["export"]}", "{r["body"]}", {of}, {line}}},\n')
+    out.append("};\n\n}  // namespace nVQHANDTEST\n")
+    return "".join(out)
+
+
 def main(argv):
     if len(argv) != 3:
         raise SystemExit(__doc__)
     rows = read_rows(argv[1])
     write_if_changed(os.path.join(argv[2], "public", "vqcbind_handwritten.h"), public_header(rows))
     write_if_changed(os.path.join(argv[2], "library", "cobsolete_rows.h"), superseded_rows(rows))
+    write_if_changed(os.path.join(argv[2], "tests", "vqcbind_handwritten_tests.h"), test_rows(rows))
     return 0
 
 

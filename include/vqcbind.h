@@ -612,6 +612,10 @@ ORVEL_API int32 OrvelSetFelkorCalEnable(TaskHandle taskHandle, const char channe
 ORVEL_API int32 OrvelGetSampClkTimingResponseMode(TaskHandle taskHandle, int32* data);
 ORVEL_API int32 OrvelSetSampClkTimingResponseMode(TaskHandle taskHandle, int32 data);
 ORVEL_API int32 OrvelResetSampClkTimingResponseMode(TaskHandle taskHandle);
+/* The channel types of the analog power-up output types. */
+#define Orvel_Val_ChannelVoltage 0
+#define Orvel_Val_ChannelCurrent 1
+#define Orvel_Val_ChannelHighImpedance 2
 /* Attribute introspection: the default and the range (JSON text) of a
    channel, timing or trigger attribute, without reading or changing it; the
    Trig names are second names of the Timing functions. Superseded functions:

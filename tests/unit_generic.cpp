@@ -10,6 +10,7 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,72 @@ TEST_F(Generic, VariadicValuesPassBitExact) {
     EXPECT_EQ(OrvelGetAIConvSrcEx(task, "", direct, sizeof direct), 0);
     EXPECT_EQ(OrvelGetTimingAttribute(task, 0x1502, generic, uInt32(sizeof generic)), 0);
     EXPECT_STREQ(generic, direct);
+}
+
+// The 16-byte absolute time through the variable arguments and through a
+// twin's slot, which holds the address of the caller's copy (a value wider
+// than 8 bytes travels by reference in the variable part), read back by name.
+TEST_F(Generic, AbsoluteTimesPassBitExact) {
+    const OrvelAbsoluteTime odd = {0x0123456789ABCDEFull, -0x0102030405060708ll};  // every byte differs
+    OrvelAbsoluteTime got = {};
+    EXPECT_EQ(OrvelSetTrigAttribute(task, 0x304D, odd), 0);
+    EXPECT_EQ(OrvelGetStartTrigTrigWhen(task, &got), 0);
+    EXPECT_EQ(memcmp(&got, &odd, sizeof odd), 0);
+    memset(&got, 0, sizeof got);
+    EXPECT_EQ(OrvelGetTrigAttribute(task, 0x304D, &got), 0);
+    EXPECT_EQ(memcmp(&got, &odd, sizeof odd), 0);
+
+    const OrvelAbsoluteTime other = {~odd.fraction, ~odd.seconds};
+    tSlots slots;
+    slots.put(0, &other);
+    va_list list = slots.list();
+    EXPECT_EQ(__OrvelSetTimingAttributeFromParmInfo(task, 0x3137, &list), 0);
+    memset(&got, 0, sizeof got);
+    EXPECT_EQ(OrvelGetSyncPulseTimeWhen(task, &got), 0);
+    EXPECT_EQ(memcmp(&got, &other, sizeof other), 0);
+    memset(&got, 0, sizeof got);
+    tSlots none;
+    list = none.list();
+    EXPECT_EQ(__OrvelGetTimingAttributeFromParmInfo(task, 0x3137, &got, &list), 0);
+    EXPECT_EQ(memcmp(&got, &other, sizeof other), 0);
+    EXPECT_EQ(OrvelResetTimingAttribute(task, 0x3137), 0);
+    EXPECT_EQ(OrvelGetTimingAttribute(task, 0x3137, &got), 0);
+    EXPECT_EQ(got.seconds, 0);
+    EXPECT_EQ(got.fraction, 0u);
+    // The timestamps are read-only.
+    EXPECT_EQ(OrvelSetTrigAttribute(task, 0x314B, odd), -200231);
+    EXPECT_EQ(OrvelResetTimingAttribute(task, 0x313A), -200236);
+}
+
+// The generic functions' own refusals name the identifier (report item 43,
+// an int32) in the thread's last error, with the task of a task group.
+TEST_F(Generic, RefusalsNameTheIdentifier) {
+    struct tRefusal {
+        const char* label;
+        int32 code;
+        int32 id;
+        bool taskNamed;
+        std::function<int32()> call;
+    };
+    float64 value = 0;
+    const tRefusal refusals[] = {
+        {"set of a read-only row", -200231, 0x230A, true, [&] { return OrvelSetBufferAttribute(task, 0x230A, uInt32(1)); }},
+        {"reset of a read-only row", -200236, 0x22C9, true, [&] { return OrvelResetTimingAttributeEx(task, "", 0x22C9); }},
+        {"reset of a timestamp", -200236, 0x312F, true, [&] { return OrvelResetTrigAttribute(task, 0x312F); }},
+        {"get of an unknown identifier", -200233, 0x186E, true, [&] { return OrvelGetChanAttribute(task, "", 0x186E, &value); }},
+        {"set of an unknown identifier", -200233, 0x7F01, false, [&] { return OrvelSetScaleAttribute("scale", 0x7F01, 1.0); }},
+        {"reset of an unknown identifier", -200233, 0x2987, true, [&] { return OrvelResetReadAttribute(task, 0x2987); }},
+    };
+    for (const tRefusal& r : refusals) {
+        SCOPED_TRACE(r.label);
+        EXPECT_EQ(r.call(), r.code);
+        char text[2048] = "", item[32];
+        OrvelGetExtendedErrorInfo(text, sizeof text);
+        snprintf(item, sizeof item, "Property: %d", r.id);
+        EXPECT_NE(strstr(text, item), nullptr) << text;
+        EXPECT_NE(strstr(text, std::to_string(r.code).c_str()), nullptr) << text;
+        EXPECT_EQ(strstr(text, "generic") != nullptr, r.taskNamed) << text;
+    }
 }
 
 // The per-device functions: the per-device row with the caller's list, the

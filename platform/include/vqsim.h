@@ -634,6 +634,8 @@ VQFRAME_API int32 vqsimWriteAttributeGet(void* task, uInt32 attribute, vqsimWrit
 extern "C" {
 /* Holds the capability as a uInt64 value (a uInt32 holder then gets -89000). */
 VQFRAME_API int32 vqsimCapabilityHoldU64(const char* name, uInt32 id, uInt64 value);
+/* Holds the capability as the list of count int32 values. */
+VQFRAME_API int32 vqsimCapabilityHoldI32List(const char* name, uInt32 id, const int32* values, int32 count);
 /* Every get, set and reset of the capability fails with code (0 stops it). */
 VQFRAME_API int32 vqsimCapabilityFail(const char* name, uInt32 id, int32 code);
 /* Every capability back to its default, without failures. */

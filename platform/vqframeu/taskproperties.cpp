@@ -29,9 +29,8 @@ void get2304(tTask* task, const nVQSTRING100::tWideStringList& channels, uInt32&
     tStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
-    nVQSTRING100::tWideStringList all;
-    if (channels.empty() && !taskChannelNames(*r, all)) return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-    const nVQSTRING100::tWideStringList& names = channels.empty() ? all : channels;
+    const nVQSTRING100::tWideStringList& names =
+        channels.empty() ? r->task.channelListCache.getChannelListForInitialization() : channels;
     uInt32 found = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         tSavedChannel saved;
