@@ -609,6 +609,41 @@ TEST_F(Introspection, RangesDescribeThemselvesAsJson) {
     EXPECT_NE(strstr(text, "\"value\":\"Volts\""), nullptr) << text;
 }
 
+// Whatever allocation fails, a range request answers the text or -50352,
+// and everything it made (lists, strings, the string resource) is freed.
+TEST_F(Introspection, RangeRequestsFreeWhatTheyMadeWhenAllocationsFail) {
+    probe(VQSIM_ATTR_F64, 0, 0);
+    ASSERT_EQ(vqsimAttributeSetRange(task_, 0, kProbe, 1, -10.0, 10.0, nullptr), 0);
+    char text[512] = "";
+    ASSERT_EQ(OrvelInternalGetChanAttributeRangeF64(task_, "Dev1/ai0", kProbe, text, sizeof text), 0);
+    const std::string whole = text;
+    // The thread's last-error record keeps a failure's status: the same
+    // failure after each request leaves it holding the same.
+    char small[1];
+    auto sameLastError = [&] { EXPECT_EQ(OrvelGetTaskName(task_, small, sizeof small), -200228); };
+    sameLastError();
+    const int64 live = vqsimLiveAllocations();
+    for (int64 nth = 1; nth <= 40; ++nth) {
+        SCOPED_TRACE(nth);
+        char out[512] = "#";
+        vqsimFailAllocation(nth);
+        const int32 result = OrvelInternalGetChanAttributeRangeF64(task_, "Dev1/ai0", kProbe, out, sizeof out);
+        vqsimFailAllocation(0);
+        EXPECT_TRUE(result == 0 || result == -50352) << result;
+        if (result == 0) {
+            // Without its string resource the renderer labels items by number.
+            std::string unlabelled = whole;
+            for (size_t at; (at = unlabelled.find("\"label\":\"2:")) != std::string::npos;)
+                unlabelled.replace(at, strlen("\"label\":\"2:"), "\"label\":\"Item ");
+            EXPECT_TRUE(out == whole || out == unlabelled) << out;
+        } else {
+            EXPECT_STREQ(out, "#");
+        }
+        sameLastError();
+        EXPECT_EQ(vqsimLiveAllocations(), live);
+    }
+}
+
 TEST_F(Introspection, TriggerNamesAreTheTimingFunctions) {
     HMODULE library = GetModuleHandleA("vqcbindu.dll");
     ASSERT_NE(library, nullptr);

@@ -224,6 +224,9 @@ struct tSimRange : tOwnedStrategy, iRange2<T> {
         }
         if (status.isFatal()) return;
         rangeDescription._allocateImplementationObject(0, "vqframe", "tAttributeRange", 1, &description);
+        const nVQSTATUS100::iStatus2Implementation* kept = rangeDescription.impl;
+        if (!kept || !kept->getDescription() || !*kept->getComponent())
+            status.setCode(kVQFrameErrorOutOfMemory);  // a description that could not be kept whole
     }
 };
 
@@ -1072,6 +1075,23 @@ void describeValue(const T& v, vqsimAttributeValue& out) {
     }
 }
 
+// Runs store on the attribute with the value test control gives: number
+// (numbers, a one-element vector) or text (narrow, each byte one character).
+template <class Store>
+int32 storeTestValue(void* task, int32 where, uInt32 id, float64 number, const char* text, Store store) {
+    return onAttribute(task, where, id, [&](tChannelAttributes& set, size_t slot) {
+        std::wstring wide;
+        for (const char* c = text; c && *c; ++c) wide += wchar_t(static_cast<unsigned char>(*c));
+        tValueSource s;
+        s.number = number;
+        s.text = wide.c_str();
+        s.textLength = wide.size();
+        s.f64s = &number;
+        s.count = 1;
+        return store(set.attributes[slot], s);
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -1235,31 +1255,15 @@ int32 vqsimTaskNotVerifiedMarks(void* task) {
 }
 
 int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, float64 number, const char* text) {
-    return onAttribute(task, where, id, [&](tChannelAttributes& set, size_t slot) {
-        std::wstring wide;
-        for (const char* c = text; c && *c; ++c) wide += wchar_t(static_cast<unsigned char>(*c));
-        tValueSource s;
-        s.number = number;
-        s.text = wide.c_str();
-        s.textLength = wide.size();
-        s.f64s = &number;
-        s.count = 1;
-        return assignAll(set.attributes[slot], s, false) ? 0 : int32(kVQFrameErrorOutOfMemory);
+    return storeTestValue(task, where, id, number, text, [](tAttributeBase* a, const tValueSource& s) {
+        return assignAll(a, s, false) ? 0 : int32(kVQFrameErrorOutOfMemory);
     });
 }
 
 int32 vqsimAttributeSetDefault(void* task, int32 where, uInt32 id, float64 number, const char* text) {
-    return onAttribute(task, where, id, [&](tChannelAttributes& set, size_t slot) {
-        std::wstring wide;
-        for (const char* c = text; c && *c; ++c) wide += wchar_t(static_cast<unsigned char>(*c));
-        tValueSource s;
-        s.number = number;
-        s.text = wide.c_str();
-        s.textLength = wide.size();
-        s.f64s = &number;
-        s.count = 1;
+    return storeTestValue(task, where, id, number, text, [](tAttributeBase* a, const tValueSource& s) {
         bool ok = false, found = false;
-        visitAttribute(set.attributes[slot], [&](auto& typed, auto*) {
+        visitAttribute(a, [&](auto& typed, auto*) {
             found = true;
             ok = assignFrom(typed.defaultValue, s);
         });
