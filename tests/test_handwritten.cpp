@@ -94,6 +94,47 @@ TEST_F(HandWritten, TaskNameAnswersSizeQueriesAndRefusesShortBuffers) {
     EXPECT_EQ(OrvelClearTask(named), 0);
 }
 
+// The string getters record the buffer after the call, then "size" for a
+// size query; a NULL output pointer is recorded as the 8 bytes of NULL.
+TEST_F(HandWritten, CaptureRecordsOutputsAndSizes) {
+    char text[32] = "";
+    bool32 global = 0;
+    const char* none = nullptr;
+    const int32 nameSize = OrvelGetTaskName(task_, nullptr, 0);
+    expectCapturedCallsOf(
+        [&] {
+            OrvelGetTaskName(task_, nullptr, 0);
+            OrvelGetReadChannelsToRead(task_, text, sizeof text);
+            OrvelGetChanIsGlobal(task_, "Dev1/ai0", &global);
+            OrvelGetChanIsGlobal(task_, nullptr, nullptr);
+        },
+        [&] {
+            const uInt32 zero = 0, size = sizeof text;
+            tExpectRecord sizeAnswer = {VQSIM_TAP_FUNC_RETURN, "size", 75, tapBytes(nameSize), 1};
+            return std::vector<tExpectCall>{
+                {"OrvelGetTaskName",
+                 3,
+                 {expectParam("taskHandle", 93, tapBytes(task_)), expectParam("data", 93, tapBytes(none)),
+                  expectParam("bufferSize", 71, tapBytes(zero)), expectOutput("data", 93, tapBytes(none)),
+                  sizeAnswer}},
+                {"OrvelGetReadChannelsToRead",
+                 3,
+                 {expectParam("taskHandle", 93, tapBytes(task_)), expectParam("data", 89, tapBytes(&text[0])),
+                  expectParam("bufferSize", 71, tapBytes(size)), expectOutput("data", 79, tapText(text)),
+                  expectRetval(0)}},
+                {"OrvelGetChanIsGlobal",
+                 3,
+                 {expectParam("taskHandle", 93, tapBytes(task_)), expectParam("channel", 79, tapText("Dev1/ai0")),
+                  expectParam("data", 22, tapBytes(&global)), expectOutput("*data", 21, tapBytes(global)),
+                  expectRetval(0)}},
+                {"OrvelGetChanIsGlobal",
+                 3,
+                 {expectParam("taskHandle", 93, tapBytes(task_)), expectParam("channel", 93, tapBytes(none)),
+                  expectParam("data", 22, tapBytes(none)), expectOutput("*data", 93, tapBytes(none)),
+                  expectRetval(0)}}};
+        });
+}
+
 TEST_F(HandWritten, ChannelsToReadKeepTheTaskVerifiedWhenNothingChanges) {
     EXPECT_EQ(channelsToRead(), "Dev1/ai0, Dev1/ai1");  // none set: every channel
     ASSERT_EQ(OrvelSetReadChannelsToRead(task_, "dev1/AI1"), 0);

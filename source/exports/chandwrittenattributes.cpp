@@ -196,12 +196,16 @@ int32 resetTimingTimeAttribute(const char* function, TaskHandle taskHandle, nVQA
 
 }  // namespace
 
+namespace nVQCBIND100 {
+
 // The shared body of the six trigger-usage getters (and of the device group's
 // analog-input row): the capture name and the capability are the caller's.
 int32 getDevTrigUsageBits(const char* captureName, const char device[], nVQATTRDEF100::tAttributeID id,
                           int32* data) {
     return maskGet(captureName, "device", device, id, kTriggerUsageBits, data);
 }
+
+}  // namespace nVQCBIND100
 
 extern "C" {
 
