@@ -579,6 +579,23 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
     }
 }
 
+int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales) {
+    if (channelKind != kChannelKindAnalog) return 0;
+    size_t i = 0;
+    for (const tChannel& c : channels.channels) {
+        if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
+        std::vector<std::wstring> names;
+        scaleNamesIn(c.attributes.get(), names);
+        if (!names.empty() && i < scales.size()) {
+            std::shared_ptr<tSavedScale> scale = std::make_shared<tSavedScale>();
+            if (int32 code = scaleForReading(names[0], *scale)) return code;
+            scales[i].custom = std::move(scale);
+        }
+        ++i;
+    }
+    return 0;
+}
+
 tRefusal verifyTaskChannels(tTaskRecord& record, bool apply) {
     if (!record.channels) return tRefusal();
     for (tChannel& c : record.channels->channels) {
