@@ -406,7 +406,15 @@ TEST_F(HandWritten, TimesPassByteForByteAndResetToTheirDefault) {
     }
 }
 
-TEST_F(HandWritten, TimeGetsRefuseNullAndStaleHandles) {
+TEST_F(HandWritten, TimeGetsRefuseNullAndStaleHandlesAndEmptyLists) {
+    // A list that comes back empty without an error is never read: -89000, and zero.
+    ASSERT_EQ(OrvelSetStartTrigTrigWhen(task_, kOddTime), 0);
+    vqsimAttributeListEmptyOnce();
+    OrvelAbsoluteTime got = kOddTime;
+    EXPECT_EQ(OrvelGetStartTrigTrigWhen(task_, &got), -89000);
+    EXPECT_EQ(got.seconds, 0);
+    EXPECT_EQ(got.fraction, 0u);
+
     for (auto get : {OrvelGetStartTrigTimestampVal, OrvelGetRefTrigTimestampVal, OrvelGetFirstSampTimestampVal,
                      OrvelGetArmStartTrigTimestampVal, OrvelGetStartTrigTrigWhen}) {
         EXPECT_EQ(get(task_, nullptr), -200604);

@@ -69,8 +69,13 @@ void tTimingHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& n
                 nVQTASKSVC100::getClockMasterTimingAttributePtrList(task, names, id, list, s);
         },
         [&](tStatus2& s) {
-            raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.getEmpty,
-                                s);
+            // The absolute times (the trigger times and timestamps) fail as a
+            // missing attribute object does.
+            if constexpr (std::is_same<T, tMKTimeAbsolute>::value)
+                raiseCode(s, kErrorWrongAttributeType);
+            else
+                raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource,
+                                    lines.getEmpty, s);
         },
         [&](tStatus2& s) {
             // One code whatever the names.

@@ -7,7 +7,8 @@
 //          every object must hold the same value (-200708, item 43); the
 //          value is written only when the status holds no error at the end.
 //          A list that comes back empty without an error is refused
-//          (-200452, item 43) and nothing is written.
+//          (-200452, item 43; -89000 for an absolute time) and nothing is
+//          written.
 //   set:   stores the value into every timing object's attribute (left
 //          alone: already set to the value without committal strategy),
 //          marking the task not verified after each attribute that changed.
