@@ -27,7 +27,7 @@ typedef nVQSTRING100::tCaseInsensitiveBasicString tWide;
 
 // ---- Reading the attribute objects ----
 
-// The library-side value of each type: what the default reader compares.
+// Whether two defaults agree: numbers by equality, texts regardless of letter case.
 template <class T>
 bool defaultsAgree(const T& a, const T& b) {
     return a == b;  // float64: IEEE equality, so a NaN agrees with nothing
