@@ -96,14 +96,16 @@ TEST(DispatchRecords, EachAccessorHasTheSignatureOfItsAddressAndValue) {
     }
 }
 
-// Every property row has its record, in its group, with its exports (a devs
-// row's records hold the Ex exports), the rows of hand-written accessors too.
+const tDispatchRecord* recordNamed(uInt32 id, const char* name) {
+    for (const tDispatchRecord& r : kDispatchRecords)
+        if (r.id == id && strcmp(r.name, name) == 0) return &r;
+    return nullptr;
+}
+
 template <class Row>
 void expectRecordOf(const Row& row) {
     SCOPED_TRACE(row.name);
-    const tDispatchRecord* record = nullptr;
-    for (const tDispatchRecord& r : kDispatchRecords)
-        if (r.id == row.id && strcmp(r.name, row.name) == 0) record = &r;
+    const tDispatchRecord* record = recordNamed(row.id, row.name);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(find(row.id, record->group), record);
     EXPECT_STREQ(kGroupNames[int(record->group)], row.group);
@@ -112,9 +114,16 @@ void expectRecordOf(const Row& row) {
     EXPECT_EQ(record->reset.present(), row.reset != nullptr);
 }
 
+// Every property row has its record, in its group, with its exports (a devs
+// row's records hold the Ex exports), the rows of hand-written accessors too.
 TEST(DispatchRecords, EveryPropertyRowHasItsRecord) {
     size_t rows = 0;
     for (const nVQPROPTEST::tPropertyRow& row : nVQPROPTEST::kPropertyRows) {
+        // A row of no group is an export of its own only: no generic function reaches it.
+        if (strcmp(row.group, "none") == 0) {
+            EXPECT_EQ(recordNamed(row.id, row.name), nullptr) << row.name;
+            continue;
+        }
         expectRecordOf(row);
         ++rows;
     }
