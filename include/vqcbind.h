@@ -713,6 +713,24 @@ ORVEL_API int32 OrvelAdjustPudiCal(CalHandle calHandle, const char channelNames[
 ORVEL_API int32 OrvelAdjustLufiCal(CalHandle calHandle, const char channelNames[], float64 gain, float64 inputVal);
 ORVEL_API int32 OrvelAdjustBoziCal(CalHandle calHandle, const char channelNames[], float64 gain, float64 inputVal);
 
+/* ---- Hand-written properties and services ----
+   The calibration enable of the signal-conditioning chassis channels (0 or 1)
+   and the sample-clock timing response mode, which no device supports
+   (-200197). The other hand-written accessors (the task's name, the channels
+   to read, the global-channel flag, the capability masks, the trigger times
+   and timestamps) are declared with the generated accessors. */
+ORVEL_API int32 OrvelGetFelkorCalEnable(TaskHandle taskHandle, const char channel[], bool32* data);
+ORVEL_API int32 OrvelSetFelkorCalEnable(TaskHandle taskHandle, const char channel[], bool32 data);
+ORVEL_API int32 OrvelGetSampClkTimingResponseMode(TaskHandle taskHandle, int32* data);
+ORVEL_API int32 OrvelSetSampClkTimingResponseMode(TaskHandle taskHandle, int32 data);
+ORVEL_API int32 OrvelResetSampClkTimingResponseMode(TaskHandle taskHandle);
+/* Attribute introspection: the default and the range (JSON text) of a
+   channel, timing or trigger attribute, without reading or changing it; the
+   Trig names are second names of the Timing functions. Superseded functions:
+   they fail with -209823 naming themselves, whatever their arguments;
+   OrvelIsReadOrWriteLate answers 0. */
+#include "vqcbind_handwritten.h"
+
 /* ---- Generic attribute functions ----
    Get, set or reset any property of a group by its attribute identifier
    (Orvel_Attr_... values); the call goes to that property's own accessor

@@ -64,6 +64,7 @@
     X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.") \
     X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
     X(LineValuesDiffer, -200500, "The named lines hold different values of the attribute.") \
+    X(ChannelValuesDiffer, -200502, "The named channels hold different values of the attribute.") \
     X(ScalarReadManyChannels, -200498, "A read with room for one channel's samples needs a task with one channel of the kind read.") \
     X(FormatNotForKind, -200499, "The channels of the kind read cannot give samples in this format.") \
     X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.") \

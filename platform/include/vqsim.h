@@ -529,6 +529,16 @@ VQFRAME_API int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, flo
    the observable class) holding the kind's empty value, also in place of one
    that vqsimChannelAttributeRemove removed (so as to change its class). */
 VQFRAME_API int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind);
+/* Stores number or text as the attribute's default value only (its state and
+   values stay as they are). */
+VQFRAME_API int32 vqsimAttributeSetDefault(void* task, int32 where, uInt32 id, float64 number, const char* text);
+/* Gives an int32, uInt32, uInt64, float64 or string attribute a range object:
+   mode 1 a range that describes itself (report items 43 the identifier, and
+   60 and 61 the minimum and maximum as text, or 19 the accepted text of a
+   string), mode 2 a range of the older kind that cannot describe itself, mode
+   0 none. */
+VQFRAME_API int32 vqsimAttributeSetRange(void* task, int32 where, uInt32 id, int32 mode, float64 minimum,
+                                         float64 maximum, const char* accepted);
 }
 
 /* ---- vqframeu.dll: digital and counter input ----
@@ -669,6 +679,8 @@ VQFRAME_API int32 vqsimWriteAttributeGet(void* task, uInt32 attribute, vqsimWrit
 extern "C" {
 /* Holds the capability as a uInt64 value (a uInt32 holder then gets -89000). */
 VQFRAME_API int32 vqsimCapabilityHoldU64(const char* name, uInt32 id, uInt64 value);
+/* Holds the capability as the list of count int32 values. */
+VQFRAME_API int32 vqsimCapabilityHoldI32List(const char* name, uInt32 id, const int32* values, int32 count);
 /* Every get, set and reset of the capability fails with code (0 stops it). */
 VQFRAME_API int32 vqsimCapabilityFail(const char* name, uInt32 id, int32 code);
 /* Every capability back to its default, without failures. */
