@@ -314,6 +314,32 @@ VQFRAME_API int32 vqsimTaskOperationsGet(void* task, vqsimTaskOperations* out);
    or the unknown-device code. */
 VQFRAME_API int32 vqsimDeviceOperationCount(const char* device, int32 selfTest);
 
+/* ---- Device services: routes, the switch, network devices, power-up
+   states, chassis synchronisation ---- */
+/* The routes made between terminals outside any task; forgets them all. */
+VQFRAME_API int32 vqsimRouteCount(void);
+VQFRAME_API void vqsimRoutesClear(void);
+/* Takes every switch back to its default topology (Mux8x1), its relays open
+   and their counts 0 (platform/vqframeu/switch_model.h). */
+VQFRAME_API void vqsimSwitchReset(void);
+/* A network device's reservation: 0 none, 1 this process, 2 another holder,
+   -1 no such device. */
+VQFRAME_API int32 vqsimNetworkDeviceReservation(const char* name);
+/* Lets another holder reserve an added network device; 0 or a framework code. */
+VQFRAME_API int32 vqsimNetworkDeviceReserveElsewhere(const char* name);
+VQFRAME_API void vqsimNetworkDevicesClear(void);
+/* The level an output drove at the device's last reset ("Dev1/port0/line0":
+   a tLevel member; "Dev1/ao0": the analog level); 0 or a framework code. */
+VQFRAME_API int32 vqsimDeviceOutputLevel(const char* physicalChannel, float64* level);
+VQFRAME_API void vqsimPowerUpStatesClear(void);
+/* Chassis Chassis1 to Chassis3 with ports Sync0 to Sync3: lays (laid 1) or
+   pulls (0) a cable between two ports; 0 or a framework code. */
+VQFRAME_API int32 vqsimTrelmSyncCable(const char* portA, const char* portB, int32 laid);
+/* The synchronisation sessions open now, and the connections configured. */
+VQFRAME_API int32 vqsimTrelmSyncOpenSessions(void);
+VQFRAME_API int32 vqsimTrelmSyncConfiguredCount(void);
+VQFRAME_API void vqsimTrelmSyncReset(void);
+
 /* A watchdog task as the framework holds it: timeout and expired are its
    device's task-level attributes (0x21A9, 0x21A8), the entries its line
    attributes. expired is worked out from the task's clock when read: it
@@ -503,6 +529,16 @@ VQFRAME_API int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, flo
    the observable class) holding the kind's empty value, also in place of one
    that vqsimChannelAttributeRemove removed (so as to change its class). */
 VQFRAME_API int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind);
+/* Stores number or text as the attribute's default value only (its state and
+   values stay as they are). */
+VQFRAME_API int32 vqsimAttributeSetDefault(void* task, int32 where, uInt32 id, float64 number, const char* text);
+/* Gives an int32, uInt32, uInt64, float64 or string attribute a range object:
+   mode 1 a range that describes itself (report items 43 the identifier, and
+   60 and 61 the minimum and maximum as text, or 19 the accepted text of a
+   string), mode 2 a range of the older kind that cannot describe itself, mode
+   0 none. */
+VQFRAME_API int32 vqsimAttributeSetRange(void* task, int32 where, uInt32 id, int32 mode, float64 minimum,
+                                         float64 maximum, const char* accepted);
 }
 
 /* ---- vqframeu.dll: digital and counter input ----
@@ -530,6 +566,20 @@ inline float64 vqsimPulseHighTime(uInt32 channel, uInt64 sample) { return 0.5 * 
 inline float64 vqsimPulseLowTime(uInt32 channel, uInt64 sample) { return 0.25 * (channel + 1u) + 0.0625 * float64(sample); }
 inline uInt32 vqsimPulseHighTicks(uInt32 channel, uInt64 sample) { return 100u * (channel + 1u) + uInt32(sample); }
 inline uInt32 vqsimPulseLowTicks(uInt32 channel, uInt64 sample) { return 50u * (channel + 1u) + 2u * uInt32(sample); }
+/* The read-backs of a counter channel of a running task, worked out from the
+   seconds its clock ran since the start (a held clock holds them too; a
+   stopped task reads 0, not done, the idle state):
+   - a counter output starts its pulses after its initial delay: each pulse is
+     its high time (a frequency: the duty cycle of the period; ticks: of the
+     counter timebase) in the state opposite the idle state, then its low time
+     in the idle state. COCount counts the pulses ended; a finite task makes
+     its samples per channel pulses, an on-demand task one, and then its
+     COPulseDone is 1.
+   - a counter input counts the edges of its input, VQSIM_COUNTER_INPUT_EDGE_RATE
+     per second, from its initial count in its count direction, modulo the
+     counter's size; CITCReached is 1 once the count passed its terminal count
+     (the largest count upwards, 0 downwards). */
+#define VQSIM_COUNTER_INPUT_EDGE_RATE 1000.0
 
 /* ---- vqframeu.dll: generation ----
    A task's writer takes samples through each output channel's scaler into
@@ -629,6 +679,8 @@ VQFRAME_API int32 vqsimWriteAttributeGet(void* task, uInt32 attribute, vqsimWrit
 extern "C" {
 /* Holds the capability as a uInt64 value (a uInt32 holder then gets -89000). */
 VQFRAME_API int32 vqsimCapabilityHoldU64(const char* name, uInt32 id, uInt64 value);
+/* Holds the capability as the list of count int32 values. */
+VQFRAME_API int32 vqsimCapabilityHoldI32List(const char* name, uInt32 id, const int32* values, int32 count);
 /* Every get, set and reset of the capability fails with code (0 stops it). */
 VQFRAME_API int32 vqsimCapabilityFail(const char* name, uInt32 id, int32 code);
 /* Every capability back to its default, without failures. */

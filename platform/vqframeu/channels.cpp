@@ -69,6 +69,19 @@ public:
     nVQOBJRT100::tObject* getAttributePtr(uInt32 attributeID, nVQSTATUS100::tStatus2& status) override {
         return readerAttribute(state_, attributeID, status);
     }
+    // The channels to read when they were set, else every input channel.
+    void getChannelNames(uInt32 which, nVQSTRING100::tWideStringVector& names,
+                         nVQSTATUS100::tStatus2& status) override {
+        {
+            if (status.isFatal()) return;
+            tStateLock lock;
+            if (readerChannelsToRead(state_.record, names)) {
+                if (names.allocationFailed()) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+                return;
+            }
+        }
+        tSide::getChannelNames(which, names, status);
+    }
     void read(uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesRead,
               nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
               nVQSTATUS100::tStatus2& status) override {
@@ -658,6 +671,10 @@ const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index) {
     return *record.channels->channels[index].creator;
 }
 
+const std::wstring& taskChannelPhysicalName(const tTaskRecord& record, size_t index) {
+    return record.channels->channels[index].physical.front().name;
+}
+
 void destroyTaskChannels(tTaskRecord& record) {
     delete record.channels;
     record.channels = nullptr;
@@ -721,6 +738,7 @@ void createChannels(const tCreatorRow& creator, tTask* task, const nVQSTRING100:
     }
     if (!made.empty()) r->state = kTaskUnverified;
     updateSides(*r);
+    if (!attachCounterStatus(*r)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
 // A creation that fails adds no channel (createChannels), so there is no
@@ -1118,6 +1136,10 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
     for (tChannel& c : made) record.channels->channels.push_back(std::move(c));
     record.state = kTaskUnverified;
     updateSides(record);
+    if (!attachCounterStatus(record)) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return false;
+    }
     return true;
 }
 

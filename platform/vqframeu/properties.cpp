@@ -1,5 +1,6 @@
 // Device properties of the stand-in: one value per device and identifier,
-// the table's default until a set changes it.
+// what the device's facts say of it (device_facts.h) or else the table's
+// default, until a set changes it.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -8,10 +9,13 @@
 #include <string>
 #include <utility>
 
+#include "device_facts.h"
 #include "task_internal.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_property_store.h"
 #include "vqframe_saved_internal.h"
+#include "switch_model.h"
+#include "services_internal.h"
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -23,24 +27,57 @@ struct tStored {
 
 tNamedValueStore<tStored> gDeviceProperties;
 
+// The key under which a name's value is stored: a switch channel's or switch
+// device's canonical name for their properties (switch_model.h), else the
+// device name itself; 0 or the framework code of a name that is none.
+int32 propertyKey(const nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32 id, std::wstring& key) {
+    if (isSwitchChannelProperty(id)) return canonicalSwitchChannel(name, key);
+    if (isSwitchDeviceProperty(id)) return canonicalSwitchDevice(name, key);
+    if (!deviceExists(name)) return kVQFrameErrorUnknownDevice;
+    key.assign(name.c_str(), name.size());
+    return 0;
+}
+
 // Runs body on the stored value (made from the default on first use) of a known device.
 template <class Body>
 void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device, const char* operation, uInt32 id,
                         float64 number, const wchar_t* text, nVQSTATUS100::tStatus2& status, Body body) {
     if (!frameEnter(operation, status)) return;
-    if (!deviceExists(device)) {
-        VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+    std::wstring key;
+    int32 code = 0;
+    try {
+        code = propertyKey(device, id, key);
+    } catch (...) {
+        code = kVQFrameErrorOutOfMemory;
+    }
+    if (code) {
+        VQFRAME_RAISE(status, code);
         return;
     }
-    const int32 code = gDeviceProperties.with(
-        device.c_str(), device.size(), id,
+    float64 live = 0.0;
+    std::wstring liveText;
+    const bool liveNumber = switchDeviceNumber(key, id, live);
+    const bool isLiveText = !liveNumber && text && switchDeviceText(key, id, liveText);
+    code = gDeviceProperties.with(
+        key.c_str(), key.size(), id,
         [&] {
             tStored fresh;
             fresh.number = number;
             if (text) fresh.text = text;
+            if (const tDeviceFacts* facts = findDeviceFacts(device.c_str(), device.size())) {
+                std::vector<std::wstring> names;
+                deviceFactNumber(*facts, id, fresh.number);
+                deviceFactText(*facts, id, fresh.text);
+                if (deviceFactNames(*facts, id, names)) {
+                    fresh.text.clear();
+                    for (const std::wstring& n : names) fresh.text += (fresh.text.empty() ? L"" : L",") + n;
+                }
+            }
             return fresh;
         },
         [&](tStored& stored) {
+            if (liveNumber) stored.number = live;  // what the switch model says now
+            if (isLiveText) stored.text = liveText;
             body(stored);
             return 0;
         });
@@ -181,6 +218,16 @@ void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVec
     if (!frameEnter(row.operation, status)) return;
     if (!requireDevicePart(name, status)) return;
     value.clear();
+    std::vector<int64> facts;
+    const tDeviceFacts* d = row.object == kNamedDevice ? findDeviceFacts(name.c_str(), name.size()) : nullptr;
+    if (d && deviceFactElements(*d, row.id, facts)) {
+        for (int64 element : facts)
+            if (!value.push_back(E(element))) {
+                VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+                return;
+            }
+        return;
+    }
     if (row.object == kNamedPhysicalChannel) {
         try {
             tNamedValue sheet;
@@ -337,7 +384,9 @@ void propertyGet(const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& v
     if (row.id == kSysScales) return savedScaleNames(value, status);
     if (row.id == kSysGlobalChans) return savedGlobalChannelNames(value, status);
     if (row.id == kSysTasks) return savedTaskNames(value, status);
-    if (!defaultEntries(row.text, value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    constexpr uInt32 kSysDevNames = 0x193B;  // the built-in devices, then the network devices added
+    if (!defaultEntries(row.text, value) || (row.id == kSysDevNames && !appendNetworkDeviceNames(value)))
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tWideStringVector& value, nVQSTATUS100::tStatus2& status) {
