@@ -317,16 +317,16 @@ TEST_F(Robustness, NameAddressedArrayGettersRefuseNamesThatNameNothing) {
         const char* bad;
     };
     const tCase cases[] = {
-        {"measurement types", [](const char* n) { int32 a[8]; return OrvelGetDevAISupportedMeasTypes(n, a, 8); },
+        {"measurement types", [](const char* n) { int32 a[64]; return OrvelGetDevAISupportedMeasTypes(n, a, 64); },
          "Dev1", "Dev1/zzz"},
         {"measurement types of a range",
-         [](const char* n) { int32 a[8]; return OrvelGetDevAISupportedMeasTypes(n, a, 8); }, "Dev1",
+         [](const char* n) { int32 a[64]; return OrvelGetDevAISupportedMeasTypes(n, a, 64); }, "Dev1",
          "Dev1/ai0:65535"},
-        {"accessory numbers", [](const char* n) { uInt32 a[8]; return OrvelGetDevAccessoryProductNums(n, a, 8); },
+        {"accessory numbers", [](const char* n) { uInt32 a[64]; return OrvelGetDevAccessoryProductNums(n, a, 64); },
          "Dev1", "Dev1/zzz"},
-        {"bit stream", [](const char* n) { uInt8 a[8]; return OrvelGetPhysicalChanTEDSBitStream(n, a, 8); },
+        {"bit stream", [](const char* n) { uInt8 a[64]; return OrvelGetPhysicalChanTEDSBitStream(n, a, 64); },
          "Dev2/ai0", "Dev1/ai0:65535"},
-        {"bit stream of nothing", [](const char* n) { uInt8 a[8]; return OrvelGetPhysicalChanTEDSBitStream(n, a, 8); },
+        {"bit stream of nothing", [](const char* n) { uInt8 a[64]; return OrvelGetPhysicalChanTEDSBitStream(n, a, 64); },
          "Dev2/ai0", "Dev1/zzz"},
     };
     for (const tCase& c : cases) {

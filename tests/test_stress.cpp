@@ -359,11 +359,11 @@ int32 savedRoad() {
 
 int32 deviceRoad() {
     tSteps s;
-    int32 types[16];
+    int32 types[64];
     char names[256];
     s.step(OrvelResetDevice("Dev1"));
     if (s.ok()) s.step(OrvelSelfTestDevice("Dev1"));
-    if (s.ok()) s.step(OrvelGetDevAISupportedMeasTypes("Dev1", types, 16));
+    if (s.ok()) s.step(OrvelGetDevAISupportedMeasTypes("Dev1", types, 64));
     if (s.ok()) s.step(OrvelGetDevAccessoryProductTypes("Dev1", names, sizeof names));
     return s.code();
 }
