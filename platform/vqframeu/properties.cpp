@@ -28,7 +28,7 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
                         float64 number, const wchar_t* text, nVQSTATUS100::tStatus2& status, Body body) {
     if (!frameEnter(operation, status)) return;
     if (!deviceExists(device)) {
-        VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, device.c_str(), device.size()));
         return;
     }
     const int32 code = gDeviceProperties.with(
@@ -58,7 +58,7 @@ void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVec
         return;
     }
     if (!deviceExists(device)) {
-        VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, device.c_str(), device.size()));
         return;
     }
     value.clear();
