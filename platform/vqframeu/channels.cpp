@@ -13,6 +13,8 @@
 
 #include <math.h>
 #include <string.h>
+#include <wchar.h>
+#include <wctype.h>
 
 #include <memory>
 #include <new>
@@ -548,10 +550,40 @@ void rawScalingCoefficients(const tChannelRange& range, float64 (&c)[2]) {
     c[0] = range.low + 32768.0 * c[1];
 }
 
+namespace {
+
+// The number after the letters of one segment of a physical channel name
+// ("ai3" 3, "port1" 1), or fallback when it has none.
+uInt32 segmentNumber(const std::wstring& name, size_t begin, size_t end, uInt32 fallback) {
+    size_t digits = end;
+    while (digits > begin && iswdigit(name[digits - 1])) --digits;
+    if (digits == end || end - digits > 9) return fallback;
+    return uInt32(wcstoul(name.substr(digits, end - digits).c_str(), nullptr, 10));
+}
+
+// What a physical channel carries: "Dev1/ai3" signal 3; "Dev1/port1/line4"
+// port 1, first line 4; "Dev1/port2" port 2, line 0; the built-in
+// temperature sensor VQSIM_TEMP_SENSOR_SIGNAL.
+void physicalSignal(const tPhysicalChannel& physical, uInt32& signal, uInt32& firstLine) {
+    const std::wstring& name = physical.name;
+    const size_t last = name.rfind(L'/');
+    const size_t begin = last == std::wstring::npos ? 0 : last + 1;
+    signal = segmentNumber(name, begin, name.size(), VQSIM_TEMP_SENSOR_SIGNAL);
+    firstLine = 0;
+    if (physical.kind == kPhysLine && last != std::wstring::npos) {
+        const size_t portStart = name.rfind(L'/', last - 1);
+        firstLine = signal;
+        signal = segmentNumber(name, portStart == std::wstring::npos ? 0 : portStart + 1, last, 0);
+    }
+}
+
+}  // namespace
+
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
     for (const tChannel& c : channels.channels) {
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
-        tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size())};
+        tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size()), 0, 0};
+        if (!c.physical.empty()) physicalSignal(c.physical.front(), scale.signal, scale.firstLine);
         for (const tStoredArg& a : c.args) {
             if (strcmp(a.argument->name, "minVal") == 0) scale.minVal = a.f64;
             if (strcmp(a.argument->name, "maxVal") == 0) scale.maxVal = a.f64;
