@@ -54,6 +54,12 @@ int16 rawCode(uInt32 channelKind, const tInputChannelScale& scale, uInt64 sample
     if (channelKind == kChannelKindDigital)
         return int16(uInt16(vqsimDigitalChannelValue(scale.signal, scale.firstLine, sample, scale.lines)));
     if (channelKind == kChannelKindCounter) return int16(uInt16(vqsimCounterCount(scale.signal, sample)));
+    if (scale.loopback) {
+        // The code nearest the level on the channel's range, at its ends beyond it.
+        const float64 span = scale.maxVal - scale.minVal;
+        const float64 code = span > 0.0 ? floor((scale.level - scale.minVal) / span * 65535.0 + 0.5) : 0.0;
+        return int16(int32(code < 0.0 ? 0.0 : code > 65535.0 ? 65535.0 : code) - 32768);
+    }
     return vqsimRawCode(scale.signal, sample);
 }
 

@@ -579,11 +579,31 @@ void physicalSignal(const tPhysicalChannel& physical, uInt32& signal, uInt32& fi
 
 }  // namespace
 
+namespace {
+
+// With the state lock held: whether the analog input is wired to an output
+// of its device, and the level that output drives now.
+void loopbackLevel(const std::wstring& input, bool& looped, float64& level) {
+    const size_t slash = input.find(L'/');
+    const tDeviceFacts* device = slash == std::wstring::npos ? nullptr : findDeviceFacts(input.c_str(), slash);
+    uInt32 output = 0;
+    if (!device || !loopbackOutput(*device, segmentNumber(input, slash + 1, input.size(), ~0u), output)) return;
+    looped = true;
+    vqsimOutputLevel driven{0, 0.0};
+    level = drivenLevel(input.substr(0, slash) + L"/ao" + std::to_wstring(output), driven) && driven.driven
+                ? driven.value
+                : 0.0;
+}
+
+}  // namespace
+
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
     for (const tChannel& c : channels.channels) {
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
-        tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size()), 0, 0};
+        tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size()), 0, 0, false, 0.0};
         if (!c.physical.empty()) physicalSignal(c.physical.front(), scale.signal, scale.firstLine);
+        if (channelKind == kChannelKindAnalog && !c.physical.empty() && c.physical.front().kind == kPhysAI)
+            loopbackLevel(c.physical.front().name, scale.loopback, scale.level);
         for (const tStoredArg& a : c.args) {
             if (strcmp(a.argument->name, "minVal") == 0) scale.minVal = a.f64;
             if (strcmp(a.argument->name, "maxVal") == 0) scale.maxVal = a.f64;
@@ -645,7 +665,7 @@ void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& 
         const tChannel& c = channels.channels[i];
         if (isInput(c.creator->ioKind)) continue;
         tOutputChannel o{channelKindOf(c.creator->ioKind), uInt32(c.physical.size()), false, 0.0, 0.0, i,
-                         c.attributes.get()};
+                         c.attributes.get(), c.physical.empty() ? nullptr : &c.physical.front().name};
         uInt32 minID = 0, maxID = 0;
         o.limited = limitAttributes(c.creator->ioKind, minID, maxID) && attributeF64(c.attributes.get(), minID, o.minVal) &&
                     attributeF64(c.attributes.get(), maxID, o.maxVal);

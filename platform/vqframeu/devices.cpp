@@ -35,19 +35,20 @@ const tDeviceFacts kDevices[] = {
     // name, ai, ao, ports, lines per port, counters, PFI, temperature sensor, TEDS inputs, switch channels,
     // AI voltage and current ranges, AO voltage and current ranges,
     // AI max one channel, AI max several channels, simultaneous, AI min,
-    // AO max, AO min, DI max, DO max, sample clock timebase, most finite samples per channel
+    // AO max, AO min, DI max, DO max, sample clock timebase, most finite samples per channel,
+    // analog inputs looped back to the outputs
     {L"Dev1", 16, 2, 3, 8, 4, 16, true, false, 0,
      VQ_RANGES(kDev1AIVoltage), VQ_RANGES(kDev1AICurrent), VQ_RANGES(kDev1AOVoltage), VQ_RANGES(kDev1AOCurrent),
      250000.0, 250000.0, false, 0.1,
-     1000000.0, 0.1, 1000000.0, 1000000.0, 20000000.0, 4294967295ull},
+     1000000.0, 0.1, 1000000.0, 1000000.0, 20000000.0, 4294967295ull, 2},
     {L"Dev2", 4, 0, 0, 0, 0, 0, false, true, 0,
      VQ_RANGES(kDev2AIVoltage), VQ_RANGES(kDev2AICurrent), VQ_NO_RANGES, VQ_NO_RANGES,
      250000.0, 250000.0, true, 0.1,
-     0.0, 0.0, 0.0, 0.0, 20000000.0, 4294967295ull},
+     0.0, 0.0, 0.0, 0.0, 20000000.0, 4294967295ull, 0},
     {L"Switch1", 0, 0, 0, 0, 0, 0, false, false, 8,
      VQ_NO_RANGES, VQ_NO_RANGES, VQ_NO_RANGES, VQ_NO_RANGES,
      0.0, 0.0, false, 0.0,
-     0.0, 0.0, 0.0, 0.0, 0.0, 0},
+     0.0, 0.0, 0.0, 0.0, 0.0, 0, 0},
 };
 #undef VQ_RANGES
 #undef VQ_NO_RANGES
@@ -260,6 +261,13 @@ void deviceRateLimits(const tDeviceFacts& d, int32 rateKind, uInt32 channels, fl
     }
 }
 
+bool loopbackOutput(const tDeviceFacts& d, uInt32 input, uInt32& output) {
+    const uInt32 looped = d.loopbackInputs < d.analogOutputs ? d.loopbackInputs : d.analogOutputs;
+    if (input >= d.analogInputs || input + looped < d.analogInputs) return false;
+    output = input - (d.analogInputs - looped);
+    return true;
+}
+
 float64 coercedClockRate(const tDeviceFacts& d, float64 rate) {
     float64 divisor = floor(d.sampleClockTimebase / rate + 0.5);
     if (divisor < 1.0) divisor = 1.0;
@@ -376,6 +384,16 @@ std::string deviceFactsMarkdown() {
              "65536/%u samples: at a rate r, a frequency of %ur/65536 Hz.\n",
              narrow(kTempSensor).c_str(), VQSIM_TEMP_SENSOR_SIGNAL, 4096u, 7u, 7u, 7u, 7u);
     md += text;
+    for (const tDeviceFacts* d : daq) {
+        const uInt32 looped = d->loopbackInputs < d->analogOutputs ? d->loopbackInputs : d->analogOutputs;
+        for (uInt32 m = 0; m < looped; ++m) {
+            snprintf(text, sizeof text,
+                     "- `%s/ai%u` is wired to `%s/ao%u` instead: it reads the level the output drives when the read "
+                     "starts (0 V while it drives none), in every sample of the read.\n",
+                     narrow(d->name).c_str(), d->analogInputs - looped + m, narrow(d->name).c_str(), m);
+            md += text;
+        }
+    }
     md += "- `port<p>`: line k carries bit k of the port value 37(p + 1) + 11j; a channel of lines reads its lines "
           "from its first one up (a line channel one bit).\n"
           "- `ctr<n>`: a count of 1000(n + 1) + 3j (a float64 read 1000(n + 1) + j/4); "

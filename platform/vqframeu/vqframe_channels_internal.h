@@ -190,6 +190,9 @@ struct tInputChannelScale {
     // line on that port.
     uInt32 signal;
     uInt32 firstLine;
+    // An analog input wired to an analog output: every sample reads level.
+    bool loopback;
+    float64 level;
 };
 // With the state lock held: the scale of each of the reader's channels of the
 // kind, in task order.
