@@ -416,7 +416,8 @@ TEST(TraceFile, WritesEachCallAsText) {
 // second run into the same file is told from the first.
 const char kRunsChildMarker[] = "VQTAP_TEST_RUNS_CHILD";
 
-VQ_CHILD_TEST(TraceRunsChild, OneCall, kRunsChildMarker) {
+// The capture of one small call.
+void captureOneCall() {
     tCapture capture;
     ASSERT_TRUE(capture.start("OrvelGetErrorString"));
     capture.paramScalar("errorCode", int32(-200088), kTapInt32Arg);
@@ -424,6 +425,8 @@ VQ_CHILD_TEST(TraceRunsChild, OneCall, kRunsChildMarker) {
     capture.functionReturn("retval", 0);
     capture.endReturns();
 }
+
+VQ_CHILD_TEST(TraceRunsChild, OneCall, kRunsChildMarker) { captureOneCall(); }
 
 TEST(TraceFile, EachRunHasItsHeaderAndItsOwnNumbers) {
     char directory[MAX_PATH], path[MAX_PATH];
@@ -455,14 +458,7 @@ VQ_CHILD_TEST(TraceUnwritableChild, TwoCalls, kUnwritableChildMarker) {
     char stderrPath[MAX_PATH] = "";
     ASSERT_GT(GetEnvironmentVariableA(kChildStderr, stderrPath, sizeof stderrPath), 0u);
     ASSERT_NE(freopen(stderrPath, "w", stderr), nullptr);
-    for (int i = 0; i < 2; ++i) {
-        tCapture capture;
-        ASSERT_TRUE(capture.start("OrvelGetErrorString"));
-        capture.paramScalar("errorCode", int32(-200088), kTapInt32Arg);
-        capture.endParams();
-        capture.functionReturn("retval", 0);
-        capture.endReturns();
-    }
+    for (int i = 0; i < 2; ++i) captureOneCall();
     fflush(stderr);
 }
 
