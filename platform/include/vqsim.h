@@ -98,7 +98,10 @@ VQFRAME_API void vqsimJournalClear(void);
 VQFRAME_API int32 vqsimTaskAddChannel(void* task, const char* channelName);
 /* Raises a condition of a task: name (a channel, or a device for the accessory
    lists) joins the condition list listId (the identifier of the list property,
-   e.g. 0x2175 for the overloaded channels), whose flag then reads 1. */
+   e.g. 0x2175 for the overloaded channels), whose flag then reads 1. The open
+   channels (0x3101), their details (0x3102) and the write side's devices with
+   inserted or removed accessories (0x3054) are held by every device of the
+   task among its task-level attributes, as their flags are. */
 VQFRAME_API int32 vqsimTaskRaiseCondition(void* task, uInt32 listId, const char* name);
 /* Clears every condition raised on the task. */
 VQFRAME_API int32 vqsimTaskClearConditions(void* task);
@@ -386,7 +389,9 @@ VQFRAME_API int32 vqsimEventRegistrationCount(void);
    built-in temperature sensor counts as number VQSIM_TEMP_SENSOR_SIGNAL) is
    the raw code vqsimRawCode(n, j), scaled over the channel's
    range (its minimum to its maximum in force: those of its creation or set
-   since, -10 to 10 without one). Waveform
+   since, -10 to 10 without one); an analog input with a custom scale
+   measures vqsimAnalogSample(-10, 10, c, j) and reads what the scale, as it
+   is at the read, makes of it. Waveform
    start times: manual clock reading 0 is 2000-01-01 00:00:00 UTC, that is
    VQSIM_MANUAL_CLOCK_EPOCH seconds after 1904-01-01 00:00:00 UTC. */
 #define VQSIM_MANUAL_CLOCK_EPOCH 3029529600LL

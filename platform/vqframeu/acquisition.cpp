@@ -9,12 +9,14 @@
 // (counted from the start, channels in task order) is the raw code
 // int16(uInt16(4096 × (c + 1) + 7 × j)), scaled to
 // minVal + (maxVal - minVal) / 65535 × (code + 32768) (vqsim.h names the same
-// waveform for tests). Reads take the samples in order; a start begins again
+// waveform for tests); through a custom scale, the scale's value of
+// -10 + 20 / 65535 × (code + 32768). Reads take the samples in order; a start begins again
 // at sample 0.
 #include <math.h>
 #include <string.h>
 
 #include "vqframe_channels_internal.h"
+#include "vqframe_saved_internal.h"
 #include "vqsim.h"
 
 namespace nVQTASKSVC100 {
@@ -55,9 +57,11 @@ int16 rawCode(uInt32 channelKind, const tInputChannelScale& scale, uInt64 sample
         return int16(uInt16(vqsimDigitalChannelValue(scale.signal, scale.firstLine, sample, scale.lines)));
     if (channelKind == kChannelKindCounter) return int16(uInt16(vqsimCounterCount(scale.signal, sample)));
     if (scale.loopback) {
-        // The code nearest the level on the channel's range, at its ends beyond it.
-        const float64 span = scale.maxVal - scale.minVal;
-        const float64 code = span > 0.0 ? floor((scale.level - scale.minVal) / span * 65535.0 + 0.5) : 0.0;
+        // The code nearest the level (volts) on the range the codes span (-10 V
+        // to 10 V under a custom scale), at its ends beyond it.
+        const float64 low = scale.custom ? -10.0 : scale.minVal, high = scale.custom ? 10.0 : scale.maxVal;
+        const float64 span = high - low;
+        const float64 code = span > 0.0 ? floor((scale.level - low) / span * 65535.0 + 0.5) : 0.0;
         return int16(int32(code < 0.0 ? 0.0 : code > 65535.0 ? 65535.0 : code) - 32768);
     }
     return vqsimRawCode(scale.signal, sample);
@@ -82,8 +86,13 @@ public:
             const uInt32 port = vqsimDigitalChannelValue(c, scale_.firstLine, s, scale_.lines);
             switch (format) {
             case kScaledFloat64:
-                put(out, kind_ == kChannelKindCounter ? vqsimCounterValue(c, s)
-                                                      : scale_.minVal + gain_ * float64(int32(raw[j]) + 32768));
+                if (kind_ == kChannelKindCounter) {
+                    put(out, vqsimCounterValue(c, s));
+                } else if (scale_.custom) {
+                    put(out, applyScale(*scale_.custom, -10.0 + 20.0 / 65535.0 * float64(int32(raw[j]) + 32768)));
+                } else {
+                    put(out, scale_.minVal + gain_ * float64(int32(raw[j]) + 32768));
+                }
                 break;
             case kScaledInt16: put(out, raw[j]); break;
             case kScaledInt32: put(out, int32(raw[j])); break;
@@ -285,6 +294,7 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
         tStateLock lock;
         try {
             readerChannelScales(channels, channelKind, scales);
+            code = attachCustomScales(channels, channelKind, scales);
             scalers.reserve(scales.size());
             for (size_t i = 0; i < scales.size(); ++i) scalers.emplace_back(reader, channelKind, uInt32(i), scales[i]);
             reader.rawRun.resize(size_t(kRunLength) * (scales.empty() ? 1 : scales.size()));

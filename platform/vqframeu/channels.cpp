@@ -600,7 +600,7 @@ void loopbackLevel(const std::wstring& input, bool& looped, float64& level) {
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
     for (const tChannel& c : channels.channels) {
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
-        tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size()), 0, 0, false, 0.0};
+        tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size())};
         if (!c.physical.empty()) physicalSignal(c.physical.front(), scale.signal, scale.firstLine);
         if (channelKind == kChannelKindAnalog && !c.physical.empty() && c.physical.front().kind == kPhysAI)
             loopbackLevel(c.physical.front().name, scale.loopback, scale.level);
@@ -616,6 +616,23 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
         }
         out.push_back(scale);
     }
+}
+
+int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales) {
+    if (channelKind != kChannelKindAnalog) return 0;
+    size_t i = 0;
+    for (const tChannel& c : channels.channels) {
+        if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
+        std::vector<std::wstring> names;
+        scaleNamesIn(c.attributes.get(), names);
+        if (!names.empty() && i < scales.size()) {
+            std::shared_ptr<tSavedScale> scale = std::make_shared<tSavedScale>();
+            if (int32 code = scaleForReading(names[0], *scale)) return code;
+            scales[i].custom = std::move(scale);
+        }
+        ++i;
+    }
+    return 0;
 }
 
 tRefusal verifyTaskChannels(tTaskRecord& record, bool apply) {

@@ -6,6 +6,7 @@
 #include "vqframe_channels.h"
 
 #include <string>
+#include <memory>
 #include <vector>
 
 struct vqsimChannelArg;  // vqsim.h
@@ -180,23 +181,33 @@ tChannelRange creationRange(const tCreatorRow& creator, const tArgValue* values)
 void rawScalingCoefficients(const tChannelRange& range, float64 (&c)[2]);
 
 // How a reader channel turns raw codes into values: minVal for the lowest
-// code, maxVal for the highest (the channel's range).
+// code, maxVal for the highest (the channel's range). An analog input with a
+// custom scale instead measures from -10 for the lowest code to 10 for the
+// highest, and gives what the scale makes of that.
+struct tSavedScale;
 struct tInputChannelScale {
     float64 minVal;
     float64 maxVal;
     uInt32 lines;  // the lines of a digital channel (1 for a line channel)
+    std::shared_ptr<const tSavedScale> custom = nullptr;
     // What the physical channel carries (vqsim.h): the number n of ai<n> or
     // ctr<n>, or the port p of a digital channel's first line, firstLine its
     // line on that port.
-    uInt32 signal;
-    uInt32 firstLine;
+    uInt32 signal = 0;
+    uInt32 firstLine = 0;
     // An analog input wired to an analog output: every sample reads level.
-    bool loopback;
-    float64 level;
+    bool loopback = false;
+    float64 level = 0.0;
 };
 // With the state lock held: the scale of each of the reader's channels of the
 // kind, in task order.
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out);
+// With the state lock held: the custom scale of each analog input among
+// them, as the scale of its name is now (a scale property set since the
+// channel was made counts); 0, or why a scale cannot scale
+// (kVQFrameErrorUnknownScale, kVQFrameErrorTableScaleSizes). CRT memory: may
+// throw bad_alloc.
+int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales);
 // What the reader of a task keeps between reads.
 struct tReaderState {
     explicit tReaderState(tTaskRecord& owner) : record(owner) {}
@@ -346,6 +357,11 @@ bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstr
 // With the state lock held: assignArgument on every device's task-level
 // attribute set, all or none; 0 or a framework code.
 int32 configureDeviceAttribute(tTaskRecord& record, uInt32 id, const tArgument& argument, const tArgValue& value);
+// Test control, with the state lock held: a condition every device of the
+// task holds among its task-level attributes: name joins the string list
+// attribute list and the flag attribute flag (0: none) becomes 1; a NULL name
+// gives both their defaults back. 0 or a framework code.
+int32 holdDeviceCondition(tTaskRecord& record, uInt32 flag, uInt32 list, const std::wstring* name);
 // With the state lock held: the attribute id of the first device's
 // task-level set, or NULL (no device, no such attribute, no memory).
 nVQATTR200::iAttribute* deviceObjectAttribute(tTaskRecord& record, uInt32 id);
