@@ -194,7 +194,7 @@ def signature_of(r, op):
 
 
 def dispatch_header(rows):
-    from propertymodel import GROUPS
+    from propertymodel import GROUPS, NO_GROUP
     signatures = {}
     for r in rows:
         for op in r.ops:
@@ -237,7 +237,7 @@ def dispatch_header(rows):
           "    uInt8 operations;  // kGet, kSet, kReset\n", "    const char* name;  // the property\n",
           "    tAccessor get, set, reset;\n", "};\n\n",
           "// Sorted by identifier, then group.\n", "constexpr tDispatchRecord kDispatchRecords[] = {\n"]
-    for r in sorted(rows, key=lambda r: (r.id, GROUPS.index(r.group))):
+    for r in sorted((r for r in rows if r.group != NO_GROUP), key=lambda r: (r.id, GROUPS.index(r.group))):
         exports = dict(r.exports())
         ops = " | ".join({"G": "kGet", "S": "kSet", "R": "kReset"}[op] for op in "GSR" if op in r.ops)
         fns = ", ".join(f"tAccessor(&{exports[op]})" if op in exports else "tAccessor()" for op in "GSR")

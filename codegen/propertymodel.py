@@ -66,6 +66,8 @@ REACHES = {
     "sys": {"framework"},
 }
 RULES = ("plain", "singleTerminal", "terminalList", "channelName", "scaleName")
+# A row that no generic attribute function reaches (an export of its own only).
+NO_GROUP = "none"
 GROUPS = ("Buffer", "CalInfo", "Chan", "Device", "ExportedSignal", "PersistedChan", "PersistedScale",
           "PersistedTask", "PhysicalChan", "Read", "RealTime", "Scale", "SwitchChan", "SwitchDevice", "SwitchScan",
           "SystemInfo", "Task", "Timing", "Trig", "Watchdog", "Write")
@@ -208,7 +210,7 @@ class Property:
             fail(self.where, f"operations {self.ops!r}: a choice of G, S and R")
         self.preset = self.choice("preset", ("-", "none", "0"))
         self.null_refused = self.choice("nullBuffer", ("-", "refuse")) == "refuse"
-        self.group = self.choice("group", GROUPS)
+        self.group = self.choice("group", GROUPS + (NO_GROUP,))
         self.lines = self.fixed_lines(row["line"])
         self.set_line = self.fixed_set_line(row["setLine"])
         self.resolve_value(row, enums)
@@ -477,7 +479,7 @@ def check(rows):
         other = types.setdefault(r.id, r)
         if other.type != r.type:
             fail(r.where, f"identifier 0x{r.hex()} has types {other.type} ({other.name}) and {r.type} ({r.name})")
-        other = in_group.setdefault((r.group, r.id), r)
+        other = in_group.setdefault((r.group, r.id), r) if r.group != NO_GROUP else r
         if other is not r:
             fail(r.where, f"identifier 0x{r.hex()} appears twice in the group {r.group} ({other.name}, {r.name})")
         if r.catalogue:

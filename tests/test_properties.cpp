@@ -256,7 +256,7 @@ protected:
             if (namedObjectRoundTrips(row)) return true;
             if (type == "strlist" || type == "str") {
                 nameTextRoundTrips(row);
-            } else if (type == "f64" || type == "u32" || type == "b32") {
+            } else if (type == "f64" || type == "u32" || type == "b32" || type == "i32") {
                 nameScalarRoundTrips(row);
             } else if (type == "i32a" || type == "u32a" || type == "u8a") {
                 nameArrayRoundTrips(row);
@@ -438,7 +438,7 @@ protected:
             }
             v = 7;
             EXPECT_EQ(fn<tNameGetU32>(row.get)("NoSuchDevice", &v), -200473);
-            EXPECT_EQ(v, 0u);  // the preset, or a bool32 failure's 0
+            EXPECT_EQ(v, type == "i32" ? uInt32(-1) : 0u);  // the preset (int32: -1), or a bool32 failure's 0
         }
         EXPECT_EQ(got, row.defaultValue);
     }
@@ -592,7 +592,7 @@ protected:
     // The task whose two channels carry a channel row: the fixture's voltage
     // channels Dev1/ai0 and Dev1/ai1; two analog-output or digital line
     // channels of an "ao", "di" or "do" kind; or two channels (Dev1/ai0:1, or
-    // the counters Dev1/ctr0:1 of a "ci" kind) of the first creator of the
+    // the counters Dev1/ctr0:1 of a "ci" or "co" kind) of the first creator of the
     // row's first kind whose measurement holds its word ("ai:<Word>", "ci:<Word>").
     static bool voltageChannelsCarry(const tPropertyRow& row) {
         const std::string kinds = std::string(",") + row.carriers + ",";
@@ -632,7 +632,7 @@ protected:
             carriers.push_back(tCarrier{first, t, {o.channels[0], o.channels[1]}});
             return t;
         }
-        const bool counter = io == "ci";
+        const bool counter = io == "ci" || io == "co";
         for (const tCreatorTestCase& c : creatorTestCases()) {
             std::string measurement = std::string(c.framework).substr(strlen("MAPICreate"));
             measurement = measurement.substr(0, measurement.rfind("Chan"));

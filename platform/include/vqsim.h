@@ -544,6 +544,20 @@ inline float64 vqsimPulseHighTime(uInt32 channel, uInt64 sample) { return 0.5 * 
 inline float64 vqsimPulseLowTime(uInt32 channel, uInt64 sample) { return 0.25 * (channel + 1u) + 0.0625 * float64(sample); }
 inline uInt32 vqsimPulseHighTicks(uInt32 channel, uInt64 sample) { return 100u * (channel + 1u) + uInt32(sample); }
 inline uInt32 vqsimPulseLowTicks(uInt32 channel, uInt64 sample) { return 50u * (channel + 1u) + 2u * uInt32(sample); }
+/* The read-backs of a counter channel of a running task, worked out from the
+   seconds its clock ran since the start (a held clock holds them too; a
+   stopped task reads 0, not done, the idle state):
+   - a counter output starts its pulses after its initial delay: each pulse is
+     its high time (a frequency: the duty cycle of the period; ticks: of the
+     counter timebase) in the state opposite the idle state, then its low time
+     in the idle state. COCount counts the pulses ended; a finite task makes
+     its samples per channel pulses, an on-demand task one, and then its
+     COPulseDone is 1.
+   - a counter input counts the edges of its input, VQSIM_COUNTER_INPUT_EDGE_RATE
+     per second, from its initial count in its count direction, modulo the
+     counter's size; CITCReached is 1 once the count passed its terminal count
+     (the largest count upwards, 0 downwards). */
+#define VQSIM_COUNTER_INPUT_EDGE_RATE 1000.0
 
 /* ---- vqframeu.dll: generation ----
    A task's writer takes samples through each output channel's scaler into

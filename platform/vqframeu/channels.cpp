@@ -710,6 +710,10 @@ const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index) {
     return *record.channels->channels[index].creator;
 }
 
+const std::wstring& taskChannelPhysicalName(const tTaskRecord& record, size_t index) {
+    return record.channels->channels[index].physical.front().name;
+}
+
 void destroyTaskChannels(tTaskRecord& record) {
     delete record.channels;
     record.channels = nullptr;
@@ -773,6 +777,7 @@ void createChannels(const tCreatorRow& creator, tTask* task, const nVQSTRING100:
     }
     if (!made.empty()) r->state = kTaskUnverified;
     updateSides(*r);
+    if (!attachCounterStatus(*r)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
 // A creation that fails adds no channel (createChannels), so there is no
@@ -1170,6 +1175,10 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
     for (tChannel& c : made) record.channels->channels.push_back(std::move(c));
     record.state = kTaskUnverified;
     updateSides(record);
+    if (!attachCounterStatus(record)) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return false;
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Device properties of the stand-in: one value per device and identifier,
-// the table's default until a set changes it.
+// what the device's facts say of it (device_facts.h) or else the table's
+// default, until a set changes it.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "device_facts.h"
 #include "task_internal.h"
 #include "vqframe_property_store.h"
 #include "vqframe_saved_internal.h"
@@ -37,6 +39,15 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
             tStored fresh;
             fresh.number = number;
             if (text) fresh.text = text;
+            if (const tDeviceFacts* facts = findDeviceFacts(device.c_str(), device.size())) {
+                std::vector<std::wstring> names;
+                deviceFactNumber(*facts, id, fresh.number);
+                deviceFactText(*facts, id, fresh.text);
+                if (deviceFactNames(*facts, id, names)) {
+                    fresh.text.clear();
+                    for (const std::wstring& n : names) fresh.text += (fresh.text.empty() ? L"" : L",") + n;
+                }
+            }
             return fresh;
         },
         [&](tStored& stored) {
@@ -169,6 +180,16 @@ void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVec
     if (!frameEnter(row.operation, status)) return;
     if (!requireDevicePart(name, status)) return;
     value.clear();
+    std::vector<int64> facts;
+    const tDeviceFacts* d = row.object == kNamedDevice ? findDeviceFacts(name.c_str(), name.size()) : nullptr;
+    if (d && deviceFactElements(*d, row.id, facts)) {
+        for (int64 element : facts)
+            if (!value.push_back(E(element))) {
+                VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+                return;
+            }
+        return;
+    }
     if (row.object == kNamedPhysicalChannel) {
         try {
             tNamedValue sheet;

@@ -254,6 +254,18 @@ struct tAttributeCatalogueRow;
 bool consumeEmptyListOnce();
 tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t count);
 bool attributeSetHas(const tChannelAttributes* set, uInt32 id);
+// The coerced value of a numeric attribute id of the set, whatever its type; false when it has none.
+bool attributeNumber(const tChannelAttributes* set, uInt32 id, float64& value);
+// Sets the coerced value of a numeric attribute, whatever its type (a count or a state worked out when read).
+void holdCoercedNumber(nVQATTR200::tAttributeBase& attribute, float64 value);
+// A retrieval strategy that the attribute set of its attribute owns.
+struct tOwnedRetrievalStrategy : nVQATTR200::iRetrievalStrategy {
+    virtual ~tOwnedRetrievalStrategy() = default;
+};
+// Gives attribute id of the set the strategy, which the set then owns (it is
+// freed with the set, or at once when this fails); false when the set lacks
+// the attribute, the attribute has a strategy already, or memory ran out.
+bool giveRetrievalStrategy(tChannelAttributes* set, uInt32 id, tOwnedRetrievalStrategy* strategy);
 nVQATTR200::iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id);
 // Gives the attribute id of the set an argument's value as requested and
 // coerced value, its state set; 0, kVQFrameErrorAttributeNotSupported when
@@ -340,12 +352,21 @@ bool nameListed(const char* names, const char* name);
 // digital channel's number of lines, and a frequency or period channel's
 // measurement time and divisor from its arguments. 0 or a framework code.
 int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values, uInt32 lines);
+// The measurement types of the counter-input channels the creators make, in creator order.
+void counterInputMeasurementTypes(std::vector<int32>& out);
 
 // With the state lock held (channels.cpp): a channel of the task by index in
 // task order, its name and its attributes.
 const std::wstring& taskChannelName(const tTaskRecord& record, size_t index);
 tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t index);
 const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index);
+// The (first) physical channel of a channel.
+const std::wstring& taskChannelPhysicalName(const tTaskRecord& record, size_t index);
+// With the state lock held (counterstatus.cpp): the counter channels of the
+// task get the read-backs the simulation works out when they are read (their
+// counts, output state, pulses done, terminal count reached); a channel that
+// has them keeps them. False when out of memory.
+bool attachCounterStatus(tTaskRecord& record);
 
 // ---- Enumerations and devices of the task and device operations ----
 // Whether value is a member of the enumeration (kEnum_tLevel of vqframe_enums_internal.h).

@@ -128,7 +128,8 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tV
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                  nVQSTRING100::tVector<uInt8>& value, nVQSTATUS100::tStatus2& status);
 
-// int32 properties and float64 arrays of a name (properties.cpp): a custom scale's.
+// int32 properties of a name (properties.cpp): a device's or a custom scale's;
+// float64 arrays of a name: a custom scale's.
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32& value,
                  nVQSTATUS100::tStatus2& status);
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32 value,
