@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "task_fixture.h"
 #include "vqcbind.h"
 
 namespace {
@@ -15,16 +16,14 @@ std::string extendedInfo() {
     return text;
 }
 
-class ErrorNames : public ::testing::Test {
+class ErrorNames : public tTaskTest<> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(OrvelCreateTask("", &task_), 0);
+        tTaskTest<>::SetUp();
         ASSERT_EQ(OrvelCreateAIVoltageChan(task_, "Dev1/ai0:1", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
                                            NULL),
                   0);
     }
-    void TearDown() override { OrvelClearTask(task_); }
-    TaskHandle task_ = nullptr;
 };
 
 TEST_F(ErrorNames, TheOffendingNameIsReported) {
