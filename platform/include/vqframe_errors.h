@@ -68,6 +68,7 @@
     X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.") \
     X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
     X(LineValuesDiffer, -200500, "The named lines hold different values of the attribute.") \
+    X(ChannelValuesDiffer, -200502, "The named channels hold different values of the attribute.") \
     X(ScalarReadManyChannels, -200498, "A read with room for one channel's samples needs a task with one channel of the kind read.") \
     X(FormatNotForKind, -200499, "The channels of the kind read cannot give samples in this format.") \
     X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.") \
@@ -86,7 +87,26 @@
     X(InvalidCalibrationHandle, -200533, "The calibration handle names no open external-calibration session.") \
     X(ChannelCannotCalibrate, -200534, "A channel named cannot run this calibration.") \
     X(OperationNotSupported, -200535, "The operation is not supported by this device.") \
-    X(WriteValueOutsideLimits, -200583, "A sample to write lies outside the minimum and maximum values of its channel; nothing of the write was generated.")
+    X(WriteValueOutsideLimits, -200583, "A sample to write lies outside the minimum and maximum values of its channel; nothing of the write was generated.") \
+    X(RouteDestinationDriven, -200900, "The destination terminal is already driven by a route.") \
+    X(RouteNotFound, -200901, "No route connects the source terminal to the destination terminal.") \
+    X(UnknownRelay, -200902, "The name names no relay of a switch.") \
+    X(NoSwitchPath, -200903, "The topology has no path between the two switch channels.") \
+    X(SwitchPathInUse, -200904, "A switch channel of the path is already connected to another channel.") \
+    X(SwitchNotConnected, -200905, "The two switch channels are not connected.") \
+    X(SwitchAlreadyConnected, -200906, "The two switch channels are already connected.") \
+    X(UnknownTopology, -200907, "The topology is not one the switch supports.") \
+    X(NotASwitch, -200908, "The device is not a switch.") \
+    X(NetworkDeviceNotFound, -200909, "No network device has this name.") \
+    X(NetworkDeviceReserved, -200910, "The network device is reserved by another holder.") \
+    X(NetworkAddressInvalid, -200911, "The network address is empty or malformed.") \
+    X(NetworkDeviceTimeout, -200912, "The timeout is neither -1 nor a value of 0 or more.") \
+    X(PowerUpCountMismatch, -200913, "The number of channel names differs from the number of states or output types.") \
+    X(PowerUpChannelInvalid, -200914, "A channel name names no line or analog output of the device.") \
+    X(PowerUpStateInvalid, -200915, "A power-up state, output type or logic family is not one the channel takes.") \
+    X(UnknownChassis, -200916, "The chassis list is empty or names no chassis.") \
+    X(InvalidSyncSession, -200917, "The session handle names no open synchronisation session.") \
+    X(InvalidSyncPortList, -200918, "The port list is empty or malformed, or names a port of no chassis.")
 
 /* The codes that the library (vqcbindu.dll), the status library and the
    object runtime raise and the framework does not, with their texts. */

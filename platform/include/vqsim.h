@@ -314,6 +314,32 @@ VQFRAME_API int32 vqsimTaskOperationsGet(void* task, vqsimTaskOperations* out);
    or the unknown-device code. */
 VQFRAME_API int32 vqsimDeviceOperationCount(const char* device, int32 selfTest);
 
+/* ---- Device services: routes, the switch, network devices, power-up
+   states, chassis synchronisation ---- */
+/* The routes made between terminals outside any task; forgets them all. */
+VQFRAME_API int32 vqsimRouteCount(void);
+VQFRAME_API void vqsimRoutesClear(void);
+/* Takes every switch back to its default topology (Mux8x1), its relays open
+   and their counts 0 (platform/vqframeu/switch_model.h). */
+VQFRAME_API void vqsimSwitchReset(void);
+/* A network device's reservation: 0 none, 1 this process, 2 another holder,
+   -1 no such device. */
+VQFRAME_API int32 vqsimNetworkDeviceReservation(const char* name);
+/* Lets another holder reserve an added network device; 0 or a framework code. */
+VQFRAME_API int32 vqsimNetworkDeviceReserveElsewhere(const char* name);
+VQFRAME_API void vqsimNetworkDevicesClear(void);
+/* The level an output drove at the device's last reset ("Dev1/port0/line0":
+   a tLevel member; "Dev1/ao0": the analog level); 0 or a framework code. */
+VQFRAME_API int32 vqsimDeviceOutputLevel(const char* physicalChannel, float64* level);
+VQFRAME_API void vqsimPowerUpStatesClear(void);
+/* Chassis Chassis1 to Chassis3 with ports Sync0 to Sync3: lays (laid 1) or
+   pulls (0) a cable between two ports; 0 or a framework code. */
+VQFRAME_API int32 vqsimTrelmSyncCable(const char* portA, const char* portB, int32 laid);
+/* The synchronisation sessions open now, and the connections configured. */
+VQFRAME_API int32 vqsimTrelmSyncOpenSessions(void);
+VQFRAME_API int32 vqsimTrelmSyncConfiguredCount(void);
+VQFRAME_API void vqsimTrelmSyncReset(void);
+
 /* A watchdog task as the framework holds it: timeout and expired are its
    device's task-level attributes (0x21A9, 0x21A8), the entries its line
    attributes. expired is worked out from the task's clock when read: it
@@ -506,6 +532,16 @@ VQFRAME_API int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, flo
    the observable class) holding the kind's empty value, also in place of one
    that vqsimChannelAttributeRemove removed (so as to change its class). */
 VQFRAME_API int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind);
+/* Stores number or text as the attribute's default value only (its state and
+   values stay as they are). */
+VQFRAME_API int32 vqsimAttributeSetDefault(void* task, int32 where, uInt32 id, float64 number, const char* text);
+/* Gives an int32, uInt32, uInt64, float64 or string attribute a range object:
+   mode 1 a range that describes itself (report items 43 the identifier, and
+   60 and 61 the minimum and maximum as text, or 19 the accepted text of a
+   string), mode 2 a range of the older kind that cannot describe itself, mode
+   0 none. */
+VQFRAME_API int32 vqsimAttributeSetRange(void* task, int32 where, uInt32 id, int32 mode, float64 minimum,
+                                         float64 maximum, const char* accepted);
 }
 
 /* The README's table of the simulated devices and what their inputs read,
@@ -657,6 +693,8 @@ VQFRAME_API int32 vqsimWriteAttributeGet(void* task, uInt32 attribute, vqsimWrit
 extern "C" {
 /* Holds the capability as a uInt64 value (a uInt32 holder then gets -89000). */
 VQFRAME_API int32 vqsimCapabilityHoldU64(const char* name, uInt32 id, uInt64 value);
+/* Holds the capability as the list of count int32 values. */
+VQFRAME_API int32 vqsimCapabilityHoldI32List(const char* name, uInt32 id, const int32* values, int32 count);
 /* Every get, set and reset of the capability fails with code (0 stops it). */
 VQFRAME_API int32 vqsimCapabilityFail(const char* name, uInt32 id, int32 code);
 /* Every capability back to its default, without failures. */

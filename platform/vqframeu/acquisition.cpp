@@ -215,6 +215,13 @@ int32 readStopReason(const tTaskRecord& r, uInt32 aborts) {
 
 }  // namespace
 
+tMKTimeAbsolute absoluteTimeAt(const tTaskRecord& r, float64 clockReading) {
+    int64 epoch;
+    long double rest;
+    clockEpoch(r, epoch, rest);
+    return toAbsolute(epoch, rest + (long double)clockReading);
+}
+
 nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("iReader::getAttributePtr", status)) return nullptr;
     return attributeID == kAttributeReadTimeout ? &reader.record.readTimeout.attribute : nullptr;

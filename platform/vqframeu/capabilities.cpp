@@ -274,6 +274,20 @@ int32 vqsimCapabilityHoldU64(const char* name, uInt32 id, uInt64 value) {
     });
 }
 
+int32 vqsimCapabilityHoldI32List(const char* name, uInt32 id, const int32* values, int32 count) {
+    tWide wide;
+    if (!wideName(name, wide) || count < 0) return count < 0 ? kVQFrameErrorInvalidEnumValue : kVQFrameErrorOutOfMemory;
+    return withCapability(wide, id, [&](const tCapabilityRow&, tHeld& held, auto&) {
+        held.type = nVQVALUE100::kValueI32Vector;
+        try {
+            held.i32s.assign(values, values + count);
+        } catch (...) {
+            return int32(kVQFrameErrorOutOfMemory);
+        }
+        return 0;
+    });
+}
+
 int32 vqsimCapabilityFail(const char* name, uInt32 id, int32 code) {
     tWide wide;
     if (!wideName(name, wide)) return kVQFrameErrorOutOfMemory;

@@ -71,6 +71,19 @@ public:
     nVQOBJRT100::tObject* getAttributePtr(uInt32 attributeID, nVQSTATUS100::tStatus2& status) override {
         return readerAttribute(state_, attributeID, status);
     }
+    // The channels to read when they were set, else every input channel.
+    void getChannelNames(uInt32 which, nVQSTRING100::tWideStringVector& names,
+                         nVQSTATUS100::tStatus2& status) override {
+        {
+            if (status.isFatal()) return;
+            tStateLock lock;
+            if (readerChannelsToRead(state_.record, names)) {
+                if (names.allocationFailed()) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+                return;
+            }
+        }
+        tSide::getChannelNames(which, names, status);
+    }
     void read(uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesRead,
               nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
               nVQSTATUS100::tStatus2& status) override {

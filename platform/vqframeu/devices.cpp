@@ -5,6 +5,7 @@
 #include "task_internal.h"
 #include "vqframe_property_store.h"
 #include "device_facts.h"
+#include "services_internal.h"
 #include "vqframe_enums_internal.h"
 
 #include <math.h>
@@ -267,7 +268,7 @@ bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstr
             return true;
         }
     }
-    return false;
+    return findNetworkDevice(name, canonical);  // a device added by its network address
 }
 
 bool deviceExists(const nVQSTRING100::tCaseInsensitiveBasicString& name) {

@@ -270,6 +270,7 @@ void statusDescriptionToJson(const tStatus2& status, iStringResource* resource, 
     appendNumber(out, status.getCode(), own);
     tCaseInsensitiveBasicString text;
     for (const char* c = status.impl ? status.impl->getComponent() : ""; *c; ++c) text.push_back(wchar_t(uInt8(*c)));
+    if (text.allocationFailed()) own.setCode(kVQFrameErrorOutOfMemory);
     appendText(out, L",\"component\":", own);
     appendJsonString(out, text, own);
     appendText(out, L",\"items\":[", own);
@@ -283,6 +284,7 @@ void statusDescriptionToJson(const tStatus2& status, iStringResource* resource, 
             tCaseInsensitiveBasicString label, value;
             appendLabel(resource, key, own, label);
             description->getReportItemValue(i)->translate(translator, value, own);
+            if (label.allocationFailed() || value.allocationFailed()) own.setCode(kVQFrameErrorOutOfMemory);
             appendText(out, L",\"label\":", own);
             appendJsonString(out, label, own);
             appendText(out, L",\"value\":", own);
@@ -291,6 +293,9 @@ void statusDescriptionToJson(const tStatus2& status, iStringResource* resource, 
         }
     }
     appendText(out, L"]}", own);
+    // No status of its own to report in: a text that could not be made whole
+    // is marked as failed.
+    if (own.isFatal()) out.setAllocationFailed(true);
 }
 
 }  // namespace nVQERRRES100

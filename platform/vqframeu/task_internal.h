@@ -206,6 +206,14 @@ public:
 };
 SRWLOCK* stateLock();
 
+// The absolute time of a task clock reading: on the manual clock its fixed
+// epoch plus the reading (acquisition.cpp).
+tMKTimeAbsolute absoluteTimeAt(const tTaskRecord& r, float64 clockReading);
+
+// With the state lock held: the reader's channels to read, when a read was
+// narrowed to a non-empty list of them (timingobjects.cpp); false otherwise.
+bool readerChannelsToRead(tTaskRecord& r, nVQSTRING100::tWideStringVector& names);
+
 // With the state lock held: the live record of a handle, or NULL (never
 // dereferences the handle).
 tTaskRecord* findLiveTask(const tTask* task);

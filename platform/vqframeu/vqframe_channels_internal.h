@@ -324,6 +324,8 @@ struct tExportedSignalRoute {
 const tExportedSignalRoute* exportedSignalRoute(int32 signal);
 // 0 when every name is a terminal of a device (or empty), else the framework code.
 int32 checkOutputTerminals(const nVQSTRING100::tWideStringVector& terminals);
+// Whether a route made outside any task drives the terminal (exportedsignals.cpp).
+bool routeDrives(const nVQSTRING100::tCaseInsensitiveBasicString& terminal);
 // Gives the output-terminal lists of a new timing object the terminal check.
 void guardOutputTerminals(tChannelAttributes* timingObject);
 // With the state lock held (timingobjects.cpp): the attribute set of a
