@@ -878,4 +878,7 @@ ORVEL_API int32 OrvelResetTimingAttributeEx(TaskHandle taskHandle, const char de
 }
 #endif
 
+/* The per-model calibration adjustments (generated). */
+#include "vqcbind_calibration.h"
+
 #endif /* VQCBIND_H */

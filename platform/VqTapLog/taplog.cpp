@@ -151,6 +151,16 @@ void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
     s.close(cookie);
 }
 
+void VqTapTraceNote(const char* text) {
+    if (!text) return;
+    tStore& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    try {
+        traceNote(text);
+    } catch (...) {
+    }
+}
+
 // ---- test control ----
 
 void vqsimTapSetCapture(int32 on) {

@@ -29,16 +29,23 @@ struct tCall {
     std::vector<tRecord> records;
     int32 endParamsCount = -1;
     int32 endReturnsCount = -1;
+    // The trace's view of the parameters so far: each distinct name in order,
+    // so that a parameter is shown at its place in the C signature (a
+    // pointer record and the data record after it are one parameter).
+    std::vector<std::string> traceParams;
 };
 
 // The readable value of a record, chosen by its type code.
 std::string renderValue(const tRecord& record);
 
-// The text trace of VQTAP_LOG: one line per call start, record and end. The
-// caller serialises the calls; nothing is written when VQTAP_LOG names no
-// file or the file cannot be opened.
+// The text trace of VQTAP_LOG: a header line when the file opens, then one
+// line per call start (with its time and thread), record and end. The caller
+// serialises the calls; nothing is written when VQTAP_LOG names no file, and
+// a file that cannot be opened is reported once on standard error.
 void traceCallStart(const tCall& call);
-void traceRecord(const tCall& call, const tRecord& record);
+void traceRecord(tCall& call, const tRecord& record);
 void traceEnd(const tCall& call, const char* what, uInt32 count);
+// A line of its own (an event the framework delivers), not part of a call.
+void traceNote(const std::string& text);
 
 }  // namespace nVqTapLog

@@ -1,13 +1,20 @@
 // The users' trace: each captured call as readable text lines in the file
-// that VQTAP_LOG names, values rendered by their type code.
+// that VQTAP_LOG names, values rendered by their type code. Each run starts
+// with a header line; calls are numbered from #1 in each process. Arrays show
+// up to kMaxElementsShown elements and texts up to kMaxTextShown characters,
+// the rest counted; pointers show as pointers, enumerated values by their
+// Orvel_Val_ names where one name alone holds the value.
 #include "taplog.h"
+#include "vqtap_enum_names.h"
 #include "vqtaplog.h"
 
 #include <windows.h>
 
+#include <errno.h>
 #include <inttypes.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace nVqTapLog {
@@ -96,6 +103,11 @@ std::string element(tShape shape, uInt32 width, const uInt8* p) {
     if (shape == tShape::real) {
         double value;
         memcpy(&value, p, 8);
+        // The shortest form that reads back as the same value (0.1, not 0.10000000000000001).
+        for (int digits = 15; digits < 17; ++digits) {
+            std::string text = format("%.*g", digits, value);
+            if (strtod(text.c_str(), nullptr) == value) return text;
+        }
         return format("%.17g", value);
     }
     if (shape == tShape::signedInt) {
@@ -105,14 +117,11 @@ std::string element(tShape shape, uInt32 width, const uInt8* p) {
     return format("%" PRIu64, raw);
 }
 
-std::string numbers(const tCodeInfo& info, const tRecord& record) {
+std::string numbers(const tCodeInfo& info, const tRecord& record, bool pointerRecord) {
     const std::vector<uInt8>& bytes = record.bytes;
     // An array given by its pointer: the record holds the pointer's own bytes.
-    // A float64 array pointer looks like one element, so it is shown both ways.
-    if (info.array && record.elementSize == 8 && bytes.size() == 8) {
-        if (info.width != 8) return pointerValue(bytes.data());
-        return pointerValue(bytes.data()) + " or [" + element(info.shape, info.width, bytes.data()) + "]";
-    }
+    if (info.array && record.elementSize == 8 && bytes.size() == 8 && (pointerRecord || info.width != 8))
+        return pointerValue(bytes.data());
     if (bytes.size() % info.width != 0) return hexBytes(bytes);
     size_t count = bytes.size() / info.width;
     if (!info.array && count == 1) return element(info.shape, info.width, bytes.data());
@@ -125,9 +134,20 @@ std::string numbers(const tCodeInfo& info, const tRecord& record) {
     return out + "]" + moreNote(shown, count);
 }
 
-}  // namespace
+// The Orvel_Val_ name of an enumeration value, or NULL.
+const char* enumName(int32 value) {
+    size_t low = 0, high = sizeof kTapEnumNames / sizeof kTapEnumNames[0];
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (kTapEnumNames[mid].value < value) low = mid + 1;
+        else high = mid;
+    }
+    const size_t n = sizeof kTapEnumNames / sizeof kTapEnumNames[0];
+    return low < n && kTapEnumNames[low].value == value ? kTapEnumNames[low].name : nullptr;
+}
 
-std::string renderValue(const tRecord& record) {
+// pointerRecord: the record of an array argument's pointer, not of its data.
+std::string renderValue(const tRecord& record, bool pointerRecord) {
     if (!record.bytesKept) return "(bytes not kept)";
     const std::vector<uInt8>& bytes = record.bytes;
     const tCodeInfo* info = findCode(record.typeCode);
@@ -143,17 +163,24 @@ std::string renderValue(const tRecord& record) {
         int32 value;
         memcpy(&attribute, bytes.data(), 4);
         memcpy(&value, bytes.data() + 4, 4);
+        if (const char* name = enumName(value)) return format("%s (attribute 0x%X, value %d)", name, attribute, value);
         return format("{0x%X, %d}", attribute, value);
     }
     default:
-        return numbers(*info, record);
+        return numbers(*info, record, pointerRecord);
     }
 }
+
+}  // namespace
+
+std::string renderValue(const tRecord& record) { return renderValue(record, false); }
 
 namespace {
 
 // The trace file, opened on first use, closed at unload. Every line is
-// flushed, so the trace survives a crash of the program.
+// flushed, so the trace survives a crash of the program. Opening it writes
+// the run's header line; a file that cannot be opened is reported once on
+// standard error.
 class tTraceFile {
 public:
     tTraceFile() {
@@ -164,6 +191,14 @@ public:
         if (got == 0 || got >= needed) return;
         path.resize(got);
         file_ = fopen(path.c_str(), "a");
+        if (!file_) {
+            fprintf(stderr, "VqTapLog: the trace file \"%s\" that %s names cannot be opened for writing (%s); "
+                            "no call is traced.\n",
+                    path.c_str(), VQTAP_LOG_VARIABLE, strerror(errno));
+            fflush(stderr);
+            return;
+        }
+        writeLine(headerLine());
     }
     ~tTraceFile() {
         if (file_) fclose(file_);
@@ -176,6 +211,18 @@ public:
     }
 
 private:
+    static std::string headerLine() {
+        char program[MAX_PATH] = "?";
+        DWORD n = GetModuleFileNameA(nullptr, program, sizeof program);
+        if (n == 0 || n >= sizeof program) strcpy(program, "?");
+        SYSTEMTIME now;
+        GetSystemTime(&now);
+        return format("# vqcbindu call trace: %s, process %lu, started %04u-%02u-%02u %02u:%02u:%02u.%03u UTC; calls "
+                      "are numbered from #1 in each run",
+                      program, (unsigned long)GetCurrentProcessId(), now.wYear, now.wMonth, now.wDay, now.wHour,
+                      now.wMinute, now.wSecond, now.wMilliseconds);
+    }
+
     FILE* file_ = nullptr;
 };
 
@@ -184,15 +231,27 @@ tTraceFile& traceFile() {
     return theFile;
 }
 
-const char* kindWord(tRecordKind kind) {
-    switch (kind) {
-    case tRecordKind::param:
-        return "param";
-    case tRecordKind::ret:
-        return "return";
-    default:
-        return "result";
-    }
+// The time of day (UTC) to the microsecond.
+std::string timeOfDay() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    const uInt64 ticks = (uInt64(now.dwHighDateTime) << 32) | now.dwLowDateTime;  // 100 ns since 1601
+    const uInt64 ofDay = ticks % (86400ull * 10000000ull);
+    const uInt64 seconds = ofDay / 10000000ull;
+    return format("%02u:%02u:%02u.%06u", unsigned(seconds / 3600), unsigned(seconds / 60 % 60), unsigned(seconds % 60),
+                  unsigned(ofDay % 10000000ull / 10));
+}
+
+// A record's type code and sizes, after its value.
+std::string recordShape(const tRecord& record) {
+    return format(" (type %d, size %u/%" PRIu64 ")", record.typeCode, record.elementSize, record.totalSize);
+}
+
+// The place in the C signature (from 1) of the parameter a record names, or 0.
+size_t position(const tCall& call, const std::string& name) {
+    for (size_t i = 0; i < call.traceParams.size(); ++i)
+        if (call.traceParams[i] == name) return i + 1;
+    return 0;
 }
 
 }  // namespace
@@ -200,24 +259,51 @@ const char* kindWord(tRecordKind kind) {
 void traceCallStart(const tCall& call) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    file.writeLine(format("#%" PRIu64 " call ", call.cookie) + call.functionName);
+    file.writeLine(format("#%" PRIu64 " call %s at %s on thread %lu", call.cookie, call.functionName.c_str(),
+                          timeOfDay().c_str(), (unsigned long)GetCurrentThreadId()));
 }
 
-void traceRecord(const tCall& call, const tRecord& record) {
+void traceRecord(tCall& call, const tRecord& record) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    std::string line = format("#%" PRIu64 " %s %u ", call.cookie, kindWord(record.kind), record.index);
-    line += record.name.empty() ? std::string("(unnamed)") : record.name;
-    line += format(" type %d size %u/%" PRIu64 " = ", record.typeCode, record.elementSize, record.totalSize);
-    line += renderValue(record);
-    if (record.kind == tRecordKind::funcReturn) line += format(" success %d", record.successFlag);
-    file.writeLine(line);
+    const std::string name = record.name.empty() ? std::string("(unnamed)") : record.name;
+    std::string line = format("#%" PRIu64 " ", call.cookie);
+    switch (record.kind) {
+    case tRecordKind::param: {
+        // A record of the name just recorded is the same parameter: the data
+        // of an array after its pointer.
+        const bool again = !call.traceParams.empty() && call.traceParams.back() == record.name;
+        if (!again) call.traceParams.push_back(record.name);
+        line += format("param %u %s = ", unsigned(call.traceParams.size()), name.c_str());
+        line += renderValue(record, !again);
+        break;
+    }
+    case tRecordKind::ret: {
+        // An output written through a parameter ("*sampsPerChanRead") or into
+        // its array ("readArray") is shown at that parameter's place.
+        const size_t at = position(call, record.name[0] == '*' ? record.name.substr(1) : record.name);
+        line += at ? format("out %u %s = ", unsigned(at), name.c_str()) : "out " + name + " = ";
+        line += renderValue(record, false);
+        break;
+    }
+    default:
+        line += "result " + name + " = " + renderValue(record, false) + format(" success %d", record.successFlag);
+        break;
+    }
+    file.writeLine(line + recordShape(record));
 }
 
 void traceEnd(const tCall& call, const char* what, uInt32 count) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
     file.writeLine(format("#%" PRIu64 " end %s %u", call.cookie, what, count));
+}
+
+void traceNote(const std::string& text) {
+    tTraceFile& file = traceFile();
+    if (!file.open()) return;
+    file.writeLine(format("# %s at %s on thread %lu", text.c_str(), timeOfDay().c_str(),
+                          (unsigned long)GetCurrentThreadId()));
 }
 
 }  // namespace nVqTapLog

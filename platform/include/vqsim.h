@@ -410,8 +410,10 @@ VQFRAME_API int32 vqsimEventRegistrationCount(void);
    A running task has acquired floor((clock - start) x rate) samples per
    channel (a finite task at most its samples per channel; a task without a
    sample clock has every sample at once); reads take them in order, and each
-   start begins again at sample 0. Sample j of the reader's channel c (in task
-   order, counted per kind) is the raw code below, scaled over the channel's
+   start begins again at sample 0. Sample j of analog input channel ai<n> of a
+   device (n its number on the device, whatever its place in the task; a
+   built-in temperature sensor counts as number VQSIM_TEMP_SENSOR_SIGNAL) is
+   the raw code vqsimRawCode(n, j), scaled over the channel's
    range (its minimum to its maximum in force: those of its creation or set
    since, -10 to 10 without one); an analog input with a custom scale
    measures vqsimAnalogSample(-10, 10, c, j) and reads what the scale, as it
@@ -419,6 +421,7 @@ VQFRAME_API int32 vqsimEventRegistrationCount(void);
    start times: manual clock reading 0 is 2000-01-01 00:00:00 UTC, that is
    VQSIM_MANUAL_CLOCK_EPOCH seconds after 1904-01-01 00:00:00 UTC. */
 #define VQSIM_MANUAL_CLOCK_EPOCH 3029529600LL
+#define VQSIM_TEMP_SENSOR_SIGNAL 31u
 inline int16 vqsimRawCode(uInt32 channel, uInt64 sample) {
     return int16(uInt16(4096u * (channel + 1u) + 7u * sample));
 }
@@ -541,17 +544,28 @@ VQFRAME_API int32 vqsimAttributeSetRange(void* task, int32 where, uInt32 id, int
                                          float64 maximum, const char* accepted);
 }
 
+/* The README's table of the simulated devices and what their inputs read,
+   written from the device facts (Markdown, UTF-8); copies up to size - 1
+   bytes and a NUL, and returns the bytes the text needs with its NUL. */
+extern "C" VQFRAME_API int32 vqsimDeviceFactsText(char* buffer, int32 size);
+
 /* ---- vqframeu.dll: digital and counter input ----
-   Sample j of the reader's digital channel c (in task order, counted per
-   kind) of `lines` lines (1 for a line channel) is the port value below;
-   the uInt8 and uInt16 reads take its low bits, the line read one byte per
-   line (bit i of the value in byte i, 0 in the bytes beyond the channel's
-   lines, as wide as the widest digital channel). Counter channel c gives the
-   count, the float64 value and the three pulse pairs below. A raw read gives
+   Every line of port<p> of a device carries one bit of the port's signal
+   vqsimDigitalValue(p, j, 32) (line k bit k), whatever the task. Sample j of
+   a digital channel whose first line is line k of port p, of `lines` lines (1
+   for a line channel), is vqsimDigitalChannelValue(p, k, j, lines); the uInt8
+   and uInt16 reads take its low bits, the line read one byte per line (bit i
+   of the value in byte i, 0 in the bytes beyond the channel's lines, as wide
+   as the widest digital channel). Counter channel ctr<n> gives the count, the
+   float64 value and the three pulse pairs below with channel n. A raw read gives
    each scan as one 16-bit code per channel of the reader in task order: the
    analog raw code, the low 16 bits of the port value or of the count. */
 inline uInt32 vqsimDigitalValue(uInt32 channel, uInt64 sample, uInt32 lines) {
     const uInt32 value = 37u * (channel + 1u) + 11u * uInt32(sample);
+    return lines >= 32 ? value : value & ((1u << lines) - 1u);
+}
+inline uInt32 vqsimDigitalChannelValue(uInt32 port, uInt32 firstLine, uInt64 sample, uInt32 lines) {
+    const uInt32 value = firstLine >= 32 ? 0u : vqsimDigitalValue(port, sample, 32) >> firstLine;
     return lines >= 32 ? value : value & ((1u << lines) - 1u);
 }
 inline uInt32 vqsimCounterCount(uInt32 channel, uInt64 sample) { return 1000u * (channel + 1u) + 3u * uInt32(sample); }

@@ -25,7 +25,7 @@ namespace {
 constexpr uInt64 kRunLength = 4096;             // samples per channel scaled in one run
 constexpr uInt64 kEverySample = ~uInt64(0);     // acquired by a task without a sample clock
 constexpr int64 kManualClockEpoch = 3029529600;  // manual clock 0: 2000-01-01 00:00:00 UTC, in seconds since 1904
-constexpr int64 kSecondsFrom1601To1904 = 9435484800;
+constexpr int64 kSecondsFrom1601To1904 = 9561628800;  // 303 years, 73 of them leap years
 const float64 kForever = HUGE_VAL;
 
 // The formats the channels of a kind give through read (pulses false) or
@@ -50,11 +50,21 @@ void put(uInt8* out, T value) {
     memcpy(out, &value, sizeof value);
 }
 
-// The 16-bit raw code of sample j of the reader's channel index of its kind.
-int16 rawCode(uInt32 channelKind, uInt32 index, const tInputChannelScale& scale, uInt64 sample) {
-    if (channelKind == kChannelKindDigital) return int16(uInt16(vqsimDigitalValue(index, sample, scale.lines)));
-    if (channelKind == kChannelKindCounter) return int16(uInt16(vqsimCounterCount(index, sample)));
-    return vqsimRawCode(index, sample);
+// The 16-bit raw code of sample j of a reader channel of the kind.
+// The signal is the physical channel's (vqsim.h), not the channel's place.
+int16 rawCode(uInt32 channelKind, const tInputChannelScale& scale, uInt64 sample) {
+    if (channelKind == kChannelKindDigital)
+        return int16(uInt16(vqsimDigitalChannelValue(scale.signal, scale.firstLine, sample, scale.lines)));
+    if (channelKind == kChannelKindCounter) return int16(uInt16(vqsimCounterCount(scale.signal, sample)));
+    if (scale.loopback) {
+        // The code nearest the level (volts) on the range the codes span (-10 V
+        // to 10 V under a custom scale), at its ends beyond it.
+        const float64 low = scale.custom ? -10.0 : scale.minVal, high = scale.custom ? 10.0 : scale.maxVal;
+        const float64 span = high - low;
+        const float64 code = span > 0.0 ? floor((scale.level - low) / span * 65535.0 + 0.5) : 0.0;
+        return int16(int32(code < 0.0 ? 0.0 : code > 65535.0 ? 65535.0 : code) - 32768);
+    }
+    return vqsimRawCode(scale.signal, sample);
 }
 
 // One reader channel's scaler: sample j of the run (argA: the run's analog
@@ -71,9 +81,9 @@ public:
         if (status.isFatal()) return;
         const int16* raw = reinterpret_cast<const int16*>(uintptr_t(argA)) + size_t(index_) * size_t(argB);
         uInt8* out = static_cast<uInt8*>(destination);
-        const uInt32 c = index_;
+        const uInt32 c = scale_.signal;
         for (uInt64 j = 0, s = reader_.runPosition; j < count; ++j, ++s, out += distance) {
-            const uInt32 port = vqsimDigitalValue(c, s, scale_.lines);
+            const uInt32 port = vqsimDigitalChannelValue(c, scale_.firstLine, s, scale_.lines);
             switch (format) {
             case kScaledFloat64:
                 if (kind_ == kChannelKindCounter) {
@@ -186,7 +196,7 @@ void scaleSamples(tReaderState& reader, uInt32 channelKind, const std::vector<tI
         uInt64 run = count - done < kRunLength ? count - done : kRunLength;
         for (size_t c = 0; c < scales.size(); ++c) {
             int16* codes = raw + c * kRunLength;
-            for (uInt64 j = 0; j < run; ++j) codes[j] = rawCode(channelKind, uInt32(c), scales[c], position + done + j);
+            for (uInt64 j = 0; j < run; ++j) codes[j] = rawCode(channelKind, scales[c], position + done + j);
         }
         reader.runPosition = position + done;
         uInt64 argA = uInt64(uintptr_t(raw)), argB = kRunLength;
@@ -366,7 +376,7 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
                                         uInt8* scan = out + at * raw.size() * sizeof(int16);
                                         for (uInt64 j = 0; j < take; ++j)
                                             for (const tRawChannel& c : raw) {
-                                                put(scan, rawCode(c.kind, c.index, c.scale, position + j));
+                                                put(scan, rawCode(c.kind, c.scale, position + j));
                                                 scan += sizeof(int16);
                                             }
                                     });

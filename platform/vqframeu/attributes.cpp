@@ -485,22 +485,48 @@ bool channelOf(const tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicSt
 
 }  // namespace
 
-int32 resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out) {
+namespace {
+
+// The channels the names address; unknown gets the entry that names none.
+int32 resolveChannelsNaming(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out,
+                            const nVQSTRING100::tCaseInsensitiveBasicString** unknown,
+                            nVQSTRING100::tWideStringVector& entries) {
     if (names.allocationFailed()) return kVQFrameErrorOutOfMemory;
     if (names.empty()) {
         for (size_t i = 0; i < taskChannelCount(r); ++i) out.push_back(i);
         return 0;
     }
     for (const nVQSTRING100::tCaseInsensitiveBasicString& name : names) {
-        nVQSTRING100::tWideStringVector entries;
+        entries.clear();
         if (int32 code = expandListW(name.c_str(), name.size(), entries)) return code;
         for (const nVQSTRING100::tCaseInsensitiveBasicString& entry : entries) {
             size_t index = 0;
-            if (!channelOf(r, entry, index)) return kVQFrameErrorChannelNotInTask;
+            if (!channelOf(r, entry, index)) {
+                if (unknown) *unknown = &entry;
+                return kVQFrameErrorChannelNotInTask;
+            }
             out.push_back(index);
         }
     }
     return 0;
+}
+
+}  // namespace
+
+bool resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out,
+                     tStatus2& status) {
+    nVQSTRING100::tWideStringVector entries;
+    const nVQSTRING100::tCaseInsensitiveBasicString* unknown = nullptr;
+    const int32 code = resolveChannelsNaming(r, names, out, &unknown, entries);
+    if (!code) return true;
+    if (unknown) VQFRAME_REFUSE(status, tRefusal(code).text(kReportChannelName, unknown->c_str(), unknown->size()));
+    else VQFRAME_RAISE(status, code);
+    return false;
+}
+
+int32 resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out) {
+    nVQSTRING100::tWideStringVector entries;
+    return resolveChannelsNaming(r, names, out, nullptr, entries);
 }
 
 namespace {
@@ -515,10 +541,7 @@ void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStrin
         return;
     }
     std::vector<size_t> channels;
-    if (int32 code = resolveChannels(*r, names, channels)) {
-        VQFRAME_RAISE(status, code);
-        return;
-    }
+    if (!resolveChannels(*r, names, channels, status)) return;
     for (size_t index : channels) {
         tChannelAttributes* set = taskChannelAttributes(*r, index);
         int32 slot = set ? set->slotOf(id) : -1;
@@ -1024,10 +1047,7 @@ void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRI
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
     std::vector<size_t> channels;
-    if (int32 code = resolveChannels(*r, channelNames, channels)) {
-        VQFRAME_RAISE(status, code);
-        return;
-    }
+    if (!resolveChannels(*r, channelNames, channels, status)) return;
     if (index >= channels.size()) return;  // nothing to name
     const std::wstring& name = taskChannelName(*r, channels[index]);
     wchar_t property[32];

@@ -144,6 +144,11 @@ int32 countScanListConnections(const nVQSTRING100::tCaseInsensitiveBasicString& 
 void countDeviceOperation(const char* operation, int which, const nVQSTRING100::tCaseInsensitiveBasicString& name,
                           nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(operation, status)) return;
+    std::wstring known;
+    if (!findAnyDevice(name, known)) {
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, name.c_str(), name.size()));
+        return;
+    }
     if (int32 code = codeOf([&] {
             std::wstring canonical;
             if (!findAnyDevice(name, canonical)) return int32(kVQFrameErrorUnknownDevice);
@@ -255,7 +260,9 @@ void MAPIExportHWSignalMostSignals(tTask* task, int32 signalID,
     withOperations("MAPIExportHWSignalMostSignals", task, status, [&](tTaskRecord& r, tTaskOperations& ops) {
         if (refuseNonMember(kEnum_tSignal, signalID, 2, status) || refuseWhileRunning(r, status)) return;
         if (!outputTerminal.empty() && !terminalExists(outputTerminal)) {
-            VQFRAME_RAISE(status, kVQFrameErrorUnknownTerminal);
+            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownTerminal)
+                                       .position(3)
+                                       .text(kReportValueGiven, outputTerminal.c_str(), outputTerminal.size()));
             return;
         }
         if (!outputTerminal.empty() && routeDrives(outputTerminal)) {

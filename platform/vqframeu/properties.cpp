@@ -50,6 +50,10 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
     } catch (...) {
         code = kVQFrameErrorOutOfMemory;
     }
+    if (code == kVQFrameErrorUnknownDevice) {
+        VQFRAME_REFUSE(status, tRefusal(code).text(kReportDevice, device.c_str(), device.size()));
+        return;
+    }
     if (code) {
         VQFRAME_RAISE(status, code);
         return;
@@ -97,7 +101,7 @@ bool requireDevicePart(const nVQSTRING100::tCaseInsensitiveBasicString& name, nV
         return false;
     }
     if (!deviceExists(device)) {
-        VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, device.c_str(), device.size()));
         return false;
     }
     if (slash == name.size()) return true;

@@ -217,6 +217,8 @@ bool readerChannelsToRead(tTaskRecord& r, nVQSTRING100::tWideStringVector& names
 // With the state lock held: the live record of a handle, or NULL (never
 // dereferences the handle).
 tTaskRecord* findLiveTask(const tTask* task);
+// With the state lock held: the newest live task (the others follow by next), or NULL.
+tTaskRecord* firstLiveTask();
 // With the state lock held: the live record, or NULL and kVQFrameErrorInvalidTask raised.
 tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status);
 // With the state lock held: the record of a live task that is not running, or

@@ -316,6 +316,8 @@ tTaskRecord* findLiveTask(const tTask* task) {
     return nullptr;
 }
 
+tTaskRecord* firstLiveTask() { return gLive; }
+
 tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status) {
     tTaskRecord* r = findLiveTask(task);
     if (!r) VQFRAME_RAISE(status, kVQFrameErrorInvalidTask);
