@@ -29,16 +29,18 @@ struct tCall {
     std::vector<tRecord> records;
     int32 endParamsCount = -1;
     int32 endReturnsCount = -1;
+    std::string trace;  // the call's trace lines, written to the file together when its returns end
 };
 
 // The readable value of a record, chosen by its type code.
 std::string renderValue(const tRecord& record);
 
-// The text trace of VQTAP_LOG: one line per call start, record and end. The
-// caller serialises the calls; nothing is written when VQTAP_LOG names no
-// file or the file cannot be opened.
-void traceCallStart(const tCall& call);
-void traceRecord(const tCall& call, const tRecord& record);
-void traceEnd(const tCall& call, const char* what, uInt32 count);
+// The text trace of VQTAP_LOG: one line per call start, record and end,
+// gathered in the call's trace text and written to the file in one write
+// when the call's returns end. The caller serialises the calls; nothing is
+// written when VQTAP_LOG names no file or the file cannot be opened.
+void traceCallStart(tCall& call);
+void traceRecord(tCall& call, const tRecord& record);
+void traceEnd(tCall& call, const char* what, uInt32 count);
 
 }  // namespace nVqTapLog

@@ -152,8 +152,10 @@ std::string renderValue(const tRecord& record) {
 
 namespace {
 
-// The trace file, opened on first use, closed at unload. Every line is
-// flushed, so the trace survives a crash of the program.
+// The trace file, opened on first use, closed at unload. It is opened for
+// appending only, so each write lands at its end without a seek; a call's
+// lines go out in one write when the call ends, so the trace holds every
+// ended call even after a crash of the program.
 class tTraceFile {
 public:
     tTraceFile() {
@@ -163,20 +165,26 @@ public:
         DWORD got = GetEnvironmentVariableA(VQTAP_LOG_VARIABLE, &path[0], needed);
         if (got == 0 || got >= needed) return;
         path.resize(got);
-        file_ = fopen(path.c_str(), "a");
+        HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) file_ = file;
     }
     ~tTraceFile() {
-        if (file_) fclose(file_);
+        if (file_) CloseHandle(file_);
     }
     bool open() const { return file_ != nullptr; }
-    void writeLine(const std::string& line) {
-        fputs(line.c_str(), file_);
-        fputc('\n', file_);
-        fflush(file_);
+    void write(const std::string& text) {
+        for (size_t done = 0; done < text.size();) {
+            DWORD wrote = 0;
+            const size_t rest = text.size() - done;
+            const DWORD chunk = rest > 0x40000000u ? 0x40000000u : DWORD(rest);
+            if (!WriteFile(file_, text.data() + done, chunk, &wrote, nullptr) || wrote == 0) return;
+            done += wrote;
+        }
     }
 
 private:
-    FILE* file_ = nullptr;
+    HANDLE file_ = nullptr;
 };
 
 tTraceFile& traceFile() {
@@ -197,27 +205,35 @@ const char* kindWord(tRecordKind kind) {
 
 }  // namespace
 
-void traceCallStart(const tCall& call) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
-    file.writeLine(format("#%" PRIu64 " call ", call.cookie) + call.functionName);
+void traceCallStart(tCall& call) {
+    if (!traceFile().open()) return;
+    call.trace = format("#%" PRIu64 " call ", call.cookie);
+    call.trace += call.functionName;
+    call.trace += '\n';
 }
 
-void traceRecord(const tCall& call, const tRecord& record) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
-    std::string line = format("#%" PRIu64 " %s %u ", call.cookie, kindWord(record.kind), record.index);
+void traceRecord(tCall& call, const tRecord& record) {
+    if (!traceFile().open()) return;
+    std::string& line = call.trace;
+    line += format("#%" PRIu64 " %s %u ", call.cookie, kindWord(record.kind), record.index);
     line += record.name.empty() ? std::string("(unnamed)") : record.name;
     line += format(" type %d size %u/%" PRIu64 " = ", record.typeCode, record.elementSize, record.totalSize);
     line += renderValue(record);
     if (record.kind == tRecordKind::funcReturn) line += format(" success %d", record.successFlag);
-    file.writeLine(line);
+    line += '\n';
 }
 
-void traceEnd(const tCall& call, const char* what, uInt32 count) {
+void traceEnd(tCall& call, const char* what, uInt32 count) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    file.writeLine(format("#%" PRIu64 " end %s %u", call.cookie, what, count));
+    try {
+        call.trace += format("#%" PRIu64 " end %s %u\n", call.cookie, what, count);
+    } catch (...) {
+        // No room for the end line: the lines gathered so far still go out.
+    }
+    if (strcmp(what, "returns") != 0) return;
+    file.write(call.trace);
+    std::string().swap(call.trace);
 }
 
 }  // namespace nVqTapLog
