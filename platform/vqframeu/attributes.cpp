@@ -174,7 +174,7 @@ std::atomic<int32> gOpenTransactions{0};
 namespace nVQATTR200 {
 class iAttributeTransaction {
 public:
-    int32 open = 0;
+    std::atomic<int32> open{0};  // counted without a lock: each task's calls keep to their own channels
 };
 }  // namespace nVQATTR200
 
@@ -419,44 +419,91 @@ bool channelOf(const tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicSt
     return false;
 }
 
-}  // namespace
-
-int32 resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out) {
+// Calls each(index) for every channel that names address, in order (all
+// of the task's channels for no names); a framework code when a name is not
+// a channel of the task, else 0. Names that are one channel each are
+// matched as they stand, without a copy.
+template <class Each>
+int32 forEachChannel(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, Each&& each) {
     if (names.allocationFailed()) return kVQFrameErrorOutOfMemory;
     if (names.empty()) {
-        for (size_t i = 0; i < taskChannelCount(r); ++i) out.push_back(i);
+        for (size_t i = 0; i < taskChannelCount(r); ++i)
+            if (int32 code = each(i)) return code;
         return 0;
     }
     for (const nVQSTRING100::tCaseInsensitiveBasicString& name : names) {
+        size_t index = 0;
+        const size_t n = name.size();
+        if (n && !wcspbrk(name.c_str(), L",:") && !iswspace(name[0]) && !iswspace(name[n - 1]) &&
+            channelOf(r, name, index)) {
+            if (int32 code = each(index)) return code;
+            continue;
+        }
         nVQSTRING100::tWideStringVector entries;
         if (int32 code = expandListW(name.c_str(), name.size(), entries)) return code;
         for (const nVQSTRING100::tCaseInsensitiveBasicString& entry : entries) {
-            size_t index = 0;
             if (!channelOf(r, entry, index)) return kVQFrameErrorChannelNotInTask;
-            out.push_back(index);
+            if (int32 code = each(index)) return code;
         }
     }
     return 0;
 }
 
+}  // namespace
+
+int32 resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out) {
+    return forEachChannel(r, names, [&](size_t index) {
+        out.push_back(index);
+        return 0;
+    });
+}
+
 namespace {
+
+// Channel indexes of one call: a few in place, more on the heap.
+class tChannelIndexes {
+public:
+    bool push_back(size_t index) {
+        if (count_ < kInPlace) {
+            inPlace_[count_++] = index;
+            return true;
+        }
+        try {
+            more_.push_back(index);
+        } catch (...) {
+            return false;
+        }
+        ++count_;
+        return true;
+    }
+    size_t size() const { return count_; }
+    size_t operator[](size_t i) const { return i < kInPlace ? inPlace_[i] : more_[i - kInPlace]; }
+
+private:
+    static const size_t kInPlace = 16;
+    size_t inPlace_[kInPlace];
+    size_t count_ = 0;
+    std::vector<size_t> more_;
+};
 
 void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names, tAttributeList& list,
                     tAttributeTransactionList* transactions, tStatus2& status) {
-    tStateLock lock;
-    tTaskRecord* r = requireLiveTask(task, status);
+    tTaskLock lock(task, status);
+    tTaskRecord* r = lock.record();
     if (!r) return;
     if (list.allocationFailed() || (transactions && transactions->allocationFailed())) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
-    std::vector<size_t> channels;
-    if (int32 code = resolveChannels(*r, names, channels)) {
+    tChannelIndexes channels;
+    if (int32 code = forEachChannel(*r, names, [&](size_t index) -> int32 {
+            return channels.push_back(index) ? 0 : int32(kVQFrameErrorOutOfMemory);
+        })) {
         VQFRAME_RAISE(status, code);
         return;
     }
-    for (size_t index : channels) {
-        tChannelAttributes* set = taskChannelAttributes(*r, index);
+    for (size_t i = 0; i < channels.size(); ++i) {
+        tChannelAttributes* set = taskChannelAttributes(*r, channels[i]);
         int32 slot = set ? set->slotOf(id) : -1;
         if (slot < 0) {  // the channel's kind does not carry the attribute
             VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
@@ -720,7 +767,11 @@ bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out)
     return held;
 }
 
-bool consumeEmptyListOnce() { return gEmptyListOnce.exchange(false); }
+// Read before the exchange: the exchange writes the flag's cache line, which
+// every thread's list call would otherwise take in turn.
+bool consumeEmptyListOnce() {
+    return gEmptyListOnce.load(std::memory_order_relaxed) && gEmptyListOnce.exchange(false);
+}
 
 tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t count) {
     std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
@@ -870,40 +921,39 @@ iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id) {
 
 void verifyAttributes(tTask* task, tStatus2& status) {
     if (!frameEnter("verifyAttributes", status)) return;
-    tStateLock lock;
-    if (tTaskRecord* r = requireLiveTask(task, status)) r->attributesVerified = true;
+    tTaskLock lock(task, status);
+    if (tTaskRecord* r = lock.record()) r->attributesVerified = true;
 }
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
                              tAttributeList& attributes, tStatus2& status) {
     if (!frameEnter("getChannelAttributeList", status)) return;
-    if (gEmptyListOnce.exchange(false)) return;
+    if (consumeEmptyListOnce()) return;
     listAttributes(task, id, channelNames, attributes, nullptr, status);
 }
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
                              tAttributeList& attributes, tAttributeTransactionList& transactions, tStatus2& status) {
     if (!frameEnter("getChannelAttributeList", status)) return;
-    if (gEmptyListOnce.exchange(false)) return;
+    if (consumeEmptyListOnce()) return;
     listAttributes(task, id, channelNames, attributes, &transactions, status);
 }
 
 void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     if (!frameEnter("beginAttributeTransaction", status)) return;
-    tStateLock lock;
     for (iAttributeTransaction* t : transactions) {
-        ++t->open;
+        t->open.fetch_add(1);
         ++gOpenTransactions;
     }
 }
 
 void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     if (!frameEnter("endAttributeTransaction", status)) return;
-    tStateLock lock;
     for (iAttributeTransaction* t : transactions) {
-        if (t->open <= 0) continue;
-        --t->open;
-        --gOpenTransactions;
+        int32 open = t->open.load();
+        while (open > 0 && !t->open.compare_exchange_weak(open, open - 1)) {
+        }
+        if (open > 0) --gOpenTransactions;
     }
 }
 
@@ -930,8 +980,8 @@ void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRI
 
 void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
     if (!frameEnter("setAttributeStateNotVerified", status)) return;
-    tStateLock lock;
-    if (tTaskRecord* r = requireLiveTask(task, status)) {
+    tTaskLock lock(task, status);
+    if (tTaskRecord* r = lock.record()) {
         r->attributesVerified = false;
         ++r->notVerifiedMarks;
         // A changed setting takes the task back to unverified (not while it runs).

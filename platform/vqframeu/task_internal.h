@@ -159,6 +159,8 @@ struct tTaskRecord {
     tTask task;
     tMutexWrapper wrapper;
     tTaskRecord* next = nullptr;  // in the live list or in the list of cleared tasks
+    tTaskRecord* previous = nullptr;  // in the live list (NULL for its first record)
+    SRWLOCK taskLock = SRWLOCK_INIT;  // the task's own state, with the state lock shared (tTaskLock)
     bool dead = false;            // cleared; freed once wrapper.useCount is 0
     int32 state = kTaskUnverified;
     int32 stateBeforeStart = kTaskUnverified;
@@ -204,7 +206,33 @@ public:
     tStateLock(const tStateLock&) = delete;
     tStateLock& operator=(const tStateLock&) = delete;
 };
-SRWLOCK* stateLock();
+// The state lock taken and given back without a scope, and a sleep on a
+// condition with it held (it is let go while the sleep lasts).
+void lockState();
+void unlockState();
+BOOL sleepWithStateLock(CONDITION_VARIABLE* changed, DWORD ms);
+
+// The lock over one live task's own state: the state lock shared, so that
+// nothing that holds the state lock runs meanwhile, and the task's own lock,
+// so that calls on different tasks run side by side. What it guards: the
+// task's record and what hangs from it; anything shared between tasks needs
+// the state lock, or is atomic. Nothing taken under it may take the state
+// lock. The record is NULL (and kVQFrameErrorInvalidTask raised) for a
+// handle that names no live task.
+class tTaskLock {
+public:
+    tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status);
+    // A record the caller holds a use of (live or cleared, never freed meanwhile).
+    explicit tTaskLock(tTaskRecord& record);
+    ~tTaskLock();
+    tTaskLock(const tTaskLock&) = delete;
+    tTaskLock& operator=(const tTaskLock&) = delete;
+    tTaskRecord* record() const { return record_; }
+
+private:
+    tTaskRecord* record_ = nullptr;
+    SRWLOCK* stripe_;
+};
 
 // With the state lock held: the live record of a handle, or NULL (never
 // dereferences the handle).
@@ -264,7 +292,7 @@ void waitOnTaskClock(tTaskRecord* r, float64 timeout, nVQSTATUS100::tStatus2& st
             const float64 until = (when < deadline ? when : deadline) - now;
             if (until < 1e6) ms = DWORD(until * 1000.0) + 2;
         }
-        SleepConditionVariableSRW(&r->changed, stateLock(), ms, 0);
+        sleepWithStateLock(&r->changed, ms);
     }
     --r->waiters;
     r->wrapper.useCount.fetch_sub(1);

@@ -16,8 +16,13 @@
 
 #include <math.h>
 
+#include <atomic>
 #include <new>
 #include <string>
+#include <unordered_map>
+
+// The case mapping that CompareStringOrdinal uses when it ignores case.
+extern "C" __declspec(dllimport) WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR c);
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -25,8 +30,47 @@ namespace {
 SRWLOCK gStateLock = SRWLOCK_INIT;
 tTaskRecord* gLive = nullptr;     // newest first
 tTaskRecord* gCleared = nullptr;  // dead, still held by a use
+std::atomic<bool> gClearedPending{false};  // gCleared is not empty: read without the state lock
+
+// The live tasks by handle, and by the hash of their case-folded name, so
+// that neither a lookup nor a name check walks the live tasks.
+std::unordered_map<const tTask*, tTaskRecord*> gLiveByHandle;
+std::unordered_multimap<uInt64, tTaskRecord*> gLiveByName;
+// Every automatic name "_unnamedTask<N>" with N below it names a live task.
+uInt32 gAutomaticHint = 0;
+const wchar_t kAutomaticPrefix[] = L"_unnamedTask<";
+const size_t kAutomaticPrefixLength = sizeof kAutomaticPrefix / sizeof kAutomaticPrefix[0] - 1;
 
 const float64 kForever = HUGE_VAL;
+
+// The state lock's shared side is striped: a thread takes the stripe of its
+// identifier shared, and the whole lock takes gStateLock and then every
+// stripe, so that threads that share the lock never write one cache line.
+struct alignas(64) tStripe {
+    SRWLOCK lock = SRWLOCK_INIT;
+};
+constexpr size_t kStripes = 16;
+tStripe gStripes[kStripes];
+
+SRWLOCK* sharedStripe() { return &gStripes[(GetCurrentThreadId() >> 2) % kStripes].lock; }
+void takeStripes() {
+    for (tStripe& s : gStripes) AcquireSRWLockExclusive(&s.lock);
+}
+void giveStripes() {
+    for (size_t i = kStripes; i-- > 0;) ReleaseSRWLockExclusive(&gStripes[i].lock);
+}
+
+// The state lock shared, for what only looks up the registry.
+class tSharedStateLock {
+public:
+    tSharedStateLock() : stripe_(sharedStripe()) { AcquireSRWLockShared(stripe_); }
+    ~tSharedStateLock() { ReleaseSRWLockShared(stripe_); }
+    tSharedStateLock(const tSharedStateLock&) = delete;
+    tSharedStateLock& operator=(const tSharedStateLock&) = delete;
+
+private:
+    SRWLOCK* stripe_;
+};
 
 // Test control: the memory of freed records, kept while addresses are kept
 // (each block's first bytes link to the next).
@@ -59,17 +103,47 @@ void sweepClearedTasks() {
             link = &record->next;
         }
     }
+    gClearedPending.store(gCleared != nullptr);
+}
+
+uInt64 nameHash(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
+    uInt64 hash = 14695981039346656037ull;  // FNV-1a over the upper-case units
+    for (size_t i = 0; i < name.size(); ++i) {
+        hash ^= uInt64(RtlUpcaseUnicodeChar(name[i]));
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 bool nameInUse(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
-    for (tTaskRecord* r = gLive; r; r = r->next)
-        if (sameNameW(r->name(), name)) return true;
+    auto range = gLiveByName.equal_range(nameHash(name));
+    for (auto i = range.first; i != range.second; ++i)
+        if (sameNameW(i->second->name(), name)) return true;
     return false;
 }
 
-// The first free automatic name "_unnamedTask<N>".
+// The number N of an automatic name "_unnamedTask<N>" (in any case, N in
+// decimal without leading zeros), or false for any other name.
+bool automaticNumber(const nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32& number) {
+    const size_t n = name.size();
+    if (n < kAutomaticPrefixLength + 2 || name[n - 1] != L'>' ||
+        !sameNameW(name.c_str(), kAutomaticPrefixLength, kAutomaticPrefix, kAutomaticPrefixLength))
+        return false;
+    const size_t first = kAutomaticPrefixLength, end = n - 1;
+    if (end - first > 10 || (name[first] == L'0' && end - first > 1)) return false;
+    uInt64 value = 0;
+    for (size_t i = first; i < end; ++i) {
+        if (name[i] < L'0' || name[i] > L'9') return false;
+        value = value * 10 + uInt64(name[i] - L'0');
+    }
+    if (value > 0xFFFFFFFFull) return false;
+    number = uInt32(value);
+    return true;
+}
+
+// The first free automatic name "_unnamedTask<N>", searched from the hint.
 bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name) {
-    for (uInt32 n = 0;; ++n) {
+    for (uInt32 n = gAutomaticHint;; ++n) {
         wchar_t digits[12];
         int count = 0;
         uInt32 v = n;
@@ -78,12 +152,57 @@ bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name) {
             v /= 10;
         } while (v);
         name.clear();
-        name.append(L"_unnamedTask<");
+        name.append(kAutomaticPrefix);
         while (count) name.push_back(digits[--count]);
         name.push_back(L'>');
         if (name.allocationFailed()) return false;
-        if (!nameInUse(name)) return true;
+        if (!nameInUse(name)) {
+            gAutomaticHint = n + 1;
+            return true;
+        }
     }
+}
+
+// Puts a record into the live tasks (newest first); false when the lookups
+// could not grow.
+bool linkLive(tTaskRecord* r) {
+    try {
+        gLiveByHandle.emplace(&r->task, r);
+    } catch (...) {
+        return false;
+    }
+    try {
+        gLiveByName.emplace(nameHash(r->name()), r);
+    } catch (...) {
+        gLiveByHandle.erase(&r->task);
+        return false;
+    }
+    r->previous = nullptr;
+    r->next = gLive;
+    if (gLive) gLive->previous = r;
+    gLive = r;
+    return true;
+}
+
+// Takes a record out of the live tasks; its automatic number is free again.
+void unlinkLive(tTaskRecord* r) {
+    gLiveByHandle.erase(&r->task);
+    auto range = gLiveByName.equal_range(nameHash(r->name()));
+    for (auto i = range.first; i != range.second; ++i) {
+        if (i->second == r) {
+            gLiveByName.erase(i);
+            break;
+        }
+    }
+    if (r->previous) {
+        r->previous->next = r->next;
+    } else {
+        gLive = r->next;
+    }
+    if (r->next) r->next->previous = r->previous;
+    r->next = r->previous = nullptr;
+    uInt32 number = 0;
+    if (automaticNumber(r->name(), number) && number < gAutomaticHint) gAutomaticHint = number;
 }
 
 float64 processClockNow() {
@@ -146,8 +265,11 @@ tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name,
         VQFRAME_RAISE(status, kVQFrameErrorNameInUse);
         return nullptr;
     }
-    record->next = gLive;
-    gLive = record;
+    if (!linkLive(record)) {
+        freeRecord(record);
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return nullptr;
+    }
     return record;
 }
 
@@ -296,15 +418,41 @@ void appendChannels(tTaskRecord& r, const nVQSTRING100::tWideStringList& added, 
 }  // namespace
 
 // ---- Shared with the framework's other sources ----
-tStateLock::tStateLock() { AcquireSRWLockExclusive(&gStateLock); }
-tStateLock::~tStateLock() { ReleaseSRWLockExclusive(&gStateLock); }
-SRWLOCK* stateLock() { return &gStateLock; }
+tStateLock::tStateLock() { lockState(); }
+tStateLock::~tStateLock() { unlockState(); }
+void lockState() {
+    AcquireSRWLockExclusive(&gStateLock);
+    takeStripes();
+}
+void unlockState() {
+    giveStripes();
+    ReleaseSRWLockExclusive(&gStateLock);
+}
+BOOL sleepWithStateLock(CONDITION_VARIABLE* changed, DWORD ms) {
+    giveStripes();
+    const BOOL woken = SleepConditionVariableSRW(changed, &gStateLock, ms, 0);
+    takeStripes();
+    return woken;
+}
+
+tTaskLock::tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status) : stripe_(sharedStripe()) {
+    AcquireSRWLockShared(stripe_);
+    record_ = requireLiveTask(task, status);
+    if (record_) AcquireSRWLockExclusive(&record_->taskLock);
+}
+tTaskLock::tTaskLock(tTaskRecord& record) : record_(&record), stripe_(sharedStripe()) {
+    AcquireSRWLockShared(stripe_);
+    AcquireSRWLockExclusive(&record_->taskLock);
+}
+tTaskLock::~tTaskLock() {
+    if (record_) ReleaseSRWLockExclusive(&record_->taskLock);
+    ReleaseSRWLockShared(stripe_);
+}
 
 tTaskRecord* findLiveTask(const tTask* task) {
     if (!task) return nullptr;
-    for (tTaskRecord* r = gLive; r; r = r->next)
-        if (&r->task == task) return r;
-    return nullptr;
+    auto found = gLiveByHandle.find(task);
+    return found == gLiveByHandle.end() ? nullptr : found->second;
 }
 
 tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status) {
@@ -339,10 +487,16 @@ tTaskSyncManager& tTaskSyncManager::getInstance() {
     return instance;
 }
 
+// The lookups need the state lock only shared: the registry changes only
+// under the whole lock, a use is counted atomically and a name never changes.
+// A cleared task still held is swept under the whole lock.
 tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getTaskMutex", status)) return nullptr;
-    tStateLock lock;
-    if (gCleared) sweepClearedTasks();
+    if (gClearedPending.load(std::memory_order_relaxed)) {
+        tStateLock lock;
+        sweepClearedTasks();
+    }
+    tSharedStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return nullptr;
     r->wrapper.useCount.fetch_add(1);
@@ -351,15 +505,16 @@ tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus
 
 void tTaskSyncManager::releaseTaskMutex(tMutexWrapper* wrapper) {
     if (!wrapper) return;
-    tStateLock lock;
     wrapper->useCount.fetch_sub(1);
-    if (gCleared) sweepClearedTasks();
+    if (!gClearedPending.load()) return;  // seq_cst with the sweep: a use given back after it looked is seen
+    tStateLock lock;
+    sweepClearedTasks();
 }
 
 void tTaskSyncManager::getTaskName(tTask* task, nVQSTRING100::tCaseInsensitiveBasicString& name,
                                    nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getTaskName", status)) return;
-    tStateLock lock;
+    tSharedStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (r && !name.assign(r->name())) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
@@ -412,7 +567,7 @@ tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::t
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
     }
     if (!restored || status.isFatal()) {  // undo: the caller gets no half-loaded task
-        gLive = r->next;
+        unlinkLive(r);
         freeRecord(r);
         return nullptr;
     }
@@ -485,9 +640,7 @@ void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& statu
         tStateLock lock;
         tTaskRecord* r = requireLiveTask(task, status);
         if (!r) return;
-        tTaskRecord** link = &gLive;
-        while (*link != r) link = &(*link)->next;
-        *link = r->next;
+        unlinkLive(r);
         r->dead = true;
         r->state = kTaskUnverified;
         wakeTask(r);
@@ -710,9 +863,7 @@ void* vqsimCreateTask(const char* name, int32* status) {
 
 int32 vqsimLiveTaskCount(void) {
     tStateLock lock;
-    int32 n = 0;
-    for (tTaskRecord* r = gLive; r; r = r->next) ++n;
-    return n;
+    return int32(gLiveByHandle.size());
 }
 
 int32 vqsimClearedTasksHeld(void) {

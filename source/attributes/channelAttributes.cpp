@@ -14,11 +14,44 @@ namespace {
 // The transaction status starts as the call's status right after the
 // transaction began (when that is not zero); it ends the transaction and
 // joins the call's status by the merge rule.
+// The attribute and transaction lists of one channel call: the task's
+// reusable ones while the call holds the task's lock (which a status without
+// an error shows: the frame locked the task first), else lists of its own.
+class tCallLists {
+public:
+    tCallLists(tTask* task, const tStatus2& status) : borrowed_(task && status.isNotFatal()) {
+        if (!borrowed_) return;
+        list = &task->scratchAttributeList;
+        transactions = &task->scratchTransactionList;
+        empty();
+    }
+    ~tCallLists() {
+        if (borrowed_) empty();
+    }
+    tCallLists(const tCallLists&) = delete;
+    tCallLists& operator=(const tCallLists&) = delete;
+
+    tAttributeList* list = &ownList_;
+    tAttributeTransactionList* transactions = &ownTransactions_;
+
+private:
+    void empty() {
+        list->clear();
+        list->setAllocationFailed(false);
+        transactions->clear();
+        transactions->setAllocationFailed(false);
+    }
+    bool borrowed_;
+    tAttributeList ownList_;
+    tAttributeTransactionList ownTransactions_;
+};
+
 class tTransaction {
 public:
-    tTransaction(tTask* task, const tWideStringList& names, tAttributeID id, tAttributeList& list, uInt32 listLine,
+    tTransaction(tTask* task, const tWideStringList& names, tAttributeID id, tCallLists& lists, uInt32 listLine,
                  tStatus2& status)
-        : id_(id), status_(status) {
+        : id_(id), status_(status), transactions_(*lists.transactions) {
+        tAttributeList& list = *lists.list;
         prepareList(list, listLine, status);
         nVQTASKSVC100::getChannelAttributeList(task, id, names, list, transactions_, status);
         nVQTASKSVC100::beginAttributeTransaction(transactions_, id, status);
@@ -35,7 +68,7 @@ private:
     tAttributeID id_;
     tStatus2& status_;
     tStatus2 own_;
-    tAttributeTransactionList transactions_;
+    tAttributeTransactionList& transactions_;
 };
 
 // Attaches the error context of the attribute at index to the call's failure.
@@ -60,6 +93,7 @@ template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStringList& names, tAttributeID id,
                                                     T& value, tStatus2& status) {
     // An observable attribute is also of the plain class.
+    tCallLists lists(task, status);
     getAgreedValue<T, S, tStep::kPolicy>(
         task, lines.getList,
         [&](tAttributeList& list, tStatus2& s) { nVQTASKSVC100::getChannelAttributeList(task, id, names, list, s); },
@@ -80,14 +114,15 @@ void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStri
                 count == 0 ? lines.differNoName : count == 1 ? lines.differOneName : lines.differSeveralNames;
             raiseWithPropertyId(id, code, kComponentName, kGenericAttributesSource, line, s);
         },
-        value, status);
+        value, *lists.list, status);
 }
 
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStringList& names, tAttributeID id,
                                             const T& value, tStatus2& status) {
-    tAttributeList list;
-    tTransaction transaction(task, names, id, list, lines.setList, status);
+    tCallLists lists(task, status);
+    tAttributeList& list = *lists.list;
+    tTransaction transaction(task, names, id, lists, lines.setList, status);
     if (status.isFatal()) return;
     if (kEmpty == kEmptyListWrongType && list.empty()) return raiseCode(status, kErrorWrongAttributeType);
     uInt32 changed = 0;
@@ -104,8 +139,9 @@ void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStri
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::reset(tTask* task, const tWideStringList& names, tAttributeID id,
                                               tStatus2& status) {
-    tAttributeList list;
-    tTransaction transaction(task, names, id, list, lines.resetList, status);
+    tCallLists lists(task, status);
+    tAttributeList& list = *lists.list;
+    tTransaction transaction(task, names, id, lists, lines.resetList, status);
     if (status.isFatal()) return;
     uInt32 changed = 0;
     for (size_t i = 0; i < list.size() && status.isNotFatal(); ++i) {
