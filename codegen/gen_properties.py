@@ -283,6 +283,7 @@ def test_rows(rows):
          "    const char* carriers;  // the stand-in's sim_carriers: channel kinds, a timing row's placement, ...\n"
          "    uInt32 line;  // the raise line a row fixes for its scalar get's -200604, or 0\n",
          "    uInt32 outOfRangeLine;  // the line it fixes for the get's -50175, or 0\n"
+         "    uInt32 setLine;  // the line it fixes for a single-terminal set's -200098, or 0\n"
          "};\n\n",
          "const tPropertyRow kPropertyRows[] = {\n"]
     for r in rows:
@@ -303,7 +304,7 @@ def test_rows(rows):
                  f'"{r.param}", tReach::{k(r.reach)}, {"true" if r.observable else "false"}, tRetry::{retry}, '
                  f'tRule::{k(r.rule)}, tCustom::{k(r.custom) if r.custom else "kNone"}, tPreset::{preset}, '
                  f'{"true" if r.null_refused else "false"}, "{r.group}", {dv}, {other}, {dt}, {", ".join(fns)}, '
-                 f'{{{names}}}, {{{twins}}}, "{r.sim_carriers or "-"}", {lines[0]}, {lines[1]}}},\n')
+                 f'{{{names}}}, {{{twins}}}, "{r.sim_carriers or "-"}", {lines[0]}, {lines[1]}, {r.set_line or 0}}},\n')
     t.append("};\n\n}  // namespace nVQPROPTEST\n")
     return "".join(t)
 

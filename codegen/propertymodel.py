@@ -28,6 +28,7 @@ PROPERTY_SCHEMA = Schema("property", [
     Column("nullBuffer", "-"),     # a string get's NULL buffer: - a size query, refuse (-200604)
     Column("enum", "-"),           # enumeration of an int32 row (codegen/channels/enums.tsv)
     Column("line", "-"),           # the get's raise lines: - its own line, N, or N,M (-200604, -50175)
+    Column("setLine", "-"),        # a single-terminal set's -200098 line: - its own line, or N
     Column("group", setting=True),  # the generic attribute group (the word of OrvelGet<group>Attribute)
     Column("sim_default", "-"),    # the stand-in's default
     Column("sim_carriers", "-"),   # what carries the attribute in the stand-in
@@ -202,6 +203,7 @@ class Property:
         self.null_refused = self.choice("nullBuffer", ("-", "refuse")) == "refuse"
         self.group = self.choice("group", GROUPS)
         self.lines = self.fixed_lines(row["line"])
+        self.set_line = self.fixed_set_line(row["setLine"])
         self.resolve_value(row, enums)
         self.sim_default = row["sim_default"]
         self.sim_carriers = None if row["sim_carriers"] == "-" else row["sim_carriers"]
@@ -229,6 +231,15 @@ class Property:
         if (len(parts) == 2) != (self.retry == "i64"):
             fail(self.where, "an int32 get with the int64 fallback gives two lines (-200604, -50175), others one")
         return tuple(int(p) for p in parts)
+
+    def fixed_set_line(self, text):
+        if text == "-":
+            return None
+        if not text.isdigit() or int(text) <= 0:
+            fail(self.where, f"setLine {text!r}: - or a line number")
+        if "S" not in self.ops or self.rule != "singleTerminal":
+            fail(self.where, "a fixed set line is that of a single-terminal set's raise")
+        return int(text)
 
     def resolve_value(self, row, enums):
         self.enum = None if row["enum"] == "-" else row["enum"]
@@ -393,7 +404,7 @@ class Property:
 
     def site(self, op, export, line):
         """The immediates of an export: name, identifier and raise lines."""
-        lines = self.lines if op == "G" and self.lines else (line,)
+        lines = self.lines if op == "G" and self.lines else (self.set_line,) if op == "S" and self.set_line else (line,)
         return f'{{"{export}", 0x{self.hex()}, {", ".join(str(n) for n in lines)}}}'
 
     def body(self, op, export, line):

@@ -83,14 +83,34 @@ class FixedLines(unittest.TestCase):
             self.assertIn(message, str(raised.exception))
 
 
+class FixedSetLines(unittest.TestCase):
+    HEADER = ["name", "id", "type", "address", "reach", "rule", "ops", "setLine", "sim_carriers"]
+
+    def test_a_single_terminal_set_records_the_line_its_row_fixes(self):
+        out = Generated({"t.tsv": table(self.HEADER,
+                                        ["Src", "1417", "str", "task", "timing", "singleTerminal", "GSR", "142753", "*"])})
+        sites = {m.group(1): m.groups()[1:] for m in SITE.finditer(out.read("library", "propertyAccessors_t.cpp"))}
+        self.assertEqual(sites["OrvelSetSrc"], ("142753", None))
+        self.assertNotEqual(sites["OrvelGetSrc"][0], "142753")
+
+    def test_only_a_single_terminal_set_fixes_its_line(self):
+        for row in (["Src", "1417", "str", "task", "timing", "plain", "GSR", "7", "*"],
+                    ["Src", "1417", "str", "task", "timing", "singleTerminal", "G", "7", "*"]):
+            with self.assertRaises(SystemExit) as raised:
+                Generated({"t.tsv": table(self.HEADER, row)})
+            self.assertIn("single-terminal set", str(raised.exception))
+
+
 class LogicalFile(unittest.TestCase):
     def test_each_shard_records_the_lines_of_the_one_logical_file(self):
         """The shards' accessors, after one header, make "APIImplementation":
         every site's line is the line of its own return statement there, but
         for the gets whose rows fix their lines."""
         out = Generated(tables=TABLES)
-        fixed = {export: r.lines[0] for r in propertymodel.read_model(ENUMS, TABLES) if r.lines
-                 for op, export in r.exports() if op == "G"}
+        model = propertymodel.read_model(ENUMS, TABLES)
+        fixed = {export: r.lines[0] for r in model if r.lines for op, export in r.exports() if op == "G"}
+        fixed |= {export: r.set_line for r in model if r.set_line for op, export in r.exports() if op == "S"}
+        self.assertTrue(any(r.set_line for r in model))
         header = gen_properties.ACCESSOR_HEADER_LINES
         logical = []
         for name in out.shards():

@@ -1928,6 +1928,34 @@ TEST_F(Properties, TaskInformationFollowsTheTask) {
     EXPECT_EQ(complete, done);
 }
 
+// A start measures the synchronisation pulse: nothing before it, then the
+// configured delays in whole periods of the master timebase, and the pulse's
+// source terminal.
+TEST_F(Properties, AStartMeasuresTheSyncPulse) {
+    ASSERT_EQ(OrvelCfgSampClkTiming(task, "", 1000.0, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000), 0);
+    float64 sync = -1.0, reset = -1.0;
+    char term[32] = "x";
+    EXPECT_EQ(OrvelGetSyncPulseSyncTime(task, &sync), 0);
+    EXPECT_EQ(OrvelGetSyncPulseResetTime(task, &reset), 0);
+    EXPECT_EQ(OrvelGetSyncPulseTerm(task, term, sizeof term), 0);
+    EXPECT_EQ(sync, 0.0);
+    EXPECT_EQ(reset, 0.0);
+    EXPECT_STREQ(term, "");
+
+    ASSERT_EQ(OrvelSetMasterTimebaseRate(task, 10e6), 0);  // periods of 100 ns
+    ASSERT_EQ(OrvelSetSyncPulseMinDelayToStart(task, 1.25e-6), 0);
+    ASSERT_EQ(OrvelSetSyncPulseResetDelay(task, 2e-7), 0);
+    ASSERT_EQ(OrvelSetSyncPulseSrc(task, " /Dev1/PFI2 "), 0);
+    ASSERT_EQ(OrvelStartTask(task), 0);
+    EXPECT_EQ(OrvelGetSyncPulseSyncTime(task, &sync), 0);
+    EXPECT_EQ(OrvelGetSyncPulseResetTime(task, &reset), 0);
+    EXPECT_EQ(OrvelGetSyncPulseTerm(task, term, sizeof term), 0);
+    EXPECT_NEAR(sync, 1.3e-6, 1e-15);  // 13 periods
+    EXPECT_NEAR(reset, 2e-7, 1e-15);   // 2 periods exactly
+    EXPECT_STREQ(term, "/Dev1/PFI2");
+    ASSERT_EQ(OrvelStopTask(task), 0);
+}
+
 // ---- Triggers that hold the sample clock ----
 // While a pause trigger's condition holds for the signal at its source, a
 // running task on the manual clock acquires nothing; an arm-start trigger
@@ -1937,33 +1965,34 @@ TEST_F(Properties, PauseAndArmStartTriggersHoldTheSampleClock) {
         const char* what;
         int32 (*configure)(TaskHandle);
         float64 holds, releases;  // signals at the pause source
+        const char* term;         // the terminal the trigger arrives on, PauseTrigTerm
     } const cases[] = {
         {"digital level, pause while high",
          [](TaskHandle t) {
              return OrvelSetPauseTrigType(t, Orvel_Val_DigLvl) | OrvelSetDigLvlPauseTrigSrc(t, "/Dev1/PFI0") |
                     OrvelSetDigLvlPauseTrigWhen(t, Orvel_Val_High);
          },
-         1.0, 0.0},
+         1.0, 0.0, "/Dev1/PFI0"},
         {"analog level, pause above 2 V",
          [](TaskHandle t) {
              return OrvelSetPauseTrigType(t, Orvel_Val_AnlgLvl) | OrvelSetAnlgLvlPauseTrigSrc(t, "Dev1/ai0") |
                     OrvelSetAnlgLvlPauseTrigLvl(t, 2.0) | OrvelSetAnlgLvlPauseTrigWhen(t, Orvel_Val_AboveLvl);
          },
-         3.0, 1.0},
+         3.0, 1.0, "Dev1/ai0"},
         {"analog window, pause outside -2 V to 2 V",
          [](TaskHandle t) {
              return OrvelSetPauseTrigType(t, Orvel_Val_AnlgWin) | OrvelSetAnlgWinPauseTrigSrc(t, "Dev1/ai0") |
                     OrvelSetAnlgWinPauseTrigTop(t, 2.0) | OrvelSetAnlgWinPauseTrigBtm(t, -2.0) |
                     OrvelSetAnlgWinPauseTrigWhen(t, Orvel_Val_OutsideWin);
          },
-         5.0, 0.0},
+         5.0, 0.0, "Dev1/ai0"},
         {"digital pattern, pause while line0 high and line1 low",
          [](TaskHandle t) {
              return OrvelSetPauseTrigType(t, Orvel_Val_DigPattern) |
                     OrvelSetDigPatternPauseTrigSrc(t, "Dev1/port0/line0:1") | OrvelSetDigPatternPauseTrigPattern(t, "10") |
                     OrvelSetDigPatternPauseTrigWhen(t, Orvel_Val_PatternMatches);
          },
-         1.0, 3.0},
+         1.0, 3.0, "Dev1/port0/line0"},
     };
     auto available = [](TaskHandle t) {  // the samples per channel acquired since the last look
         float64 values[64];
@@ -1978,6 +2007,9 @@ TEST_F(Properties, PauseAndArmStartTriggersHoldTheSampleClock) {
         ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 10.0, 0), 0);
         ASSERT_EQ(vqsimTaskSetPauseInput(task, c.releases), 0);
         ASSERT_EQ(OrvelStartTask(task), 0);
+        char term[32] = "";
+        EXPECT_EQ(OrvelGetPauseTrigTerm(task, term, sizeof term), 0);
+        EXPECT_STREQ(term, c.term);
         ASSERT_EQ(vqsimTaskStepClock(task, 0.5), 0);
         EXPECT_EQ(available(task), 5u);
         ASSERT_EQ(vqsimTaskSetPauseInput(task, c.holds), 0);
@@ -2001,6 +2033,9 @@ TEST_F(Properties, PauseAndArmStartTriggersHoldTheSampleClock) {
     ASSERT_EQ(OrvelSetArmStartTrigType(task, Orvel_Val_DigEdge), 0);
     ASSERT_EQ(OrvelSetDigEdgeArmStartTrigSrc(task, "/Dev1/PFI1"), 0);
     ASSERT_EQ(OrvelStartTask(task), 0);
+    char term[32] = "";
+    EXPECT_EQ(OrvelGetArmStartTerm(task, term, sizeof term), 0);
+    EXPECT_STREQ(term, "/Dev1/PFI1");
     ASSERT_EQ(vqsimTaskStepClock(task, 1.0), 0);
     EXPECT_EQ(available(task), 0u);
     ASSERT_EQ(vqsimTaskFireArmStartTrigger(task), 0);

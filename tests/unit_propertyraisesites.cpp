@@ -76,6 +76,23 @@ TEST_F(PropertyRaiseSites, RowsFixTheirGetsLines) {
     EXPECT_GT(fixed, 0u);
 }
 
+// A single-terminal set naming two terminals raises -200098 at its row's line;
+// the device list is looked at first, so the task needs a timing object.
+TEST_F(PropertyRaiseSites, RowsFixTheirSingleTerminalSetsLines) {
+    ASSERT_EQ(OrvelCfgSampClkTiming(task, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 100), 0);
+    size_t fixed = 0;
+    for (const tPropertyRow& row : kPropertyRows) {
+        if (!row.setLine) continue;
+        SCOPED_TRACE(row.name);
+        ++fixed;
+        ASSERT_EQ(row.address, tAddress::kTask);
+        EXPECT_EQ(reinterpret_cast<int32 (*)(TaskHandle, const char*)>(row.set)(task, "/Dev1/PFI0, /Dev1/PFI1"),
+                  -200098);
+        expectLastError(-200098, "APIImplementation", row.setLine);
+    }
+    EXPECT_GT(fixed, 0u);
+}
+
 TEST_F(PropertyRaiseSites, UInt32FromAWiderValueIsACodeAlone) {
     ASSERT_EQ(vqsimAttributeSetValue(task, 0, 0x2A8E, 4294967296.0 + 7, nullptr), 0);  // held as uInt64
     uInt32 size = 0;

@@ -7,6 +7,10 @@
 // The signal at the pause source and the arm-start trigger come from test
 // control. The reference trigger has no condition in the simulation: with
 // automatic triggering on, it triggers by itself, which RefTrigAutoTriggered reports.
+// The start also measures the synchronisation pulse (SyncPulseSyncTime,
+// SyncPulseResetTime, SyncPulseTerm) and names the terminals the pause and
+// arm-start triggers arrive on (PauseTrigTerm, ArmStartTerm), which read 0
+// and "" until a start.
 #include "task_internal.h"
 #include "vqframe_channels_internal.h"
 #include "vqsim.h"
@@ -18,14 +22,14 @@ namespace nVQTASKSVC100 {
 namespace {
 
 // Trigger types and conditions (the framework's enumeration values).
-constexpr int32 kTypeNone = 10230, kTypeAnlgLvl = 12163, kTypeAnlgWin = 12149, kTypeDigLvl = 12164,
+constexpr int32 kTypeDigEdge = 10150, kTypeNone = 10230, kTypeAnlgLvl = 12163, kTypeAnlgWin = 12149, kTypeDigLvl = 12164,
                 kTypeDigPattern = 12150;
 constexpr int32 kHigh = 12132, kAboveLvl = 12165, kBelowLvl = 12166, kInsideWin = 12167, kPatternMatches = 12145;
 
-template <class T>
+template <class T, class S = nVQATTR200::tAttributeSerializationStrategy>
 T triggerValue(tTaskRecord& r, uInt32 id, T fallback) {
     const nVQATTR200::tAttributeBase* a = dynamic_cast<nVQATTR200::tAttributeBase*>(triggerMasterAttribute(r, id));
-    const nVQATTR200::tAttribute<T>* typed = a ? dynamic_cast<const nVQATTR200::tAttribute<T>*>(a) : nullptr;
+    const nVQATTR200::tAttribute<T, S>* typed = a ? dynamic_cast<const nVQATTR200::tAttribute<T, S>*>(a) : nullptr;
     return typed ? typed->coercedValue : fallback;
 }
 
@@ -88,6 +92,57 @@ int32 onTask(void* handle, Body body) {
     return code;
 }
 
+// What a start measures of the synchronisation pulse: the pulse arrives on
+// its source terminal; the sync time is the minimum delay to start and the
+// reset time the reset delay, each lengthened to whole periods of the master
+// timebase, the clock that samples the pulse.
+void measureSyncPulse(tTaskRecord& r) {
+    const float64 rate = triggerValue<float64>(r, 0x1495, 20e6);  // MasterTimebaseRate
+    const float64 period = rate > 0.0 && isfinite(rate) ? 1.0 / rate : 0.0;
+    const auto wholePeriods = [period](float64 t) {
+        if (!(t > 0.0) || !isfinite(t)) return 0.0;
+        return period > 0.0 ? ceil(t / period - 1e-9) * period : t;
+    };
+    static const tArgument kTime = {"syncTime", kArgF64, 0, nullptr};
+    static const tArgument kTerm = {"syncPulseTerm", kArgString, 0, nullptr};
+    const nVQATTR200::tWideString source = triggerValue<nVQATTR200::tWideString>(r, 0x223D, {});  // SyncPulseSrc
+    const nVQSTRING100::tCaseInsensitiveBasicString term(source.c_str(), source.size());
+    tAttributeChanges changes;
+    const float64 syncTime = wholePeriods(triggerValue<float64>(r, 0x223F, 0.0));    // SyncPulseMinDelayToStart
+    const float64 resetTime = wholePeriods(triggerValue<float64>(r, 0x2F7D, 0.0));   // SyncPulseResetDelay
+    if (configureTimingAttribute(r, 0x223E, kTime, argF64(syncTime), changes) == 0 &&   // SyncPulseSyncTime
+        configureTimingAttribute(r, 0x2F7C, kTime, argF64(resetTime), changes) == 0 &&  // SyncPulseResetTime
+        configureTimingAttribute(r, 0x2F85, kTerm, argText(term), changes) == 0)        // SyncPulseTerm
+        changes.commit();
+}
+
+// The terminals the pause and arm-start triggers arrive on: the sources of
+// the configured triggers (a digital pattern's first line), "" for none.
+void nameTriggerTerminals(tTaskRecord& r) {
+    using nVQATTR200::tWideString;
+    typedef nVQATTR200::tChannelNameAttributeSerializationStrategy tChannelName;
+    tWideString pause, arm;
+    switch (triggerValue<int32>(r, 0x1366, kTypeNone)) {  // PauseTrigType
+    case kTypeDigLvl: pause = triggerValue<tWideString>(r, 0x1379, {}); break;                // DigLvlPauseTrigSrc
+    case kTypeAnlgLvl: pause = triggerValue<tWideString, tChannelName>(r, 0x1370, {}); break;  // AnlgLvlPauseTrigSrc
+    case kTypeAnlgWin: pause = triggerValue<tWideString, tChannelName>(r, 0x1373, {}); break;  // AnlgWinPauseTrigSrc
+    case kTypeDigPattern: {
+        const nVQSTRING100::tWideStringVector lines =
+            triggerValue<nVQSTRING100::tWideStringVector>(r, 0x216F, {});  // DigPatternPauseTrigSrc
+        if (!lines.empty()) pause = lines[0];
+        break;
+    }
+    default: break;
+    }
+    if (triggerValue<int32>(r, 0x1414, kTypeNone) == kTypeDigEdge)  // ArmStartTrigType
+        arm = triggerValue<tWideString>(r, 0x1417, {});              // DigEdgeArmStartTrigSrc
+    static const tArgument kTerm = {"triggerTerm", kArgString, 0, nullptr};
+    tAttributeChanges changes;
+    if (configureTimingAttribute(r, 0x2F20, kTerm, argText(pause), changes) == 0 &&  // PauseTrigTerm
+        configureTimingAttribute(r, 0x2F7F, kTerm, argText(arm), changes) == 0)      // ArmStartTerm
+        changes.commit();
+}
+
 }  // namespace
 
 float64 clockedTime(const tTaskRecord& r, float64 now) {
@@ -106,6 +161,8 @@ void startTriggers(tTaskRecord& r) {
     static const tArgument kFlag = {"autoTriggered", kArgU32, 0, nullptr};
     tAttributeChanges changes;
     if (configureTimingAttribute(r, 0x2EC2, kFlag, argInt(automatic ? 1 : 0), changes) == 0) changes.commit();
+    measureSyncPulse(r);
+    nameTriggerTerminals(r);
 }
 
 }  // namespace nVQTASKSVC100
