@@ -197,12 +197,54 @@ struct tChannelAttributes final : iAttributeOwner {
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
     iAttributeTransaction transaction;
 
-    // The slot of an identifier, or -1.
+    // The slot of an identifier (its first slot), or -1, found through an
+    // open-addressing index of ids that grows with them.
     int32 slotOf(uInt32 id) const {
-        for (size_t i = 0; i < ids.size(); ++i)
-            if (ids[i] == id) return int32(i);
-        return -1;
+        if (indexed_ != ids.size() && !indexNew()) {  // no room for the index: look the slow way
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (ids[i] == id) return int32(i);
+            return -1;
+        }
+        if (index_.empty()) return -1;
+        const size_t mask = index_.size() - 1;
+        for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
+            const uInt64 entry = index_[at];
+            if (entry == 0) return -1;
+            if (uInt32(entry >> 32) == id) return int32(uInt32(entry) - 1);
+        }
     }
+
+private:
+    static size_t hashOf(uInt32 id) { return size_t(id * 2654435761u); }
+    // Each entry: the identifier (high half) and its slot + 1 (low half); 0 is empty.
+    void insert(uInt32 id, size_t slot) const {
+        const size_t mask = index_.size() - 1;
+        for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
+            if (index_[at] == 0) {
+                index_[at] = (uInt64(id) << 32) | uInt64(slot + 1);
+                return;
+            }
+            if (uInt32(index_[at] >> 32) == id) return;  // the first slot stays
+        }
+    }
+    bool indexNew() const {
+        try {
+            if (2 * ids.size() > index_.size()) {  // at most half full
+                size_t capacity = 64;
+                while (capacity < 2 * ids.size()) capacity *= 2;
+                index_.assign(capacity, 0);
+                indexed_ = 0;
+            }
+        } catch (...) {
+            index_.clear();
+            indexed_ = 0;
+            return false;
+        }
+        for (; indexed_ < ids.size(); ++indexed_) insert(ids[indexed_], indexed_);
+        return true;
+    }
+    mutable std::vector<uInt64> index_;
+    mutable size_t indexed_ = 0;  // the ids in the index
 };
 
 void tChannelAttributesDeleter::operator()(tChannelAttributes* attributes) const { delete attributes; }

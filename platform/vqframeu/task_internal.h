@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,13 +156,34 @@ struct tStreamTimeout final : nVQATTR200::iCommittalStrategy {
     float64 inForce = kDefaultStreamTimeout;  // what the reads or writes wait for
 };
 
+// The lock over one task's own state: free and taken with one atomic
+// operation each way; a thread waits on its word's address only while
+// another holds it.
+class tTaskMutex {
+public:
+    void lock() {
+        int32 free = 0;
+        if (state_.compare_exchange_strong(free, 1, std::memory_order_acquire)) return;
+        while (state_.exchange(2, std::memory_order_acquire) != 0) {
+            int32 held = 2;
+            WaitOnAddress(&state_, &held, sizeof held, INFINITE);
+        }
+    }
+    void unlock() {
+        if (state_.exchange(0, std::memory_order_release) == 2) WakeByAddressSingle(&state_);
+    }
+
+private:
+    std::atomic<int32> state_{0};  // 0 free, 1 held, 2 held and maybe waited for
+};
+
 struct tTaskRecord {
     tTaskRecord() { task.writeAutoStart = &autoStart.attribute; }
     tTask task;
     tMutexWrapper wrapper;
     tTaskRecord* next = nullptr;  // in the live list or in the list of cleared tasks
     tTaskRecord* previous = nullptr;  // in the live list (NULL for its first record)
-    SRWLOCK taskLock = SRWLOCK_INIT;  // the task's own state, with the state lock shared (tTaskLock)
+    tTaskMutex taskLock;  // the task's own state, with the state lock shared (tTaskLock)
     bool dead = false;            // cleared; freed once wrapper.useCount is 0
     int32 state = kTaskUnverified;
     int32 stateBeforeStart = kTaskUnverified;
@@ -231,7 +254,7 @@ public:
 
 private:
     tTaskRecord* record_ = nullptr;
-    SRWLOCK* stripe_;
+    void* stripe_;  // the stripe of the state lock's shared side it counts in
 };
 
 // With the state lock held: the live record of a handle, or NULL (never

@@ -43,33 +43,51 @@ const size_t kAutomaticPrefixLength = sizeof kAutomaticPrefix / sizeof kAutomati
 
 const float64 kForever = HUGE_VAL;
 
-// The state lock's shared side is striped: a thread takes the stripe of its
-// identifier shared, and the whole lock takes gStateLock and then every
-// stripe, so that threads that share the lock never write one cache line.
+// The state lock's shared side: a thread counts itself in the stripe of its
+// identifier (each stripe on its own cache line, so that threads that share
+// the lock never write one line), unless the whole lock is held or wanted
+// (gWhole), when it waits for gStateLock instead. The whole lock is
+// gStateLock, gWhole set, and every stripe empty. The counts and gWhole are
+// sequentially consistent: a thread that counted itself then sees gWhole,
+// or the whole lock then sees its count.
 struct alignas(64) tStripe {
-    SRWLOCK lock = SRWLOCK_INIT;
+    std::atomic<int32> sharers{0};
 };
 constexpr size_t kStripes = 16;
 tStripe gStripes[kStripes];
+alignas(64) std::atomic<int32> gWhole{0};
 
-SRWLOCK* sharedStripe() { return &gStripes[(GetCurrentThreadId() >> 2) % kStripes].lock; }
+tStripe* enterShared() {
+    tStripe* stripe = &gStripes[(GetCurrentThreadId() >> 2) % kStripes];
+    for (;;) {
+        stripe->sharers.fetch_add(1);
+        if (gWhole.load() == 0) return stripe;
+        stripe->sharers.fetch_sub(1);
+        AcquireSRWLockShared(&gStateLock);  // waits until the whole lock is given back
+        ReleaseSRWLockShared(&gStateLock);
+    }
+}
+void leaveShared(tStripe* stripe) { stripe->sharers.fetch_sub(1); }
+
+// With gStateLock held: shuts the shared side and waits until it is empty.
 void takeStripes() {
-    for (tStripe& s : gStripes) AcquireSRWLockExclusive(&s.lock);
+    gWhole.store(1);
+    for (tStripe& s : gStripes)
+        for (int spins = 0; s.sharers.load() != 0; ++spins)
+            if (spins > 64) Sleep(0);
 }
-void giveStripes() {
-    for (size_t i = kStripes; i-- > 0;) ReleaseSRWLockExclusive(&gStripes[i].lock);
-}
+void giveStripes() { gWhole.store(0); }
 
 // The state lock shared, for what only looks up the registry.
 class tSharedStateLock {
 public:
-    tSharedStateLock() : stripe_(sharedStripe()) { AcquireSRWLockShared(stripe_); }
-    ~tSharedStateLock() { ReleaseSRWLockShared(stripe_); }
+    tSharedStateLock() : stripe_(enterShared()) {}
+    ~tSharedStateLock() { leaveShared(stripe_); }
     tSharedStateLock(const tSharedStateLock&) = delete;
     tSharedStateLock& operator=(const tSharedStateLock&) = delete;
 
 private:
-    SRWLOCK* stripe_;
+    tStripe* stripe_;
 };
 
 // Test control: the memory of freed records, kept while addresses are kept
@@ -385,6 +403,14 @@ void withLiveTask(const char* operation, tTask* task, nVQSTATUS100::tStatus2& st
     if (tTaskRecord* r = requireLiveTask(task, status)) body(*r);
 }
 
+// The same under the task's own lock, for what touches only the task's record.
+template <class Body>
+void withTaskLock(const char* operation, tTask* task, nVQSTATUS100::tStatus2& status, Body body) {
+    if (!frameEnter(operation, status)) return;
+    tTaskLock lock(task, status);
+    if (tTaskRecord* r = lock.record()) body(*r);
+}
+
 int32 codeOf(const nVQSTATUS100::tStatus2& status) { return status.getCode(); }
 
 // The test's control hook and its context, taken together.
@@ -435,18 +461,16 @@ BOOL sleepWithStateLock(CONDITION_VARIABLE* changed, DWORD ms) {
     return woken;
 }
 
-tTaskLock::tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status) : stripe_(sharedStripe()) {
-    AcquireSRWLockShared(stripe_);
+tTaskLock::tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status) : stripe_(enterShared()) {
     record_ = requireLiveTask(task, status);
-    if (record_) AcquireSRWLockExclusive(&record_->taskLock);
+    if (record_) record_->taskLock.lock();
 }
-tTaskLock::tTaskLock(tTaskRecord& record) : record_(&record), stripe_(sharedStripe()) {
-    AcquireSRWLockShared(stripe_);
-    AcquireSRWLockExclusive(&record_->taskLock);
+tTaskLock::tTaskLock(tTaskRecord& record) : record_(&record), stripe_(enterShared()) {
+    record_->taskLock.lock();
 }
 tTaskLock::~tTaskLock() {
-    if (record_) ReleaseSRWLockExclusive(&record_->taskLock);
-    ReleaseSRWLockShared(stripe_);
+    if (record_) record_->taskLock.unlock();
+    leaveShared(static_cast<tStripe*>(stripe_));
 }
 
 tTaskRecord* findLiveTask(const tTask* task) {
@@ -703,7 +727,7 @@ uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tSta
     return &r.properties.back().second;
 }
 void storeTaskProperty(tTask* task, const tPropertyRow& row, const uInt64* value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+    withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         if (r.state == kTaskRunning) {
             VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
             return;
@@ -717,7 +741,7 @@ void storeTaskProperty(tTask* task, const tPropertyRow& row, const uInt64* value
 }  // namespace
 
 void propertyGet(tTask* task, const tPropertyRow& row, uInt64& value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+    withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         if (uInt64* field = taskProperty(r, row, status)) value = *field;
     });
 }
@@ -760,7 +784,7 @@ bool hasCondition(const tTaskRecord& r, uInt32 list) {
 }  // namespace
 
 void propertyGet(tTask* task, const tPropertyRow& row, uInt32& value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+    withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         nVQSTRING100::tWideStringList names;
         if (row.id == kTaskNumChans) {
             value = taskChannelCount(r);
@@ -779,7 +803,7 @@ void propertyGet(tTask* task, const tPropertyRow& row, uInt32& value, nVQSTATUS1
 
 void propertyGet(tTask* task, const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& value,
                  nVQSTATUS100::tStatus2& status) {
-    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+    withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         nVQSTRING100::tWideStringList names;
         bool made = true;
         if (row.id == kTaskChannels) {
