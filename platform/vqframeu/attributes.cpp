@@ -963,8 +963,8 @@ iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id) {
 
 void verifyAttributes(tTask* task, tStatus2& status) {
     if (!frameEnter("verifyAttributes", status)) return;
-    tTaskLock lock(task, status);
-    if (tTaskRecord* r = lock.record()) r->attributesVerified = true;
+    tTaskLookup lookup(task, status);  // the flag is atomic: no need of the task's own lock
+    if (tTaskRecord* r = lookup.record()) r->attributesVerified = true;
 }
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,

@@ -211,7 +211,7 @@ struct tTaskRecord {
     tTaskOperations* operations = nullptr;  // devops.cpp: NULL until a task or device operation needs it
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
     uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
-    bool attributesVerified = false;    // verifyAttributes since the last setAttributeStateNotVerified
+    std::atomic<bool> attributesVerified{false};  // verifyAttributes since the last setAttributeStateNotVerified
     uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
     tTaskAttributeObjects* attributeObjects = nullptr;  // NULL until first asked for
     tAutoStart autoStart;               // task.writeAutoStart points to its attribute unless test control removed it
@@ -234,6 +234,23 @@ public:
 void lockState();
 void unlockState();
 BOOL sleepWithStateLock(CONDITION_VARIABLE* changed, DWORD ms);
+
+// The state lock shared and the live record of a handle, without the task's
+// own lock: for what only reads the record's fixed parts or writes an atomic
+// field of it. The record is NULL (and kVQFrameErrorInvalidTask raised) for
+// a handle that names no live task.
+class tTaskLookup {
+public:
+    tTaskLookup(const tTask* task, nVQSTATUS100::tStatus2& status);
+    ~tTaskLookup();
+    tTaskLookup(const tTaskLookup&) = delete;
+    tTaskLookup& operator=(const tTaskLookup&) = delete;
+    tTaskRecord* record() const { return record_; }
+
+private:
+    tTaskRecord* record_ = nullptr;
+    void* stripe_;
+};
 
 // The lock over one live task's own state: the state lock shared, so that
 // nothing that holds the state lock runs meanwhile, and the task's own lock,

@@ -461,6 +461,11 @@ BOOL sleepWithStateLock(CONDITION_VARIABLE* changed, DWORD ms) {
     return woken;
 }
 
+tTaskLookup::tTaskLookup(const tTask* task, nVQSTATUS100::tStatus2& status) : stripe_(enterShared()) {
+    record_ = requireLiveTask(task, status);
+}
+tTaskLookup::~tTaskLookup() { leaveShared(static_cast<tStripe*>(stripe_)); }
+
 tTaskLock::tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status) : stripe_(enterShared()) {
     record_ = requireLiveTask(task, status);
     if (record_) record_->taskLock.lock();
