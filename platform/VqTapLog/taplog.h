@@ -40,7 +40,10 @@ std::string renderValue(const tRecord& record);
 // when the call's returns end. The caller serialises the calls; nothing is
 // written when VQTAP_LOG names no file or the file cannot be opened.
 void traceCallStart(tCall& call);
-void traceRecord(tCall& call, const tRecord& record);
+// The record's value is rendered from size bytes at bytes (readable: they
+// are all there); the record's own name and bytes are not looked at.
+void traceRecord(tCall& call, const tRecord& record, const char* name, const uInt8* bytes, size_t size,
+                 bool readable);
 void traceEnd(tCall& call, const char* what, uInt32 count);
 
 }  // namespace nVqTapLog

@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <charconv>
+
 namespace nVqTapLog {
 
 namespace {
@@ -55,25 +57,79 @@ std::string format(const char* pattern, ...) {
     return buffer;
 }
 
-std::string moreNote(size_t shown, size_t all) {
-    return shown < all ? format(" ... (%" PRIu64 " more)", uInt64(all - shown)) : std::string();
+// Numbers written straight into the text: the formatted-output routines of
+// the run-time are far slower than these for the trace's integers.
+void appendUnsigned(std::string& out, uInt64 v) {
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n) out += digits[--n];
+}
+void appendSigned(std::string& out, int64 v) {
+    if (v < 0) {
+        out += '-';
+        appendUnsigned(out, 0 - uInt64(v));
+    } else {
+        appendUnsigned(out, uInt64(v));
+    }
+}
+// Upper-case hexadecimal, at least `width` digits.
+void appendHex(std::string& out, uInt64 v, int width) {
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[v & 15];
+        v >>= 4;
+    } while (v);
+    for (int i = n; i < width; ++i) out += '0';
+    while (n) out += digits[--n];
+}
+std::string unsignedText(uInt64 v) {
+    std::string out;
+    appendUnsigned(out, v);
+    return out;
 }
 
-std::string hexBytes(const std::vector<uInt8>& bytes) {
+std::string moreNote(size_t shown, size_t all) {
+    if (shown >= all) return std::string();
+    std::string out = " ... (";
+    appendUnsigned(out, uInt64(all - shown));
+    return out + " more)";
+}
+
+// The bytes a record's value is rendered from.
+struct tBytes {
+    const uInt8* p;
+    size_t n;
+    size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    const uInt8* data() const { return p; }
+    uInt8 operator[](size_t i) const { return p[i]; }
+};
+
+std::string hexBytes(const tBytes& bytes) {
     if (bytes.empty()) return "(no bytes)";
     std::string out = "bytes";
     size_t shown = bytes.size() < kMaxElementsShown ? bytes.size() : kMaxElementsShown;
-    for (size_t i = 0; i < shown; ++i) out += format(" %02X", bytes[i]);
+    for (size_t i = 0; i < shown; ++i) {
+        out += ' ';
+        appendHex(out, bytes[i], 2);
+    }
     return out + moreNote(shown, bytes.size());
 }
 
 std::string pointerValue(const uInt8* p) {
     uInt64 value;
     memcpy(&value, p, 8);
-    return format("0x%016" PRIX64, value);
+    std::string out = "0x";
+    appendHex(out, value, 16);
+    return out;
 }
 
-std::string quoted(const std::vector<uInt8>& bytes) {
+std::string quoted(const tBytes& bytes) {
     std::string out = "\"";
     size_t shown = bytes.size() < kMaxTextShown ? bytes.size() : kMaxTextShown;
     for (size_t i = 0; i < shown; ++i) {
@@ -84,7 +140,8 @@ std::string quoted(const std::vector<uInt8>& bytes) {
         } else if (c >= 0x20 && c < 0x7F) {
             out += char(c);
         } else {
-            out += format("\\x%02X", c);
+            out += "\\x";
+            appendHex(out, c, 2);
         }
     }
     return out + "\"" + moreNote(shown, bytes.size());
@@ -96,17 +153,22 @@ std::string element(tShape shape, uInt32 width, const uInt8* p) {
     if (shape == tShape::real) {
         double value;
         memcpy(&value, p, 8);
-        return format("%.17g", value);
+        char text[64];  // the text of "%.17g", made without the formatted-output routines
+        const std::to_chars_result made =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+        if (made.ec != std::errc()) return format("%.17g", value);
+        return std::string(text, made.ptr);
     }
     if (shape == tShape::signedInt) {
         int64 value = width == 8 ? int64(raw) : int64(raw << (64 - 8 * width)) >> (64 - 8 * width);
-        return format("%" PRId64, value);
+        std::string out;
+        appendSigned(out, value);
+        return out;
     }
-    return format("%" PRIu64, raw);
+    return unsignedText(raw);
 }
 
-std::string numbers(const tCodeInfo& info, const tRecord& record) {
-    const std::vector<uInt8>& bytes = record.bytes;
+std::string numbers(const tCodeInfo& info, const tRecord& record, const tBytes& bytes) {
     // An array given by its pointer: the record holds the pointer's own bytes.
     // A float64 array pointer looks like one element, so it is shown both ways.
     if (info.array && record.elementSize == 8 && bytes.size() == 8) {
@@ -127,9 +189,10 @@ std::string numbers(const tCodeInfo& info, const tRecord& record) {
 
 }  // namespace
 
-std::string renderValue(const tRecord& record) {
-    if (!record.bytesKept) return "(bytes not kept)";
-    const std::vector<uInt8>& bytes = record.bytes;
+namespace {
+
+std::string render(const tRecord& record, const tBytes& bytes, bool readable) {
+    if (!readable) return "(bytes not kept)";
     const tCodeInfo* info = findCode(record.typeCode);
     if (!info) return hexBytes(bytes);
     switch (info->shape) {
@@ -146,8 +209,14 @@ std::string renderValue(const tRecord& record) {
         return format("{0x%X, %d}", attribute, value);
     }
     default:
-        return numbers(*info, record);
+        return numbers(*info, record, bytes);
     }
+}
+
+}  // namespace
+
+std::string renderValue(const tRecord& record) {
+    return render(record, tBytes{record.bytes.data(), record.bytes.size()}, record.bytesKept);
 }
 
 namespace {
@@ -207,19 +276,37 @@ const char* kindWord(tRecordKind kind) {
 
 void traceCallStart(tCall& call) {
     if (!traceFile().open()) return;
-    call.trace = format("#%" PRIu64 " call ", call.cookie);
+    call.trace = '#';
+    appendUnsigned(call.trace, call.cookie);
+    call.trace += " call ";
     call.trace += call.functionName;
     call.trace += '\n';
 }
 
-void traceRecord(tCall& call, const tRecord& record) {
+void traceRecord(tCall& call, const tRecord& record, const char* name, const uInt8* bytes, size_t size,
+                 bool readable) {
     if (!traceFile().open()) return;
     std::string& line = call.trace;
-    line += format("#%" PRIu64 " %s %u ", call.cookie, kindWord(record.kind), record.index);
-    line += record.name.empty() ? std::string("(unnamed)") : record.name;
-    line += format(" type %d size %u/%" PRIu64 " = ", record.typeCode, record.elementSize, record.totalSize);
-    line += renderValue(record);
-    if (record.kind == tRecordKind::funcReturn) line += format(" success %d", record.successFlag);
+    line += '#';
+    appendUnsigned(line, call.cookie);
+    line += ' ';
+    line += kindWord(record.kind);
+    line += ' ';
+    appendUnsigned(line, record.index);
+    line += ' ';
+    line += *name ? name : "(unnamed)";
+    line += " type ";
+    appendSigned(line, record.typeCode);
+    line += " size ";
+    appendUnsigned(line, record.elementSize);
+    line += '/';
+    appendUnsigned(line, record.totalSize);
+    line += " = ";
+    line += render(record, tBytes{bytes, size}, readable);
+    if (record.kind == tRecordKind::funcReturn) {
+        line += " success ";
+        appendSigned(line, record.successFlag);
+    }
     line += '\n';
 }
 
@@ -227,13 +314,23 @@ void traceEnd(tCall& call, const char* what, uInt32 count) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
     try {
-        call.trace += format("#%" PRIu64 " end %s %u\n", call.cookie, what, count);
+        call.trace += '#';
+        appendUnsigned(call.trace, call.cookie);
+        call.trace += " end ";
+        call.trace += what;
+        call.trace += ' ';
+        appendUnsigned(call.trace, count);
+        call.trace += '\n';
     } catch (...) {
         // No room for the end line: the lines gathered so far still go out.
     }
     if (strcmp(what, "returns") != 0) return;
     file.write(call.trace);
-    std::string().swap(call.trace);
+    if (call.kept) {
+        std::string().swap(call.trace);  // a kept call keeps its records, not this room
+    } else {
+        call.trace.clear();  // its node is used again, with this room
+    }
 }
 
 }  // namespace nVqTapLog

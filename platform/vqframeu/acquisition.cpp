@@ -22,7 +22,7 @@
 namespace nVQTASKSVC100 {
 namespace {
 
-constexpr uInt64 kRunLength = 4096;             // samples per channel scaled in one run
+constexpr uInt64 kRunLength = 512;  // samples per channel scaled in one run: a scan-ordered run stays in the cache
 constexpr uInt64 kEverySample = ~uInt64(0);     // acquired by a task without a sample clock
 constexpr int64 kManualClockEpoch = 3029529600;  // manual clock 0: 2000-01-01 00:00:00 UTC, in seconds since 1904
 constexpr int64 kSecondsFrom1601To1904 = 9435484800;
