@@ -15,11 +15,13 @@
 #include "vqsim.h"
 
 #include <math.h>
+#include <stddef.h>
 
 #include <atomic>
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // The case mapping that CompareStringOrdinal uses when it ignores case.
 extern "C" __declspec(dllimport) WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR c);
@@ -32,9 +34,79 @@ tTaskRecord* gLive = nullptr;     // newest first
 tTaskRecord* gCleared = nullptr;  // dead, still held by a use
 std::atomic<bool> gClearedPending{false};  // gCleared is not empty: read without the state lock
 
+// The live tasks' handles: open addressing with linear probing in a table of
+// a power-of-two size at most half full, so that a lookup is a multiply, a
+// mask and a probe or two. A handle is the address of its record's task.
+class tHandleSet {
+public:
+    // The live record whose task the handle is, or NULL; reads only the
+    // records' addresses, never what the handle points to.
+    tTaskRecord* find(const tTask* task) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t at = home(task);; at = (at + 1) & mask()) {
+            tTaskRecord* r = slots_[at];
+            if (!r) return nullptr;
+            if (&r->task == task) return r;
+        }
+    }
+    // False when the table could not grow (nothing changed).
+    bool insert(tTaskRecord* r) {
+        if (2 * (count_ + 1) > slots_.size() && !grow()) return false;
+        place(r);
+        ++count_;
+        return true;
+    }
+    void erase(tTaskRecord* r) {
+        if (slots_.empty()) return;
+        size_t at = home(&r->task);
+        while (slots_[at] != r) {
+            if (!slots_[at]) return;
+            at = (at + 1) & mask();
+        }
+        // Backward shift: later entries of the run move up into the hole.
+        for (size_t next = (at + 1) & mask(); slots_[next]; next = (next + 1) & mask()) {
+            const size_t want = home(&slots_[next]->task);
+            const bool between = at <= next ? (want > at && want <= next) : (want > at || want <= next);
+            if (!between) {
+                slots_[at] = slots_[next];
+                at = next;
+            }
+        }
+        slots_[at] = nullptr;
+        --count_;
+    }
+    size_t size() const { return count_; }
+
+private:
+    size_t mask() const { return slots_.size() - 1; }
+    size_t home(const tTask* task) const {
+        return size_t((uInt64(uintptr_t(task)) * 0x9E3779B97F4A7C15ull) >> 32) & mask();
+    }
+    void place(tTaskRecord* r) {
+        size_t at = home(&r->task);
+        while (slots_[at]) at = (at + 1) & mask();
+        slots_[at] = r;
+    }
+    bool grow() {
+        std::vector<tTaskRecord*> old;
+        try {
+            std::vector<tTaskRecord*> bigger(slots_.empty() ? 64 : slots_.size() * 2, nullptr);
+            old.swap(slots_);
+            slots_.swap(bigger);
+        } catch (...) {
+            return false;
+        }
+        for (tTaskRecord* r : old)
+            if (r) place(r);
+        return true;
+    }
+    std::vector<tTaskRecord*> slots_;
+    size_t count_ = 0;
+};
+
 // The live tasks by handle, and by the hash of their case-folded name, so
 // that neither a lookup nor a name check walks the live tasks.
-std::unordered_map<const tTask*, tTaskRecord*> gLiveByHandle;
+tHandleSet gLiveByHandle;
 std::unordered_multimap<uInt64, tTaskRecord*> gLiveByName;
 // Every automatic name "_unnamedTask<N>" with N below it names a live task.
 uInt32 gAutomaticHint = 0;
@@ -184,15 +256,11 @@ bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name) {
 // Puts a record into the live tasks (newest first); false when the lookups
 // could not grow.
 bool linkLive(tTaskRecord* r) {
-    try {
-        gLiveByHandle.emplace(&r->task, r);
-    } catch (...) {
-        return false;
-    }
+    if (!gLiveByHandle.insert(r)) return false;
     try {
         gLiveByName.emplace(nameHash(r->name()), r);
     } catch (...) {
-        gLiveByHandle.erase(&r->task);
+        gLiveByHandle.erase(r);
         return false;
     }
     r->previous = nullptr;
@@ -204,7 +272,7 @@ bool linkLive(tTaskRecord* r) {
 
 // Takes a record out of the live tasks; its automatic number is free again.
 void unlinkLive(tTaskRecord* r) {
-    gLiveByHandle.erase(&r->task);
+    gLiveByHandle.erase(r);
     auto range = gLiveByName.equal_range(nameHash(r->name()));
     for (auto i = range.first; i != range.second; ++i) {
         if (i->second == r) {
@@ -479,9 +547,7 @@ tTaskLock::~tTaskLock() {
 }
 
 tTaskRecord* findLiveTask(const tTask* task) {
-    if (!task) return nullptr;
-    auto found = gLiveByHandle.find(task);
-    return found == gLiveByHandle.end() ? nullptr : found->second;
+    return task ? gLiveByHandle.find(task) : nullptr;
 }
 
 tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status) {
