@@ -247,9 +247,13 @@ public:
     tTaskLookup& operator=(const tTaskLookup&) = delete;
     tTaskRecord* record() const { return record_; }
 
-private:
+protected:
+    // A record the caller holds a use of (live or cleared, never freed meanwhile).
+    explicit tTaskLookup(tTaskRecord& record);
     tTaskRecord* record_ = nullptr;
-    void* stripe_;
+
+private:
+    void* stripe_;  // the stripe of the state lock's shared side it counts in
 };
 
 // The lock over one live task's own state: the state lock shared, so that
@@ -259,19 +263,11 @@ private:
 // the state lock, or is atomic. Nothing taken under it may take the state
 // lock. The record is NULL (and kVQFrameErrorInvalidTask raised) for a
 // handle that names no live task.
-class tTaskLock {
+class tTaskLock : public tTaskLookup {
 public:
     tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status);
-    // A record the caller holds a use of (live or cleared, never freed meanwhile).
     explicit tTaskLock(tTaskRecord& record);
     ~tTaskLock();
-    tTaskLock(const tTaskLock&) = delete;
-    tTaskLock& operator=(const tTaskLock&) = delete;
-    tTaskRecord* record() const { return record_; }
-
-private:
-    tTaskRecord* record_ = nullptr;
-    void* stripe_;  // the stripe of the state lock's shared side it counts in
 };
 
 // With the state lock held: the live record of a handle, or NULL (never

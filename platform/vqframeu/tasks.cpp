@@ -532,18 +532,15 @@ BOOL sleepWithStateLock(CONDITION_VARIABLE* changed, DWORD ms) {
 tTaskLookup::tTaskLookup(const tTask* task, nVQSTATUS100::tStatus2& status) : stripe_(enterShared()) {
     record_ = requireLiveTask(task, status);
 }
+tTaskLookup::tTaskLookup(tTaskRecord& record) : record_(&record), stripe_(enterShared()) {}
 tTaskLookup::~tTaskLookup() { leaveShared(static_cast<tStripe*>(stripe_)); }
 
-tTaskLock::tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status) : stripe_(enterShared()) {
-    record_ = requireLiveTask(task, status);
+tTaskLock::tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status) : tTaskLookup(task, status) {
     if (record_) record_->taskLock.lock();
 }
-tTaskLock::tTaskLock(tTaskRecord& record) : record_(&record), stripe_(enterShared()) {
-    record_->taskLock.lock();
-}
+tTaskLock::tTaskLock(tTaskRecord& record) : tTaskLookup(record) { record_->taskLock.lock(); }
 tTaskLock::~tTaskLock() {
     if (record_) record_->taskLock.unlock();
-    leaveShared(static_cast<tStripe*>(stripe_));
 }
 
 tTaskRecord* findLiveTask(const tTask* task) {
