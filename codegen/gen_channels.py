@@ -19,7 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from genutil import Column, Schema, read_enums, read_table, write_if_changed  # noqa: E402
+from genutil import Column, Schema, capture_record, read_enums, read_table, write_if_changed  # noqa: E402
 
 KIND_C = {
     "s": "const char {n}[]", "f64": "float64 {n}", "u32": "uInt32 {n}", "cnt": "uInt32 {n}",
@@ -306,18 +306,10 @@ def capture_lines(c):
     while i < len(c.params):
         p = c.params[i]
         n = p.name
-        if p.kind in ("s", "t"):
-            out.append(f'            capture.paramString("{n}", {n});')
-        elif p.kind == "f64":
-            out.append(f'            capture.paramScalar("{n}", {n}, kTapFloat64Arg);')
-        elif p.kind == "u32":
-            out.append(f'            capture.paramScalar("{n}", {n}, kTapUInt32Arg);')
-        elif p.kind in ("i32", "i32u"):
-            out.append(f'            capture.paramScalar("{n}", {n}, kTapInt32Arg);')
-        elif p.kind == "b32":
-            out.append(f'            capture.paramScalar("{n}", {n}, kTapBool32Value);')
-        elif p.kind == "e":
-            out.append(f'            capture.paramEnum("{n}", 0x{p.attr:X}, {n});')
+        record = {"s": "string", "t": "string", "f64": "f64", "u32": "u32", "i32": "i32", "i32u": "i32",
+                  "b32": "b32", "e": "enum"}.get(p.kind)
+        if record:
+            out.append("            " + capture_record(record, n, p.attr))
         elif p.kind == "cfg":
             out.append(f'            capture.paramNamed("{n}", {n}, kTapTerminalConfigNames);')
         elif p.kind == "lg":

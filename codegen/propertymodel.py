@@ -66,6 +66,8 @@ REACHES = {
     "sys": {"framework"},
 }
 RULES = ("plain", "singleTerminal", "terminalList", "channelName", "scaleName")
+# A row that no generic attribute function reaches (an export of its own only).
+NO_GROUP = "none"
 GROUPS = ("Buffer", "CalInfo", "Chan", "Device", "ExportedSignal", "PersistedChan", "PersistedScale",
           "PersistedTask", "PhysicalChan", "Read", "RealTime", "Scale", "SwitchChan", "SwitchDevice", "SwitchScan",
           "SystemInfo", "Task", "Timing", "Trig", "Watchdog", "Write")
@@ -148,6 +150,13 @@ FRAMEWORK_TYPES = {
     "chan": {"str"},
     "chanString": {"str"},
 }
+# The arrays a name row's framework functions also set (the caller's array
+# taken into a vector first).
+NAME_ARRAY_SETS = {"f64a"}
+# What the name of a name row names, by its group, where it is not a device:
+# the stand-in answers from that object.
+NAMED_OBJECTS = {"PhysicalChan": "kNamedPhysicalChannel", "Scale": "kNamedScale", "PersistedChan": "kNamedSavedChannel",
+                 "PersistedScale": "kNamedSavedScale", "PersistedTask": "kNamedSavedTask"}
 NS = "nVQTASKSVC100::"
 WIDE = "nVQSTRING100::tCaseInsensitiveBasicString"
 STATUS = "nVQSTATUS100::tStatus2& status"
@@ -201,7 +210,7 @@ class Property:
             fail(self.where, f"operations {self.ops!r}: a choice of G, S and R")
         self.preset = self.choice("preset", ("-", "none", "0"))
         self.null_refused = self.choice("nullBuffer", ("-", "refuse")) == "refuse"
-        self.group = self.choice("group", GROUPS)
+        self.group = self.choice("group", GROUPS + (NO_GROUP,))
         self.lines = self.fixed_lines(row["line"])
         self.set_line = self.fixed_set_line(row["setLine"])
         self.resolve_value(row, enums)
@@ -319,8 +328,9 @@ class Property:
             fail(self.where, "the framework's uInt64 form is that of a task's uInt32 row")
         if self.rule == "singleTerminal" and (self.address != "chan" or "S" not in self.ops):
             fail(self.where, "a single-terminal framework row is a channel string set")
-        if self.type in ARRAY and self.ops != "G":
-            fail(self.where, "a framework array is got only")
+        if self.type in ARRAY and self.ops != "G" and not (self.type in NAME_ARRAY_SETS and self.address == "name"
+                                                           and self.ops == "GS"):
+            fail(self.where, "a framework array is got only (a name's float64 array is got and set)")
         if self.address == "sys" and self.ops != "G":
             fail(self.where, "a system row is got only")
         if self.address == "chanString" and self.ops != "G":
@@ -447,7 +457,7 @@ class Property:
             target, arg, kind = f"tTask* task, const {WIDE}& channel", "task, channel", "kFwChannel"
         if self.address == "chan":
             target, arg, kind = "tTask* task, const nVQSTRING100::tWideStringList& channels", "task, channels", "kFwChannel"
-        setter = f"const {WIDE}& value" if t == WIDE else f"{t} value"
+        setter = f"const {t}& value" if t == WIDE or self.type in ARRAY else f"{t} value"
         out = []
         for op in self.ops:
             fn = f"{OPS[op].lower()}{self.hex()}"
@@ -469,7 +479,7 @@ def check(rows):
         other = types.setdefault(r.id, r)
         if other.type != r.type:
             fail(r.where, f"identifier 0x{r.hex()} has types {other.type} ({other.name}) and {r.type} ({r.name})")
-        other = in_group.setdefault((r.group, r.id), r)
+        other = in_group.setdefault((r.group, r.id), r) if r.group != NO_GROUP else r
         if other is not r:
             fail(r.where, f"identifier 0x{r.hex()} appears twice in the group {r.group} ({other.name}, {r.name})")
         if r.catalogue:

@@ -190,5 +190,24 @@ class SuffixRows(unittest.TestCase):
         self.assertIn("more than one run", str(raised.exception))
 
 
+class NameArraySets(unittest.TestCase):
+    H = ["name", "id", "type", "address", "reach", "ops"]
+
+    def test_a_names_float64_array_is_set_from_the_callers_array_and_no_other_array_is(self):
+        out = Generated({"t.tsv": table(self.H, ["Coeffs", "1234", "f64a", "name:scaleName", "framework", "GS"],
+                                        group="Scale")})
+        self.assertIn('arraySet<tF64Array, tFramework<nVQTASKSVC100::get1234, nVQTASKSVC100::set1234>>'
+                      '({"OrvelSetCoeffs", 0x1234,', out.read("library", "propertyAccessors_t.cpp"))
+        self.assertIn("void set1234(const nVQSTRING100::tCaseInsensitiveBasicString& name, "
+                      "const nVQSTRING100::tVector<float64>& value, nVQSTATUS100::tStatus2& status)",
+                      out.read("platform", "vqframe_properties.h"))
+        self.assertIn("kNamedScale}, value, status)", out.read("standin", "vqframe_properties.cpp"))
+        for row in (["Ids", "1235", "i32a", "name:physicalChannel", "framework", "GS"],
+                    ["Coeffs", "1234", "f64a", "name:scaleName", "framework", "GSR"]):
+            with self.assertRaises(SystemExit) as raised:
+                Generated({"t.tsv": table(self.H, row, group="Scale")})
+            self.assertIn("got only", str(raised.exception))
+
+
 if __name__ == "__main__":
     unittest.main()

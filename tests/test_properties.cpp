@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config_store.h"
 #include "tap_records.h"
 #include "vqcbind.h"
 #include "vqcbind_channels_tests.h"
@@ -252,9 +253,10 @@ protected:
             taskFrameworkRoundTrips(row);
             return true;
         case tAddress::kName:
+            if (namedObjectRoundTrips(row)) return true;
             if (type == "strlist" || type == "str") {
                 nameTextRoundTrips(row);
-            } else if (type == "f64" || type == "u32" || type == "b32") {
+            } else if (type == "f64" || type == "u32" || type == "b32" || type == "i32") {
                 nameScalarRoundTrips(row);
             } else if (type == "i32a" || type == "u32a" || type == "u8a") {
                 nameArrayRoundTrips(row);
@@ -267,6 +269,143 @@ protected:
             return false;
         }
         return false;
+    }
+    // ---- Rows whose name names a custom scale or a saved entry ----
+    // A scale of each type (in the order of their type codes); the scale
+    // rows that belong to one type answer on it alone (-200653 on the others).
+    static constexpr const char* kScaleNames[] = {"RT Lin", "RT Map", "RT Poly", "RT Table"};
+    void makeScalesOfEachType() {
+        const float64 forward[] = {0.5, 2.0}, reverse[] = {-0.25, 0.5};
+        const float64 prescaled[] = {-10.0, 0.0, 10.0}, scaled[] = {-1.0, 0.0, 4.0};
+        ASSERT_EQ(OrvelCreateLinScale("RT Lin", 2.0, 1.0, Orvel_Val_Volts, "g"), 0);
+        ASSERT_EQ(OrvelCreateMapScale("RT Map", 0.0, 10.0, -5.0, 5.0, Orvel_Val_Volts, "g"), 0);
+        ASSERT_EQ(OrvelCreatePolynomialScale("RT Poly", forward, 2, reverse, 2, Orvel_Val_Volts, "g"), 0);
+        ASSERT_EQ(OrvelCreateTableScale("RT Table", prescaled, 3, scaled, 3, Orvel_Val_Volts, "g"), 0);
+    }
+    bool namedObjectRoundTrips(const tPropertyRow& row) {
+        const std::string group = row.group;
+        if (group == "Scale") {
+            scaleRoundTrips(row);
+        } else if (group.compare(0, 9, "Persisted") == 0) {
+            savedEntryRoundTrips(row);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    // Each scale row on the scale types it belongs to: a value set (blanks at
+    // a text's ends dropped, a wrong enumeration value refused) and read
+    // back; a name no scale bears fails with -200652.
+    void scaleRoundTrips(const tPropertyRow& row) {
+        makeScalesOfEachType();
+        const std::string type = row.type;
+        std::vector<int32> holders;
+        for (int32 i = 0; i < 4; ++i) {
+            int32 code;
+            if (type == "str") {
+                code = fn<tNameGetText>(row.get)(kScaleNames[i], nullptr, 0);
+            } else if (type == "f64a") {
+                code = fn<int32 (*)(const char*, float64*, uInt32)>(row.get)(kScaleNames[i], nullptr, 0);
+            } else {
+                float64 v = 0;
+                int32 n = 0;
+                code = type == "f64" ? fn<tNameGetF64>(row.get)(kScaleNames[i], &v)
+                                     : fn<int32 (*)(const char*, int32*)>(row.get)(kScaleNames[i], &n);
+            }
+            if (code >= 0) {
+                holders.push_back(i);
+            } else {
+                EXPECT_EQ(code, -200653) << kScaleNames[i];
+            }
+        }
+        ASSERT_TRUE(holders.size() == 1 || holders.size() == 4) << holders.size();
+        const std::string name = std::string("  ") + kScaleNames[holders[0]] + " ";  // blanks at the ends only
+        if (type == "str") {
+            auto get = fn<tNameGetText>(row.get);
+            expectText(row.id == 0x191B ? "g" : "", [&](char* b, uInt32 n) { return get(name.c_str(), b, n); });
+            auto set = fn<int32 (*)(const char*, const char*)>(row.set);
+            EXPECT_EQ(set(name.c_str(), "  Volts per g "), 0);
+            expectText("Volts per g", [&](char* b, uInt32 n) { return get("rt lin", b, n); });
+            EXPECT_EQ(set(name.c_str(), nullptr), 0);
+            expectText("", [&](char* b, uInt32 n) { return get(name.c_str(), b, n); });
+            EXPECT_EQ(get("No such scale", nullptr, 0), -200652);
+        } else if (type == "i32") {
+            auto get = fn<int32 (*)(const char*, int32*)>(row.get);
+            int32 v = 7;
+            EXPECT_EQ(get(name.c_str(), &v), 0);
+            EXPECT_EQ(v, row.id == 0x1929 ? Orvel_Val_Linear : Orvel_Val_Volts);
+            if (row.id == 0x1929) {
+                for (int32 i = 0; i < 4; ++i) {
+                    EXPECT_EQ(get(kScaleNames[i], &v), 0);
+                    EXPECT_EQ(v, Orvel_Val_Linear + i);
+                }
+            }
+            if (row.set) {
+                auto set = fn<int32 (*)(const char*, int32)>(row.set);
+                EXPECT_EQ(set(name.c_str(), Orvel_Val_Amps), 0);
+                EXPECT_EQ(set(name.c_str(), 3), -200641);  // no member of the units
+                EXPECT_EQ(get(name.c_str(), &v), 0);
+                EXPECT_EQ(v, Orvel_Val_Amps);
+            }
+            v = 7;
+            EXPECT_EQ(get("No such scale", &v), -200652);
+            EXPECT_EQ(v, -1);  // the int32 preset
+        } else if (type == "f64") {
+            float64 v = 7;
+            EXPECT_EQ(fn<tNameGetF64>(row.get)(name.c_str(), &v), 0);
+            const float64 changed = v + 1.5;
+            EXPECT_EQ(fn<int32 (*)(const char*, float64)>(row.set)(name.c_str(), changed), 0);
+            EXPECT_EQ(fn<tNameGetF64>(row.get)(name.c_str(), &v), 0);
+            EXPECT_EQ(v, changed);
+            EXPECT_EQ(fn<int32 (*)(const char*, float64)>(row.set)(name.c_str(), NAN), -200642);
+            v = 7;
+            EXPECT_EQ(fn<tNameGetF64>(row.get)("No such scale", &v), -200652);
+            EXPECT_EQ(v, 0.0);
+        } else {
+            auto get = fn<int32 (*)(const char*, float64*, uInt32)>(row.get);
+            auto set = fn<int32 (*)(const char*, const float64*, uInt32)>(row.set);
+            const float64 values[] = {1.0, 2.5, 3.0};
+            EXPECT_EQ(set(name.c_str(), values, 3), 0);
+            EXPECT_EQ(set(name.c_str(), nullptr, 0), -200230);  // and nothing changes
+            EXPECT_EQ(get(name.c_str(), nullptr, 0), 3);
+            float64 out[4] = {9, 9, 9, 9};
+            EXPECT_EQ(get(name.c_str(), out, 2), -200234);
+            EXPECT_EQ(out[0], 9.0);
+            EXPECT_EQ(get(name.c_str(), out, 4), 0);
+            EXPECT_EQ(std::vector<float64>(out, out + 4), (std::vector<float64>{1.0, 2.5, 3.0, 9}));
+            EXPECT_EQ(get("No such scale", out, 4), -200652);
+        }
+        vqsimClearScales();
+        ASSERT_EQ(OrvelCreateLinScale("Scale for ai", 2.0, 0.0, Orvel_Val_Volts, "g"), 0);
+    }
+    // The facts a save recorded: its author, and its flags exactly 0 or 1;
+    // a name nothing was saved under fails with -200476 (a bool32 leaves 0).
+    void savedEntryRoundTrips(const tPropertyRow& row) {
+        const std::string group = row.group;
+        const uInt32 options = Orvel_Val_Save_Overwrite | Orvel_Val_Save_AllowInteractiveDeletion;
+        const char* name = "RT saved";
+        if (group == "PersistedTask") {
+            ASSERT_EQ(OrvelSaveTask(task, name, "Ann Lee", options), 0);
+        } else if (group == "PersistedChan") {
+            ASSERT_EQ(OrvelSaveGlobalChan(task, "Dev1/ai1", name, "Ann Lee", options), 0);
+        } else {
+            ASSERT_EQ(OrvelSaveScale("Scale for ai", name, "Ann Lee", options), 0);
+        }
+        if (std::string(row.type) == "str") {
+            auto get = fn<tNameGetText>(row.get);
+            expectText("Ann Lee", [&](char* b, uInt32 n) { return get(" rt saved ", b, n); });
+            EXPECT_EQ(get("RT unsaved", nullptr, 0), -200476);
+        } else {
+            auto get = fn<tNameGetU32>(row.get);
+            uInt32 v = 7;
+            EXPECT_EQ(get(" rt saved ", &v), 0);
+            EXPECT_EQ(v, strstr(row.name, "Deletion") ? 1u : 0u);
+            v = 7;
+            EXPECT_EQ(get("RT unsaved", &v), -200476);
+            EXPECT_EQ(v, 0u);
+            EXPECT_EQ(get(name, nullptr), -200604);
+        }
+        vqsimConfigStoreReset();  // the system rows list what the store holds
     }
     // A device's text or name list: its default; a text set (blanks around it dropped) and put back.
     void nameTextRoundTrips(const tPropertyRow& row) {
@@ -299,7 +438,7 @@ protected:
             }
             v = 7;
             EXPECT_EQ(fn<tNameGetU32>(row.get)("NoSuchDevice", &v), -200473);
-            EXPECT_EQ(v, 0u);  // the preset, or a bool32 failure's 0
+            EXPECT_EQ(v, type == "i32" ? uInt32(-1) : 0u);  // the preset (int32: -1), or a bool32 failure's 0
         }
         EXPECT_EQ(got, row.defaultValue);
     }
@@ -453,7 +592,7 @@ protected:
     // The task whose two channels carry a channel row: the fixture's voltage
     // channels Dev1/ai0 and Dev1/ai1; two analog-output or digital line
     // channels of an "ao", "di" or "do" kind; or two channels (Dev1/ai0:1, or
-    // the counters Dev1/ctr0:1 of a "ci" kind) of the first creator of the
+    // the counters Dev1/ctr0:1 of a "ci" or "co" kind) of the first creator of the
     // row's first kind whose measurement holds its word ("ai:<Word>", "ci:<Word>").
     static bool voltageChannelsCarry(const tPropertyRow& row) {
         const std::string kinds = std::string(",") + row.carriers + ",";
@@ -493,7 +632,7 @@ protected:
             carriers.push_back(tCarrier{first, t, {o.channels[0], o.channels[1]}});
             return t;
         }
-        const bool counter = io == "ci";
+        const bool counter = io == "ci" || io == "co";
         for (const tCreatorTestCase& c : creatorTestCases()) {
             std::string measurement = std::string(c.framework).substr(strlen("MAPICreate"));
             measurement = measurement.substr(0, measurement.rfind("Chan"));
@@ -714,6 +853,7 @@ protected:
 // a get on a rejected handle leaves the row's preset (or nothing). A row of a
 // kind that no round trip knows fails.
 TEST_F(Properties, EveryRowRoundTripsThroughTheStandIn) {
+    tTestConfigStore store;  // the saved-entry rows save their entries in a store of this test's own
     for (const tPropertyRow& row : kPropertyRows) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(roundTrips(row)) << row.table << ": no round trip for the " << row.type << " row " << row.name;
@@ -1872,6 +2012,10 @@ TEST_F(Properties, ConditionsRaisedOnChannelsAreFlaggedAndListed) {
         {"accessories", OrvelGetReadAccessoryInsertionOrRemovalDetected, OrvelGetReadDevsWithInsertedOrRemovedAccessories,
          0x2F71},
         {"write overtemperature", OrvelGetWriteOvertemperatureChansExist, OrvelGetWriteOvertemperatureChans, 0x3083},
+        // Held by the task's devices among their task-level attributes.
+        {"open", OrvelGetReadOpenChansExist, OrvelGetReadOpenChans, 0x3101},
+        {"write accessories", OrvelGetWriteAccessoryInsertionOrRemovalDetected,
+         OrvelGetWriteDevsWithInsertedOrRemovedAccessories, 0x3054},
     };
     auto text = [](const tCase& c, TaskHandle t) {
         char buffer[128] = "x";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config_store.h"
 #include "journal.h"
 #include "tap_records.h"
 #include "vqcbind.h"
@@ -174,6 +175,24 @@ TEST_F(Scales, EachFunctionCapturesItsParametersAndResult) {
              r.push_back(retval(0, 0));
              return r;
          }},
+        // A scale's array set by name: the name, the array twice (pointer, then elements), its size.
+        {"OrvelSetScalePolyForwardCoeff", [&] { return OrvelSetScalePolyForwardCoeff(" poly ", forward, 3); }, 0, 4,
+         [&] {
+             std::vector<tTapExpected> r = {{P, 0, "scaleName", 79, 1, 6, tapText(" poly "), 0}};
+             addArrayRecords(r, "data", forward, 3);
+             r.push_back({P, 3, "arraySizeInElements", 71, 4, 4, tapBytes(uInt32(3)), 0});
+             r.push_back(retval(0, 0));
+             return r;
+         }},
+        {"OrvelSetScalePolyForwardCoeff", [&] { return OrvelSetScalePolyForwardCoeff("poly", nullptr, 0); },
+         OrvelErrorNullArray, 4,
+         [&] {
+             std::vector<tTapExpected> r = {{P, 0, "scaleName", 79, 1, 4, tapText("poly"), 0}};
+             addArrayRecords(r, "data", nullptr, 0);
+             r.push_back({P, 3, "arraySizeInElements", 71, 4, 4, tapBytes(uInt32(0)), 0});
+             r.push_back(retval(0, OrvelErrorNullArray));
+             return r;
+         }},
         {"OrvelCalculateReversePolyCoeff",
          [&] { return OrvelCalculateReversePolyCoeff(forward, 3, -1.0, 5.0, 50, 3, fitted); }, 0, 8,
          [&] { return reverseFitRecords(forward, 3, -1.0, 5.0, 50, 3, fitted, 4, 0); }},
@@ -202,6 +221,69 @@ TEST_F(Scales, EachFunctionCapturesItsParametersAndResult) {
         EXPECT_EQ(call.fields.endReturnsCount, int32(expected.size() - c.params));
         expectTapRecords(call, expected);
     }
+}
+
+// A scale changed through its properties is the scale a channel reads
+// through from then on: a scale made here, a table whose arrays disagree
+// (refused until they agree), and a saved scale, whose change stays the
+// program's own until it is saved again.
+TEST_F(Scales, AChannelReadsThroughTheScaleAsItsPropertiesLeaveIt) {
+    tTestConfigStore store;
+    vqsimTapSetCapture(0);
+    const float64 x = vqsimAnalogSample(-10.0, 10.0, 0, 0);  // what Dev1/ai0 measures first
+    const float64 prescaled[] = {-10.0, 10.0}, scaled[] = {0.0, 100.0}, three[] = {0.0, 50.0, 100.0};
+    ASSERT_EQ(OrvelCreateLinScale("lin", 0.5, 0.25, Orvel_Val_Volts, "g"), 0);
+    ASSERT_EQ(OrvelCreateTableScale("table", prescaled, 2, scaled, 2, Orvel_Val_Volts, "%"), 0);
+    ASSERT_EQ(OrvelSetScaleDescr("lin", "tilt sensor"), 0);
+    ASSERT_EQ(OrvelSaveScale("lin", "saved lin", "", 0), 0);
+    auto firstSample = [](const char* scale, float64& value) {
+        TaskHandle task = nullptr;
+        int32 code = OrvelCreateTask("", &task);
+        if (!code) code = OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0,
+                                                  Orvel_Val_FromCustomScale, scale);
+        if (!code) code = OrvelStartTask(task);
+        if (!code) code = OrvelReadAnalogScalarF64(task, 1.0, &value, nullptr);
+        OrvelClearTask(task);
+        return code;
+    };
+    struct tStep {
+        const char* what;
+        std::function<int32()> change;
+        const char* scale;
+        int32 code;
+        float64 expected;
+    } const steps[] = {
+        {"as made", [] { return 0; }, "lin", 0, 0.5 * x + 0.25},
+        {"a new slope", [] { return OrvelSetScaleLinSlope("lin", 0.25); }, "lin", 0, 0.25 * x + 0.25},
+        {"three scaled values for two", [&] { return OrvelSetScaleTableScaledVals("table", three, 3); }, "table",
+         kVQFrameErrorTableScaleSizes, 0.0},
+        {"three pre-scaled values too",
+         [] {
+             const float64 values[] = {-10.0, 0.0, 10.0};
+             return OrvelSetScaleTablePreScaledVals("table", values, 3);
+         },
+         "table", 0, 50.0 + 5.0 * x},
+        {"the saved scale", [] { return 0; }, "saved lin", 0, 0.5 * x + 0.25},
+        {"the saved scale's intercept", [] { return OrvelSetScaleLinYIntercept("saved lin", -1.0); }, "saved lin", 0,
+         0.5 * x - 1.0},
+        {"the store's own again", [] {
+             vqsimClearScales();
+             return 0;
+         },
+         "saved lin", 0, 0.5 * x + 0.25},
+    };
+    for (const tStep& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(s.change(), 0);
+        float64 value = 7.0;
+        EXPECT_EQ(firstSample(s.scale, value), s.code);
+        if (!s.code) {
+            EXPECT_DOUBLE_EQ(value, s.expected);
+        }
+    }
+    char description[32] = {};
+    EXPECT_EQ(OrvelGetScaleDescr("saved lin", description, sizeof description), 0);  // saved with the scale
+    EXPECT_STREQ(description, "tilt sensor");
 }
 
 TEST_F(Scales, WithCaptureOffAScaleIsCreatedAndNothingIsRecorded) {

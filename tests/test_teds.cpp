@@ -182,6 +182,60 @@ TEST_F(TEDS, RefusedChannelsImagesFilesAndOptionsStoreNothing) {
     }
 }
 
+// The TEDS properties of a physical channel answer from the data sheet
+// written to it: the bit stream is the image, the numbers and the version
+// letter are the description's words; a channel without a data sheet, or
+// once it is cleared, answers the defaults.
+TEST_F(TEDS, PhysicalChannelPropertiesReadTheDataSheetWrittenToTheChannel) {
+    const std::vector<uInt8> written =
+        image("accelerometer mfg=17 model=4711 serial=4000000000 version=3 letter=B templates=25,36");
+    ASSERT_EQ(OrvelWriteToTEDSFromArray("Dev2/ai1", written.data(), uInt32(written.size()), Orvel_Val_DoNotWrite), 0);
+    struct tScalar {
+        const char* property;
+        int32 (*get)(const char*, uInt32*);
+        uInt32 loaded, none;
+    } const scalars[] = {
+        {"MfgID", OrvelGetPhysicalChanTEDSMfgID, 17, 0},
+        {"ModelNum", OrvelGetPhysicalChanTEDSModelNum, 4711, 0},
+        {"SerialNum", OrvelGetPhysicalChanTEDSSerialNum, 4000000000u, 0},
+        {"VersionNum", OrvelGetPhysicalChanTEDSVersionNum, 3, 2},
+    };
+    auto bitStream = [](const char* channel) {
+        std::vector<uInt8> out(size_t(OrvelGetPhysicalChanTEDSBitStream(channel, nullptr, 0)));
+        EXPECT_EQ(OrvelGetPhysicalChanTEDSBitStream(channel, out.data(), uInt32(out.size())), 0);
+        return out;
+    };
+    auto templates = [](const char* channel) {
+        uInt32 out[4] = {};
+        EXPECT_EQ(OrvelGetPhysicalChanTEDSTemplateIDs(channel, out, 4), 0);
+        return std::vector<uInt32>(out, out + OrvelGetPhysicalChanTEDSTemplateIDs(channel, nullptr, 0));
+    };
+    auto letter = [](const char* channel) {
+        char text[8] = {};
+        EXPECT_EQ(OrvelGetPhysicalChanTEDSVersionLetter(channel, text, sizeof text), 0);
+        return std::string(text);
+    };
+    for (const char* channel : {" Dev2/ai1 ", "Dev2/ai0"}) {
+        SCOPED_TRACE(channel);
+        const bool loaded = channel[1] == 'D';
+        for (const tScalar& s : scalars) {
+            SCOPED_TRACE(s.property);
+            uInt32 v = 7;
+            EXPECT_EQ(s.get(channel, &v), 0);
+            EXPECT_EQ(v, loaded ? s.loaded : s.none);
+        }
+        EXPECT_EQ(letter(channel), loaded ? "B" : "A");
+        EXPECT_EQ(templates(channel), loaded ? (std::vector<uInt32>{25, 36}) : (std::vector<uInt32>{30, 31}));
+        EXPECT_EQ(bitStream(channel), loaded ? written : (std::vector<uInt8>{1, 2, 255, 0}));
+    }
+    ASSERT_EQ(OrvelClearTEDS("Dev2/ai1"), 0);
+    uInt32 v = 7;
+    EXPECT_EQ(OrvelGetPhysicalChanTEDSMfgID("Dev2/ai1", &v), 0);
+    EXPECT_EQ(v, 0u);
+    EXPECT_EQ(bitStream("Dev2/ai1"), (std::vector<uInt8>{1, 2, 255, 0}));
+    EXPECT_EQ(OrvelGetPhysicalChanTEDSMfgID("Dev9/ai0", &v), -200473);
+}
+
 TEST_F(TEDS, NullBitStreamWithASizeIsRefusedBeforeTheFramework) {
     vqsimJournalEnable(1);
     EXPECT_EQ(OrvelWriteToTEDSFromArray("Dev2/ai0", nullptr, 5, Orvel_Val_DoNotWrite), -200230);

@@ -96,10 +96,15 @@ TEST(DispatchRecords, EveryPropertyRowHasItsRecord) {
     size_t rows = 0;
     for (const nVQPROPTEST::tPropertyRow& row : nVQPROPTEST::kPropertyRows) {
         SCOPED_TRACE(row.name);
-        ++rows;
         const tDispatchRecord* record = nullptr;
         for (const tDispatchRecord& r : kDispatchRecords)
             if (r.id == row.id && strcmp(r.name, row.name) == 0) record = &r;
+        // A row of no group is an export of its own only: no generic function reaches it.
+        if (strcmp(row.group, "none") == 0) {
+            EXPECT_EQ(record, nullptr);
+            continue;
+        }
+        ++rows;
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(find(row.id, record->group), record);
         EXPECT_STREQ(kGroupNames[int(record->group)], row.group);

@@ -45,6 +45,7 @@
     X(ReversePolySingular, -200650, "The forward polynomial takes too few distinct values over the range to fit the reverse polynomial.") \
     X(ReversePolyPoints, -200651, "The number of points to compute is below 2 or not above the reverse polynomial order.") \
     X(UnknownScale, -200652, "The custom scale name names no scale made in this program or saved in the configuration store.") \
+    X(ScalePropertyWrongType, -200653, "The property belongs to another type of scale.") \
     X(NoEventAction, -200520, "An event registration was given no action.") \
     X(InvalidEventSampleCount, -200521, "The number of samples of an every-N-samples event is 0.") \
     X(UnknownSignal, -200522, "The signal identifier names no signal that raises events.") \

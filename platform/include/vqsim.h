@@ -98,7 +98,10 @@ VQFRAME_API void vqsimJournalClear(void);
 VQFRAME_API int32 vqsimTaskAddChannel(void* task, const char* channelName);
 /* Raises a condition of a task: name (a channel, or a device for the accessory
    lists) joins the condition list listId (the identifier of the list property,
-   e.g. 0x2175 for the overloaded channels), whose flag then reads 1. */
+   e.g. 0x2175 for the overloaded channels), whose flag then reads 1. The open
+   channels (0x3101), their details (0x3102) and the write side's devices with
+   inserted or removed accessories (0x3054) are held by every device of the
+   task among its task-level attributes, as their flags are. */
 VQFRAME_API int32 vqsimTaskRaiseCondition(void* task, uInt32 listId, const char* name);
 /* Clears every condition raised on the task. */
 VQFRAME_API int32 vqsimTaskClearConditions(void* task);
@@ -384,7 +387,9 @@ VQFRAME_API int32 vqsimEventRegistrationCount(void);
    start begins again at sample 0. Sample j of the reader's channel c (in task
    order, counted per kind) is the raw code below, scaled over the channel's
    range (its minimum to its maximum in force: those of its creation or set
-   since, -10 to 10 without one). Waveform
+   since, -10 to 10 without one); an analog input with a custom scale
+   measures vqsimAnalogSample(-10, 10, c, j) and reads what the scale, as it
+   is at the read, makes of it. Waveform
    start times: manual clock reading 0 is 2000-01-01 00:00:00 UTC, that is
    VQSIM_MANUAL_CLOCK_EPOCH seconds after 1904-01-01 00:00:00 UTC. */
 #define VQSIM_MANUAL_CLOCK_EPOCH 3029529600LL
@@ -525,6 +530,20 @@ inline float64 vqsimPulseHighTime(uInt32 channel, uInt64 sample) { return 0.5 * 
 inline float64 vqsimPulseLowTime(uInt32 channel, uInt64 sample) { return 0.25 * (channel + 1u) + 0.0625 * float64(sample); }
 inline uInt32 vqsimPulseHighTicks(uInt32 channel, uInt64 sample) { return 100u * (channel + 1u) + uInt32(sample); }
 inline uInt32 vqsimPulseLowTicks(uInt32 channel, uInt64 sample) { return 50u * (channel + 1u) + 2u * uInt32(sample); }
+/* The read-backs of a counter channel of a running task, worked out from the
+   seconds its clock ran since the start (a held clock holds them too; a
+   stopped task reads 0, not done, the idle state):
+   - a counter output starts its pulses after its initial delay: each pulse is
+     its high time (a frequency: the duty cycle of the period; ticks: of the
+     counter timebase) in the state opposite the idle state, then its low time
+     in the idle state. COCount counts the pulses ended; a finite task makes
+     its samples per channel pulses, an on-demand task one, and then its
+     COPulseDone is 1.
+   - a counter input counts the edges of its input, VQSIM_COUNTER_INPUT_EDGE_RATE
+     per second, from its initial count in its count direction, modulo the
+     counter's size; CITCReached is 1 once the count passed its terminal count
+     (the largest count upwards, 0 downwards). */
+#define VQSIM_COUNTER_INPUT_EDGE_RATE 1000.0
 
 /* ---- vqframeu.dll: generation ----
    A task's writer takes samples through each output channel's scaler into

@@ -9,7 +9,8 @@
 // (counted from the start, channels in task order) is the raw code
 // int16(uInt16(4096 × (c + 1) + 7 × j)), scaled to
 // minVal + (maxVal - minVal) / 65535 × (code + 32768) (vqsim.h names the same
-// waveform for tests). Reads take the samples in order; a start begins again
+// waveform for tests); through a custom scale, the scale's value of
+// -10 + 20 / 65535 × (code + 32768). Reads take the samples in order; a start begins again
 // at sample 0.
 #include <math.h>
 #include <string.h>
@@ -17,6 +18,7 @@
 #include <new>
 
 #include "vqframe_channels_internal.h"
+#include "vqframe_saved_internal.h"
 #include "vqsim.h"
 
 namespace nVQTASKSVC100 {
@@ -93,6 +95,12 @@ public:
             if (kind == kChannelKindCounter) return fill(out, distance, count, first, [c](uInt64 s) {
                 return vqsimCounterValue(c, s);
             });
+            if (scale_.custom) {  // the raw code in volts of the full range, through the channel's scale
+                const tSavedScale& custom = *scale_.custom;
+                return fill(out, distance, count, first, [&](uInt64 s) {
+                    return applyScale(custom, -10.0 + 20.0 / 65535.0 * float64(int32(code(s)) + 32768));
+                });
+            }
             if (kind == kChannelKindAnalog) {
                 const float64 minVal = scale_.minVal, gain = gain_;
                 return fill(out, distance, count, first, [c, minVal, gain](uInt64 s) {
@@ -352,6 +360,7 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
         tTaskLock lock(r);
         try {
             readerChannelScales(channels, channelKind, scales);
+            code = attachCustomScales(channels, channelKind, scales);
             scalers.reserve(scales.size());
             for (size_t i = 0; i < scales.size(); ++i) scalers.emplace_back(reader, channelKind, uInt32(i), scales[i]);
         } catch (...) {

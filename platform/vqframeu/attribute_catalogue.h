@@ -25,10 +25,8 @@ constexpr tAttributeCatalogueRow kAttributeCatalogue[] = {
     // id     kinds  kind                  obs.   number   text  argument
     VQ_PROPERTY_CATALOGUE_ROWS
     // Attributes of properties whose accessors are not generated yet.
-    {0x1926, "*", kAttributeString, false, 0.0, L"", nullptr},                    // channel description
     {0x229A, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration date
     {0x229B, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration expiration date
-    {0x1178, "co", kAttributeF64, false, 1.0, nullptr, "freq"},                   // CO pulse frequency
 };
 
 }  // namespace nVQTASKSVC100

@@ -754,6 +754,9 @@ void attributeChanges(const tChannelAttributes* set, const tChannelAttributes* f
     if (!set) return;
     for (size_t i = 0; i < set->attributes.size(); ++i) {
         tAttributeBase* a = set->attributes[i];
+        // One entry per identifier, the attribute that every lookup finds: the
+        // store refuses a text that names an identifier twice.
+        if (set->slotOf(set->ids[i]) != int32(i)) continue;
         const int32 slot = fresh ? fresh->slotOf(set->ids[i]) : -1;
         tAttributeBase* made = slot >= 0 ? fresh->attributes[size_t(slot)] : nullptr;
         visitAttribute(a, [&](auto& typed, auto*) {
@@ -955,6 +958,48 @@ bool addBorrowedAttribute(tChannelAttributes* set, tAttributeBase* attribute) {
 }
 
 bool attributeSetHas(const tChannelAttributes* set, uInt32 id) { return set && set->slotOf(id) >= 0; }
+
+bool attributeNumber(const tChannelAttributes* set, uInt32 id, float64& value) {
+    bool found = false;
+    visitAttribute(static_cast<tAttributeBase*>(attributeInSet(set, id)), [&](auto& typed, auto*) {
+        typedef typename std::remove_reference<decltype(typed)>::type::tValue tValue;
+        if constexpr (std::is_arithmetic<tValue>::value) {
+            value = float64(typed.coercedValue);
+            found = true;
+        }
+    });
+    return found;
+}
+
+void holdCoercedNumber(tAttributeBase& attribute, float64 value) {
+    visitAttribute(&attribute, [&](auto& typed, auto*) {
+        typedef typename std::remove_reference<decltype(typed)>::type::tValue tValue;
+        if constexpr (std::is_arithmetic<tValue>::value) typed.coercedValue = tValue(value);
+    });
+}
+
+namespace {
+struct tHeldRetrieval : tOwnedStrategy {
+    std::unique_ptr<tOwnedRetrievalStrategy> strategy;
+};
+}  // namespace
+
+bool giveRetrievalStrategy(tChannelAttributes* set, uInt32 id, tOwnedRetrievalStrategy* strategy) {
+    std::unique_ptr<tOwnedRetrievalStrategy> owned(strategy);
+    tAttributeBase* a = static_cast<tAttributeBase*>(attributeInSet(set, id));
+    if (!a || a->retrievalStrategy) return false;
+    try {
+        std::unique_ptr<tHeldRetrieval> held(new tHeldRetrieval());
+        held->attributeID = id;
+        held->strategy = std::move(owned);
+        a->retrievalStrategy = held->strategy.get();
+        set->strategies.push_back(std::move(held));
+    } catch (...) {
+        a->retrievalStrategy = nullptr;
+        return false;
+    }
+    return true;
+}
 
 iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id) {
     const int32 slot = set ? set->slotOf(id) : -1;

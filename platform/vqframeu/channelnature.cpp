@@ -17,7 +17,13 @@ enum : uInt32 {
     kDINumLines = 0x2178,
     kDONumLines = 0x2179,
     kCIMeasType = 0x18A0,
+    kCOOutputType = 0x18B5,
+    kChanType = 0x187F,
+    kCOPulseIdleState = 0x1170,
 };
+
+// The channel type of each kind of channel (tIoKind from kIoAI).
+const int32 kChannelTypes[] = {kVal_AI, kVal_AO, kVal_DI, kVal_DO, kVal_CI, kVal_CO};
 
 struct tMeasurement {
     const char* measurement;  // of the creator (tCreatorRow::measurement)
@@ -45,6 +51,24 @@ const tMeasurement kMeasurements[] = {
     {"CIPulseChanFreq", kCIMeasType, kVal_PulseFrequency, 0, 0},
     {"CIPulseChanTime", kCIMeasType, kVal_PulseTime, 0, 0},
     {"CIPulseChanTicks", kCIMeasType, kVal_PulseTicks, 0, 0},
+    {"COPulseChanFreq", kCOOutputType, kVal_PulseFrequency, 0, 0},
+    {"COPulseChanTime", kCOOutputType, kVal_PulseTime, 0, 0},
+    {"COPulseChanTicks", kCOOutputType, kVal_PulseTicks, 0, 0},
+};
+
+// The creation arguments of a counter output that set the attributes of its
+// own kind of pulse (by name, these would set those of every kind).
+struct tPulseArgument {
+    const char* measurement;
+    const char* argument;
+    uInt32 attribute;
+};
+const tPulseArgument kPulseArguments[] = {
+    {"COPulseChanFreq", "initialDelay", 0x0299},   // COPulseFreqInitialDelay
+    {"COPulseChanTime", "initialDelay", 0x18BC},   // COPulseTimeInitialDelay
+    {"COPulseChanTicks", "initialDelay", 0x0298},  // COPulseTicksInitialDelay
+    {"COPulseChanTicks", "lowTicks", 0x1171},      // COPulseLowTicks
+    {"COPulseChanTicks", "highTicks", 0x1169},     // COPulseHighTicks
 };
 
 const tArgument kWhatItIs = {"", kArgI32, 0, nullptr};
@@ -60,8 +84,18 @@ int32 assignNamedArgument(tChannelAttributes* set, const tCreatorRow& creator, c
 }  // namespace
 
 int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values, uInt32 lines) {
+    if (creator.ioKind >= kIoAI && creator.ioKind <= kIoCO && attributeSetHas(set, kChanType))
+        if (int32 code = assignArgument(set, kChanType, kWhatItIs, argInt(kChannelTypes[creator.ioKind - kIoAI])))
+            return code;
     if (creator.ioKind == kIoDI || creator.ioKind == kIoDO)
         return assignArgument(set, creator.ioKind == kIoDI ? kDINumLines : kDONumLines, kWhatItIs, argInt(lines));
+    // Every counter output rests in the idle state its creation names (the
+    // time and ticks creators pair their idleState with the output state).
+    if (creator.ioKind == kIoCO)
+        if (int32 code = assignNamedArgument(set, creator, values, "idleState", kCOPulseIdleState)) return code;
+    for (const tPulseArgument& p : kPulseArguments)
+        if (strcmp(p.measurement, creator.measurement) == 0)
+            if (int32 code = assignNamedArgument(set, creator, values, p.argument, p.attribute)) return code;
     for (const tMeasurement& m : kMeasurements) {
         if (strcmp(m.measurement, creator.measurement) != 0) continue;
         if (int32 code = assignArgument(set, m.typeAttribute, kWhatItIs, argInt(m.type))) return code;
@@ -69,6 +103,12 @@ int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, c
         return assignNamedArgument(set, creator, values, "divisor", m.divisor);
     }
     return 0;
+}
+
+void counterInputMeasurementTypes(std::vector<int32>& out) {
+    out.clear();
+    for (const tMeasurement& m : kMeasurements)
+        if (m.typeAttribute == kCIMeasType) out.push_back(m.type);
 }
 
 }  // namespace nVQTASKSVC100

@@ -567,6 +567,23 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
     }
 }
 
+int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales) {
+    if (channelKind != kChannelKindAnalog) return 0;
+    size_t i = 0;
+    for (const tChannel& c : channels.channels) {
+        if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
+        std::vector<std::wstring> names;
+        scaleNamesIn(c.attributes.get(), names);
+        if (!names.empty() && i < scales.size()) {
+            std::shared_ptr<tSavedScale> scale = std::make_shared<tSavedScale>();
+            if (int32 code = scaleForReading(names[0], *scale)) return code;
+            scales[i].custom = std::move(scale);
+        }
+        ++i;
+    }
+    return 0;
+}
+
 tRefusal verifyTaskChannels(tTaskRecord& record, bool apply) {
     if (!record.channels) return tRefusal();
     for (tChannel& c : record.channels->channels) {
@@ -642,6 +659,10 @@ const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index) {
     return *record.channels->channels[index].creator;
 }
 
+const std::wstring& taskChannelPhysicalName(const tTaskRecord& record, size_t index) {
+    return record.channels->channels[index].physical.front().name;
+}
+
 void destroyTaskChannels(tTaskRecord& record) {
     delete record.channels;
     record.channels = nullptr;
@@ -705,6 +726,7 @@ void createChannels(const tCreatorRow& creator, tTask* task, const nVQSTRING100:
     }
     if (!made.empty()) r->state = kTaskUnverified;
     updateSides(*r);
+    if (!attachCounterStatus(*r)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
 // A creation that fails adds no channel (createChannels), so there is no
@@ -1102,6 +1124,10 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
     for (tChannel& c : made) record.channels->channels.push_back(std::move(c));
     record.state = kTaskUnverified;
     updateSides(record);
+    if (!attachCounterStatus(record)) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return false;
+    }
     return true;
 }
 

@@ -21,6 +21,30 @@ struct tRanges {
     size_t count;
 };
 
+// Who a device is and where it sits (the identity and bus properties), and
+// what it offers beyond its channels' counts and ranges.
+struct tDeviceIdentity {
+    int32 productCategory = 0;  // tProductCategory
+    const wchar_t* productType = L"";
+    uInt32 productNum = 0;
+    uInt32 serialNum = 0;
+    int32 busType = 0;  // tBusType
+    uInt32 pciBusNum = 0;
+    uInt32 pciDevNum = 0;
+    uInt32 pxiChassisNum = 0;
+    uInt32 pxiSlotNum = 0;
+    // The attached accessories: product types ","-separated; numbers and
+    // serial numbers blank-separated, one per type.
+    const wchar_t* accessoryTypes = L"";
+    const char* accessoryNums = "";
+    const char* accessorySerialNums = "";
+    bool analogTriggers = false;
+    bool digitalTriggers = false;
+    bool timeTriggers = false;
+    uInt32 counterBits = 0;           // the size of a counter
+    float64 counterMaxTimebase = 0.0; // the fastest counter timebase, in hertz
+};
+
 struct tDeviceFacts {
     const wchar_t* name;
     // Physical channels and terminals.
@@ -52,6 +76,7 @@ struct tDeviceFacts {
     float64 sampleClockTimebase;
     // The most samples per channel a finite task can count.
     uInt64 maxSampsPerChan;
+    tDeviceIdentity identity;
 };
 
 constexpr float64 kMaxClockDivisor = 4294967295.0;
@@ -75,6 +100,17 @@ struct tCapabilityFact {
 // False when the facts say nothing of capability id (the capability row's
 // default stands).
 bool deviceCapabilityFact(const tDeviceFacts& device, uInt32 id, tCapabilityFact& fact);
+
+// What the facts say of a device property that the framework's per-property
+// functions answer (identity, bus, accessories, channel and terminal lists):
+// false when they say nothing of id (the property row's default stands).
+bool deviceFactNumber(const tDeviceFacts& device, uInt32 id, float64& value);
+bool deviceFactText(const tDeviceFacts& device, uInt32 id, std::wstring& text);
+bool deviceFactNames(const tDeviceFacts& device, uInt32 id, std::vector<std::wstring>& names);
+bool deviceFactElements(const tDeviceFacts& device, uInt32 id, std::vector<int64>& elements);
+// The device's terminals, each with its leading '/' ("/Dev1/PFI0"), in the
+// order the terminal list reports them; what routes and triggers accept.
+void deviceTerminals(const tDeviceFacts& device, std::vector<std::wstring>& out);
 
 // The kinds of channel whose sample clock a device's limits bound.
 enum tRateKind : int32 { kRateAI = 1, kRateAO, kRateDI, kRateDO, kRateCounter };

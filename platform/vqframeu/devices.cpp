@@ -5,8 +5,10 @@
 #include "task_internal.h"
 #include "vqframe_property_store.h"
 #include "device_facts.h"
+#include "vqframe_enums_internal.h"
 
 #include <math.h>
+#include <stdlib.h>
 
 #include <wctype.h>
 
@@ -34,15 +36,23 @@ const tDeviceFacts kDevices[] = {
     {L"Dev1", 16, 2, 3, 8, 4, 16, true, false, 0,
      VQ_RANGES(kDev1AIVoltage), VQ_RANGES(kDev1AICurrent), VQ_RANGES(kDev1AOVoltage), VQ_RANGES(kDev1AOCurrent),
      250000.0, 250000.0, false, 0.1,
-     1000000.0, 0.1, 1000000.0, 1000000.0, 20000000.0, 4294967295ull},
+     1000000.0, 0.1, 1000000.0, 1000000.0, 20000000.0, 4294967295ull,
+     // category, product type, product number, serial number, bus, PCI bus and
+     // device, PXI chassis and slot, accessories (types, numbers, serial numbers),
+     // analog, digital and time triggers, counter bits, fastest counter timebase
+     {kVal_MultifunctionDAQ, L"SIM-MIO-16", 0x1234, 0x12345678, kVal_PCI, 3, 0, 0, 0,
+      L"TB-2706,CB-68LP", "4294967295 12", "0 0", true, true, true, 32, 20000000.0}},
     {L"Dev2", 4, 0, 0, 0, 0, 0, false, true, 0,
      VQ_RANGES(kDev2AIVoltage), VQ_RANGES(kDev2AICurrent), VQ_NO_RANGES, VQ_NO_RANGES,
      250000.0, 250000.0, true, 0.1,
-     0.0, 0.0, 0.0, 0.0, 20000000.0, 4294967295ull},
+     0.0, 0.0, 0.0, 0.0, 20000000.0, 4294967295ull,
+     {kVal_DynamicSignalAcquisition, L"SIM-DSA-4", 0x1235, 0x12345679, kVal_PXI, 6, 15, 1, 2,
+      L"", "", "", true, true, false, 0, 0.0}},
     {L"Switch1", 0, 0, 0, 0, 0, 0, false, false, 8,
      VQ_NO_RANGES, VQ_NO_RANGES, VQ_NO_RANGES, VQ_NO_RANGES,
      0.0, 0.0, false, 0.0,
-     0.0, 0.0, 0.0, 0.0, 0.0, 0},
+     0.0, 0.0, 0.0, 0.0, 0.0, 0,
+     {kVal_SwitchModule, L"SIM-SWITCH-8", 0x1236, 0x1234567A, kVal_PXI, 6, 14, 1, 3}},
 };
 #undef VQ_RANGES
 #undef VQ_NO_RANGES
@@ -63,7 +73,65 @@ enum : uInt32 {
     kCapDOMaxRate = 0x299A,
     kCapAOVoltageRngs = 0x299B,
     kCapAOCurrentRngs = 0x299C,
+    kCapAnlgTrigSupported = 0x2984,
+    kCapDigTrigSupported = 0x2985,
+    kCapTimeTrigSupported = 0x301F,
+    kCapAISampModes = 0x2FDC,
+    kCapAOSampModes = 0x2FDD,
+    kCapCISampModes = 0x2FDE,
+    kCapCOSampModes = 0x2FDF,
+    kCapAOSampClkSupported = 0x2996,
+    kCapCISampClkSupported = 0x299E,
+    kCapCOSampClkSupported = 0x2F5B,
+    kCapCIMaxSize = 0x299F,
+    kCapCIMaxTimebase = 0x29A0,
+    kCapCOMaxSize = 0x29A1,
+    kCapCOMaxTimebase = 0x29A2,
 };
+
+// Device properties of the per-property functions the facts give.
+enum : uInt32 {
+    kDevProductCategory = 0x29A9,
+    kDevProductType = 0x631,
+    kDevProductNum = 0x231D,
+    kDevSerialNum = 0x632,
+    kDevAccessoryProductTypes = 0x2F6D,
+    kDevAccessoryProductNums = 0x2F6E,
+    kDevAccessorySerialNums = 0x2F6F,
+    kDevAIPhysicalChans = 0x231E,
+    kDevAISupportedMeasTypes = 0x2FD2,
+    kDevAOPhysicalChans = 0x231F,
+    kDevAOSupportedOutputTypes = 0x2FD3,
+    kDevDILines = 0x2320,
+    kDevDIPorts = 0x2321,
+    kDevDOLines = 0x2322,
+    kDevDOPorts = 0x2323,
+    kDevCIPhysicalChans = 0x2324,
+    kDevCISupportedMeasTypes = 0x2FD4,
+    kDevCOPhysicalChans = 0x2325,
+    kDevCOSupportedOutputTypes = 0x2FD5,
+    kDevTEDSHWTEDSSupported = 0x2FD6,
+    kDevBusType = 0x2326,
+    kDevPCIBusNum = 0x2327,
+    kDevPCIDevNum = 0x2328,
+    kDevPXIChassisNum = 0x2329,
+    kDevPXISlotNum = 0x232A,
+    kDevTerminals = 0x2A40,
+};
+
+// The sample modes a device's timed channels of a kind take.
+const int32 kTimedSampModes[] = {kVal_FiniteSamps, kVal_ContSamps, kVal_HWTimedSinglePoint};
+const int32 kCounterSampModes[] = {kVal_FiniteSamps, kVal_ContSamps};
+// What its output channels can generate.
+const int32 kAOOutputTypes[] = {kVal_Voltage, kVal_Current, kVal_FuncGen};
+const int32 kCOOutputTypes[] = {kVal_PulseTime, kVal_PulseFrequency, kVal_PulseTicks};
+
+template <size_t N>
+void listFact(tCapabilityFact& fact, bool carried, const int32 (&values)[N]) {
+    fact.carried = carried;
+    fact.count = 0;
+    for (int32 v : values) fact.values[fact.count++] = v;
+}
 
 void scalarFact(tCapabilityFact& fact, bool carried, float64 value) {
     fact.carried = carried;
@@ -171,14 +239,14 @@ bool terminalExists(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
     const wchar_t* p = name.c_str();
     const wchar_t* end = p + name.size();
     if (p != end && *p == L'/') ++p;
-    const tDeviceFacts* d = device(p, end);
+    const wchar_t* afterDevice = p;
+    const tDeviceFacts* d = device(afterDevice, end);
     if (!d) return false;
-    uInt32 n = 0;
-    if (startsWithNoCase(p, end, L"PFI")) return number(p, end, n) && p == end && n < d->pfiTerminals;
-    for (const wchar_t* timebase : kTimebases) {
-        const wchar_t* q = p;
-        if (d->counters && startsWithNoCase(q, end, timebase) && q == end) return true;
-    }
+    // One of the device's terminals, with or without the leading '/'.
+    std::vector<std::wstring> terminals;
+    deviceTerminals(*d, terminals);
+    for (const std::wstring& t : terminals)
+        if (sameNameW(t.c_str() + 1, t.size() - 1, p, size_t(end - p))) return true;
     return false;
 }
 
@@ -227,8 +295,132 @@ bool deviceCapabilityFact(const tDeviceFacts& d, uInt32 id, tCapabilityFact& fac
     case kCapAICurrentRngs: rangesFact(fact, d.aiCurrentRanges); return true;
     case kCapAOVoltageRngs: rangesFact(fact, d.aoVoltageRanges); return true;
     case kCapAOCurrentRngs: rangesFact(fact, d.aoCurrentRanges); return true;
+    case kCapAnlgTrigSupported: scalarFact(fact, true, d.identity.analogTriggers ? 1.0 : 0.0); return true;
+    case kCapDigTrigSupported: scalarFact(fact, true, d.identity.digitalTriggers ? 1.0 : 0.0); return true;
+    // A device without time triggers lacks the capability.
+    case kCapTimeTrigSupported: scalarFact(fact, d.identity.timeTriggers, 1.0); return true;
+    case kCapAISampModes: listFact(fact, ai, kTimedSampModes); return true;
+    case kCapAOSampModes: listFact(fact, ao, kTimedSampModes); return true;
+    case kCapCISampModes:
+    case kCapCOSampModes: listFact(fact, d.counters != 0, kCounterSampModes); return true;
+    case kCapAOSampClkSupported: scalarFact(fact, ao, 1.0); return true;
+    case kCapCISampClkSupported:
+    case kCapCOSampClkSupported: scalarFact(fact, d.counters != 0, 1.0); return true;
+    case kCapCIMaxSize:
+    case kCapCOMaxSize: scalarFact(fact, d.counters != 0, d.identity.counterBits); return true;
+    case kCapCIMaxTimebase:
+    case kCapCOMaxTimebase: scalarFact(fact, d.counters != 0, d.identity.counterMaxTimebase); return true;
     default: return false;
     }
+}
+
+namespace {
+
+void numbered(const tDeviceFacts& d, const wchar_t* what, uInt32 count, std::vector<std::wstring>& out) {
+    for (uInt32 n = 0; n < count; ++n) out.push_back(numbered(d, what, n));
+}
+
+template <size_t N>
+void elementsOf(const int32 (&values)[N], std::vector<int64>& out) {
+    out.assign(values, values + N);
+}
+
+void elementsOf(const char* blankSeparated, std::vector<int64>& out) {
+    out.clear();
+    for (const char* p = blankSeparated; *p;) {
+        char* end = nullptr;
+        const long long v = strtoll(p, &end, 10);
+        if (end == p) break;
+        out.push_back(v);
+        p = end;
+    }
+}
+
+}  // namespace
+
+bool deviceFactNumber(const tDeviceFacts& d, uInt32 id, float64& value) {
+    const tDeviceIdentity& i = d.identity;
+    switch (id) {
+    case kDevProductCategory: value = i.productCategory; return true;
+    case kDevProductNum: value = i.productNum; return true;
+    case kDevSerialNum: value = i.serialNum; return true;
+    case kDevTEDSHWTEDSSupported: value = d.tedsInputs ? 1.0 : 0.0; return true;
+    case kDevBusType: value = i.busType; return true;
+    case kDevPCIBusNum: value = i.pciBusNum; return true;
+    case kDevPCIDevNum: value = i.pciDevNum; return true;
+    case kDevPXIChassisNum: value = i.pxiChassisNum; return true;
+    case kDevPXISlotNum: value = i.pxiSlotNum; return true;
+    default: return false;
+    }
+}
+
+bool deviceFactText(const tDeviceFacts& d, uInt32 id, std::wstring& text) {
+    if (id != kDevProductType) return false;
+    text = d.identity.productType;
+    return true;
+}
+
+bool deviceFactNames(const tDeviceFacts& d, uInt32 id, std::vector<std::wstring>& names) {
+    names.clear();
+    switch (id) {
+    case kDevAIPhysicalChans: numbered(d, L"ai", d.analogInputs, names); return true;
+    case kDevAOPhysicalChans: numbered(d, L"ao", d.analogOutputs, names); return true;
+    case kDevCIPhysicalChans:
+    case kDevCOPhysicalChans: numbered(d, L"ctr", d.counters, names); return true;
+    case kDevDIPorts:
+    case kDevDOPorts: numbered(d, L"port", d.ports, names); return true;
+    case kDevDILines:
+    case kDevDOLines: {
+        std::vector<tPhysicalChannel> lines;
+        for (uInt32 port = 0; port < d.ports && d.linesPerPort; ++port) addLines(d, port, 0, d.linesPerPort - 1, lines);
+        for (const tPhysicalChannel& line : lines) names.push_back(line.name);
+        return true;
+    }
+    case kDevTerminals: deviceTerminals(d, names); return true;
+    case kDevAccessoryProductTypes:
+        for (const wchar_t* p = d.identity.accessoryTypes; *p;) {
+            const wchar_t* end = p;
+            while (*end && *end != L',') ++end;
+            names.emplace_back(p, end);
+            p = *end ? end + 1 : end;
+        }
+        return true;
+    default: return false;
+    }
+}
+
+bool deviceFactElements(const tDeviceFacts& d, uInt32 id, std::vector<int64>& elements) {
+    elements.clear();
+    switch (id) {
+    case kDevAISupportedMeasTypes:
+        // Every analog-input measurement; the built-in sensor's only with the sensor.
+        for (size_t i = 0; d.analogInputs && i < kEnum_tAIMeasurementType.count; ++i)
+            if (kEnum_tAIMeasurementType.values[i] != kVal_Temp_BuiltInSensor || d.tempSensor)
+                elements.push_back(kEnum_tAIMeasurementType.values[i]);
+        return true;
+    case kDevAOSupportedOutputTypes:
+        if (d.analogOutputs) elementsOf(kAOOutputTypes, elements);
+        return true;
+    case kDevCISupportedMeasTypes: {
+        std::vector<int32> types;
+        if (d.counters) counterInputMeasurementTypes(types);
+        elements.assign(types.begin(), types.end());
+        return true;
+    }
+    case kDevCOSupportedOutputTypes:
+        if (d.counters) elementsOf(kCOOutputTypes, elements);
+        return true;
+    case kDevAccessoryProductNums: elementsOf(d.identity.accessoryNums, elements); return true;
+    case kDevAccessorySerialNums: elementsOf(d.identity.accessorySerialNums, elements); return true;
+    default: return false;
+    }
+}
+
+void deviceTerminals(const tDeviceFacts& d, std::vector<std::wstring>& out) {
+    out.clear();
+    for (uInt32 n = 0; n < d.pfiTerminals; ++n) out.push_back(L"/" + numbered(d, L"PFI", n));
+    if (d.counters)
+        for (const wchar_t* timebase : kTimebases) out.push_back(std::wstring(L"/") + d.name + L"/" + timebase);
 }
 
 void deviceRateLimits(const tDeviceFacts& d, int32 rateKind, uInt32 channels, float64& lowest, float64& highest) {

@@ -1,5 +1,6 @@
 // Device properties of the stand-in: one value per device and identifier,
-// the table's default until a set changes it.
+// what the device's facts say of it (device_facts.h) or else the table's
+// default, until a set changes it.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "device_facts.h"
 #include "task_internal.h"
 #include "vqframe_property_store.h"
 #include "vqframe_saved_internal.h"
@@ -37,6 +39,15 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
             tStored fresh;
             fresh.number = number;
             if (text) fresh.text = text;
+            if (const tDeviceFacts* facts = findDeviceFacts(device.c_str(), device.size())) {
+                std::vector<std::wstring> names;
+                deviceFactNumber(*facts, id, fresh.number);
+                deviceFactText(*facts, id, fresh.text);
+                if (deviceFactNames(*facts, id, names)) {
+                    fresh.text.clear();
+                    for (const std::wstring& n : names) fresh.text += (fresh.text.empty() ? L"" : L",") + n;
+                }
+            }
             return fresh;
         },
         [&](tStored& stored) {
@@ -46,22 +57,156 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
     if (code) VQFRAME_RAISE(status, code);
 }
 
-template <class E>
-void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
-               nVQSTRING100::tVector<E>& value, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(row.operation, status)) return;
+// The device of a device or physical-channel name (its part before the
+// first '/') is one; false with the failure raised otherwise.
+bool requireDevicePart(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status) {
     size_t slash = 0;
     while (slash < name.size() && name.c_str()[slash] != L'/') ++slash;
     nVQSTRING100::tCaseInsensitiveBasicString device;
     if (!device.assign(name.c_str(), slash)) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-        return;
+        return false;
     }
     if (!deviceExists(device)) {
         VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+        return false;
+    }
+    return true;
+}
+
+// ---- Physical channels, scales and saved entries by name ----
+void defaultOf(const tPropertyRow& row, tNamedValue& value) { value.number = row.number; }
+void defaultOf(const tTextPropertyRow& row, tNamedValue& value) { value.text = row.text ? row.text : L""; }
+void defaultOf(const tVectorPropertyRow& row, tNamedValue& value) {
+    for (const char* p = row.values; p && *p;) {
+        char* end = nullptr;
+        const float64 number = strtod(p, &end);
+        if (end == p) break;
+        value.elements.push_back(number);
+        p = end;
+    }
+}
+
+// A physical channel's TEDS property: what its loaded data sheet says, else the default.
+template <class Row>
+void physicalChannelGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const Row& row, tNamedValue& value,
+                        nVQSTATUS100::tStatus2& status) {
+    if (!requireDevicePart(name, status)) return;
+    defaultOf(row, value);
+    tNamedValue sheet;
+    if (tedsDataSheetValue(name, row.id, sheet)) value = std::move(sheet);
+}
+
+// The facts a save recorded of a saved entry: the author (text), whether
+// interactive editing and whether interactive deletion is allowed (numbers),
+// at identifiers 4k, 4k + 1 and 4k + 2 of each kind of entry.
+void savedEntryGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, tNamedObject object, uInt32 id,
+                   tNamedValue& value, nVQSTATUS100::tStatus2& status) {
+    const int32 kind = object == kNamedSavedTask ? 0 : object == kNamedSavedChannel ? 1 : 2;
+    tSavedEntryFacts facts;
+    if (!savedEntryFacts(kind, name, facts, status)) {
+        if (status.isNotFatal()) VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
         return;
     }
+    switch (id & 3) {
+    case 0: value.text = facts.author; break;
+    case 1: value.number = facts.allowEditing ? 1 : 0; break;
+    default: value.number = facts.allowDeletion ? 1 : 0; break;
+    }
+}
+
+// A row whose name names a scale or a saved entry: its value, handed to deliver.
+template <class Row, class Deliver>
+void namedGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const Row& row, nVQSTATUS100::tStatus2& status,
+              Deliver deliver) {
+    if (!frameEnter(row.operation, status)) return;
+    try {
+        tNamedValue value;
+        if (row.object == kNamedScale) {
+            scalePropertyGet(std::wstring(name.c_str(), name.size()), row.id, value, status);
+        } else if (row.object == kNamedPhysicalChannel) {
+            physicalChannelGet(name, row, value, status);
+        } else if (row.object == kNamedDevice) {
+            VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
+        } else {
+            savedEntryGet(name, row.object, row.id, value, status);
+        }
+        if (status.isNotFatal() && !deliver(value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    } catch (...) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    }
+}
+
+// Only a scale's properties are set; a saved entry's facts are those of its save.
+template <class Row, class Fill>
+void namedSet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const Row& row, nVQSTATUS100::tStatus2& status,
+              Fill fill) {
+    if (!frameEnter(row.operation, status)) return;
+    if (row.object != kNamedScale) {
+        VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
+        return;
+    }
+    try {
+        tNamedValue value;
+        fill(value);
+        scalePropertySet(std::wstring(name.c_str(), name.size()), row.id, value, status);
+    } catch (...) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    }
+}
+
+// A number by name: a device's own, or one of the object the row names.
+template <class T>
+void numberGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, T& value,
+               nVQSTATUS100::tStatus2& status) {
+    if (row.object != kNamedDevice) return namedGet(name, row, status, [&](const tNamedValue& v) {
+        value = T(v.number);
+        return true;
+    });
+    withDeviceProperty(name, row.operation, row.id, row.number, nullptr, status,
+                       [&](tStored& s) { value = T(s.number); });
+}
+template <class T>
+void numberSet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, T value,
+               nVQSTATUS100::tStatus2& status) {
+    if (row.object != kNamedDevice) return namedSet(name, row, status, [&](tNamedValue& v) { v.number = value; });
+    withDeviceProperty(name, row.operation, row.id, row.number, nullptr, status,
+                       [&](tStored& s) { s.number = value; });
+}
+
+template <class E>
+void vectorGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
+               nVQSTRING100::tVector<E>& value, nVQSTATUS100::tStatus2& status) {
+    if (!frameEnter(row.operation, status)) return;
+    if (!requireDevicePart(name, status)) return;
     value.clear();
+    std::vector<int64> facts;
+    const tDeviceFacts* d = row.object == kNamedDevice ? findDeviceFacts(name.c_str(), name.size()) : nullptr;
+    if (d && deviceFactElements(*d, row.id, facts)) {
+        for (int64 element : facts)
+            if (!value.push_back(E(element))) {
+                VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+                return;
+            }
+        return;
+    }
+    if (row.object == kNamedPhysicalChannel) {
+        try {
+            tNamedValue sheet;
+            if (tedsDataSheetValue(name, row.id, sheet)) {
+                for (float64 e : sheet.elements) {
+                    if (!value.push_back(E(e))) {
+                        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+                        return;
+                    }
+                }
+                return;
+            }
+        } catch (...) {
+            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+            return;
+        }
+    }
     for (const char* p = row.values; *p;) {
         char* end = nullptr;
         long long number = strtoll(p, &end, 0);
@@ -89,6 +234,33 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tV
     vectorGet(name, row, value, status);
 }
 
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32& value,
+                 nVQSTATUS100::tStatus2& status) {
+    numberGet(name, row, value, status);
+}
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32 value,
+                 nVQSTATUS100::tStatus2& status) {
+    numberSet(name, row, value, status);
+}
+// A float64 array is a scale's: no device holds one by name.
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
+                 nVQSTRING100::tVector<float64>& value, nVQSTATUS100::tStatus2& status) {
+    namedGet(name, row, status, [&](const tNamedValue& v) {
+        value.clear();
+        for (float64 e : v.elements)
+            if (!value.push_back(e)) return false;
+        return true;
+    });
+}
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
+                 const nVQSTRING100::tVector<float64>& value, nVQSTATUS100::tStatus2& status) {
+    if (value.allocationFailed()) {
+        if (frameEnter(row.operation, status)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    namedSet(name, row, status, [&](tNamedValue& v) { v.elements.assign(value.begin(), value.end()); });
+}
+
 int32 storeDeviceNumber(const std::wstring& device, uInt32 id, float64 value) {
     return gDeviceProperties.with(
         device.c_str(), device.size(), id, [] { return tStored(); },
@@ -104,32 +276,33 @@ void forgetDeviceNumber(const std::wstring& device, uInt32 id) {
 
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32& value,
                  nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
-                       [&](tStored& s) { value = uInt32(s.number); });
+    numberGet(device, row, value, status);
 }
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64& value,
                  nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
-                       [&](tStored& s) { value = s.number; });
+    numberGet(device, row, value, status);
 }
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32 value,
                  nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
-                       [&](tStored& s) { s.number = value; });
+    numberSet(device, row, value, status);
 }
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64 value,
                  nVQSTATUS100::tStatus2& status) {
-    withDeviceProperty(device, row.operation, row.id, row.number, nullptr, status,
-                       [&](tStored& s) { s.number = value; });
+    numberSet(device, row, value, status);
 }
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
+    if (row.object != kNamedDevice)
+        return namedGet(device, row, status,
+                        [&](const tNamedValue& v) { return value.assign(v.text.c_str(), v.text.size()); });
     withDeviceProperty(device, row.operation, row.id, 0.0, row.text, status, [&](tStored& s) {
         if (!value.assign(s.text.c_str(), s.text.size())) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
     });
 }
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  const nVQSTRING100::tCaseInsensitiveBasicString& value, nVQSTATUS100::tStatus2& status) {
+    if (row.object != kNamedDevice)
+        return namedSet(device, row, status, [&](tNamedValue& v) { v.text.assign(value.c_str(), value.size()); });
     withDeviceProperty(device, row.operation, row.id, 0.0, row.text, status,
                        [&](tStored& s) { s.text.assign(value.c_str(), value.size()); });
 }

@@ -611,6 +611,7 @@ void writeScaleKeys(const tSavedScale& scale, tSavedKeys& out) {
     out.emplace_back(L"Type", decimal(scale.type));
     out.emplace_back(L"PreScaledUnits", decimal(scale.preScaledUnits));
     out.emplace_back(L"ScaledUnits", scale.scaledUnits);
+    if (!scale.description.empty()) out.emplace_back(L"Descr", scale.description);
     for (const tScaleKey& k : kScaleKeys) {
         if (k.type != scale.type) continue;
         if (k.slot >= 0) {
@@ -633,6 +634,10 @@ bool readScaleKey(tSavedScale& scale, const std::wstring& key, const std::wstrin
     if (key == L"PreScaledUnits") return readNumber(value, scale.preScaledUnits);
     if (key == L"ScaledUnits") {
         scale.scaledUnits = value;
+        return true;
+    }
+    if (key == L"Descr") {
+        scale.description = value;
         return true;
     }
     for (const tScaleKey& k : kScaleKeys) {

@@ -3,6 +3,7 @@
 // reverse polynomial; with their test control.
 #include "task_internal.h"
 #include "vqframe_saved_internal.h"
+#include "vqframe_property_store.h"
 #include "vqframe_scales.h"
 #include "vqsim.h"
 
@@ -22,6 +23,7 @@ using namespace nVQATTRDEF100;
 struct tScale {
     int32 type = 0;
     std::wstring name;
+    std::wstring description;
     std::wstring scaledUnits;
     int32 preScaledUnits = 0;
     float64 values[4] = {0, 0, 0, 0};
@@ -354,6 +356,7 @@ bool findCreatedScale(const wchar_t* name, size_t length, tSavedScale& out, std:
     if (!scale) return false;
     if (madeName) *madeName = scale->name;
     out.type = scale->type;
+    out.description = scale->description;
     out.scaledUnits = scale->scaledUnits;
     out.preScaledUnits = scale->preScaledUnits;
     memcpy(out.values, scale->values, sizeof out.values);
@@ -383,6 +386,187 @@ bool requireKnownScale(const std::wstring& name, nVQSTATUS100::tStatus2& status)
 }
 
 nVQATTR200::iCoercer<nVQATTR200::tWideString>* scaleNameCoercer() { return &gScaleNameCoercer; }
+
+int32 scaleForReading(const std::wstring& name, tSavedScale& out) {
+    if (!findCreatedScale(name.c_str(), name.size(), out)) {
+        nVQSTATUS100::tStatus2 own;
+        if (!findSavedScale(name, &out, own)) return own.isFatal() ? own.getCode() : int32(kVQFrameErrorUnknownScale);
+    }
+    if (out.type == kScaleType_Table && out.first.size() != out.second.size()) return kVQFrameErrorTableScaleSizes;
+    return 0;
+}
+
+float64 applyScale(const tSavedScale& scale, float64 x) {
+    const float64* v = scale.values;
+    switch (scale.type) {
+    case kScaleType_Linear: return v[0] * x + v[1];
+    case kScaleType_MapRanges: return v[2] + (x - v[0]) * (v[3] - v[2]) / (v[1] - v[0]);
+    case kScaleType_Polynomial: return evaluatePolynomial(scale.first.data(), scale.first.size(), x);
+    case kScaleType_Table: {
+        const std::vector<float64>& p = scale.first;
+        const std::vector<float64>& q = scale.second;
+        if (p.size() < 2 || q.size() != p.size()) return x;
+        // The segment that holds x, or the end segment beyond which it lies.
+        const bool rising = p[1] > p[0];
+        size_t i = 1;
+        while (i + 1 < p.size() && (rising ? x > p[i] : x < p[i])) ++i;
+        return q[i - 1] + (x - p[i - 1]) * (q[i] - q[i - 1]) / (p[i] - p[i - 1]);
+    }
+    }
+    return x;
+}
+
+// ---- Scale properties by name ----
+namespace {
+
+constexpr uInt32 kScaleDescr = 0x1226, kScaleScaledUnits = 0x191B, kScalePreScaledUnits = 0x18F7,
+                 kScaleType = 0x1929, kScaleLinSlope = 0x1227, kScaleLinYIntercept = 0x1228,
+                 kScaleMapScaledMax = 0x1229, kScaleMapPreScaledMax = 0x1231, kScaleMapScaledMin = 0x1230,
+                 kScaleMapPreScaledMin = 0x1232, kScalePolyForwardCoeff = 0x1234, kScalePolyReverseCoeff = 0x1235,
+                 kScaleTableScaledVals = 0x1236, kScaleTablePreScaledVals = 0x1237;
+
+// Where a property of one type of scale is kept: values[slot], or the first
+// (slot -1) or second (slot -2) array.
+struct tScaleSlot {
+    uInt32 id;
+    int32 type;
+    int32 slot;
+    int32 partner;  // the slot the value must differ from (map ranges), or -9
+};
+const tScaleSlot kScaleSlots[] = {
+    {kScaleLinSlope, kScaleType_Linear, 0, -9},
+    {kScaleLinYIntercept, kScaleType_Linear, 1, -9},
+    {kScaleMapPreScaledMin, kScaleType_MapRanges, 0, 1},
+    {kScaleMapPreScaledMax, kScaleType_MapRanges, 1, 0},
+    {kScaleMapScaledMin, kScaleType_MapRanges, 2, 3},
+    {kScaleMapScaledMax, kScaleType_MapRanges, 3, 2},
+    {kScalePolyForwardCoeff, kScaleType_Polynomial, -1, -9},
+    {kScalePolyReverseCoeff, kScaleType_Polynomial, -2, -9},
+    {kScaleTablePreScaledVals, kScaleType_Table, -1, -9},
+    {kScaleTableScaledVals, kScaleType_Table, -2, -9},
+};
+
+const tScaleSlot* slotOf(uInt32 id) {
+    for (const tScaleSlot& s : kScaleSlots)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+int32 getScaleProperty(const tScale& scale, uInt32 id, tNamedValue& value) {
+    switch (id) {
+    case kScaleDescr: value.text = scale.description; return 0;
+    case kScaleScaledUnits: value.text = scale.scaledUnits; return 0;
+    case kScalePreScaledUnits: value.number = scale.preScaledUnits; return 0;
+    case kScaleType: value.number = scale.type; return 0;
+    }
+    const tScaleSlot* slot = slotOf(id);
+    if (!slot) return kVQFrameErrorAttributeMissing;
+    if (slot->type != scale.type) return kVQFrameErrorScalePropertyWrongType;
+    if (slot->slot >= 0) {
+        value.number = scale.values[slot->slot];
+    } else {
+        value.elements = slot->slot == -1 ? scale.first : scale.second;
+    }
+    return 0;
+}
+
+// A set checked as the scale's creator checks its arguments; the scale is
+// unchanged when it is refused. The two arrays of a table may differ in
+// length between the sets that change both; a read through the scale
+// refuses them until they agree.
+int32 setScaleProperty(tScale& scale, uInt32 id, const tNamedValue& value) {
+    switch (id) {
+    case kScaleDescr: scale.description = value.text; return 0;
+    case kScaleScaledUnits: scale.scaledUnits = value.text; return 0;
+    case kScalePreScaledUnits:
+        for (int32 member : kUnitsPreScaled_Values) {
+            if (member == int32(value.number)) {
+                scale.preScaledUnits = member;
+                return 0;
+            }
+        }
+        return kVQFrameErrorInvalidPreScaledUnits;
+    case kScaleType: return kVQFrameErrorAttributeMissing;  // got only
+    }
+    const tScaleSlot* slot = slotOf(id);
+    if (!slot) return kVQFrameErrorAttributeMissing;
+    if (slot->type != scale.type) return kVQFrameErrorScalePropertyWrongType;
+    if (slot->slot >= 0) {
+        if (!isfinite(value.number)) return kVQFrameErrorScaleValueNotFinite;
+        if (id == kScaleLinSlope && value.number == 0.0) return kVQFrameErrorLinScaleSlopeZero;
+        if (slot->partner >= 0 && value.number == scale.values[slot->partner]) return kVQFrameErrorMapScaleRangeEmpty;
+        scale.values[slot->slot] = value.number;
+        return 0;
+    }
+    const std::vector<float64>& v = value.elements;
+    if (!allFinite(v.data(), v.size())) return kVQFrameErrorScaleValueNotFinite;
+    if (scale.type == kScaleType_Polynomial && v.empty()) return kVQFrameErrorPolyScaleNoCoeffs;
+    if (scale.type == kScaleType_Table) {
+        if (v.size() < 2) return kVQFrameErrorTableScaleSizes;
+        if (id == kScaleTablePreScaledVals) {
+            const bool rising = v[1] > v[0];
+            for (size_t i = 1; i < v.size(); ++i)
+                if (rising ? !(v[i] > v[i - 1]) : !(v[i] < v[i - 1])) return kVQFrameErrorTableScaleNotMonotonic;
+        }
+    }
+    (slot->slot == -1 ? scale.first : scale.second) = v;
+    return 0;
+}
+
+void scaleFromSaved(const std::wstring& name, const tSavedScale& saved, tScale& scale) {
+    scale.type = saved.type;
+    scale.name = name;
+    scale.description = saved.description;
+    scale.scaledUnits = saved.scaledUnits;
+    scale.preScaledUnits = saved.preScaledUnits;
+    memcpy(scale.values, saved.values, sizeof scale.values);
+    scale.first = saved.first;
+    scale.second = saved.second;
+}
+
+// Runs body on the scale of that name made in this process, else (for a get)
+// on a copy of the saved one, or (for a set) on the process's own copy of
+// the saved one, kept when body succeeds. Raises what body answers.
+// CRT memory: may throw bad_alloc.
+template <class Body>
+void withScaleProperty(const std::wstring& name, bool keep, nVQSTATUS100::tStatus2& status, Body body) {
+    int32 code = 0;
+    {
+        tScaleLock lock;
+        if (tScale* made = findScale(name.c_str(), name.size())) code = body(*made);
+        else code = 1;
+    }
+    if (code == 1) {
+        tSavedScale saved;
+        if (!findSavedScale(name, &saved, status)) {
+            if (status.isNotFatal()) raiseUnknownScale(name, status);
+            return;
+        }
+        tScale copy;
+        scaleFromSaved(name, saved, copy);
+        code = body(copy);
+        if (!code && keep) {
+            tScaleLock lock;
+            if (!gScales) gScales = new std::vector<tScale>();
+            if (tScale* made = findScale(name.c_str(), name.size())) {
+                code = body(*made);  // made meanwhile: the set goes to that scale
+            } else {
+                gScales->push_back(std::move(copy));
+            }
+        }
+    }
+    if (code) frameRaise(status, code, __FILE__, __LINE__);
+}
+
+}  // namespace
+
+void scalePropertyGet(const std::wstring& name, uInt32 id, tNamedValue& value, nVQSTATUS100::tStatus2& status) {
+    withScaleProperty(name, false, status, [&](tScale& scale) { return getScaleProperty(scale, id, value); });
+}
+
+void scalePropertySet(const std::wstring& name, uInt32 id, const tNamedValue& value, nVQSTATUS100::tStatus2& status) {
+    withScaleProperty(name, true, status, [&](tScale& scale) { return setScaleProperty(scale, id, value); });
+}
 
 }  // namespace nVQTASKSVC100
 

@@ -834,6 +834,10 @@ constexpr tConditionPair kConditions[] = {
 constexpr uInt32 kTaskChannels = 0x1273, kTaskNumChans = 0x2181, kTaskDevices = 0x230E, kTaskNumDevices = 0x29BA,
                  kTaskComplete = 0x1274;
 
+// The conditions the task's devices hold as task-level attributes: a list
+// and its flag (0: a list without one).
+constexpr tConditionPair kDeviceConditions[] = {{0x3100, 0x3101}, {0, 0x3102}, {0x3053, 0x3054}};
+
 bool conditionList(uInt32 id) {
     for (const tConditionPair& c : kConditions)
         if (c.list == id) return true;
@@ -917,11 +921,15 @@ int32 withEventCount(int32 code) {
 extern "C" {
 
 int32 vqsimTaskRaiseCondition(void* task, uInt32 listId, const char* name) {
-    if (!name || !conditionList(listId)) return kVQFrameErrorInvalidEnumValue;
+    const tConditionPair* held = nullptr;
+    for (const tConditionPair& c : kDeviceConditions)
+        if (c.list == listId) held = &c;
+    if (!name || (!held && !conditionList(listId))) return kVQFrameErrorInvalidEnumValue;
     std::wstring wide;
     for (const char* p = name; *p; ++p) wide += wchar_t(static_cast<unsigned char>(*p));
     return simOnTask(task, [&](tTaskRecord& r) -> int32 {
         try {
+            if (held) return holdDeviceCondition(r, held->flag, held->list, &wide);
             r.conditions.emplace_back(listId, wide);
         } catch (...) {
             return kVQFrameErrorOutOfMemory;
@@ -933,7 +941,14 @@ int32 vqsimTaskRaiseCondition(void* task, uInt32 listId, const char* name) {
 int32 vqsimTaskClearConditions(void* task) {
     return simOnTask(task, [](tTaskRecord& r) {
         r.conditions.clear();
-        return 0;
+        int32 code = 0;
+        try {
+            for (const tConditionPair& c : kDeviceConditions)
+                if (int32 failed = holdDeviceCondition(r, c.flag, c.list, nullptr)) code = failed;
+        } catch (...) {
+            code = kVQFrameErrorOutOfMemory;
+        }
+        return code;
     });
 }
 

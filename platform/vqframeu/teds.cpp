@@ -3,9 +3,12 @@
 // through findTEDS. The data sheets live under the state lock.
 #include "vqframe_channels_internal.h"
 #include "vqframe_config.h"
+#include "vqframe_property_store.h"
 #include "vqsim.h"
 
 #include <string.h>
+#include <wchar.h>
+#include <wctype.h>
 
 #include <string>
 #include <vector>
@@ -119,6 +122,67 @@ bool findTEDS(const std::wstring& physicalChannel, std::wstring& sensor) {
             sensor = d.sensor;
             return true;
         }
+    }
+    return false;
+}
+
+bool tedsDataSheetValue(const nVQSTRING100::tCaseInsensitiveBasicString& physicalChannel, uInt32 id,
+                        tNamedValue& value) {
+    constexpr uInt32 kMfgID = 0x21DA, kModelNum = 0x21DB, kSerialNum = 0x21DC, kVersionNum = 0x21DD,
+                     kVersionLetter = 0x21DE, kBitStream = 0x21DF, kTemplateIDs = 0x228F;
+    std::wstring channel, sensor;
+    if (resolveTEDSChannel(physicalChannel, channel)) return false;
+    {
+        tStateLock lock;
+        if (!findTEDS(channel, sensor)) return false;
+    }
+    if (id == kBitStream) {
+        value.elements.assign(kImageMagic, kImageMagic + kMagicSize);
+        value.elements.push_back(kImageVersion);
+        const int n = WideCharToMultiByte(CP_UTF8, 0, sensor.c_str(), int(sensor.size()), nullptr, 0, nullptr, nullptr);
+        std::string utf8(size_t(n > 0 ? n : 0), '\0');
+        if (n > 0) WideCharToMultiByte(CP_UTF8, 0, sensor.c_str(), int(sensor.size()), &utf8[0], n, nullptr, nullptr);
+        for (char c : utf8) value.elements.push_back(float64(uInt8(c)));
+        return true;
+    }
+    const wchar_t* key = id == kMfgID          ? L"mfg="
+                         : id == kModelNum     ? L"model="
+                         : id == kSerialNum    ? L"serial="
+                         : id == kVersionNum   ? L"version="
+                         : id == kVersionLetter ? L"letter="
+                         : id == kTemplateIDs  ? L"templates="
+                                               : nullptr;
+    if (!key) return false;
+    const size_t keyLength = wcslen(key);
+    for (size_t begin = 0; begin < sensor.size();) {
+        size_t end = begin;
+        while (end < sensor.size() && !iswspace(sensor[end])) ++end;
+        const std::wstring word = sensor.substr(begin, end - begin);
+        begin = end + 1;
+        if (word.size() <= keyLength || _wcsnicmp(word.c_str(), key, keyLength) != 0) continue;
+        const std::wstring text = word.substr(keyLength);
+        if (id == kVersionLetter) {
+            value.text = text;
+            return true;
+        }
+        // Decimal numbers below 2^32, "," between the template identifiers.
+        value.elements.clear();
+        for (size_t at = 0; at <= text.size();) {
+            size_t stop = text.find(L',', at);
+            if (stop == std::wstring::npos) stop = text.size();
+            if (stop == at || stop - at > 10) return false;
+            uInt64 number = 0;
+            for (size_t i = at; i < stop; ++i) {
+                if (text[i] < L'0' || text[i] > L'9') return false;
+                number = number * 10 + uInt64(text[i] - L'0');
+            }
+            if (number > 0xFFFFFFFFull) return false;
+            value.elements.push_back(float64(number));
+            at = stop + 1;
+        }
+        if (id != kTemplateIDs && value.elements.size() != 1) return false;
+        value.number = value.elements[0];
+        return true;
     }
     return false;
 }

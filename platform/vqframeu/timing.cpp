@@ -1,6 +1,7 @@
-// Timing and trigger configuration: one table entry per configuration
-// function (its group, the timing or trigger type it sets, its arguments and
-// the checks beyond their types), one generic configuration, and test control.
+// Timing and trigger configuration: the generic configuration that every
+// configuration function calls (the functions, their arguments and the
+// attributes they set are generated from codegen/timing/configurations.tsv),
+// the checks they name beyond their argument types, and test control.
 //
 // Each task holds three groups: its sample timing, its start trigger and its
 // reference trigger. A configuration replaces the group's earlier one; the
@@ -9,10 +10,8 @@
 // task's timing objects (trigger attributes on the trigger masters only).
 // Stored arguments live in CRT memory and change only under the state lock.
 #include "device_facts.h"
-#include "vqframe_enums_internal.h"
+#include "timing_internal.h"
 #include "vqframe_saved_internal.h"
-#include "vqframe_timing.h"
-#include "vqsim.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -22,29 +21,6 @@
 #include <new>
 
 namespace nVQTASKSVC100 {
-
-enum tTimingGroup : int32 {
-    kGroupSampleTiming = VQSIM_GROUP_SAMPLE_TIMING,
-    kGroupStartTrigger = VQSIM_GROUP_START_TRIGGER,
-    kGroupRefTrigger = VQSIM_GROUP_REF_TRIGGER,
-    kGroupCount = 3,
-};
-
-// The checks of one function beyond its argument types; 0 or a framework code.
-typedef int32 (*tConfigCheck)(tTaskRecord& record, const tArgValue* values);
-
-struct tTimingConfig {
-    const char* function;
-    int32 group;
-    int32 type;  // the sample timing type or trigger type it sets
-    const tArgument* args;
-    const uInt32* attributeIDs;  // the timing attribute each argument sets, in argument order
-    size_t argCount;
-    tConfigCheck check;  // or NULL
-    // Sample timing only: the positions of the sample mode, the samples per
-    // channel and the rate (-1: none, the task has no clock of its own).
-    int32 modeArg, sampsArg, rateArg;
-};
 
 struct tGroupSettings {
     const tTimingConfig* config = nullptr;  // NULL: never configured
@@ -90,6 +66,8 @@ int32 checkLines(const nVQSTRING100::tWideStringVector& entries, size_t& lines, 
     }
     return 0;
 }
+
+}  // namespace
 
 int32 checkDigitalEdge(tTaskRecord&, const tArgValue* v) {
     return v[0].text->empty() ? int32(kVQFrameErrorUnknownTerminal) : 0;  // the type check saw that it exists
@@ -142,128 +120,7 @@ int32 checkDigitalPattern(tTaskRecord&, const tArgValue* v) {
     return 0;
 }
 
-// ---- The configuration functions ----
-#define VQ_ENUM_ARG(name, id, type) {name, kArgEnum, id, &kEnum_##type}
-#define VQ_ARG(name, type) {name, type, 0, nullptr}
-#define VQ_SAMPLE_MODE_ARGS VQ_ENUM_ARG("sampleMode", 0x1300, tAcquisitionType), VQ_ARG("sampsPerChan", kArgU64)
-
-const tArgument kSampClkArgs[] = {VQ_ARG("source", kArgTerminal), VQ_ARG("rate", kArgF64),
-                                 VQ_ENUM_ARG("activeEdge", 0x1301, tEdge), VQ_SAMPLE_MODE_ARGS};
-const tArgument kSampleModeArgs[] = {VQ_SAMPLE_MODE_ARGS};
-const tArgument kChangeDetectionArgs[] = {VQ_ARG("risingEdgeChan", kArgStringVector),
-                                         VQ_ARG("fallingEdgeChan", kArgStringVector), VQ_SAMPLE_MODE_ARGS};
-const tArgument kBurstImportArgs[] = {VQ_SAMPLE_MODE_ARGS,
-                                     VQ_ARG("sampleClkRate", kArgF64),
-                                     VQ_ARG("sampleClkSrc", kArgTerminal),
-                                     VQ_ENUM_ARG("sampleClkActiveEdge", 0x1301, tEdge),
-                                     VQ_ENUM_ARG("pauseWhen", 0x1380, tLevel),
-                                     VQ_ENUM_ARG("readyEventActiveLevel", 0x22B9, tPolarity)};
-const tArgument kBurstExportArgs[] = {VQ_SAMPLE_MODE_ARGS,
-                                     VQ_ARG("sampleClkRate", kArgF64),
-                                     VQ_ARG("sampleClkOutpTerm", kArgStringVector),
-                                     VQ_ENUM_ARG("sampleClkPulsePolarity", 0x22BD, tPolarity),
-                                     VQ_ENUM_ARG("pauseWhen", 0x1380, tLevel),
-                                     VQ_ENUM_ARG("readyEventActiveLevel", 0x22B9, tPolarity)};
-const tArgument kDigEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1404, tEdge)};
-const tArgument kAnlgEdgeStartArgs[] = {VQ_ARG("triggerSource", kArgString),
-                                       VQ_ENUM_ARG("triggerSlope", 0x1397, tSlope), VQ_ARG("triggerLevel", kArgF64)};
-const tArgument kAnlgMultiEdgeStartArgs[] = {VQ_ARG("triggerSources", kArgString),
-                                            {"triggerSlopeArray", kArgI32Vector, 0x1397, &kEnum_tSlope},
-                                            VQ_ARG("triggerLevelArray", kArgF64Vector)};
-const tArgument kAnlgWindowStartArgs[] = {VQ_ARG("triggerSource", kArgString),
-                                         VQ_ENUM_ARG("triggerWhen", 0x1401, tWindowTriggerCondition1),
-                                         VQ_ARG("windowTop", kArgF64), VQ_ARG("windowBottom", kArgF64)};
-const tArgument kTimeStartArgs[] = {VQ_ARG("timestamp", kArgTime), VQ_ENUM_ARG("timescale", 0x3036, tTimescale)};
-const tArgument kDigPatternStartArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
-                                         VQ_ENUM_ARG("triggerWhen", 0x1411, tDigitalPatternCondition1)};
-const tArgument kDigEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgTerminal), VQ_ENUM_ARG("triggerEdge", 0x1430, tEdge),
-                                    VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgument kAnlgEdgeRefArgs[] = {VQ_ARG("triggerSource", kArgString), VQ_ENUM_ARG("triggerSlope", 0x1423, tSlope),
-                                     VQ_ARG("triggerLevel", kArgF64), VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgument kAnlgWindowRefArgs[] = {VQ_ARG("triggerSource", kArgString),
-                                       VQ_ENUM_ARG("triggerWhen", 0x1427, tWindowTriggerCondition1),
-                                       VQ_ARG("windowTop", kArgF64), VQ_ARG("windowBottom", kArgF64),
-                                       VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgument kAnlgMultiEdgeRefArgs[] = {VQ_ARG("triggerSources", kArgString),
-                                          {"triggerSlopeArray", kArgI32Vector, 0x1423, &kEnum_tSlope},
-                                          VQ_ARG("triggerLevelArray", kArgF64Vector),
-                                          VQ_ARG("pretriggerSamples", kArgU32)};
-const tArgument kDigPatternRefArgs[] = {VQ_ARG("triggerSource", kArgStringVector), VQ_ARG("triggerPattern", kArgString),
-                                       VQ_ENUM_ARG("triggerWhen", 0x1438, tDigitalPatternCondition1),
-                                       VQ_ARG("pretriggerSamples", kArgU32)};
-#undef VQ_SAMPLE_MODE_ARGS
-#undef VQ_ARG
-#undef VQ_ENUM_ARG
-
-// The timing attributes the arguments set, one per argument.
-#define VQ_IDS(table, ...)                             \
-    const uInt32 table##IDs[] = {__VA_ARGS__};         \
-    static_assert(sizeof(table##IDs) / sizeof(uInt32) == sizeof(table) / sizeof(table[0]), "one per argument");
-VQ_IDS(kSampClkArgs, 0x1852, 0x1344, 0x1301, 0x1300, 0x1310)
-VQ_IDS(kSampleModeArgs, 0x1300, 0x1310)
-VQ_IDS(kChangeDetectionArgs, 0x2195, 0x2196, 0x1300, 0x1310)
-VQ_IDS(kBurstImportArgs, 0x1300, 0x1310, 0x1344, 0x1852, 0x1301, 0x1380, 0x22B9)
-VQ_IDS(kBurstExportArgs, 0x1300, 0x1310, 0x1344, 0x1663, 0x22BD, 0x1380, 0x22B9)
-VQ_IDS(kDigEdgeStartArgs, 0x1407, 0x1404)
-VQ_IDS(kAnlgEdgeStartArgs, 0x1398, 0x1397, 0x1396)
-VQ_IDS(kAnlgMultiEdgeStartArgs, 0x3121, 0x3122, 0x3123)
-VQ_IDS(kAnlgWindowStartArgs, 0x1400, 0x1401, 0x1403, 0x1402)
-VQ_IDS(kTimeStartArgs, 0x304D, 0x3036)
-VQ_IDS(kDigPatternStartArgs, 0x1410, 0x2186, 0x1411)
-VQ_IDS(kDigEdgeRefArgs, 0x1434, 0x1430, 0x1445)
-VQ_IDS(kAnlgEdgeRefArgs, 0x1424, 0x1423, 0x1422, 0x1445)
-VQ_IDS(kAnlgWindowRefArgs, 0x1426, 0x1427, 0x1429, 0x1428, 0x1445)
-VQ_IDS(kAnlgMultiEdgeRefArgs, 0x3126, 0x3127, 0x3128, 0x1445)
-VQ_IDS(kDigPatternRefArgs, 0x1437, 0x2187, 0x1438, 0x1445)
-#undef VQ_IDS
-
-#define VQ_ARGS(table) table, table##IDs, sizeof(table) / sizeof(table[0])
-const tTimingConfig kSampClk = {"MAPICfgSampClkTiming", kGroupSampleTiming, kVal_SampClk, VQ_ARGS(kSampClkArgs),
-                                nullptr, 3, 4, 1};
-const tTimingConfig kPipelinedSampClk = {"MAPICfgPipelinedSampClkTiming", kGroupSampleTiming, kVal_PipelinedSampClk,
-                                         VQ_ARGS(kSampClkArgs), nullptr, 3, 4, 1};
-const tTimingConfig kHandshaking = {"MAPICfgHandshakingTiming", kGroupSampleTiming, kVal_Handshake,
-                                    VQ_ARGS(kSampleModeArgs), nullptr, 0, 1, -1};
-const tTimingConfig kImplicit = {"MAPICfgImplicitTiming", kGroupSampleTiming, kVal_Implicit, VQ_ARGS(kSampleModeArgs),
-                                 nullptr, 0, 1, -1};
-const tTimingConfig kChangeDetection = {"MAPICfgChangeDetectionTiming", kGroupSampleTiming, kVal_ChangeDetection,
-                                        VQ_ARGS(kChangeDetectionArgs), checkChangeDetection, 2, 3, -1};
-const tTimingConfig kBurstImport = {"MAPICfgBurstHandshakingTimingImportClock", kGroupSampleTiming,
-                                    kVal_BurstHandshake, VQ_ARGS(kBurstImportArgs), nullptr, 0, 1, 2};
-const tTimingConfig kBurstExport = {"MAPICfgBurstHandshakingTimingExportClock", kGroupSampleTiming,
-                                    kVal_BurstHandshake, VQ_ARGS(kBurstExportArgs), checkTerminalList, 0, 1, 2};
-const tTimingConfig kDisableStart = {"MAPIDisableStartTrig", kGroupStartTrigger, kVal_None, nullptr, nullptr, 0, nullptr, -1, -1, -1};
-const tTimingConfig kDigEdgeStart = {"MAPICfgDigEdgeStartTrig", kGroupStartTrigger, kVal_DigEdge,
-                                     VQ_ARGS(kDigEdgeStartArgs), checkDigitalEdge, -1, -1, -1};
-const tTimingConfig kAnlgEdgeStart = {"MAPICfgAnlgEdgeStartTrig", kGroupStartTrigger, kVal_AnlgEdge,
-                                      VQ_ARGS(kAnlgEdgeStartArgs), checkAnalogEdge, -1, -1, -1};
-const tTimingConfig kAnlgMultiEdgeStart = {"MAPICfgAnlgMultiEdgeStartTrig", kGroupStartTrigger, kVal_AnlgMultiEdge,
-                                           VQ_ARGS(kAnlgMultiEdgeStartArgs), checkAnalogMultiEdge, -1, -1, -1};
-const tTimingConfig kAnlgWindowStart = {"MAPICfgAnlgWindowStartTrig", kGroupStartTrigger, kVal_AnlgWin,
-                                        VQ_ARGS(kAnlgWindowStartArgs), checkAnalogWindow, -1, -1, -1};
-const tTimingConfig kTimeStart = {"MAPICfgTimeStartTrig", kGroupStartTrigger, kVal_Time, VQ_ARGS(kTimeStartArgs),
-                                  nullptr, -1, -1, -1};
-const tTimingConfig kDigPatternStart = {"MAPICfgDigPatternStartTrig", kGroupStartTrigger, kVal_DigPattern,
-                                        VQ_ARGS(kDigPatternStartArgs), checkDigitalPattern, -1, -1, -1};
-const tTimingConfig kDisableRef = {"MAPIDisableRefTrig", kGroupRefTrigger, kVal_None, nullptr, nullptr, 0, nullptr, -1, -1, -1};
-const tTimingConfig kDigEdgeRef = {"MAPICfgDigEdgeRefTrig", kGroupRefTrigger, kVal_DigEdge, VQ_ARGS(kDigEdgeRefArgs),
-                                   checkDigitalEdge, -1, -1, -1};
-const tTimingConfig kAnlgEdgeRef = {"MAPICfgAnlgEdgeRefTrig", kGroupRefTrigger, kVal_AnlgEdge,
-                                    VQ_ARGS(kAnlgEdgeRefArgs), checkAnalogEdge, -1, -1, -1};
-const tTimingConfig kAnlgWindowRef = {"MAPICfgAnlgWindowRefTrig", kGroupRefTrigger, kVal_AnlgWin,
-                                      VQ_ARGS(kAnlgWindowRefArgs), checkAnalogWindow, -1, -1, -1};
-const tTimingConfig kAnlgMultiEdgeRef = {"MAPICfgAnlgMultiEdgeRefTrig", kGroupRefTrigger, kVal_AnlgMultiEdge,
-                                         VQ_ARGS(kAnlgMultiEdgeRefArgs), checkAnalogMultiEdge, -1, -1, -1};
-const tTimingConfig kDigPatternRef = {"MAPICfgDigPatternRefTrig", kGroupRefTrigger, kVal_DigPattern,
-                                      VQ_ARGS(kDigPatternRefArgs), checkDigitalPattern, -1, -1, -1};
-#undef VQ_ARGS
-
-const tTimingConfig* const kTimingConfigs[] = {
-    &kSampClk,     &kPipelinedSampClk, &kHandshaking,        &kImplicit,        &kChangeDetection, &kBurstImport,
-    &kBurstExport, &kDisableStart,     &kDigEdgeStart,       &kAnlgEdgeStart,   &kAnlgMultiEdgeStart,
-    &kAnlgWindowStart, &kTimeStart,    &kDigPatternStart,    &kDisableRef,      &kDigEdgeRef,      &kAnlgEdgeRef,
-    &kAnlgWindowRef, &kAnlgMultiEdgeRef, &kDigPatternRef,
-};
+namespace {
 
 bool anyAllocationFailed(const tTimingConfig& config, const tArgValue* values) {
     for (size_t i = 0; i < config.argCount; ++i) {
@@ -333,6 +190,8 @@ float64 taskClockRate(const tTaskRecord& r, float64 rate) {
     return uses.empty() || !(rate > 0.0) ? rate : coercedClockRate(*uses.front().device, rate);
 }
 
+}  // namespace
+
 // Checks, then stores one configuration, all or nothing; the caller has
 // entered the operation.
 void configure(const tTimingConfig& config, tTask* task, const tArgValue* values, nVQSTATUS100::tStatus2& status) {
@@ -400,16 +259,6 @@ void configure(const tTimingConfig& config, tTask* task, const tArgValue* values
     r->attributesVerified = false;
 }
 
-tArgValue argEnum(int32 value) { return argInt(value); }
-tArgValue argTime(const tMKTimeAbsolute& when) {
-    tArgValue a;
-    a.i64 = when.seconds;
-    a.u64 = when.fraction;
-    return a;
-}
-
-}  // namespace
-
 tRefusal verifyTaskTiming(tTaskRecord& record) {
     try {
         return checkTimingAgainstDevices(record, record.timing, 0, 0);
@@ -436,8 +285,9 @@ int32 restoreTimingGroups(tTaskRecord& record, const tSavedTimingGroup (&groups)
     for (int32 g = 0; g < kGroupCount; ++g) {
         if (groups[g].function.empty()) continue;
         const tTimingConfig* config = nullptr;
-        for (const tTimingConfig* c : kTimingConfigs)
-            if (groups[g].function == c->function && c->group == g) config = c;
+        for (size_t i = 0; i < kTimingConfigCount; ++i)
+            if (groups[g].function == kTimingConfigs[i]->function && kTimingConfigs[i]->group == g)
+                config = kTimingConfigs[i];
         if (!config) return kVQFrameErrorInvalidConfigText;
         tArgumentValues values;
         int32 code = values.decode(config->args, config->argCount, groups[g].args);
@@ -456,143 +306,6 @@ void destroyTaskTimingSettings(tTaskRecord& record) {
     delete record.timingSettings;
     record.timingSettings = nullptr;
 }
-
-// Each function: enter, then the generic configuration with its arguments in table order.
-#define VQ_CONFIGURE(config, ...)                                  \
-    if (!frameEnter(config.function, status)) return;              \
-    const tArgValue values[] = {__VA_ARGS__};                      \
-    configure(config, task, values, status)
-
-void MAPICfgSampClkTiming(tTask* task, const tTimingText& source, float64 rate, nVQATTRDEF100::tEdge activeEdge,
-                          nVQATTRDEF100::tAcquisitionType sampleMode, uInt64 sampsPerChan,
-                          nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kSampClk, argText(source), argF64(rate), argEnum(activeEdge), argEnum(sampleMode), argU64(sampsPerChan));
-}
-
-void MAPICfgPipelinedSampClkTiming(tTask* task, const tTimingText& source, float64 rate,
-                                   nVQATTRDEF100::tEdge activeEdge, nVQATTRDEF100::tAcquisitionType sampleMode,
-                                   uInt64 sampsPerChan, nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kPipelinedSampClk, argText(source), argF64(rate), argEnum(activeEdge), argEnum(sampleMode),
-                 argU64(sampsPerChan));
-}
-
-void MAPICfgHandshakingTiming(tTask* task, nVQATTRDEF100::tAcquisitionType sampleMode, uInt64 sampsPerChan,
-                              nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kHandshaking, argEnum(sampleMode), argU64(sampsPerChan));
-}
-
-void MAPICfgImplicitTiming(tTask* task, nVQATTRDEF100::tAcquisitionType sampleMode, uInt64 sampsPerChan,
-                           nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kImplicit, argEnum(sampleMode), argU64(sampsPerChan));
-}
-
-void MAPICfgChangeDetectionTiming(tTask* task, const nVQSTRING100::tWideStringVector& risingEdgeChan,
-                                  const nVQSTRING100::tWideStringVector& fallingEdgeChan,
-                                  nVQATTRDEF100::tAcquisitionType sampleMode, uInt64 sampsPerChan,
-                                  nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kChangeDetection, argTexts(risingEdgeChan), argTexts(fallingEdgeChan), argEnum(sampleMode),
-                 argU64(sampsPerChan));
-}
-
-void MAPICfgBurstHandshakingTimingImportClock(tTask* task, nVQATTRDEF100::tAcquisitionType sampleMode,
-                                              uInt64 sampsPerChan, float64 sampleClkRate,
-                                              const tTimingText& sampleClkSrc, nVQATTRDEF100::tEdge sampleClkActiveEdge,
-                                              nVQATTRDEF100::tLevel pauseWhen,
-                                              nVQATTRDEF100::tPolarity readyEventActiveLevel,
-                                              nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kBurstImport, argEnum(sampleMode), argU64(sampsPerChan), argF64(sampleClkRate), argText(sampleClkSrc),
-                 argEnum(sampleClkActiveEdge), argEnum(pauseWhen), argEnum(readyEventActiveLevel));
-}
-
-void MAPICfgBurstHandshakingTimingExportClock(tTask* task, nVQATTRDEF100::tAcquisitionType sampleMode,
-                                              uInt64 sampsPerChan, float64 sampleClkRate,
-                                              const nVQSTRING100::tWideStringVector& sampleClkOutpTerm,
-                                              nVQATTRDEF100::tPolarity sampleClkPulsePolarity,
-                                              nVQATTRDEF100::tLevel pauseWhen,
-                                              nVQATTRDEF100::tPolarity readyEventActiveLevel,
-                                              nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kBurstExport, argEnum(sampleMode), argU64(sampsPerChan), argF64(sampleClkRate),
-                 argTexts(sampleClkOutpTerm), argEnum(sampleClkPulsePolarity), argEnum(pauseWhen),
-                 argEnum(readyEventActiveLevel));
-}
-
-void MAPIDisableStartTrig(tTask* task, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(kDisableStart.function, status)) return;
-    configure(kDisableStart, task, nullptr, status);
-}
-
-void MAPICfgDigEdgeStartTrig(tTask* task, const tTimingText& triggerSource, nVQATTRDEF100::tEdge triggerEdge,
-                             nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kDigEdgeStart, argText(triggerSource), argEnum(triggerEdge));
-}
-
-void MAPICfgAnlgEdgeStartTrig(tTask* task, const tTimingText& triggerSource, nVQATTRDEF100::tSlope triggerSlope,
-                              float64 triggerLevel, nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kAnlgEdgeStart, argText(triggerSource), argEnum(triggerSlope), argF64(triggerLevel));
-}
-
-void MAPICfgAnlgMultiEdgeStartTrig(tTask* task, const tTimingText& triggerSources,
-                                   const nVQSTRING100::tVector<int32>& triggerSlopes,
-                                   const nVQSTRING100::tVector<float64>& triggerLevels,
-                                   nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kAnlgMultiEdgeStart, argText(triggerSources), argI32s(triggerSlopes), argF64s(triggerLevels));
-}
-
-void MAPICfgAnlgWindowStartTrig(tTask* task, const tTimingText& triggerSource,
-                                nVQATTRDEF100::tWindowTriggerCondition1 triggerWhen, float64 windowTop,
-                                float64 windowBottom, nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kAnlgWindowStart, argText(triggerSource), argEnum(triggerWhen), argF64(windowTop),
-                 argF64(windowBottom));
-}
-
-void MAPICfgTimeStartTrig(tTask* task, tMKTimeAbsolute when, nVQATTRDEF100::tTimescale timescale,
-                          nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kTimeStart, argTime(when), argEnum(timescale));
-}
-
-void MAPICfgDigPatternStartTrig(tTask* task, const nVQSTRING100::tWideStringVector& triggerSource,
-                                const tTimingText& triggerPattern, int32 triggerWhen, nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kDigPatternStart, argTexts(triggerSource), argText(triggerPattern), argEnum(triggerWhen));
-}
-
-void MAPIDisableRefTrig(tTask* task, nVQSTATUS100::tStatus2& status) {
-    if (!frameEnter(kDisableRef.function, status)) return;
-    configure(kDisableRef, task, nullptr, status);
-}
-
-void MAPICfgDigEdgeRefTrig(tTask* task, const tTimingText& triggerSource, nVQATTRDEF100::tEdge triggerEdge,
-                           uInt32 pretriggerSamples, nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kDigEdgeRef, argText(triggerSource), argEnum(triggerEdge), argInt(pretriggerSamples));
-}
-
-void MAPICfgAnlgEdgeRefTrig(tTask* task, const tTimingText& triggerSource, nVQATTRDEF100::tSlope triggerSlope,
-                            float64 triggerLevel, uInt32 pretriggerSamples, nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kAnlgEdgeRef, argText(triggerSource), argEnum(triggerSlope), argF64(triggerLevel),
-                 argInt(pretriggerSamples));
-}
-
-void MAPICfgAnlgWindowRefTrig(tTask* task, const tTimingText& triggerSource,
-                              nVQATTRDEF100::tWindowTriggerCondition1 triggerWhen, float64 windowTop,
-                              float64 windowBottom, uInt32 pretriggerSamples, nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kAnlgWindowRef, argText(triggerSource), argEnum(triggerWhen), argF64(windowTop), argF64(windowBottom),
-                 argInt(pretriggerSamples));
-}
-
-void MAPICfgAnlgMultiEdgeRefTrig(tTask* task, const tTimingText& triggerSources,
-                                 const nVQSTRING100::tVector<int32>& triggerSlopes,
-                                 const nVQSTRING100::tVector<float64>& triggerLevels, uInt32 pretriggerSamples,
-                                 nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kAnlgMultiEdgeRef, argText(triggerSources), argI32s(triggerSlopes), argF64s(triggerLevels),
-                 argInt(pretriggerSamples));
-}
-
-void MAPICfgDigPatternRefTrig(tTask* task, const nVQSTRING100::tWideStringVector& triggerSource,
-                              const tTimingText& triggerPattern, int32 triggerWhen, uInt32 pretriggerSamples,
-                              nVQSTATUS100::tStatus2& status) {
-    VQ_CONFIGURE(kDigPatternRef, argTexts(triggerSource), argText(triggerPattern), argEnum(triggerWhen),
-                 argInt(pretriggerSamples));
-}
-#undef VQ_CONFIGURE
 
 }  // namespace nVQTASKSVC100
 

@@ -432,6 +432,37 @@ int32 configureDeviceAttribute(tTaskRecord& r, uInt32 id, const tArgument& argum
     return 0;
 }
 
+int32 holdDeviceCondition(tTaskRecord& r, uInt32 flag, uInt32 list, const std::wstring* name) {
+    tTaskAttributeObjects* o = objectsOf(r);
+    if (!o) return kVQFrameErrorOutOfMemory;
+    for (const tNamedSet& d : o->devices) {
+        auto* names = nVQOBJRT100::classCast<tAttribute<nVQSTRING100::tWideStringVector>>(
+            attributeInSet(d.attributes.get(), list));
+        auto* raised = flag ? nVQOBJRT100::classCast<tAttribute<uInt32>>(attributeInSet(d.attributes.get(), flag))
+                            : nullptr;
+        if (!names || (flag && !raised)) return kVQFrameErrorAttributeMissing;
+        if (!name) {
+            names->requestedValue = names->coercedValue = names->defaultValue;
+            names->state = nVQATTR200::kAttributeStateDefault;
+            if (raised) {
+                raised->requestedValue = raised->coercedValue = raised->defaultValue;
+                raised->state = nVQATTR200::kAttributeStateDefault;
+            }
+            continue;
+        }
+        nVQSTRING100::tCaseInsensitiveBasicString entry(name->c_str(), name->size());
+        if (entry.allocationFailed() || !names->coercedValue.push_back(entry)) return kVQFrameErrorOutOfMemory;
+        names->requestedValue = names->coercedValue;
+        if (names->requestedValue.allocationFailed()) return kVQFrameErrorOutOfMemory;
+        names->state = nVQATTR200::kAttributeStateSet;
+        if (raised) {
+            raised->requestedValue = raised->coercedValue = 1;
+            raised->state = nVQATTR200::kAttributeStateSet;
+        }
+    }
+    return 0;
+}
+
 iAttribute* deviceObjectAttribute(tTaskRecord& r, uInt32 id) {
     tTaskAttributeObjects* o = objectsOf(r);
     return o && !o->devices.empty() ? attributeInSet(o->devices.front().attributes.get(), id) : nullptr;

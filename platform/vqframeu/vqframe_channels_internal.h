@@ -6,6 +6,7 @@
 #include "vqframe_channels.h"
 
 #include <string>
+#include <memory>
 #include <vector>
 
 struct vqsimChannelArg;  // vqsim.h
@@ -180,15 +181,25 @@ tChannelRange creationRange(const tCreatorRow& creator, const tArgValue* values)
 void rawScalingCoefficients(const tChannelRange& range, float64 (&c)[2]);
 
 // How a reader channel turns raw codes into values: minVal for the lowest
-// code, maxVal for the highest (the channel's range).
+// code, maxVal for the highest (the channel's range). An analog input with a
+// custom scale instead measures from -10 for the lowest code to 10 for the
+// highest, and gives what the scale makes of that.
+struct tSavedScale;
 struct tInputChannelScale {
     float64 minVal;
     float64 maxVal;
     uInt32 lines;  // the lines of a digital channel (1 for a line channel)
+    std::shared_ptr<const tSavedScale> custom = nullptr;
 };
 // With the state lock held: the scale of each of the reader's channels of the
 // kind, in task order.
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out);
+// With the state lock held: the custom scale of each analog input among
+// them, as the scale of its name is now (a scale property set since the
+// channel was made counts); 0, or why a scale cannot scale
+// (kVQFrameErrorUnknownScale, kVQFrameErrorTableScaleSizes). CRT memory: may
+// throw bad_alloc.
+int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales);
 // What the reader of a task keeps between reads.
 struct tReadScratch;  // acquisition.cpp: room the reads reuse under the task's lock
 struct tReaderState {
@@ -239,6 +250,18 @@ struct tAttributeCatalogueRow;
 bool consumeEmptyListOnce();
 tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t count);
 bool attributeSetHas(const tChannelAttributes* set, uInt32 id);
+// The coerced value of a numeric attribute id of the set, whatever its type; false when it has none.
+bool attributeNumber(const tChannelAttributes* set, uInt32 id, float64& value);
+// Sets the coerced value of a numeric attribute, whatever its type (a count or a state worked out when read).
+void holdCoercedNumber(nVQATTR200::tAttributeBase& attribute, float64 value);
+// A retrieval strategy that the attribute set of its attribute owns.
+struct tOwnedRetrievalStrategy : nVQATTR200::iRetrievalStrategy {
+    virtual ~tOwnedRetrievalStrategy() = default;
+};
+// Gives attribute id of the set the strategy, which the set then owns (it is
+// freed with the set, or at once when this fails); false when the set lacks
+// the attribute, the attribute has a strategy already, or memory ran out.
+bool giveRetrievalStrategy(tChannelAttributes* set, uInt32 id, tOwnedRetrievalStrategy* strategy);
 nVQATTR200::iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id);
 // Gives the attribute id of the set an argument's value as requested and
 // coerced value, its state set; 0, kVQFrameErrorAttributeNotSupported when
@@ -321,12 +344,21 @@ bool nameListed(const char* names, const char* name);
 // digital channel's number of lines, and a frequency or period channel's
 // measurement time and divisor from its arguments. 0 or a framework code.
 int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values, uInt32 lines);
+// The measurement types of the counter-input channels the creators make, in creator order.
+void counterInputMeasurementTypes(std::vector<int32>& out);
 
 // With the state lock held (channels.cpp): a channel of the task by index in
 // task order, its name and its attributes.
 const std::wstring& taskChannelName(const tTaskRecord& record, size_t index);
 tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t index);
 const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index);
+// The (first) physical channel of a channel.
+const std::wstring& taskChannelPhysicalName(const tTaskRecord& record, size_t index);
+// With the state lock held (counterstatus.cpp): the counter channels of the
+// task get the read-backs the simulation works out when they are read (their
+// counts, output state, pulses done, terminal count reached); a channel that
+// has them keeps them. False when out of memory.
+bool attachCounterStatus(tTaskRecord& record);
 
 // ---- Enumerations and devices of the task and device operations ----
 // Whether value is a member of the enumeration (kEnum_tLevel of vqframe_enums_internal.h).
@@ -338,6 +370,11 @@ bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstr
 // With the state lock held: assignArgument on every device's task-level
 // attribute set, all or none; 0 or a framework code.
 int32 configureDeviceAttribute(tTaskRecord& record, uInt32 id, const tArgument& argument, const tArgValue& value);
+// Test control, with the state lock held: a condition every device of the
+// task holds among its task-level attributes: name joins the string list
+// attribute list and the flag attribute flag (0: none) becomes 1; a NULL name
+// gives both their defaults back. 0 or a framework code.
+int32 holdDeviceCondition(tTaskRecord& record, uInt32 flag, uInt32 list, const std::wstring* name);
 // With the state lock held: the attribute id of the first device's
 // task-level set, or NULL (no device, no such attribute, no memory).
 nVQATTR200::iAttribute* deviceObjectAttribute(tTaskRecord& record, uInt32 id);

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "vqframe.h"
 
@@ -61,23 +62,38 @@ private:
     std::map<std::pair<std::wstring, uInt32>, V>* values_ = nullptr;  // kept until the process ends
 };
 
+// What the name of a name-addressed row names: a device, a physical channel
+// (its device, before the first '/', must be one), a custom scale, or a saved
+// global channel, scale or task.
+enum tNamedObject : int32 {
+    kNamedDevice,
+    kNamedPhysicalChannel,
+    kNamedScale,
+    kNamedSavedChannel,
+    kNamedSavedScale,
+    kNamedSavedTask
+};
+
 struct tPropertyRow {
     const char* operation;
     uInt32 id;
     float64 number;  // default
     bool readOnly;
+    tNamedObject object = kNamedDevice;
 };
 struct tTextPropertyRow {
     const char* operation;
     uInt32 id;
     const wchar_t* text;  // default
     bool readOnly;
+    tNamedObject object = kNamedDevice;
 };
 struct tVectorPropertyRow {
     const char* operation;
     uInt32 id;
     const char* values;  // the default elements, blank-separated
     bool readOnly;
+    tNamedObject object = kNamedDevice;
 };
 
 // Task properties (tasks.cpp): a live task; a set is refused while the task runs.
@@ -111,6 +127,41 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tV
                  nVQSTRING100::tVector<uInt32>& value, nVQSTATUS100::tStatus2& status);
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                  nVQSTRING100::tVector<uInt8>& value, nVQSTATUS100::tStatus2& status);
+
+// int32 properties of a name (properties.cpp): a device's or a custom scale's;
+// float64 arrays of a name: a custom scale's.
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32& value,
+                 nVQSTATUS100::tStatus2& status);
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32 value,
+                 nVQSTATUS100::tStatus2& status);
+void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
+                 nVQSTRING100::tVector<float64>& value, nVQSTATUS100::tStatus2& status);
+void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
+                 const nVQSTRING100::tVector<float64>& value, nVQSTATUS100::tStatus2& status);
+
+// A value of a scale or saved-entry property, whichever of its parts the
+// property's type uses.
+struct tNamedValue {
+    float64 number = 0.0;
+    std::wstring text;
+    std::vector<float64> elements;
+};
+// scales.cpp: the property of the custom scale of that name, made in this
+// process or else saved. A set of a saved scale that this process has not
+// made makes the process's own copy of it first (the saved entry changes only
+// when the scale is saved again). Failures raised: kVQFrameErrorUnknownScale,
+// kVQFrameErrorScalePropertyWrongType, the checks of the scale creators.
+void scalePropertyGet(const std::wstring& name, uInt32 id, tNamedValue& value, nVQSTATUS100::tStatus2& status);
+void scalePropertySet(const std::wstring& name, uInt32 id, const tNamedValue& value, nVQSTATUS100::tStatus2& status);
+
+// teds.cpp: what the TEDS data sheet loaded for a physical channel says of
+// the TEDS property id (the bit stream is the data sheet's image; the other
+// properties are the words of its description: mfg=, model=, serial=,
+// version=, letter=, templates=<n>,<n>...); false when the channel has no
+// data sheet or its description says nothing of the property. CRT memory:
+// may throw bad_alloc.
+bool tedsDataSheetValue(const nVQSTRING100::tCaseInsensitiveBasicString& physicalChannel, uInt32 id,
+                        tNamedValue& value);
 
 // ---- System properties, device name lists, channel text properties ----
 struct tChannelPropertyRow {

@@ -89,6 +89,7 @@ struct tSavedTask {
 
 struct tSavedScale {
     int32 type = 0;  // the scale type (Linear, MapRanges, Polynomial, Table)
+    std::wstring description;
     std::wstring scaledUnits;
     int32 preScaledUnits = 0;
     float64 values[4] = {0, 0, 0, 0};  // linear: slope, y-intercept; map: pre-scaled min, max, scaled min, max
@@ -193,6 +194,14 @@ bool checkSavedScale(const tSavedScale& scale);
 // scales.cpp: a copy of the scale made in this process, and its name as made
 // (false: none of that name). CRT memory: may throw bad_alloc.
 bool findCreatedScale(const wchar_t* name, size_t length, tSavedScale& out, std::wstring* madeName = nullptr);
+// The scale of that name as a reader uses it: made in this process, else
+// saved; 0, kVQFrameErrorUnknownScale, or kVQFrameErrorTableScaleSizes for a
+// table whose two arrays differ in length. CRT memory: may throw bad_alloc.
+int32 scaleForReading(const std::wstring& name, tSavedScale& out);
+// The scaled value of the pre-scaled value x: linear, map ranges,
+// polynomial (the forward coefficients), or table (linear between the
+// points, the end segments continued beyond them).
+float64 applyScale(const tSavedScale& scale, float64 x);
 // configstore.cpp: the saved scale of that name (false: none, or a store error, raised).
 bool findSavedScale(const std::wstring& name, tSavedScale* out, nVQSTATUS100::tStatus2& status);
 // A custom scale name names a scale made in this process or saved (blanks at

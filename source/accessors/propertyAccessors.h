@@ -383,6 +383,10 @@ struct tFramework {
     static void set(const Target& t, const tSite&, const tCaseInsensitiveBasicString& v, tStatus2& st) {
         Set(t, v, st);
     }
+    template <class Target, class E>
+    static void set(const Target& t, const tSite&, const tVector<E>& v, tStatus2& st) {
+        Set(t, v, st);
+    }
     template <class Target>
     static void reset(const Target& t, const tSite&, tStatus2& st) {
         Reset(t, st);

@@ -9,6 +9,8 @@
 #include "vqcbind.h"
 #include "vqframe_calibration.h"
 
+#include <initializer_list>
+
 namespace nVQCBIND100 {
 
 // ---- Modra ----
@@ -101,6 +103,77 @@ inline void captureHandle(tCapture& capture, CalHandle calHandle) {
 inline void captureF64(tCapture& capture, const char* name, float64 value) {
     capture.paramScalar(name, value, kTapFloat64Arg);
 }
+// ---- Export shapes shared by the workers and the hand-written exports ----
+// A float64 parameter record by name.
+struct tNamedF64 {
+    const char* name;
+    float64 value;
+};
+
+// An export without strings: the handle and its float64 values in order, then
+// one framework call, operation(status).
+template <class Operation>
+int32 sessionValues(const char* record, CalHandle calHandle, std::initializer_list<tNamedF64> values,
+                    Operation&& operation) {
+    return calibrationFrame(
+        record, tFrameSite::none(),
+        [&](tCapture& c) {
+            captureHandle(c, calHandle);
+            for (const tNamedF64& v : values) captureF64(c, v.name, v.value);
+        },
+        [&](tCall& call) { operation(call.status); });
+}
+
+// An export with one channel string: the string step, then the framework
+// call, operation(wide, status), also after a failed step (the framework
+// returns at once then).
+template <class Params, class Operation>
+int32 withChannels(const char* record, const char* channels, Params&& params, Operation&& operation) {
+    return calibrationFrame(record, tFrameSite::none(), params, [&](tCall& call) {
+        tCalStrings<1> strings({{channels}}, call.status);
+        operation(strings[0], call.status);
+    });
+}
+
+// The same with the handle, the channel string and float64 values recorded in that order.
+template <class Operation>
+int32 channelValues(const char* record, CalHandle calHandle, const char* channelsName, const char* channels,
+                    std::initializer_list<tNamedF64> values, Operation&& operation) {
+    return withChannels(
+        record, channels,
+        [&](tCapture& c) {
+            captureHandle(c, calHandle);
+            c.paramString(channelsName, channels);
+            for (const tNamedF64& v : values) captureF64(c, v.name, v.value);
+        },
+        operation);
+}
+
+// The channel names of an adjustment-point export, or NULL for one without.
+typedef const tCaseInsensitiveBasicString* tChannelsOrNone;
+
+// An adjustment-point export: fetch(channels, points, status) fills the
+// points, which are copied out; code is the output record's (20 float64, 4
+// int32). With channels, the string step runs first and fetch only while the
+// status holds no error.
+template <class T, class Params, class Fetch>
+int32 adjustmentPointsFrame(const char* record, T* array, uInt32 size, int32 code, Params&& params, Fetch&& fetch,
+                            const char* channels = nullptr, bool withChannelNames = false) {
+    tVector<T> values;
+    return calibrationFrame(
+        record, tFrameSite::none(), params,
+        [&](tCall& call) {
+            if (withChannelNames) {
+                tCalStrings<1> strings({{channels}}, call.status);
+                if (call.ok()) fetch(&strings[0], values, call.status);
+            } else {
+                fetch(nullptr, values, call.status);
+            }
+            copyPointsOut(call, values, array, size);
+        },
+        [&](tCapture& capture, tCall&) { capturePoints(capture, array, size, code); });
+}
+
 const char* calFunctionName(int32 code);
 const char* usageTypeName(int32 value);
 const char* couplingName(int32 value);

@@ -18,38 +18,8 @@ constexpr uInt32 kBridgeCfgAttribute = 0x0087;   // AIBridgeCfg
 typedef void (*tTemperature)(uInt32, double, tStatus2&);
 
 int32 setCalTemp(const char* record, CalHandle calHandle, float64 temperature, tTemperature set) {
-    return calibrationFrame(
-        record, tFrameSite::none(),
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            captureF64(c, "temperature", temperature);
-        },
-        [&](tCall& call) { set(calHandle, temperature, call.status); });
-}
-
-// An export with one channel string: the string step, then the framework call.
-template <class Params, class Operation>
-int32 withChannels(const char* record, const char* channels, Params&& params, Operation&& operation) {
-    return calibrationFrame(record, tFrameSite::none(), params, [&](tCall& call) {
-        tCalStrings<1> strings({{channels}}, call.status);
-        operation(strings[0], call.status);
-    });
-}
-
-
-typedef void (*tChannelValue)(uInt32, const tCaseInsensitiveBasicString&, double, tStatus2&);
-
-// An export with one channel string and one float64 value.
-int32 channelAndValue(const char* record, CalHandle calHandle, const char* channelsName, const char* channels,
-                      const char* valueName, float64 value, tChannelValue operation) {
-    return withChannels(
-        record, channels,
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            c.paramString(channelsName, channels);
-            captureF64(c, valueName, value);
-        },
-        [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) { operation(calHandle, wide, value, s); });
+    return sessionValues(record, calHandle, {{"temperature", temperature}},
+                         [&](tStatus2& s) { set(calHandle, temperature, s); });
 }
 
 }  // namespace
@@ -59,13 +29,10 @@ extern "C" {
 // ---- Dynamic-signal family ----
 
 int32 OrvelAdjustUlmatAICal(CalHandle calHandle, float64 referenceVoltage) {
-    return calibrationFrame(
-        "OrvelAdjustUlmatAICal", tFrameSite::none(),
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            captureF64(c, "referenceVoltage", referenceVoltage);
-        },
-        [&](tCall& call) { nVQTASKSVC100::adjustUlmatAICal(calHandle, uInt32(0), referenceVoltage, call.status); });
+    return sessionValues("OrvelAdjustUlmatAICal", calHandle, {{"referenceVoltage", referenceVoltage}},
+                         [&](tStatus2& s) {
+                             nVQTASKSVC100::adjustUlmatAICal(calHandle, uInt32(0), referenceVoltage, s);
+                         });
 }
 
 int32 OrvelAdjustUlmatAICalEx(CalHandle calHandle, float64 referenceVoltage, bool32 inputsShorted) {
@@ -118,13 +85,10 @@ int32 OrvelAdjustUlmatAOCal(CalHandle calHandle, uInt32 channel, float64 request
 }
 
 int32 OrvelAdjustUlmatTimebaseCal(CalHandle calHandle, float64 referenceFrequency) {
-    return calibrationFrame(
-        "OrvelAdjustUlmatTimebaseCal", tFrameSite::none(),
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            captureF64(c, "referenceFrequency", referenceFrequency);
-        },
-        [&](tCall& call) { nVQTASKSVC100::adjustUlmatTimebaseCal(calHandle, referenceFrequency, call.status); });
+    return sessionValues("OrvelAdjustUlmatTimebaseCal", calHandle, {{"referenceFrequency", referenceFrequency}},
+                         [&](tStatus2& s) {
+                             nVQTASKSVC100::adjustUlmatTimebaseCal(calHandle, referenceFrequency, s);
+                         });
 }
 
 // The framework writes the expected frequency through the caller's pointer.
@@ -157,17 +121,11 @@ int32 OrvelUlmatSetCalTemp(CalHandle calHandle, float64 temperature) {
 }
 
 int32 OrvelAdjustRovuCal(CalHandle calHandle, const char channelName[], float64 gain, float64 offset) {
-    return withChannels(
-        "OrvelAdjustRovuCal", channelName,
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            c.paramString("channelName", channelName);
-            captureF64(c, "gain", gain);
-            captureF64(c, "offset", offset);
-        },
-        [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
-            nVQTASKSVC100::adjustUlmatRovuCal(calHandle, wide, gain, offset, s);
-        });
+    return channelValues("OrvelAdjustRovuCal", calHandle, "channelName", channelName,
+                         {{"gain", gain}, {"offset", offset}},
+                         [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
+                             nVQTASKSVC100::adjustUlmatRovuCal(calHandle, wide, gain, offset, s);
+                         });
 }
 
 int32 OrvelSetupKoviCal(CalHandle calHandle, const char channelNames[], int32 usageType, float64 gain,
@@ -188,27 +146,26 @@ int32 OrvelSetupKoviCal(CalHandle calHandle, const char channelNames[], int32 us
 }
 
 int32 OrvelAdjustKoviCal(CalHandle calHandle, const char channelNames[], float64 referenceVoltage) {
-    return channelAndValue("OrvelAdjustKoviCal", calHandle, "channelNames", channelNames, "referenceVoltage",
-                           referenceVoltage, nVQTASKSVC100::adjustUlmatKoviCal);
+    return channelValues("OrvelAdjustKoviCal", calHandle, "channelNames", channelNames, {{"referenceVoltage", referenceVoltage}},
+                         [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
+                             nVQTASKSVC100::adjustUlmatKoviCal(calHandle, wide, referenceVoltage, s);
+                         });
 }
 
 int32 OrvelGetKoviAdjustPoints(CalHandle calHandle, int32 usageType, float64 gain, float64 adjustmentPoints[],
                                uInt32 bufferSize) {
-    tVector<float64> points;
-    return calibrationFrame(
-        "OrvelGetKoviAdjustPoints", tFrameSite::none(),
+    return adjustmentPointsFrame(
+        "OrvelGetKoviAdjustPoints", adjustmentPoints, bufferSize, kTapFloat64Array,
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("usageType", usageTypeName(usageType));
             captureF64(c, "gain", gain);
             c.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
         },
-        [&](tCall& call) {
+        [&](tChannelsOrNone, tVector<float64>& points, tStatus2& s) {
             nVQTASKSVC100::getUlmatKoviCalAdjustmentPoints(
-                calHandle, nVQATTRDEF100::tTerminalConfiguration(usageType), gain, points, call.status);
-            copyPointsOut(call, points, adjustmentPoints, bufferSize);
-        },
-        [&](tCapture& c, tCall&) { capturePoints(c, adjustmentPoints, bufferSize, kTapFloat64Array); });
+                calHandle, nVQATTRDEF100::tTerminalConfiguration(usageType), gain, points, s);
+        });
 }
 
 int32 OrvelSetupPozuCal(CalHandle calHandle, const char channelNames[], int32 usageType) {
@@ -227,16 +184,10 @@ int32 OrvelSetupPozuCal(CalHandle calHandle, const char channelNames[], int32 us
 // ---- Pellow models of their own ----
 
 int32 OrvelSetupKibuCal(CalHandle calHandle, const char channel[], float64 excitationVoltage) {
-    return withChannels(
-        "OrvelSetupKibuCal", channel,
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            c.paramString("channel", channel);
-            captureF64(c, "excitationVoltage", excitationVoltage);
-        },
-        [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
-            nVQTASKSVC100::MAPIPellowKibuCalSetup(calHandle, wide, excitationVoltage, s);
-        });
+    return channelValues("OrvelSetupKibuCal", calHandle, "channel", channel, {{"excitationVoltage", excitationVoltage}},
+                         [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
+                             nVQTASKSVC100::MAPIPellowKibuCalSetup(calHandle, wide, excitationVoltage, s);
+                         });
 }
 
 int32 OrvelAdjustKibuCal(CalHandle calHandle, float64 referenceVoltage, float64 referenceExcitation,
@@ -290,31 +241,32 @@ int32 OrvelSetupKifoCal(CalHandle calHandle, const char channel[], int32 outputT
 }
 
 int32 OrvelAdjustKifoCal(CalHandle calHandle, const char channel[], float64 refVal) {
-    return channelAndValue("OrvelAdjustKifoCal", calHandle, "channel", channel, "refVal", refVal,
-                           nVQTASKSVC100::MAPIPellowKifoCalAdjust);
+    return channelValues("OrvelAdjustKifoCal", calHandle, "channel", channel, {{"refVal", refVal}},
+                         [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
+                             nVQTASKSVC100::MAPIPellowKifoCalAdjust(calHandle, wide, refVal, s);
+                         });
 }
 
 int32 OrvelGetKifoCalAdjustPoints(CalHandle calHandle, int32 outputType, float64 adjustmentPoints[],
                                   uInt32 bufferSize) {
-    tVector<float64> points;
-    return calibrationFrame(
-        "OrvelGetKifoCalAdjustPoints", tFrameSite::none(),
+    return adjustmentPointsFrame(
+        "OrvelGetKifoCalAdjustPoints", adjustmentPoints, bufferSize, kTapFloat64Array,
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramEnum("\"outputType\"", kOutputTypeAttribute, outputType);
             c.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
         },
-        [&](tCall& call) {
+        [&](tChannelsOrNone, tVector<float64>& points, tStatus2& s) {
             nVQTASKSVC100::MAPIPellowKifoGetAdjustmentPointsF64(calHandle, nVQATTRDEF100::tUsageTypeAO(outputType),
-                                                                points, call.status);
-            copyPointsOut(call, points, adjustmentPoints, bufferSize);
-        },
-        [&](tCapture& c, tCall&) { capturePoints(c, adjustmentPoints, bufferSize, kTapFloat64Array); });
+                                                                points, s);
+        });
 }
 
 int32 OrvelAdjustSufoCal(CalHandle calHandle, const char channel[], float64 referenceVoltage) {
-    return channelAndValue("OrvelAdjustSufoCal", calHandle, "channel", channel, "referenceVoltage",
-                           referenceVoltage, nVQTASKSVC100::MAPIPellowSufoCalAdjust);
+    return channelValues("OrvelAdjustSufoCal", calHandle, "channel", channel, {{"referenceVoltage", referenceVoltage}},
+                         [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
+                             nVQTASKSVC100::MAPIPellowSufoCalAdjust(calHandle, wide, referenceVoltage, s);
+                         });
 }
 
 // Checks in this order: a NULL array with a non-zero count (-200230, item 101
@@ -416,13 +368,10 @@ int32 OrvelGetPossiblePellowCalAccConnections(const char deviceName[], const cha
 }
 
 int32 OrvelSetPellowCalAccBridgeOutput(CalHandle calHandle, float64 voltsPerVolt) {
-    return calibrationFrame(
-        "OrvelSetPellowCalAccBridgeOutput", tFrameSite::none(),
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            captureF64(c, "voltsPerVolt", voltsPerVolt);
-        },
-        [&](tCall& call) { nVQTASKSVC100::MAPIPellowSetCalAccBridgeOutput(calHandle, voltsPerVolt, call.status); });
+    return sessionValues("OrvelSetPellowCalAccBridgeOutput", calHandle, {{"voltsPerVolt", voltsPerVolt}},
+                         [&](tStatus2& s) {
+                             nVQTASKSVC100::MAPIPellowSetCalAccBridgeOutput(calHandle, voltsPerVolt, s);
+                         });
 }
 
 // ---- Talvo and Modra exports of their own ----
@@ -497,17 +446,11 @@ int32 OrvelAdjustKafoCal(CalHandle calHandle, const char channelNames[], float64
 namespace {
 int32 gainAdjust(const char* record, CalHandle calHandle, const char* channelNames, float64 gain, float64 inputVal,
                  int32 calFunction) {
-    return withChannels(
-        record, channelNames,
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            c.paramString("channelNames", channelNames);
-            captureF64(c, "gain", gain);
-            captureF64(c, "inputVal", inputVal);
-        },
-        [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
-            nVQTASKSVC100::aiChanGainCalAdjust(calHandle, wide, gain, inputVal, tCalFunction(calFunction), s);
-        });
+    return channelValues(record, calHandle, "channelNames", channelNames, {{"gain", gain}, {"inputVal", inputVal}},
+                         [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
+                             nVQTASKSVC100::aiChanGainCalAdjust(calHandle, wide, gain, inputVal,
+                                                                tCalFunction(calFunction), s);
+                         });
 }
 }  // namespace
 

@@ -38,27 +38,6 @@ int32 onSession(const char* record, Params&& params, Operation&& operation) {
     return calibrationFrame(record, tFrameSite::none(), params, [&](tCall& call) { operation(call.status); });
 }
 
-// An adjustment-point worker: fetch(points, status) fills the points, which
-// are copied out; code is the output record's (20 float64, 4 int32).
-template <class T, class Params, class Fetch>
-int32 points(const char* record, T* array, uInt32 size, int32 code, Params&& params, Fetch&& fetch,
-             const char* channels = nullptr, bool withChannels = false) {
-    tVector<T> values;
-    return calibrationFrame(
-        record, tFrameSite::none(), params,
-        [&](tCall& call) {
-            if (withChannels) {
-                tCalStrings<1> strings({{channels}}, call.status);
-                if (call.ok()) fetch(&strings[0], values, call.status);
-            } else {
-                fetch(nullptr, values, call.status);
-            }
-            copyPointsOut(call, values, array, size);
-        },
-        [&](tCapture& capture, tCall&) { capturePoints(capture, array, size, code); });
-}
-
-typedef const tCaseInsensitiveBasicString* tChannelsOrNone;
 
 }  // namespace
 
@@ -66,7 +45,7 @@ typedef const tCaseInsensitiveBasicString* tChannelsOrNone;
 
 int32 OrvelModraGetAdjustmentPointsF64(CalHandle calHandle, int32 calFunction, float64 adjustmentPoints[],
                                        uInt32 bufferSize) {
-    return points(
+    return adjustmentPointsFrame(
         "OrvelModraGetAdjustmentPointsF64", adjustmentPoints, bufferSize, kTapFloat64Array,
         [&](tCapture& c) {
             captureCode(c, calHandle, calFunction);
@@ -79,7 +58,7 @@ int32 OrvelModraGetAdjustmentPointsF64(CalHandle calHandle, int32 calFunction, f
 
 int32 OrvelModraGetAdjustmentPointsF64WithCoupling(CalHandle calHandle, int32 calFunction, int32 coupling,
                                                    float64 adjustmentPoints[], uInt32 bufferSize) {
-    return points(
+    return adjustmentPointsFrame(
         "OrvelModraGetAdjustmentPointsF64WithCoupling", adjustmentPoints, bufferSize, kTapFloat64Array,
         [&](tCapture& c) {
             captureCode(c, calHandle, calFunction);
@@ -94,7 +73,7 @@ int32 OrvelModraGetAdjustmentPointsF64WithCoupling(CalHandle calHandle, int32 ca
 
 int32 OrvelModraGetAdjustmentPointsF64WithRange(CalHandle calHandle, int32 calFunction, float64 rangeMin,
                                                 float64 rangeMax, float64 adjustmentPoints[], uInt32 bufferSize) {
-    return points(
+    return adjustmentPointsFrame(
         "OrvelModraGetAdjustmentPointsF64WithRange", adjustmentPoints, bufferSize, kTapFloat64Array,
         [&](tCapture& c) {
             captureCode(c, calHandle, calFunction);
@@ -111,7 +90,7 @@ int32 OrvelModraGetAdjustmentPointsF64WithRange(CalHandle calHandle, int32 calFu
 int32 OrvelModraGetAdjustmentPointsF64WithPhysicalChannels(CalHandle calHandle, int32 calFunction,
                                                            const char channels[], float64 adjustmentPoints[],
                                                            uInt32 bufferSize) {
-    return points(
+    return adjustmentPointsFrame(
         "OrvelModraGetAdjustmentPointsF64WithPhysicalChannels", adjustmentPoints, bufferSize, kTapFloat64Array,
         [&](tCapture& c) {
             captureCode(c, calHandle, calFunction);
@@ -127,7 +106,7 @@ int32 OrvelModraGetAdjustmentPointsF64WithPhysicalChannels(CalHandle calHandle, 
 
 int32 OrvelModraGetAdjustmentPointsI32(CalHandle calHandle, int32 calFunction, int32 adjustmentPoints[],
                                        uInt32 bufferSize) {
-    return points(
+    return adjustmentPointsFrame(
         "OrvelModraGetAdjustmentPointsI32", adjustmentPoints, bufferSize, kTapInt32Array,
         [&](tCapture& c) {
             captureCode(c, calHandle, calFunction);
@@ -294,7 +273,7 @@ int32 TalvoCalBridgeSetup(CalHandle calHandle, int32 calFunction, const char cha
 
 int32 TalvoGetAdjustmentPointsF64(CalHandle calHandle, int32 calFunction, float64 adjustmentPoints[],
                                   uInt32 bufferSize) {
-    return points(
+    return adjustmentPointsFrame(
         "TalvoGetAdjustmentPointsF64", adjustmentPoints, bufferSize, kTapFloat64Array,
         [&](tCapture& c) {
             captureCode(c, calHandle, calFunction);
@@ -381,14 +360,7 @@ namespace {
 template <class Operation>
 int32 felkorValues(const char* record, CalHandle calHandle, const char* const (&names)[2], float64 first,
                    float64 second, Operation&& operation) {
-    return onSession(
-        record,
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            captureF64(c, names[0], first);
-            captureF64(c, names[1], second);
-        },
-        operation);
+    return sessionValues(record, calHandle, {{names[0], first}, {names[1], second}}, operation);
 }
 const char* const kRefVoltageOutput[2] = {"refVoltage", "measOutput"};
 const char* const kRefFreqOutput[2] = {"refFreq", "measOutput"};
@@ -520,13 +492,8 @@ int32 felkorAIChanExcitVoltageFreqCalAdjust(const char* record, CalHandle calHan
 // ---- Pellow families ----
 
 int32 pellowAdjustReference(const char* record, CalHandle calHandle, float64 referenceVoltage, tPellowAdjust adjust) {
-    return onSession(
-        record,
-        [&](tCapture& c) {
-            captureHandle(c, calHandle);
-            captureF64(c, "referenceVoltage", referenceVoltage);
-        },
-        [&](tStatus2& s) { adjust(calHandle, referenceVoltage, s); });
+    return sessionValues(record, calHandle, {{"referenceVoltage", referenceVoltage}},
+                         [&](tStatus2& s) { adjust(calHandle, referenceVoltage, s); });
 }
 
 // The limits reach the framework and the capture maximum first.
@@ -548,7 +515,7 @@ int32 pellowRangeSetup(const char* record, CalHandle calHandle, const char chann
 
 int32 pellowAdjustmentPoints(const char* record, CalHandle calHandle, float64 adjustmentPoints[], uInt32 bufferSize,
                              tPellowPoints fetch) {
-    return points(
+    return adjustmentPointsFrame(
         record, adjustmentPoints, bufferSize, kTapFloat64Array,
         [&](tCapture& c) {
             captureHandle(c, calHandle);

@@ -14,6 +14,8 @@
 #include "scalingStrategies.h"
 #include "vqcbind.h"
 
+#include <initializer_list>
+
 using namespace nVQCBIND100;
 using nVQTASKSVC100::iWriter;
 
@@ -139,19 +141,28 @@ void writeThrough(const T* array, bool interleaved, const tWriteKind& kind, iWri
     }
 }
 
+const char kCountParam[] = "sampsPerChanWritten";
 const char kCountOutput[] = "*sampsPerChanWritten";
 
-// The parameter and output records of every array write.
+// The parameter records of every array write: one data array (two for the
+// counter pulse writes, element i of both forming pair i) and the
+// samples-written output under its name.
+struct tWriteArrayRecord {
+    const char* name;
+    const void* array;
+};
 void captureArrayParams(tCapture& capture, TaskHandle taskHandle, int32 numSampsPerChan, bool32 autoStart,
-                        float64 timeout, bool32 dataLayout, const void* writeArray, uInt32 elementSize,
-                        int32 arrayCode, int32* sampsPerChanWritten, bool32* reserved) {
+                        float64 timeout, bool32 dataLayout, std::initializer_list<tWriteArrayRecord> arrays,
+                        uInt32 elementSize, int32 arrayCode, const char* countName, int32* sampsPerChanWritten,
+                        bool32* reserved) {
     capture.paramTask(taskHandle);
     capture.paramScalar("numSampsPerChan", numSampsPerChan, kTapInt32Arg);
     capture.paramScalar("autoStart", autoStart, kTapBool32Value);
     capture.paramScalar("timeout", timeout, kTapFloat64Arg);
     capture.paramNamed("dataLayout", int32(dataLayout), kTapFillModeNames);
-    capture.paramArray("writeArray", writeArray, numSampsPerChan, elementSize, arrayCode);
-    capture.paramPointer("sampsPerChanWritten", sampsPerChanWritten, kTapInt32Pointer);
+    for (const tWriteArrayRecord& record : arrays)
+        capture.paramArray(record.name, record.array, numSampsPerChan, elementSize, arrayCode);
+    capture.paramPointer(countName, sampsPerChanWritten, kTapInt32Pointer);
     capture.paramPointer("reserved", reserved, kTapBool32Pointer);
 }
 // One-value writes have no samples-written output (countName NULL).
@@ -168,8 +179,9 @@ int32 arrayWrite(const tWriteKind& kind, TaskHandle taskHandle, int32 numSampsPe
     return exportFrame(
         kind.name, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
-            captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
-                               sizeof(T), kind.captureCode, sampsPerChanWritten, reserved);
+            captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout,
+                               {{"writeArray", writeArray}}, sizeof(T), kind.captureCode, kCountParam,
+                               sampsPerChanWritten, reserved);
         },
         [&](tCall& call) {
             writeBody(call, kind, numSampsPerChan, !writeArray && numSampsPerChan != 0, false, autoStart, timeout,
@@ -183,25 +195,35 @@ int32 arrayWrite(const tWriteKind& kind, TaskHandle taskHandle, int32 numSampsPe
         [&](tCapture& capture, tCall&) { captureWriteReturns(capture, kCountOutput, sampsPerChanWritten, reserved); });
 }
 
-template <class T>
-int32 scalarWrite(const tWriteKind& kind, TaskHandle taskHandle, bool32 autoStart, float64 timeout, T value,
-                  bool32* reserved) {
+// A one-value write: one sample (the caller's value, or the pair of a pulse
+// form) written to the task's one output channel of its kind; values records
+// the value parameters.
+template <class T, class Values>
+int32 oneValueWrite(const tWriteKind& kind, TaskHandle taskHandle, bool32 autoStart, float64 timeout,
+                    const T& sample, bool32* reserved, Values&& values) {
     return exportFrame(
         kind.name, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramScalar("autoStart", autoStart, kTapBool32Value);
             capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-            capture.paramScalar("value", value, kind.captureCode);
+            values(capture);
             capture.paramPointer("reserved", reserved, kTapBool32Pointer);
         },
         [&](tCall& call) {
             writeBody(call, kind, 1, false, false, autoStart, timeout, nullptr, reserved,
                       [&](iWriter& writer, uInt64& written) {
-                          writeThrough(&value, true, kind, writer, 1, 1, written, call.status);
+                          writeThrough(&sample, true, kind, writer, 1, 1, written, call.status);
                       });
         },
         [&](tCapture& capture, tCall&) { captureWriteReturns(capture, nullptr, nullptr, reserved); });
+}
+
+template <class T>
+int32 scalarWrite(const tWriteKind& kind, TaskHandle taskHandle, bool32 autoStart, float64 timeout, T value,
+                  bool32* reserved) {
+    return oneValueWrite(kind, taskHandle, autoStart, timeout, value, reserved,
+                         [&](tCapture& capture) { capture.paramScalar("value", value, kind.captureCode); });
 }
 
 // An unsigned binary write: its own records around the signed export's call,
@@ -215,8 +237,9 @@ int32 writeUnsignedAs(const char* name, int32 arrayCode,
     return forwardingFrame(
         name,
         [&](tCapture& capture) {
-            captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout, writeArray,
-                               sizeof(U), arrayCode, sampsPerChanWritten, reserved);
+            captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout,
+                               {{"writeArray", writeArray}}, sizeof(U), arrayCode, kCountParam, sampsPerChanWritten,
+                               reserved);
         },
         [&] {
             return signedWrite(taskHandle, numSampsPerChan, autoStart, timeout, dataLayout,
@@ -253,15 +276,9 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
     return exportFrame(
         kind.name, tFrameSite::locked(taskHandle),
         [&](tCapture& capture) {
-            capture.paramTask(taskHandle);
-            capture.paramScalar("numSampsPerChan", numSampsPerChan, kTapInt32Arg);
-            capture.paramScalar("autoStart", autoStart, kTapBool32Value);
-            capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-            capture.paramNamed("dataLayout", int32(dataLayout), kTapFillModeNames);
-            capture.paramArray(form.firstValue, firstArray, numSampsPerChan, sizeof(tElement), form.arrayCode);
-            capture.paramArray(form.secondValue, secondArray, numSampsPerChan, sizeof(tElement), form.arrayCode);
-            capture.paramPointer("numSampsPerChanWritten", numSampsPerChanWritten, kTapInt32Pointer);
-            capture.paramPointer("reserved", reserved, kTapBool32Pointer);
+            captureArrayParams(capture, taskHandle, numSampsPerChan, autoStart, timeout, dataLayout,
+                               {{form.firstValue, firstArray}, {form.secondValue, secondArray}}, sizeof(tElement),
+                               form.arrayCode, "numSampsPerChanWritten", numSampsPerChanWritten, reserved);
         },
         [&](tCall& call) {
             const bool firstMissing = !firstArray && numSampsPerChan != 0;
@@ -300,27 +317,14 @@ int32 pulseArrayWrite(const Form& form, TaskHandle taskHandle, int32 numSampsPer
 template <class Form>
 int32 pulseScalarWrite(const Form& form, TaskHandle taskHandle, bool32 autoStart, float64 timeout,
                        typename Form::tElement first, typename Form::tElement second, bool32* reserved) {
-    const tWriteKind kind = pulseWriteKind(form, false);
-    return exportFrame(
-        kind.name, tFrameSite::locked(taskHandle),
-        [&](tCapture& capture) {
-            capture.paramTask(taskHandle);
-            capture.paramScalar("autoStart", autoStart, kTapBool32Value);
-            capture.paramScalar("timeout", timeout, kTapFloat64Arg);
-            capture.paramScalar(form.firstValue, first, form.valueCode);
-            capture.paramScalar(form.secondValue, second, form.valueCode);
-            capture.paramPointer("reserved", reserved, kTapBool32Pointer);
-        },
-        [&](tCall& call) {
-            writeBody(call, kind, 1, false, false, autoStart, timeout, nullptr, reserved,
-                      [&](iWriter& writer, uInt64& written) {
-                          typename Form::tPair pair{};
-                          pair.*form.first = first;
-                          pair.*form.second = second;
-                          writeThrough(&pair, true, kind, writer, 1, 1, written, call.status);
-                      });
-        },
-        [&](tCapture& capture, tCall&) { captureWriteReturns(capture, nullptr, nullptr, reserved); });
+    typename Form::tPair pair{};
+    pair.*form.first = first;
+    pair.*form.second = second;
+    return oneValueWrite(pulseWriteKind(form, false), taskHandle, autoStart, timeout, pair, reserved,
+                         [&](tCapture& capture) {
+                             capture.paramScalar(form.firstValue, first, form.valueCode);
+                             capture.paramScalar(form.secondValue, second, form.valueCode);
+                         });
 }
 
 }  // namespace

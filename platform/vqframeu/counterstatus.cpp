@@ -1,0 +1,176 @@
+// The read-backs of a counter channel that the simulation works out each time
+// they are read, from the seconds the task's clock ran since its start (vqsim.h
+// describes the signals): a counter output's count of pulses, its output state
+// and whether its pulses are done; a counter input's count and whether it
+// reached its terminal count.
+#include "device_facts.h"
+#include "task_internal.h"
+#include "vqframe_channels_internal.h"
+#include "vqframe_enums_internal.h"
+#include "vqsim.h"
+
+#include <math.h>
+
+#include <new>
+
+namespace nVQTASKSVC100 {
+namespace {
+
+enum : uInt32 {
+    kCICount = 0x0148,
+    kCITCReached = 0x0150,
+    kCICountEdgesDir = 0x0696,
+    kCICountEdgesInitialCnt = 0x0698,
+    kCOCount = 0x0293,
+    kCOOutputState = 0x0294,
+    kCOPulseDone = 0x190E,
+    kCOOutputType = 0x18B5,
+    kCOPulseIdleState = 0x1170,
+    kCOPulseHighTime = 0x18BA,
+    kCOPulseLowTime = 0x18BB,
+    kCOPulseTimeInitialDelay = 0x18BC,
+    kCOPulseDutyCyc = 0x1176,
+    kCOPulseFreq = 0x1178,
+    kCOPulseFreqInitialDelay = 0x0299,
+    kCOPulseHighTicks = 0x1169,
+    kCOPulseLowTicks = 0x1171,
+    kCOPulseTicksInitialDelay = 0x0298,
+    kCOCtrTimebaseRate = 0x18C2,
+};
+const uInt32 kReadBacks[] = {kCICount, kCITCReached, kCOCount, kCOOutputState, kCOPulseDone};
+
+float64 numberOf(const tChannelAttributes* set, uInt32 id, float64 otherwise) {
+    float64 v = otherwise;
+    return attributeNumber(set, id, v) ? v : otherwise;
+}
+
+// The pulse shape of a counter output in seconds, by the kind its creation made.
+struct tPulses {
+    float64 high = 0.0, low = 0.0, delay = 0.0;
+};
+tPulses pulsesOf(const tChannelAttributes* set) {
+    tPulses p;
+    const int32 type = int32(numberOf(set, kCOOutputType, kVal_PulseFrequency));
+    if (type == kVal_PulseTime) {
+        p.high = numberOf(set, kCOPulseHighTime, 0.0);
+        p.low = numberOf(set, kCOPulseLowTime, 0.0);
+        p.delay = numberOf(set, kCOPulseTimeInitialDelay, 0.0);
+    } else if (type == kVal_PulseTicks) {
+        const float64 timebase = numberOf(set, kCOCtrTimebaseRate, 0.0);
+        if (timebase > 0.0) {
+            p.high = numberOf(set, kCOPulseHighTicks, 0.0) / timebase;
+            p.low = numberOf(set, kCOPulseLowTicks, 0.0) / timebase;
+            p.delay = numberOf(set, kCOPulseTicksInitialDelay, 0.0) / timebase;
+        }
+    } else {
+        const float64 freq = numberOf(set, kCOPulseFreq, 0.0);
+        const float64 duty = numberOf(set, kCOPulseDutyCyc, 0.5);
+        if (freq > 0.0) {
+            p.high = duty / freq;
+            p.low = (1.0 - duty) / freq;
+        }
+        p.delay = numberOf(set, kCOPulseFreqInitialDelay, 0.0);
+    }
+    return p;
+}
+
+// What a counter output reads after t seconds of its run.
+void counterOutputAt(const tTaskRecord& r, const tChannelAttributes* set, float64 t, bool running, uInt32 id,
+                     float64& value) {
+    const int32 idle = int32(numberOf(set, kCOPulseIdleState, kVal_Low));
+    const int32 active = idle == kVal_High ? kVal_Low : kVal_High;
+    const tPulses p = pulsesOf(set);
+    const float64 period = p.high + p.low;
+    // The pulses of the run: a finite task's samples per channel, one on demand, else no end.
+    const float64 last = r.timing.mode == kTimingFinite ? float64(r.timing.sampsPerChan)
+                         : r.timing.mode == kTimingOnDemand ? 1.0
+                                                             : HUGE_VAL;
+    float64 ended = 0.0;
+    bool high = false;
+    if (running && period > 0.0 && t >= p.delay) {
+        const float64 since = t - p.delay;
+        const float64 whole = floor(since / period + 1e-9);
+        const float64 into = since - whole * period;
+        ended = whole + (into >= p.high - 1e-12 ? 1.0 : 0.0);
+        high = whole < last && into < p.high - 1e-12;
+        if (ended >= last) {
+            ended = last;
+            high = false;
+        }
+    }
+    switch (id) {
+    case kCOCount: value = fmod(ended, 4294967296.0); return;
+    case kCOOutputState: value = high ? active : idle; return;
+    default: value = running && ended >= last ? 1.0 : 0.0; return;  // pulses done
+    }
+}
+
+// What a counter input reads after t seconds of its run on a counter of bits bits.
+void counterInputAt(const tChannelAttributes* set, float64 t, bool running, uInt32 bits, uInt32 id, float64& value) {
+    const float64 size = ldexp(1.0, int(bits ? bits : 32));
+    const float64 initial = numberOf(set, kCICountEdgesInitialCnt, 0.0);
+    const bool down = int32(numberOf(set, kCICountEdgesDir, kVal_CountUp)) == kVal_CountDown;
+    const float64 edges = running && t > 0.0 ? floor(t * VQSIM_COUNTER_INPUT_EDGE_RATE + 1e-9) : 0.0;
+    const bool reached = down ? edges > initial : initial + edges >= size;
+    if (id == kCITCReached) {
+        value = reached ? 1.0 : 0.0;
+        return;
+    }
+    float64 count = fmod(down ? initial - edges : initial + edges, size);
+    if (count < 0.0) count += size;
+    value = count;
+}
+
+class tCounterReadBack final : public tOwnedRetrievalStrategy {
+public:
+    tCounterReadBack(tTask* task, uInt32 id) : task_(task), id_(id) {}
+
+    void retrieve(nVQATTR200::tAttributeBase& attribute, nVQSTATUS100::tStatus2& status) override {
+        if (status.isFatal()) return;
+        tStateLock lock;
+        const tTaskRecord* r = findLiveTask(task_);
+        if (!r) return;
+        const tChannelAttributes* set = nullptr;
+        size_t index = 0;
+        for (; index < taskChannelCount(*r); ++index)
+            if (attributeInSet(taskChannelAttributes(*r, index), id_) == static_cast<nVQATTR200::iAttribute*>(&attribute)) {
+                set = taskChannelAttributes(*r, index);
+                break;
+            }
+        if (!set) return;
+        const bool running = r->state == kTaskRunning;
+        const float64 t = running ? clockedTime(*r, taskClockNow(*r)) : 0.0;
+        float64 value = 0.0;
+        if (taskChannelCreator(*r, index).ioKind == kIoCO) {
+            counterOutputAt(*r, set, t, running, id_, value);
+        } else {
+            const std::wstring& physical = taskChannelPhysicalName(*r, index);
+            const tDeviceFacts* device = findDeviceFacts(physical.c_str(), physical.find(L'/'));
+            counterInputAt(set, t, running, device ? device->identity.counterBits : 32, id_, value);
+        }
+        holdCoercedNumber(attribute, value);
+    }
+
+private:
+    tTask* task_;
+    uInt32 id_;
+};
+
+}  // namespace
+
+bool attachCounterStatus(tTaskRecord& record) {
+    for (size_t i = 0; i < taskChannelCount(record); ++i) {
+        const int32 io = taskChannelCreator(record, i).ioKind;
+        if (io != kIoCI && io != kIoCO) continue;
+        tChannelAttributes* set = taskChannelAttributes(record, i);
+        for (uInt32 id : kReadBacks) {
+            nVQATTR200::iAttribute* a = attributeInSet(set, id);
+            if (!a || static_cast<nVQATTR200::tAttributeBase*>(a)->retrievalStrategy) continue;
+            tCounterReadBack* strategy = new (std::nothrow) tCounterReadBack(&record.task, id);
+            if (!strategy || !giveRetrievalStrategy(set, id, strategy)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace nVQTASKSVC100

@@ -1,0 +1,189 @@
+// What the simulated devices report of themselves through the device
+// properties: each device its own identity and lists, and lists that hold
+// exactly what the device accepts (the physical channels a creator takes, the
+// terminals a trigger takes, the sample modes a timing takes). A name that
+// names no device is refused with the framework's own code, also by the
+// capability getters, which answer a capability the device lacks with an
+// empty success.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vqcbind.h"
+#include "vqframe_errors.h"
+#include "vqsim.h"
+
+namespace {
+
+typedef int32 (*tTextGet)(const char*, char*, uInt32);
+typedef int32 (*tI32ArrayGet)(const char*, int32*, uInt32);
+
+std::string text(tTextGet get, const char* device) {
+    std::vector<char> buffer(4096, 'x');
+    const int32 code = get(device, buffer.data(), uInt32(buffer.size()));
+    return code == 0 ? std::string(buffer.data()) : "code " + std::to_string(code);
+}
+
+// The entries of a ", "-joined list.
+std::vector<std::string> entries(const std::string& list) {
+    std::vector<std::string> out;
+    for (size_t begin = 0; !list.empty();) {
+        const size_t comma = list.find(", ", begin);
+        out.push_back(list.substr(begin, comma - begin));
+        if (comma == std::string::npos) break;
+        begin = comma + 2;
+    }
+    return out;
+}
+
+std::vector<int32> elements(tI32ArrayGet get, const char* device) {
+    const int32 n = get(device, nullptr, 0);
+    std::vector<int32> out(n > 0 ? size_t(n) : 0);
+    if (n > 0) {
+        EXPECT_EQ(get(device, out.data(), uInt32(n)), 0);
+    }
+    return out;
+}
+
+// Each device answers its own facts.
+TEST(DeviceFacts, EachDeviceReportsItsOwnIdentityPlacementAndLists) {
+    struct tTextCase {
+        const char* what;
+        tTextGet get;
+        const char* device;
+        const char* expected;
+    } const texts[] = {
+        {"product type", OrvelGetDevProductType, "Dev1", "SIM-MIO-16"},
+        {"product type", OrvelGetDevProductType, "Dev2", "SIM-DSA-4"},
+        {"AI channels", OrvelGetDevAIPhysicalChans, "Dev2", "Dev2/ai0, Dev2/ai1, Dev2/ai2, Dev2/ai3"},
+        {"AO channels", OrvelGetDevAOPhysicalChans, "Dev1", "Dev1/ao0, Dev1/ao1"},
+        {"AO channels", OrvelGetDevAOPhysicalChans, "Dev2", ""},
+        {"DI ports", OrvelGetDevDIPorts, "Dev2", ""},
+        {"CO channels", OrvelGetDevCOPhysicalChans, "Dev1", "Dev1/ctr0, Dev1/ctr1, Dev1/ctr2, Dev1/ctr3"},
+        {"CI channels", OrvelGetDevCIPhysicalChans, "Dev2", ""},
+        {"terminals", OrvelGetDevTerminals, "Dev2", ""},
+        {"accessories", OrvelGetDevAccessoryProductTypes, "Dev2", ""},
+    };
+    for (const tTextCase& c : texts) EXPECT_EQ(text(c.get, c.device), c.expected) << c.what << " of " << c.device;
+
+    struct tNumberCase {
+        const char* what;
+        int32 (*get)(const char*, uInt32*);
+        const char* device;
+        uInt32 expected;
+    } const numbers[] = {
+        {"simulated", reinterpret_cast<int32 (*)(const char*, uInt32*)>(OrvelGetDevIsSimulated), "Dev2", 1},
+        {"category", reinterpret_cast<int32 (*)(const char*, uInt32*)>(OrvelGetDevProductCategory), "Dev1",
+         Orvel_Val_MultifunctionDAQ},
+        {"category", reinterpret_cast<int32 (*)(const char*, uInt32*)>(OrvelGetDevProductCategory), "Dev2",
+         Orvel_Val_DynamicSignalAcquisition},
+        {"bus", reinterpret_cast<int32 (*)(const char*, uInt32*)>(OrvelGetDevBusType), "Dev1", Orvel_Val_PCI},
+        {"bus", reinterpret_cast<int32 (*)(const char*, uInt32*)>(OrvelGetDevBusType), "Dev2", Orvel_Val_PXI},
+        {"PXI chassis", OrvelGetDevPXIChassisNum, "Dev2", 1},
+        {"PXI slot", OrvelGetDevPXISlotNum, "Dev2", 2},
+        {"PCI bus", OrvelGetDevPCIBusNum, "Dev1", 3},
+        {"serial number", OrvelGetDevSerialNum, "Dev2", 0x12345679},
+        {"hardware TEDS", reinterpret_cast<int32 (*)(const char*, uInt32*)>(OrvelGetDevTEDSHWTEDSSupported), "Dev1", 0},
+        {"hardware TEDS", reinterpret_cast<int32 (*)(const char*, uInt32*)>(OrvelGetDevTEDSHWTEDSSupported), "Dev2", 1},
+    };
+    for (const tNumberCase& c : numbers) {
+        uInt32 v = 77;
+        EXPECT_EQ(c.get(c.device, &v), 0) << c.what << " of " << c.device;
+        EXPECT_EQ(v, c.expected) << c.what << " of " << c.device;
+    }
+
+    // Capabilities: a device without analog outputs or counters lacks them.
+    int32 modes[4] = {9, 9, 9, 9};
+    EXPECT_EQ(OrvelGetDevAOSampModes("Dev2", nullptr, 0), 0);
+    EXPECT_EQ(OrvelGetDevAOSampModes("Dev2", modes, 4), 0);
+    EXPECT_EQ(modes[0], 9);
+    EXPECT_EQ(elements(OrvelGetDevCOSampModes, "Dev1"), (std::vector<int32>{Orvel_Val_FiniteSamps, Orvel_Val_ContSamps}));
+    float64 rate = 7.0;
+    EXPECT_EQ(OrvelGetDevAOMaxRate("Dev2", &rate), -200452);
+    EXPECT_EQ(rate, 0.0);
+    bool32 timeTriggers = 7;
+    EXPECT_EQ(OrvelGetDevTimeTrigSupported("Dev1", &timeTriggers), 0);
+    EXPECT_EQ(timeTriggers, 1u);
+}
+
+// Every physical channel and terminal a device lists is accepted, and the
+// next one past each list is refused.
+TEST(DeviceFacts, WhatADeviceListsIsWhatItAccepts) {
+    struct tCase {
+        const char* device;
+        tTextGet list;
+        const char* beyond;  // the next name, which the device does not have
+        int32 (*use)(TaskHandle, const char*);
+    } const cases[] = {
+        {"Dev1", OrvelGetDevAIPhysicalChans, "Dev1/ai16",
+         [](TaskHandle t, const char* name) {
+             return OrvelCreateAIVoltageChan(t, name, "", Orvel_Val_Cfg_Default, -1.0, 1.0, Orvel_Val_Volts, nullptr);
+         }},
+        {"Dev2", OrvelGetDevAIPhysicalChans, "Dev2/ai4",
+         [](TaskHandle t, const char* name) {
+             return OrvelCreateAIVoltageChan(t, name, "", Orvel_Val_Cfg_Default, -1.0, 1.0, Orvel_Val_Volts, nullptr);
+         }},
+        {"Dev1", OrvelGetDevAOPhysicalChans, "Dev1/ao2",
+         [](TaskHandle t, const char* name) {
+             return OrvelCreateAOVoltageChan(t, name, "", -1.0, 1.0, Orvel_Val_Volts, nullptr);
+         }},
+        {"Dev1", OrvelGetDevDOLines, "Dev1/port3/line0",
+         [](TaskHandle t, const char* name) { return OrvelCreateDOChan(t, name, "", Orvel_Val_ChanPerLine); }},
+        {"Dev1", OrvelGetDevCIPhysicalChans, "Dev1/ctr4",
+         [](TaskHandle t, const char* name) {
+             return OrvelCreateCICountEdgesChan(t, name, "", Orvel_Val_Rising, 0, Orvel_Val_CountUp);
+         }},
+        {"Dev1", OrvelGetDevTerminals, "/Dev1/PFI16",
+         [](TaskHandle t, const char* name) {
+             int32 code = OrvelCreateAIVoltageChan(t, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -1.0, 1.0,
+                                                   Orvel_Val_Volts, nullptr);
+             return code ? code : OrvelCfgDigEdgeStartTrig(t, name, Orvel_Val_Rising);
+         }},
+    };
+    for (const tCase& c : cases) {
+        const std::vector<std::string> names = entries(text(c.list, c.device));
+        ASSERT_GT(names.size(), 1u) << c.beyond;
+        for (const std::string& name : names) {
+            TaskHandle t = nullptr;
+            ASSERT_EQ(OrvelCreateTask("", &t), 0);
+            EXPECT_EQ(c.use(t, name.c_str()), 0) << name;
+            OrvelClearTask(t);
+        }
+        TaskHandle t = nullptr;
+        ASSERT_EQ(OrvelCreateTask("", &t), 0);
+        EXPECT_LT(c.use(t, c.beyond), 0) << c.beyond;
+        OrvelClearTask(t);
+    }
+    // The sample modes an analog-input device lists are the ones its timing takes.
+    for (int32 mode : elements(OrvelGetDevAISampModes, "Dev2")) {
+        TaskHandle t = nullptr;
+        ASSERT_EQ(OrvelCreateTask("", &t), 0);
+        ASSERT_EQ(OrvelCreateAIVoltageChan(t, "Dev2/ai0", "", Orvel_Val_Cfg_Default, -1.0, 1.0, Orvel_Val_Volts, nullptr), 0);
+        EXPECT_EQ(OrvelCfgSampClkTiming(t, "", 1000.0, Orvel_Val_Rising, mode, 100), 0) << mode;
+        OrvelClearTask(t);
+    }
+}
+
+// A name that names no device: the framework's own code from every kind of
+// device getter, never the empty success of a capability the device lacks.
+TEST(DeviceFacts, AnUnknownDeviceIsRefusedAlsoByTheCapabilityGetters) {
+    const int32 unknown = kVQFrameErrorUnknownDevice;
+    for (const char* name : {"NoSuchDevice", "Dev9", ""}) {
+        SCOPED_TRACE(name);
+        float64 ranges[2] = {9, 9};
+        EXPECT_EQ(OrvelGetDevAIVoltageRngs(name, nullptr, 0), unknown);  // a size query
+        EXPECT_EQ(OrvelGetDevAIVoltageRngs(name, ranges, 2), unknown);
+        EXPECT_EQ(ranges[0], 9.0);
+        int32 modes[2] = {9, 9};
+        EXPECT_EQ(OrvelGetDevCOSampModes(name, nullptr, 0), unknown);
+        EXPECT_EQ(OrvelGetDevCOSampModes(name, modes, 2), unknown);
+        EXPECT_EQ(modes[0], 9);
+        bool32 supported = 7;
+        EXPECT_EQ(OrvelGetDevAnlgTrigSupported(name, &supported), unknown);
+        EXPECT_EQ(supported, 0u);
+        EXPECT_EQ(OrvelGetDevTerminals(name, nullptr, 0), unknown);
+    }
+}
+
+}  // namespace
