@@ -61,12 +61,12 @@ std::string format(const char* pattern, ...) {
 // the run-time are far slower than these for the trace's integers.
 void appendUnsigned(std::string& out, uInt64 v) {
     char digits[20];
-    int n = 0;
+    char* first = digits + sizeof digits;
     do {
-        digits[n++] = char('0' + v % 10);
+        *--first = char('0' + v % 10);
         v /= 10;
     } while (v);
-    while (n) out += digits[--n];
+    out.append(first, size_t(digits + sizeof digits - first));
 }
 void appendSigned(std::string& out, int64 v) {
     if (v < 0) {
@@ -79,13 +79,14 @@ void appendSigned(std::string& out, int64 v) {
 // Upper-case hexadecimal, at least `width` digits.
 void appendHex(std::string& out, uInt64 v, int width) {
     char digits[16];
-    int n = 0;
+    char* first = digits + sizeof digits;
     do {
-        digits[n++] = "0123456789ABCDEF"[v & 15];
+        *--first = "0123456789ABCDEF"[v & 15];
         v >>= 4;
     } while (v);
-    for (int i = n; i < width; ++i) out += '0';
-    while (n) out += digits[--n];
+    const int n = int(digits + sizeof digits - first);
+    if (n < width) out.append(size_t(width - n), '0');
+    out.append(first, size_t(n));
 }
 std::string unsignedText(uInt64 v) {
     std::string out;
