@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace nVQATTR200;
@@ -639,13 +640,42 @@ bool deriveAttributes(tChannelAttributes& set, const tCreatorRow& creator, const
 
 }  // namespace
 
+namespace {
+
+// The catalogue rows that apply to a creator, in catalogue order: worked out
+// once per creator, as they depend on nothing else.
+const std::vector<uInt32>& rowsOfCreator(const tCreatorRow& creator) {
+    static SRWLOCK lock = SRWLOCK_INIT;
+    static std::unordered_map<const tCreatorRow*, std::vector<uInt32>>* known =
+        new std::unordered_map<const tCreatorRow*, std::vector<uInt32>>();  // lives as long as the process
+    AcquireSRWLockShared(&lock);
+    auto found = known->find(&creator);
+    const std::vector<uInt32>* have = found != known->end() ? &found->second : nullptr;
+    ReleaseSRWLockShared(&lock);
+    if (have) return *have;  // entries are never changed or removed, and stay where they are
+    std::vector<uInt32> rows;
+    for (size_t i = 0; i < sizeof kAttributeCatalogue / sizeof kAttributeCatalogue[0]; ++i)
+        if (rowApplies(kAttributeCatalogue[i], creator)) rows.push_back(uInt32(i));
+    AcquireSRWLockExclusive(&lock);
+    try {
+        const std::vector<uInt32>& entry = known->emplace(&creator, std::move(rows)).first->second;
+        ReleaseSRWLockExclusive(&lock);
+        return entry;
+    } catch (...) {
+        ReleaseSRWLockExclusive(&lock);
+        throw;
+    }
+}
+
+}  // namespace
+
 tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArgValue* values,
                                           const tChannelRange& range) {
     std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
     if (!set) return nullptr;
     try {
-        for (const tAttributeCatalogueRow& row : kAttributeCatalogue) {
-            if (!rowApplies(row, creator)) continue;
+        for (uInt32 index : rowsOfCreator(creator)) {
+            const tAttributeCatalogueRow& row = kAttributeCatalogue[index];
             tAttributeBase* a = newAttribute(row.kind, row.observable, row.id);
             if (!addAttribute(*set, a)) return nullptr;
             std::vector<float64> elements;
