@@ -267,15 +267,45 @@ bool visitAs(tAttributeBase* a, F& f) {
     }
     return false;
 }
+// f on the attribute as tAttribute<T, S> when that is its kind.
+template <class T, class S, class F>
+bool visitIfKind(tAttributeBase* a, int32 kind, bool observable, F& f) {
+    if (kind != tAttribute<T, S>::kKind) return false;
+    auto* plain = static_cast<tAttribute<T, S>*>(a);
+    f(*plain, observable ? static_cast<tAttributeObservable<T, S>*>(plain)
+                         : static_cast<tAttributeObservable<T, S>*>(nullptr));
+    return true;
+}
 template <class F>
 bool visitAttribute(tAttributeBase* a, F f) {
     typedef tAttributeSerializationStrategy P;
-    return a && (visitAs<uInt32, P>(a, f) || visitAs<int32, P>(a, f) || visitAs<int64, P>(a, f) ||
-                 visitAs<uInt64, P>(a, f) || visitAs<float64, P>(a, f) || visitAs<tWideString, P>(a, f) ||
-                 visitAs<tWideString, tScaleNameAttributeSerializationStrategy>(a, f) ||
-                 visitAs<tWideString, tChannelNameAttributeSerializationStrategy>(a, f) ||
-                 visitAs<tWideStringVector, P>(a, f) || visitAs<tVector<float64>, P>(a, f) ||
-                 visitAs<tVector<int32>, P>(a, f) || visitAs<tMKTimeAbsolute, P>(a, f));
+    if (!a) return false;
+    // The kind of an attribute of one of the framework's own classes comes
+    // from its class in the table, with no cast tried.
+    const nVQOBJRT100::tClass* own = a->getClass();
+    const tAttributeClasses& classes = attributeClasses();
+    for (int32 kind = 1; kind < kAttributeKindEnd; ++kind) {
+        const bool observable = own == classes.observable[kind];
+        if (!observable && own != classes.plain[kind]) continue;
+        if (visitIfKind<uInt32, P>(a, kind, observable, f) || visitIfKind<int32, P>(a, kind, observable, f) ||
+            visitIfKind<int64, P>(a, kind, observable, f) || visitIfKind<uInt64, P>(a, kind, observable, f) ||
+            visitIfKind<float64, P>(a, kind, observable, f) || visitIfKind<tWideString, P>(a, kind, observable, f) ||
+            visitIfKind<tWideString, tScaleNameAttributeSerializationStrategy>(a, kind, observable, f) ||
+            visitIfKind<tWideString, tChannelNameAttributeSerializationStrategy>(a, kind, observable, f) ||
+            visitIfKind<tWideStringVector, P>(a, kind, observable, f) ||
+            visitIfKind<tVector<float64>, P>(a, kind, observable, f) ||
+            visitIfKind<tVector<int32>, P>(a, kind, observable, f) ||
+            visitIfKind<tMKTimeAbsolute, P>(a, kind, observable, f))
+            return true;
+        break;
+    }
+    // A class of another's making: by the casts.
+    return visitAs<uInt32, P>(a, f) || visitAs<int32, P>(a, f) || visitAs<int64, P>(a, f) ||
+           visitAs<uInt64, P>(a, f) || visitAs<float64, P>(a, f) || visitAs<tWideString, P>(a, f) ||
+           visitAs<tWideString, tScaleNameAttributeSerializationStrategy>(a, f) ||
+           visitAs<tWideString, tChannelNameAttributeSerializationStrategy>(a, f) ||
+           visitAs<tWideStringVector, P>(a, f) || visitAs<tVector<float64>, P>(a, f) ||
+           visitAs<tVector<int32>, P>(a, f) || visitAs<tMKTimeAbsolute, P>(a, f);
 }
 
 template <class T, class S>
