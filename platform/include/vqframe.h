@@ -16,8 +16,6 @@ namespace nVQATTR200 {
 struct tAttributeSerializationStrategy;
 template <class T, class S>
 class tAttribute;  // the typed attribute objects (vqframe_attr.h)
-class iAttribute;
-class iAttributeTransaction;
 }  // namespace nVQATTR200
 
 namespace nVQTASKSVC100 {
@@ -104,11 +102,6 @@ public:
     iReader* reader = nullptr;
     iWriter* writer = nullptr;
     nVQSTRING100::tCaseInsensitiveBasicString scratchChannelString;
-    // Room for the attribute lists of one channel get, set or reset, reused
-    // by the call that holds the task's lock, so that a call allocates only
-    // when a list must grow. Empty between calls.
-    nVQSTRING100::tList<nVQATTR200::iAttribute*> scratchAttributeList;
-    nVQSTRING100::tVector<nVQATTR200::iAttributeTransaction*> scratchTransactionList;
     tChannelListCache channelListCache;
     tCachedReadSettings cachedReadSettings{__builtin_nan(""), 0};
     tCachedWriteSettings cachedWriteSettings{__builtin_nan("")};

@@ -14,36 +14,26 @@ namespace {
 // The transaction status starts as the call's status right after the
 // transaction began (when that is not zero); it ends the transaction and
 // joins the call's status by the merge rule.
-// The attribute and transaction lists of one channel call: the task's
-// reusable ones while the call holds the task's lock (which a status without
-// an error shows: the frame locked the task first), else lists of its own.
+// The attribute and transaction lists of one channel call, with room for a
+// few channels in the call's own frame: a call allocates only when its list
+// must grow beyond that (and -50352 stays for when it cannot).
 class tCallLists {
 public:
-    tCallLists(tTask* task, const tStatus2& status) : borrowed_(task && status.isNotFatal()) {
-        if (!borrowed_) return;
-        list = &task->scratchAttributeList;
-        transactions = &task->scratchTransactionList;
-        empty();
-    }
-    ~tCallLists() {
-        if (borrowed_) empty();
-    }
+    tCallLists() = default;
     tCallLists(const tCallLists&) = delete;
     tCallLists& operator=(const tCallLists&) = delete;
 
-    tAttributeList* list = &ownList_;
-    tAttributeTransactionList* transactions = &ownTransactions_;
-
 private:
-    void empty() {
-        list->clear();
-        list->setAllocationFailed(false);
-        transactions->clear();
-        transactions->setAllocationFailed(false);
-    }
-    bool borrowed_;
-    tAttributeList ownList_;
-    tAttributeTransactionList ownTransactions_;
+    static const size_t kInPlace = 16;
+    alignas(nVQATTR200::iAttribute*) unsigned char listRoom_[kInPlace * sizeof(nVQATTR200::iAttribute*)];
+    alignas(nVQATTR200::iAttributeTransaction*) unsigned char
+        transactionRoom_[kInPlace * sizeof(nVQATTR200::iAttributeTransaction*)];
+    tAttributeList ownList_{listRoom_, kInPlace};
+    tAttributeTransactionList ownTransactions_{transactionRoom_, kInPlace};
+
+public:
+    tAttributeList* const list = &ownList_;
+    tAttributeTransactionList* const transactions = &ownTransactions_;
 };
 
 class tTransaction {
@@ -93,7 +83,7 @@ template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStringList& names, tAttributeID id,
                                                     T& value, tStatus2& status) {
     // An observable attribute is also of the plain class.
-    tCallLists lists(task, status);
+    tCallLists lists;
     getAgreedValue<T, S, tStep::kPolicy>(
         task, lines.getList,
         [&](tAttributeList& list, tStatus2& s) { nVQTASKSVC100::getChannelAttributeList(task, id, names, list, s); },
@@ -120,7 +110,7 @@ void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStri
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStringList& names, tAttributeID id,
                                             const T& value, tStatus2& status) {
-    tCallLists lists(task, status);
+    tCallLists lists;
     tAttributeList& list = *lists.list;
     tTransaction transaction(task, names, id, lists, lines.setList, status);
     if (status.isFatal()) return;
@@ -139,7 +129,7 @@ void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStri
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::reset(tTask* task, const tWideStringList& names, tAttributeID id,
                                               tStatus2& status) {
-    tCallLists lists(task, status);
+    tCallLists lists;
     tAttributeList& list = *lists.list;
     tTransaction transaction(task, names, id, lists, lines.resetList, status);
     if (status.isFatal()) return;
