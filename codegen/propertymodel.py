@@ -36,7 +36,12 @@ PROPERTY_SCHEMA = Schema("property", [
     Column("sim_held", "-"),       # what the stand-in holds a uInt32 row as: - the row's type, u64
 ])
 
-TYPES = ("f64", "i32", "b32", "u32", "u64", "str", "strlist", "f64a", "i32a", "u32a", "u8a")
+TYPES = ("f64", "i32", "b32", "u32", "u64", "str", "strlist", "f64a", "i32a", "u32a", "u8a", "time")
+# The 16-byte absolute time: got through a pointer, set by value.
+TIME = "OrvelAbsoluteTime"
+# A hand-written accessor (source/exports/chandwrittenattributes.cpp): its row gives the declaration,
+# the dispatch record and what the stand-in holds, but no body.
+HAND_WRITTEN = "handWritten"
 C_SCALAR = {"f64": "float64", "i32": "int32", "b32": "bool32", "u32": "uInt32", "u64": "uInt64"}
 # Array types: C element type and element kind of source/accessors/propertyAccessors.h.
 ARRAY = {"f64a": ("float64", "tF64Array"), "i32a": ("int32", "tI32Array"), "u32a": ("uInt32", "tU32Array"),
@@ -164,7 +169,12 @@ STATUS = "nVQSTATUS100::tStatus2& status"
 # ---- The stand-in's attribute catalogues ----
 ATTRIBUTE_KIND = {"f64": "kAttributeF64", "i32": "kAttributeI32", "b32": "kAttributeU32", "u32": "kAttributeU32",
                   "u64": "kAttributeU64", "str": "kAttributeString", "strlist": "kAttributeStringList",
-                  "i32a": "kAttributeI32Vector", "f64a": "kAttributeF64Vector"}
+                  "i32a": "kAttributeI32Vector", "f64a": "kAttributeF64Vector", "time": "kAttributeTime"}
+# What the stand-in holds for a hand-written row, where the framework's form
+# differs from the public one: sim_held -> the (reach, type) rows it serves.
+# The capability masks are int32 lists folded into a mask; the channels to
+# read a list of names joined into one string.
+HAND_HELD = {"i32a": {("capability", "i32")}, "strlist": {("reader", "str")}}
 RULE_KIND = {"scaleName": "kAttributeScaleName", "channelName": "kAttributeChannelName"}
 CAPABILITY_VALUE = {"f64": "kValueF64", "i32": "kValueI32", "u32": "kValueU32", "b32": "kValueU32",
                     "f64a": "kValueF64Vector", "i32a": "kValueI32Vector", "strlist": "kValueStringVector"}
@@ -204,7 +214,8 @@ class Property:
         self.observable = self.choice("class", ("-", "observable")) == "observable"
         self.retry = self.choice("retry", ("-", "u64", "i64"))
         self.rule = self.choice("rule", RULES)
-        self.custom = None if row["family"] == "-" else self.choice("family", tuple(CUSTOM))
+        self.hand_written = row["family"] == HAND_WRITTEN
+        self.custom = None if row["family"] in ("-", HAND_WRITTEN) else self.choice("family", tuple(CUSTOM))
         self.ops = row["ops"]
         if not self.ops or any(op not in OPS for op in self.ops) or len(set(self.ops)) != len(self.ops):
             fail(self.where, f"operations {self.ops!r}: a choice of G, S and R")
@@ -217,7 +228,7 @@ class Property:
         self.sim_default = row["sim_default"]
         self.sim_carriers = None if row["sim_carriers"] == "-" else row["sim_carriers"]
         self.sim_arg = None if row["sim_arg"] == "-" else row["sim_arg"]
-        self.sim_held = self.choice("sim_held", ("-", "u64"))
+        self.sim_held = self.choice("sim_held", ("-", "u64") + tuple(HAND_HELD))
         self.family = self.resolve_family()
         self.check_value_columns()
         self.catalogue = self.resolve_catalogue()
@@ -296,6 +307,10 @@ class Property:
     # ---- family ----
     def resolve_family(self):
         """The C++ family of the accessor (source/accessors/propertyAccessors.h)."""
+        if self.hand_written:
+            return self.hand_written_family()
+        if self.type == "time":
+            fail(self.where, "an absolute time's accessors are hand-written (family handWritten)")
         if self.custom:
             reaches, type_, ops, families, _ = CUSTOM[self.custom]
             if self.reach not in reaches or self.type != type_ or any(op not in ops for op in self.ops):
@@ -318,6 +333,19 @@ class Property:
         if any(op not in ops for op in self.ops):
             fail(self.where, f"{family} has the operations {ops} only")
         return f"tSingleTerminal<{family}>" if single else family
+
+    def hand_written_family(self):
+        """A hand-written accessor has no family; its columns say only what its
+        declaration, its dispatch record and the stand-in take."""
+        if self.observable or self.retry != "-" or self.rule != "plain" or self.preset != "-" or self.null_refused:
+            fail(self.where, "a hand-written accessor takes no class, retry, rule, preset or nullBuffer")
+        if self.lines or self.set_line:
+            fail(self.where, "a hand-written accessor keeps its raise lines in its body")
+        held = HAND_HELD.get(self.sim_held)
+        if self.sim_held != "-" and (held is None or (self.reach, self.type) not in held):
+            fail(self.where, f"sim_held {self.sim_held} is the stand-in's form of "
+                             f"{' or '.join(f'a {t} row of {r}' for r, t in HAND_HELD.get(self.sim_held, ()))}")
+        return None
 
     def framework_family(self):
         if self.type not in FRAMEWORK_TYPES[self.address]:
@@ -353,15 +381,29 @@ class Property:
     def resolve_catalogue(self):
         """Which stand-in catalogue holds the row: channel, timing, line,
         device, reader, writer, capability, framework, or None."""
+        if self.hand_written:
+            # The stand-in holds what the body reads: an absolute time on the
+            # timing objects, or the sim_held form of the row.
+            if self.type == "time" and self.reach == "timing":
+                return "timing"
+            if self.reach == "capability":
+                return "capability"
+            return self.reach if self.sim_held != "-" else None
         if self.custom:
             return self.reach if CUSTOM[self.custom][4] else None
         if self.reach == "channel":
             return "channel"
         return self.reach
 
+    def held_type(self):
+        """The type the stand-in holds the row's value in."""
+        return self.sim_held if self.sim_held in HAND_HELD else self.type
+
     def attribute_kind(self):
         if self.sim_held == "u64":
             return "kAttributeU64"
+        if self.sim_held in HAND_HELD:
+            return ATTRIBUTE_KIND[self.sim_held]
         return RULE_KIND.get(self.rule) or ("kAttributeI64" if self.retry == "i64" else ATTRIBUTE_KIND[self.type])
 
     # ---- C shapes ----
@@ -378,6 +420,8 @@ class Property:
             return []
         if t in C_SCALAR:
             return [f"{C_SCALAR[t]}* data" if op == "G" else f"{C_SCALAR[t]} data"]
+        if t == "time":
+            return [f"{TIME}* data" if op == "G" else f"{TIME} data"]
         if t in ("str", "strlist"):
             return ["char data[]", "uInt32 bufferSize"] if op == "G" else ["const char* data"]
         element = ARRAY[t][0]

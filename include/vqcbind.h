@@ -323,6 +323,118 @@ ORVEL_API int32 OrvelSwitchCreateScanList(const char scanList[], TaskHandle* tas
 ORVEL_API int32 OrvelCfgInputBuffer(TaskHandle taskHandle, uInt32 numSampsPerChan);
 ORVEL_API int32 OrvelCfgOutputBuffer(TaskHandle taskHandle, uInt32 numSampsPerChan);
 
+/* ---- Device services: terminal routing, switches, network devices, power-up
+   states, chassis synchronisation. None of these takes a task. ---- */
+/* Routes one terminal to another ("/Dev1/PFI0", "/Dev1/PFI1") outside any
+   task; a destination that a route drives already is refused, and so is
+   disconnecting a route that does not exist. signalModifiers is handed on. */
+ORVEL_API int32 OrvelConnectTerms(const char sourceTerminal[], const char destinationTerminal[], int32 signalModifiers);
+ORVEL_API int32 OrvelDisconnectTerms(const char sourceTerminal[], const char destinationTerminal[]);
+/* Puts an output terminal into the high-impedance state: a route to it ends. */
+ORVEL_API int32 OrvelTristateOutputTerm(const char outputTerminal[]);
+
+/* Switches: channels "Switch1/ch0" .. "Switch1/ch7" and "Switch1/com0",
+   relays "Switch1/kr0" .. "Switch1/kr7" (topology "Mux8x1"; "Independent"
+   has com0 .. com7). A connection list: "Switch1/ch0->com0, Switch1/ch1->com0";
+   a relay list: "Switch1/kr0, Switch1/kr1". A non-zero waitForSettling waits
+   until the relays have settled. Relay positions are Orvel_Val_Open and
+   Orvel_Val_Closed; path states Orvel_Val_PathAvailable,
+   Orvel_Val_PathExistsButNotAvailable and Orvel_Val_PathUnsupported. */
+ORVEL_API int32 OrvelSwitchSetTopologyAndReset(const char deviceName[], const char newTopology[]);
+ORVEL_API int32 OrvelSwitchConnect(const char switchChannel1[], const char switchChannel2[], bool32 waitForSettling);
+ORVEL_API int32 OrvelSwitchDisconnect(const char switchChannel1[], const char switchChannel2[], bool32 waitForSettling);
+/* A NULL path or a pathBufferSize of 0 returns the size the path needs. */
+ORVEL_API int32 OrvelSwitchFindPath(const char switchChannel1[], const char switchChannel2[], char path[],
+                                    uInt32 pathBufferSize, int32* pathStatus);
+ORVEL_API int32 OrvelSwitchConnectMulti(const char connectionList[], bool32 waitForSettling);
+ORVEL_API int32 OrvelSwitchDisconnectMulti(const char connectionList[], bool32 waitForSettling);
+ORVEL_API int32 OrvelSwitchOpenRelays(const char relayList[], bool32 waitForSettling);
+ORVEL_API int32 OrvelSwitchCloseRelays(const char relayList[], bool32 waitForSettling);
+ORVEL_API int32 OrvelSwitchWaitForSettling(const char deviceName[]);
+ORVEL_API int32 OrvelSwitchGetSingleRelayPos(const char relayName[], int32* relayPos);
+/* How often the relay has closed. */
+ORVEL_API int32 OrvelSwitchGetSingleRelayCount(const char relayName[], uInt32* count);
+/* A NULL array or a size of 0 returns the number of relays in the list. */
+ORVEL_API int32 OrvelSwitchGetMultiRelayPos(const char relayList[], int32 relayPos[], uInt32 relayPosArraySize,
+                                            uInt32* numRelayPossRead);
+ORVEL_API int32 OrvelSwitchGetMultiRelayCount(const char relayList[], uInt32 count[], uInt32 countArraySize,
+                                              uInt32* numRelayCountsRead);
+ORVEL_API int32 OrvelSwitchDisconnectAll(const char deviceName[], bool32 waitForSettling);
+
+/* Network devices. A NULL deviceNameOut or a size of 0 adds nothing and
+   returns the size a name may need (1025). When the name then does not fit,
+   -200228 comes back with the device added. */
+ORVEL_API int32 OrvelAddNetworkDevice(const char IPAddress[], const char deviceName[], bool32 attemptReservation,
+                                      float64 timeout, char deviceNameOut[], uInt32 deviceNameOutBufferSize);
+ORVEL_API int32 OrvelReserveNetworkDevice(const char deviceName[], bool32 overrideReservation);
+ORVEL_API int32 OrvelUnreserveNetworkDevice(const char deviceName[]);
+ORVEL_API int32 OrvelDeleteNetworkDevice(const char deviceName[]);
+
+/* Power-up states, stored in the device and what a device reset drives its
+   outputs to. The variadic functions take further groups after the first:
+   (channel names, state) for the digital Set, (channel name, int32* state)
+   for the digital Get, (channel names, float64 state, int32 channel type)
+   for the analog Set and (channel name, float64* state, int32 channel type)
+   for the analog Get. The list ends at the first group whose channel name is
+   NULL: always end it with a NULL name. Their __...FromParmInfo twins take the
+   fixed part and a pointer to the further groups laid out as 8-byte slots
+   (an int32 in the low 4 bytes of its slot), ended by a NULL name slot.
+   Digital states: Orvel_Val_High, Orvel_Val_Low, Orvel_Val_Tristate;
+   pull-up/pull-down states: Orvel_Val_PullUp, Orvel_Val_PullDown,
+   Orvel_Val_Tristate; logic families: Orvel_Val_5V, Orvel_Val_2point5V,
+   Orvel_Val_3point3V. */
+#define Orvel_Val_ChannelVoltage 0
+#define Orvel_Val_ChannelCurrent 1
+#define Orvel_Val_ChannelHighImpedance 2
+ORVEL_API int32 OrvelSetDigitalPowerUpStates(const char deviceName[], const char channelNames[], int32 state, ...);
+ORVEL_API int32 __OrvelSetDigitalPowerUpStatesFromParmInfo(const char deviceName[], const char channelNames[],
+                                                           int32 state, const void* parmInfo);
+ORVEL_API int32 OrvelGetDigitalPowerUpStates(const char deviceName[], const char channelName[], int32* state, ...);
+ORVEL_API int32 __OrvelGetDigitalPowerUpStatesFromParmInfo(const char deviceName[], const char channelName[],
+                                                           int32* state, const void* parmInfo);
+ORVEL_API int32 OrvelSetDigitalPullUpPullDownStates(const char deviceName[], const char channelNames[], int32 state,
+                                                    ...);
+ORVEL_API int32 __OrvelSetDigitalPullUpPullDownStatesFromParmInfo(const char deviceName[], const char channelNames[],
+                                                                  int32 state, const void* parmInfo);
+ORVEL_API int32 OrvelGetDigitalPullUpPullDownStates(const char deviceName[], const char channelName[], int32* state,
+                                                    ...);
+ORVEL_API int32 __OrvelGetDigitalPullUpPullDownStatesFromParmInfo(const char deviceName[], const char channelName[],
+                                                                  int32* state, const void* parmInfo);
+/* channelType: Orvel_Val_ChannelVoltage or Orvel_Val_ChannelCurrent. */
+ORVEL_API int32 OrvelSetAnalogPowerUpStates(const char deviceName[], const char channelNames[], float64 state,
+                                            int32 channelType, ...);
+ORVEL_API int32 __OrvelSetAnalogPowerUpStatesFromParmInfo(const char deviceName[], const char channelNames[],
+                                                          float64 state, int32 channelType, const void* parmInfo);
+ORVEL_API int32 OrvelGetAnalogPowerUpStates(const char deviceName[], const char channelName[], float64* state,
+                                            int32 channelType, ...);
+ORVEL_API int32 __OrvelGetAnalogPowerUpStatesFromParmInfo(const char deviceName[], const char channelName[],
+                                                          float64* state, int32 channelType, const void* parmInfo);
+/* One state and one channel type (any of the three Orvel_Val_Channel...) per
+   physical channel that physChanNames gives ("Dev1/ao0:1"). */
+ORVEL_API int32 OrvelSetAnalogPowerUpStatesWithOutputType(const char physChanNames[], const float64 state[],
+                                                          const int32 channelType[], uInt32 arraySize);
+ORVEL_API int32 __OrvelSetAnalogPowerUpStatesWithOutputType(const char physChanNames[], const float64 state[],
+                                                            const int32 channelType[], uInt32 arraySize);
+/* *arraySizePtr: the room of both arrays; receives the number of channels. */
+ORVEL_API int32 OrvelGetAnalogPowerUpStatesWithOutputType(const char channelNames[], float64 state[],
+                                                          int32 channelType[], uInt32* arraySizePtr);
+ORVEL_API int32 __OrvelGetAnalogPowerUpStatesWithOutputType(const char channelNames[], float64 state[],
+                                                            int32 channelType[], uInt32* arraySizePtr);
+ORVEL_API int32 OrvelSetDigitalLogicFamilyPowerUpState(const char deviceName[], int32 logicFamily);
+ORVEL_API int32 OrvelGetDigitalLogicFamilyPowerUpState(const char deviceName[], int32* logicFamily);
+
+/* Chassis synchronisation. The searches keep their result on the calling
+   thread until a Get of the same kind fetches it (a thread without a result
+   gets -50352); a result longer than the buffer is cut, with the warning
+   200026. Chassis names and port lists are handed on as given. */
+ORVEL_API int32 OrvelAutoConfigureTrelmSyncConnections(const char chassisNames[], float64 timeout);
+ORVEL_API int32 OrvelGetAutoConfiguredTrelmSyncConnections(char portList[], uInt32 portListSize);
+ORVEL_API int32 OrvelAreConfiguredTrelmSyncPortsDisconnected(const char chassisNames[], float64 timeout,
+                                                             bool32* portsDisconnected);
+ORVEL_API int32 OrvelGetDisconnectedTrelmSyncPorts(char portList[], uInt32 portListSize);
+ORVEL_API int32 OrvelAddTrelmSyncConnection(const char portList[]);
+ORVEL_API int32 OrvelRemoveTrelmSyncConnection(const char portList[]);
+
 /* ---- Watchdog timer tasks ---- */
 /* Actions of OrvelControlWatchdogTask (and Orvel_Val_Task_Abort). */
 #define Orvel_Val_ResetTimer 0
@@ -601,6 +713,24 @@ ORVEL_API int32 OrvelAdjustPudiCal(CalHandle calHandle, const char channelNames[
 ORVEL_API int32 OrvelAdjustLufiCal(CalHandle calHandle, const char channelNames[], float64 gain, float64 inputVal);
 ORVEL_API int32 OrvelAdjustBoziCal(CalHandle calHandle, const char channelNames[], float64 gain, float64 inputVal);
 
+/* ---- Hand-written properties and services ----
+   The calibration enable of the signal-conditioning chassis channels (0 or 1)
+   and the sample-clock timing response mode, which no device supports
+   (-200197). The other hand-written accessors (the task's name, the channels
+   to read, the global-channel flag, the capability masks, the trigger times
+   and timestamps) are declared with the generated accessors. */
+ORVEL_API int32 OrvelGetFelkorCalEnable(TaskHandle taskHandle, const char channel[], bool32* data);
+ORVEL_API int32 OrvelSetFelkorCalEnable(TaskHandle taskHandle, const char channel[], bool32 data);
+ORVEL_API int32 OrvelGetSampClkTimingResponseMode(TaskHandle taskHandle, int32* data);
+ORVEL_API int32 OrvelSetSampClkTimingResponseMode(TaskHandle taskHandle, int32 data);
+ORVEL_API int32 OrvelResetSampClkTimingResponseMode(TaskHandle taskHandle);
+/* Attribute introspection: the default and the range (JSON text) of a
+   channel, timing or trigger attribute, without reading or changing it; the
+   Trig names are second names of the Timing functions. Superseded functions:
+   they fail with -209823 naming themselves, whatever their arguments;
+   OrvelIsReadOrWriteLate answers 0. */
+#include "vqcbind_handwritten.h"
+
 /* ---- Generic attribute functions ----
    Get, set or reset any property of a group by its attribute identifier
    (Orvel_Attr_... values); the call goes to that property's own accessor
@@ -747,5 +877,8 @@ ORVEL_API int32 OrvelResetTimingAttributeEx(TaskHandle taskHandle, const char de
 #ifdef __cplusplus
 }
 #endif
+
+/* The per-model calibration adjustments (generated). */
+#include "vqcbind_calibration.h"
 
 #endif /* VQCBIND_H */

@@ -2,7 +2,7 @@
 // that loads the library checks with compareVersion that the installed
 // version lies in the range it can work with.
 #pragma once
-#include "vqplat.h"
+#include "vqmkversion.h"
 
 #if defined(VQCBIND_BUILD)
 #define VQCBIND_CPP_API __declspec(dllexport)

@@ -190,6 +190,86 @@ class SuffixRows(unittest.TestCase):
         self.assertIn("more than one run", str(raised.exception))
 
 
+HAND = ["name", "id", "type", "address", "reach", "family", "ops", "sim_carriers", "sim_held"]
+
+
+class HandWrittenRows(unittest.TestCase):
+    """A handWritten row: its declaration and dispatch record, what the
+    stand-in holds, no body, and no line of the logical file."""
+
+    def test_a_hand_written_row_has_a_record_and_a_declaration_but_no_body(self):
+        plain = ["After", "17DE", "f64", "chan", "channel", "-", "G", "ai", "-"]
+        alone = Generated({"t.tsv": table(HAND, plain)})
+        out = Generated({"t.tsv": table(HAND, ["Stamp", "314B", "time", "task", "timing", "handWritten", "G", "*", "-"],
+                                        ["Mask", "2986", "i32", "name:device", "capability", "handWritten", "G", "Dev1",
+                                         "i32a"], plain, group="Trig")})
+        body = out.read("library", "propertyAccessors_t.cpp")
+        self.assertNotIn("OrvelGetStamp", body)
+        self.assertNotIn("OrvelGetMask", body)
+        self.assertEqual(SITE.findall(body), SITE.findall(alone.read("library", "propertyAccessors_t.cpp")))
+        public = out.read("public", "vqcbind_properties.h")
+        self.assertIn("int32 OrvelGetStamp(TaskHandle taskHandle, OrvelAbsoluteTime* data);", public)
+        self.assertIn("typedef struct OrvelAbsoluteTime", public)
+        dispatch = out.read("library", "vqcbind_dispatch.h")
+        self.assertIn('{0x314B, tGroup::kTrig, tAddress::kTask, tValue::kTime, kGet, "Stamp", '
+                      'tAccessor(&OrvelGetStamp)', dispatch)
+        catalogue = out.read("standin", "vqframe_property_catalogue.h")
+        self.assertIn("{0x314B, \"*\", kAttributeTime", catalogue)
+        self.assertIn("{0x2986, nVQVALUE100::kValueI32Vector, \"Dev1\"", catalogue)
+        tests = out.read("tests", "vqcbind_properties_tests.h")
+        self.assertIn('{"t", "Stamp", 0x314B, "time", "Trig", (void*)&OrvelGetStamp, nullptr, nullptr}', tests)
+        self.assertNotIn('"Stamp", 0x314B, "time", tAddress', tests)  # not among the generated rows
+
+    def test_times_are_hand_written_and_held_forms_fit_their_rows(self):
+        for row, message in (
+                (["T", "304D", "time", "task", "timing", "-", "GSR", "*", "-"], "hand-written"),
+                (["T", "304D", "time", "task", "timing", "handWritten", "GSR", "*", "i32a"], "sim_held i32a"),
+                (["T", "2994", "f64", "name:device", "capability", "handWritten", "G", "Dev1", "i32a"],
+                 "sim_held i32a"),
+                (["T", "2994", "i32", "name:device", "capability", "handWritten", "G", "Dev1", "u64"], "sim_held")):
+            with self.assertRaises(SystemExit) as raised:
+                Generated({"t.tsv": table(HAND, row)})
+            self.assertIn(message, str(raised.exception))
+
+
+class HandWrittenExports(unittest.TestCase):
+    """codegen/handwritten/exports.tsv: aliases of functions of the table with
+    their parameters, superseded functions with their raise lines."""
+
+    def run_table(self, *rows):
+        import gen_handwritten
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "exports.tsv")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("export\tbody\tof\tline\tparams\n" + "".join("\t".join(r) + "\n" for r in rows))
+            gen_handwritten.main(["gen_handwritten.py", path, os.path.join(folder, "out")])
+            with open(os.path.join(folder, "out", "public", "vqcbind_handwritten.h"), encoding="utf-8") as f:
+                public = f.read()
+            with open(os.path.join(folder, "out", "library", "cobsolete_rows.h"), encoding="utf-8") as f:
+                rows_h = f.read()
+        return public, rows_h
+
+    def test_aliases_and_superseded_rows(self):
+        public, rows_h = self.run_table(["OrvelA", "handWritten", "-", "-", "TaskHandle taskHandle, int32* data"],
+                                        ["OrvelB", "alias", "OrvelA", "-", "TaskHandle taskHandle, int32* data"],
+                                        ["OrvelOld", "superseded", "-", "47", "TaskHandle taskHandle, bool32* data"])
+        self.assertIn("ORVEL_API int32 OrvelB(TaskHandle taskHandle, int32* data); /* alias of OrvelA */", public)
+        self.assertIn("VQ_SUPERSEDED(OrvelOld, (TaskHandle, bool32*), 47)", rows_h)
+        self.assertNotIn("OrvelA", rows_h)
+
+    def test_refusals(self):
+        for rows, message in (
+                ([["OrvelB", "alias", "OrvelA", "-", "void"]], "alias of OrvelA"),
+                ([["OrvelA", "handWritten", "-", "-", "int32 a"], ["OrvelB", "alias", "OrvelA", "-", "int32 b"]],
+                 "same parameters"),
+                ([["OrvelOld", "superseded", "-", "-", "void"]], "raise line"),
+                ([["OrvelA", "handWritten", "-", "-", "void"], ["OrvelA", "handWritten", "-", "-", "void"]], "twice"),
+                ([["OrvelA", "copied", "-", "-", "void"]], "body")):
+            with self.assertRaises(SystemExit) as raised:
+                self.run_table(*rows)
+            self.assertIn(message, str(raised.exception))
+
+
 class NameArraySets(unittest.TestCase):
     H = ["name", "id", "type", "address", "reach", "ops"]
 

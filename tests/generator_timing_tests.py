@@ -21,7 +21,7 @@ PROPERTY_TABLES = sorted(glob.glob(os.path.join(ROOT, "codegen", "properties", "
 HEADER = "export\tgroup\ttype\tcheck\tparams\tsets\n"
 # The property type of the attribute that each kind of argument sets.
 PROPERTY_TYPE = {"terminal": "str", "text": "str", "wide": "str", "single": "str", "list": "strlist", "f64": "f64",
-                 "u64": "u64", "u32": "u32", "e": "i32", "i": "i32", "a": "i32a", "f64a": "f64a"}
+                 "u64": "u64", "u32": "u32", "e": "i32", "i": "i32", "a": "i32a", "f64a": "f64a", "time": "time"}
 
 
 def configurations(path=TABLE):
@@ -35,10 +35,9 @@ class RealTable(unittest.TestCase):
         for c in configurations():
             for p in c.args:
                 where = f"{c.export} {p.name} ({p.sets:04X})"
-                if p.kind == "time":  # the absolute-time accessors are hand-written, not rows
-                    self.assertNotIn(p.sets, rows, where)
-                    continue
                 self.assertIn(p.sets, rows, where)
+                # the absolute-time accessors are hand-written rows
+                self.assertEqual(rows[p.sets].hand_written, p.kind == "time", where)
                 row = rows[p.sets]
                 self.assertEqual(row.reach, "timing", where)
                 self.assertEqual(row.type, PROPERTY_TYPE[p.kind], where)

@@ -861,12 +861,12 @@ TEST(CalibrationTrace, HoldsNoPassword) {
         std::ifstream file(path);
         while (std::getline(file, line)) {
             text += line + "\n";
-            if (line.find("assword type") != std::string::npos) passwordLines.push_back(line);
+            if (line.find("assword = ") != std::string::npos) passwordLines.push_back(line);
         }
     }
     DeleteFileA(path);
     EXPECT_EQ(text.find(kTracedPassword), std::string::npos) << text;
     ASSERT_EQ(passwordLines.size(), 3u) << text;  // password and newPassword, then password
     for (const std::string& l : passwordLines)
-        EXPECT_NE(l.find("type 79 size 1/8 = \"" VQSIM_CAL_PASSWORD_MASK "\""), std::string::npos) << l;
+        EXPECT_NE(l.find("= \"" VQSIM_CAL_PASSWORD_MASK "\" (type 79, size 1/8)"), std::string::npos) << l;
 }

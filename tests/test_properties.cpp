@@ -270,6 +270,21 @@ protected:
         }
         return false;
     }
+    // The name a name row addresses, spelled three ways, and the code of a
+    // name that bears none: a switch channel or switch for the switch rows,
+    // else a device.
+    struct tNameOwner {
+        const char* name;
+        const char* spaced;
+        const char* otherCase;
+        int32 unknown;
+    };
+    static tNameOwner nameOwner(const tPropertyRow& row) {
+        const std::string group = row.group;
+        if (group == "SwitchChan") return {"Switch1/ch0", " Switch1/ch0 ", "switch1/CH0", -200480};
+        if (group == "SwitchDevice") return {"Switch1", " Switch1 ", "switch1", -200473};
+        return {"Dev1", " Dev1 ", "dev1", -200473};
+    }
     // ---- Rows whose name names a custom scale or a saved entry ----
     // A scale of each type (in the order of their type codes); the scale
     // rows that belong to one type answer on it alone (-200653 on the others).
@@ -409,36 +424,53 @@ protected:
     }
     // A device's text or name list: its default; a text set (blanks around it dropped) and put back.
     void nameTextRoundTrips(const tPropertyRow& row) {
+        const tNameOwner owner = nameOwner(row);
         auto get = fn<tNameGetText>(row.get);
         const std::string initial = std::string(row.type) == "strlist" ? joinedDefault(row) : row.defaultText;
-        expectText(initial, [&](char* b, uInt32 n) { return get(" Dev1 ", b, n); });
-        EXPECT_EQ(get("NoSuchDevice", nullptr, 0), -200473);
+        expectText(initial, [&](char* b, uInt32 n) { return get(owner.spaced, b, n); });
+        EXPECT_EQ(get("NoSuchDevice", nullptr, 0), owner.unknown);
         if (!row.set) return;
         auto set = reinterpret_cast<int32 (*)(const char*, const char*)>(row.set);
-        EXPECT_EQ(set("Dev1", "  checked by hand "), 0);
-        expectText("checked by hand", [&](char* b, uInt32 n) { return get("dev1", b, n); });
-        EXPECT_EQ(set("Dev1", row.defaultText), 0);
-        expectText(initial, [&](char* b, uInt32 n) { return get("Dev1", b, n); });
+        EXPECT_EQ(set(owner.name, "  checked by hand "), 0);
+        expectText("checked by hand", [&](char* b, uInt32 n) { return get(owner.otherCase, b, n); });
+        EXPECT_EQ(set(owner.name, row.defaultText), 0);
+        expectText(initial, [&](char* b, uInt32 n) { return get(owner.name, b, n); });
     }
     void nameScalarRoundTrips(const tPropertyRow& row) {
+        const tNameOwner owner = nameOwner(row);
         const std::string type = row.type;
         float64 got;
         if (type == "f64") {
-            EXPECT_EQ(fn<tNameGetF64>(row.get)(" Dev1 ", &got), 0);
+            EXPECT_EQ(fn<tNameGetF64>(row.get)(owner.spaced, &got), 0);
+        } else if (type == "i32") {
+            typedef int32 (*tNameGetI32)(const char*, int32*);
+            typedef int32 (*tNameSetI32)(const char*, int32);
+            int32 v = 7;
+            EXPECT_EQ(fn<tNameGetI32>(row.get)(owner.name, &v), 0);
+            got = v;
+            if (row.set) {
+                EXPECT_EQ(fn<tNameSetI32>(row.set)(owner.name, -12), 0);
+                EXPECT_EQ(fn<tNameGetI32>(row.get)(owner.otherCase, &v), 0);
+                EXPECT_EQ(v, -12);
+                EXPECT_EQ(fn<tNameSetI32>(row.set)(owner.name, int32(row.defaultValue)), 0);
+            }
+            v = 7;
+            EXPECT_EQ(fn<tNameGetI32>(row.get)("NoSuchDevice", &v), owner.unknown);
+            EXPECT_EQ(v, -1);  // the preset
         } else {
             uInt32 v = 7;
-            EXPECT_EQ(fn<tNameGetU32>(row.get)("Dev1", &v), 0);
+            EXPECT_EQ(fn<tNameGetU32>(row.get)(owner.name, &v), 0);
             got = v;
             if (row.set) {
                 // A bool32 set stores exactly 0 or 1.
-                EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", 12), 0);
-                EXPECT_EQ(fn<tNameGetU32>(row.get)("dev1", &v), 0);
+                EXPECT_EQ(fn<tNameSetU32>(row.set)(owner.name, 12), 0);
+                EXPECT_EQ(fn<tNameGetU32>(row.get)(owner.otherCase, &v), 0);
                 EXPECT_EQ(v, type == "b32" ? 1u : 12u);
-                EXPECT_EQ(fn<tNameSetU32>(row.set)("Dev1", uInt32(row.defaultValue)), 0);
+                EXPECT_EQ(fn<tNameSetU32>(row.set)(owner.name, uInt32(row.defaultValue)), 0);
             }
             v = 7;
-            EXPECT_EQ(fn<tNameGetU32>(row.get)("NoSuchDevice", &v), -200473);
-            EXPECT_EQ(v, type == "i32" ? uInt32(-1) : 0u);  // the preset (int32: -1), or a bool32 failure's 0
+            EXPECT_EQ(fn<tNameGetU32>(row.get)("NoSuchDevice", &v), owner.unknown);
+            EXPECT_EQ(v, 0u);  // the preset, or a bool32 failure's 0
         }
         EXPECT_EQ(got, row.defaultValue);
     }

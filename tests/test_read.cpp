@@ -398,6 +398,33 @@ TEST_F(Read, WaveformReadsGiveEachChannelsStartAndInterval) {
     }
 }
 
+// On the system clock a read's start time is the time of day: t0 of a task
+// started and read between two readings of the clock lies between them (a
+// second's margin for the clocks' resolutions; no wait, no rate).
+TEST(WaveformClock, TheStartTimeOfATaskOnTheSystemClockIsNow) {
+    constexpr int64 kTicksFrom0001To1601 = 504911232000000000LL;
+    auto now = [] {
+        FILETIME t;
+        GetSystemTimeAsFileTime(&t);
+        return int64((uInt64(t.dwHighDateTime) << 32) | t.dwLowDateTime) + kTicksFrom0001To1601;
+    };
+    TaskHandle task = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &task), 0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
+                                       nullptr),
+              0);
+    const int64 before = now();
+    ASSERT_EQ(OrvelStartTask(task), 0);
+    int64 t0 = -1, dt = -1;
+    float64 sample = 0.0;
+    int32 read = 0;
+    ASSERT_EQ(OrvelInternalReadAnalogWaveform(task, 1, 1.0, 0, &t0, &dt, 1, &sample, 1, &read, nullptr), 0);
+    const int64 after = now();
+    OrvelClearTask(task);
+    EXPECT_GE(t0, before - kTicksPerSecond);
+    EXPECT_LE(t0, after + kTicksPerSecond);
+}
+
 TEST_F(Read, WaveformArraysTooSmallOrMissing) {
     startTask(2);
     step(0.030);

@@ -107,7 +107,8 @@ const tElementCase kElementCases[] = {
      [](uInt32 c, uInt64 j) { return uInt64(vqsimDigitalValue(c, j, 8)); }},
     {"digital u32 of single lines by channel", kDigitalLines, 3, Orvel_Val_GroupByChannel, false, true, 4,
      [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadDigitalU32(t, 4, 0.0, f, (uInt32*)a, 12, r, nullptr); },
-     [](uInt32 c, uInt64 j) { return uInt64(vqsimDigitalValue(c, j, 1)); }},
+     // channel c is line c of port 0
+     [](uInt32 c, uInt64 j) { return uInt64(vqsimDigitalChannelValue(0, c, j, 1)); }},
     {"counter u32 ex by channel", kCounterEdges, 2, Orvel_Val_GroupByChannel, false, false, 4,
      [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadCounterU32Ex(t, 4, 0.0, f, (uInt32*)a, 12, r, nullptr); },
      [](uInt32 c, uInt64 j) { return uInt64(vqsimCounterCount(c, j)); }},
@@ -146,6 +147,58 @@ TEST_P(ElementReads, EveryValueInItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ElementReads, ::testing::ValuesIn(kElementCases), caseName<tElementCase>);
 
+// ---- The signal belongs to the physical channel ----
+// Channels read what their physical channel carries, in any order and in any
+// task: ai5 before ai3, a counter and a line of their own numbers.
+TEST_F(TypedRead, EachPhysicalChannelReadsItsOwnSignal) {
+    ASSERT_EQ(OrvelCreateAIVoltageChan(task_, "Dev1/ai5,Dev1/ai3", "", Orvel_Val_Cfg_Default, -10.0, 10.0,
+                                       Orvel_Val_Volts, nullptr),
+              0);
+    ASSERT_EQ(vqsimTaskSetTiming(task_, VQSIM_TIMING_FINITE, kRate, 100), 0);
+    ASSERT_EQ(vqsimTaskManualClock(task_, 1), 0);
+    ASSERT_EQ(OrvelStartTask(task_), 0);
+    ASSERT_EQ(vqsimTaskStepClock(task_, 0.010), 0);
+    int16 codes[8] = {};
+    int32 read = kUntouched;
+    ASSERT_EQ(OrvelReadBinaryI16(task_, 4, 0.0, Orvel_Val_GroupByChannel, codes, 8, &read, nullptr), 0);
+    ASSERT_EQ(read, 4);
+    for (uInt32 j = 0; j < 4; ++j) {
+        EXPECT_EQ(codes[j], vqsimRawCode(5, j)) << "ai5 sample " << j;
+        EXPECT_EQ(codes[4 + j], vqsimRawCode(3, j)) << "ai3 sample " << j;
+    }
+
+    const struct {
+        const char* name;
+        std::function<int32(TaskHandle)> create;
+        std::function<int32(TaskHandle, uInt32&)> read;
+        std::function<uInt32(uInt64)> expected;
+    } others[] = {
+        {"Dev1/ctr2",
+         [](TaskHandle t) { return OrvelCreateCICountEdgesChan(t, "Dev1/ctr2", "", Orvel_Val_Rising, 0, Orvel_Val_CountUp); },
+         [](TaskHandle t, uInt32& v) { int32 r; return OrvelReadCounterU32(t, 1, 0.0, &v, 1, &r, nullptr); },
+         [](uInt64 j) { return vqsimCounterCount(2, j); }},
+        {"Dev1/port2/line5",
+         [](TaskHandle t) { return OrvelCreateDIChan(t, "Dev1/port2/line5", "", Orvel_Val_ChanPerLine); },
+         [](TaskHandle t, uInt32& v) { int32 r; return OrvelReadDigitalU32(t, 1, 0.0, Orvel_Val_GroupByChannel, &v, 1, &r, nullptr); },
+         [](uInt64 j) { return vqsimDigitalChannelValue(2, 5, j, 1); }},
+    };
+    for (const auto& o : others) {
+        TaskHandle task = nullptr;
+        ASSERT_EQ(OrvelCreateTask("", &task), 0);
+        ASSERT_EQ(o.create(task), 0) << o.name;
+        ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_FINITE, kRate, 100), 0);
+        ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+        ASSERT_EQ(OrvelStartTask(task), 0);
+        ASSERT_EQ(vqsimTaskStepClock(task, 0.010), 0);
+        for (uInt64 j = 0; j < 3; ++j) {
+            uInt32 value = 0;
+            EXPECT_EQ(o.read(task, value), 0) << o.name;
+            EXPECT_EQ(value, o.expected(j)) << o.name << " sample " << j;
+        }
+        OrvelClearTask(task);
+    }
+}
+
 // ---- Digital lines ----
 TEST_F(TypedRead, LineReadGivesOneBytePerLineOfTheWidestChannel) {
     // A port of 8 lines and a single line: 8 bytes a sample, the line's 7 beyond it 0.
@@ -166,7 +219,9 @@ TEST_F(TypedRead, LineReadGivesOneBytePerLineOfTheWidestChannel) {
         for (uInt32 c = 0; c < 2; ++c)
             for (uInt32 j = 0; j < 3; ++j) {
                 const uInt32 lines = c == 0 ? 8 : 1;
-                const uInt32 value = vqsimDigitalValue(c, first + j, lines);
+                // port0 from its line 0, then line 3 of port1
+                const uInt32 value = c == 0 ? vqsimDigitalChannelValue(0, 0, first + j, lines)
+                                            : vqsimDigitalChannelValue(1, 3, first + j, lines);
                 const uInt8* sample = &array[at(interleaved, 2, 3, c, j) * 8];
                 for (uInt32 line = 0; line < 8; ++line)
                     EXPECT_EQ(sample[line], line < lines ? (value >> line) & 1 : 0)

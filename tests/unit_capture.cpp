@@ -4,6 +4,7 @@
 
 #include "child_process.h"
 #include "tap_records.h"
+#include "vqcbind.h"
 #include "vqframe_tap.h"
 #include "vqsim.h"
 #include "vqtaplog.h"
@@ -284,7 +285,8 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     ASSERT_NE(nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled(), 0);
     uInt32 counts[3] = {1, 2, 4000000000u};
     int16 samples[2] = {-3, 7};
-    float64 values[2] = {0.5, -2};
+    float64 values[2] = {0.1, -2};  // 0.1, not 0.10000000000000001
+    float64 single = 0.25;           // one element: its pointer record is still a pointer
     {
         tCapture capture;
         ASSERT_TRUE(capture.start("OrvelCreateAIVoltageChan"));
@@ -292,14 +294,17 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
         capture.paramString("physicalChannel", "Dev1/ai0 \"q\"\\\t");
         capture.paramString("customScaleName", nullptr);
         capture.paramNamed("terminalConfig", -1, kTapTerminalConfigNames);
-        capture.paramEnum("units", 0x1094, 10348);
+        capture.paramEnum("units", 0x1094, Orvel_Val_Volts);
         capture.paramScalar("minVal", -10.0, kTapFloat64Arg);
         capture.paramScalar("autoStart", bool32(1), kTapBool32Value);
         capture.paramScalar("numSampsPerChan", int32(-7), kTapInt32Arg);
         capture.paramScalar("sampsPerChan", uInt64(5000000000ull), kTapUInt64Value);
         capture.paramArray("counts", counts, 3, 4, kTapUInt32Array);
         capture.paramArray("values", values, 2, 8, kTapFloat64Array);
+        capture.paramArray("single", &single, 1, 8, kTapFloat64Array);
+        capture.paramEnum("mode", 0x1301, 99999);  // no name holds it
         capture.endParams();
+        capture.returnArray("values", values, 2, 8, kTapFloat64Array);
         capture.returnArray("readArray", samples, 2, 2, kTapInt16Array);
         capture.functionReturn("retval", -200088);
         capture.endReturns();
@@ -339,6 +344,7 @@ bool lineMatches(const std::string& expected, const std::string& actual) {
             e += 5;
             size_t nextToken = expected.find('@', e);
             std::string literal = expected.substr(e, nextToken == std::string::npos ? std::string::npos : nextToken - e);
+            if (literal.empty() && e == expected.size()) return true;  // the rest of the line
             size_t found = actual.find(literal, a);
             if (found == std::string::npos) return false;
             a = found;
@@ -364,32 +370,38 @@ TEST(TraceFile, WritesEachCallAsText) {
     }
     DeleteFileA(path);
     const char* expected[] = {
-        "#1 call OrvelCreateAIVoltageChan",
-        "#1 param 0 taskHandle type 93 size 8/8 = 0x0000000000ABCDEF",
-        "#1 param 1 physicalChannel type 79 size 1/14 = \"Dev1/ai0 \\\"q\\\"\\\\\\x09\"",
-        "#1 param 2 customScaleName type 93 size 8/8 = 0x0000000000000000",
-        "#1 param 3 terminalConfig type 79 size 1/21 = \"Orvel_Val_Cfg_Default\"",
-        "#1 param 4 units type 103 size 4/8 = {0x1094, 10348}",
-        "#1 param 5 minVal type 81 size 8/8 = -10",
-        "#1 param 6 autoStart type 21 size 4/4 = 1",
-        "#1 param 7 numSampsPerChan type 75 size 4/4 = -7",
-        "#1 param 8 sampsPerChan type 95 size 8/8 = 5000000000",
-        "#1 param 9 counts type 2 size 8/8 = @PTR@",
-        "#1 param 10 counts type 2 size 4/12 = [1, 2, 4000000000]",
-        "#1 param 11 values type 20 size 8/8 = @PTR@ or [@ANY@]",
-        "#1 param 12 values type 20 size 8/16 = [0.5, -2]",
-        "#1 end params 13",
-        "#1 return 0 readArray type 8 size 2/4 = [-3, 7]",
-        "#1 result 1 retval type 75 size 4/4 = -200088 success 0",
-        "#1 end returns 2",
-        "#2 call OrvelGetErrorString",
-        "#2 param 0 errorCode type 75 size 4/4 = -200088",
+        "# vqcbindu call trace: @ANY@unit_tests.exe, process @ANY@, started @ANY@ UTC; calls are numbered from #1 "
+        "in each run",
+        "#1 call OrvelCreateAIVoltageChan at @ANY@ on thread @ANY@",
+        "#1 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",
+        "#1 param 2 physicalChannel = \"Dev1/ai0 \\\"q\\\"\\\\\\x09\" (type 79, size 1/14)",
+        "#1 param 3 customScaleName = 0x0000000000000000 (type 93, size 8/8)",
+        "#1 param 4 terminalConfig = \"Orvel_Val_Cfg_Default\" (type 79, size 1/21)",
+        "#1 param 5 units = Orvel_Val_Volts (attribute 0x1094, value 12005) (type 103, size 4/8)",
+        "#1 param 6 minVal = -10 (type 81, size 8/8)",
+        "#1 param 7 autoStart = 1 (type 21, size 4/4)",
+        "#1 param 8 numSampsPerChan = -7 (type 75, size 4/4)",
+        "#1 param 9 sampsPerChan = 5000000000 (type 95, size 8/8)",
+        "#1 param 10 counts = @PTR@ (type 2, size 8/8)",
+        "#1 param 10 counts = [1, 2, 4000000000] (type 2, size 4/12)",
+        "#1 param 11 values = @PTR@ (type 20, size 8/8)",
+        "#1 param 11 values = [0.1, -2] (type 20, size 8/16)",
+        "#1 param 12 single = @PTR@ (type 20, size 8/8)",
+        "#1 param 12 single = [0.25] (type 20, size 8/8)",
+        "#1 param 13 mode = {0x1301, 99999} (type 103, size 4/8)",
+        "#1 end params 16",
+        "#1 out 11 values = [0.1, -2] (type 20, size 8/16)",
+        "#1 out readArray = [-3, 7] (type 8, size 2/4)",
+        "#1 result retval = -200088 success 0 (type 75, size 4/4)",
+        "#1 end returns 3",
+        "#2 call OrvelGetErrorString at @ANY@ on thread @ANY@",
+        "#2 param 1 errorCode = -200088 (type 75, size 4/4)",
         "#2 end params 1",
         "#2 end returns 0",
-        "#3 call Raw",
-        "#3 param 0 odd type 4242 size 1/3 = bytes 01 FE 20",
-        "#3 param 1 missing type 1 size 4/4 = (bytes not kept)",
-        "#3 param 2 short type 1 size 4/3 = bytes 01 FE 20",
+        "#3 call Raw at @ANY@ on thread @ANY@",
+        "#3 param 1 odd = bytes 01 FE 20 (type 4242, size 1/3)",
+        "#3 param 2 missing = (bytes not kept) (type 1, size 4/4)",
+        "#3 param 3 short = bytes 01 FE 20 (type 1, size 4/3)",
         "#3 end params 3",
         "#3 end returns 0",
     };
@@ -398,6 +410,77 @@ TEST(TraceFile, WritesEachCallAsText) {
         EXPECT_TRUE(lineMatches(expected[i], lines[i])) << "line " << i << "\n  expected: " << expected[i]
                                                         << "\n  actual:   " << lines[i];
     }
+}
+
+// Each run writes a header line and numbers its calls from #1, so that a
+// second run into the same file is told from the first.
+const char kRunsChildMarker[] = "VQTAP_TEST_RUNS_CHILD";
+
+// The capture of one small call.
+void captureOneCall() {
+    tCapture capture;
+    ASSERT_TRUE(capture.start("OrvelGetErrorString"));
+    capture.paramScalar("errorCode", int32(-200088), kTapInt32Arg);
+    capture.endParams();
+    capture.functionReturn("retval", 0);
+    capture.endReturns();
+}
+
+VQ_CHILD_TEST(TraceRunsChild, OneCall, kRunsChildMarker) { captureOneCall(); }
+
+TEST(TraceFile, EachRunHasItsHeaderAndItsOwnNumbers) {
+    char directory[MAX_PATH], path[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
+    ASSERT_NE(GetTempFileNameA(directory, "vqr", 0, path), 0u);
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(runSelfAsChild("TraceRunsChild.OneCall", {{VQTAP_LOG_VARIABLE, path}, {kRunsChildMarker, "1"}}), 0u);
+    std::vector<std::string> headers, calls;
+    {
+        std::ifstream file(path);
+        for (std::string line; std::getline(file, line);) {
+            if (line.rfind("# vqcbindu call trace: ", 0) == 0) headers.push_back(line);
+            if (line.find(" call ") != std::string::npos && line[0] == '#' && line[1] != ' ') calls.push_back(line);
+        }
+    }
+    DeleteFileA(path);
+    ASSERT_EQ(headers.size(), 2u);
+    ASSERT_EQ(calls.size(), 2u);
+    for (const std::string& call : calls)
+        EXPECT_TRUE(lineMatches("#1 call OrvelGetErrorString at @ANY@ on thread @ANY@", call)) << call;
+}
+
+// A trace file that cannot be opened is said once on standard error; the
+// calls go on.
+const char kUnwritableChildMarker[] = "VQTAP_TEST_UNWRITABLE_CHILD";
+const char kChildStderr[] = "VQTAP_TEST_CHILD_STDERR";
+
+VQ_CHILD_TEST(TraceUnwritableChild, TwoCalls, kUnwritableChildMarker) {
+    char stderrPath[MAX_PATH] = "";
+    ASSERT_GT(GetEnvironmentVariableA(kChildStderr, stderrPath, sizeof stderrPath), 0u);
+    ASSERT_NE(freopen(stderrPath, "w", stderr), nullptr);
+    for (int i = 0; i < 2; ++i) captureOneCall();
+    fflush(stderr);
+}
+
+TEST(TraceFile, AnUnwritablePathIsReportedOnce) {
+    char directory[MAX_PATH], errors[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
+    ASSERT_NE(GetTempFileNameA(directory, "vqe", 0, errors), 0u);
+    const std::string unwritable = std::string(directory) + "no such folder\\trace.log";
+    EXPECT_EQ(runSelfAsChild("TraceUnwritableChild.TwoCalls", {{VQTAP_LOG_VARIABLE, unwritable.c_str()},
+                                                               {kUnwritableChildMarker, "1"},
+                                                               {kChildStderr, errors}}),
+              0u);
+    std::vector<std::string> said;
+    {
+        std::ifstream file(errors);
+        for (std::string line; std::getline(file, line);)
+            if (line.find("VQTAP_LOG") != std::string::npos) said.push_back(line);
+    }
+    DeleteFileA(errors);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(unwritable), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("cannot be opened"), std::string::npos) << said[0];
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ TEST(DispatchRecords, EachAccessorHasTheSignatureOfItsAddressAndValue) {
         case tValue::kB32:
         case tValue::kU32: get = takes<uInt32*>(r.get, r.address); break;
         case tValue::kU64: get = takes<uInt64*>(r.get, r.address); break;
+        case tValue::kTime:
+            get = takes<OrvelAbsoluteTime*>(r.get, r.address);
+            if (r.operations & kSet) {
+                EXPECT_TRUE(takes<OrvelAbsoluteTime>(r.set, r.address));  // by value
+            }
+            break;
         case tValue::kString:
             get = r.get.as<int32 (*)(TaskHandle, const char*, char*, uInt32)>() ||
                   r.get.as<int32 (*)(TaskHandle, char*, uInt32)>() || r.get.as<int32 (*)(const char*, char*, uInt32)>() ||
@@ -90,29 +96,59 @@ TEST(DispatchRecords, EachAccessorHasTheSignatureOfItsAddressAndValue) {
     }
 }
 
+const tDispatchRecord* recordNamed(uInt32 id, const char* name) {
+    for (const tDispatchRecord& r : kDispatchRecords)
+        if (r.id == id && strcmp(r.name, name) == 0) return &r;
+    return nullptr;
+}
+
+template <class Row>
+void expectRecordOf(const Row& row) {
+    SCOPED_TRACE(row.name);
+    const tDispatchRecord* record = recordNamed(row.id, row.name);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(find(row.id, record->group), record);
+    EXPECT_STREQ(kGroupNames[int(record->group)], row.group);
+    EXPECT_EQ(record->get.present(), row.get != nullptr);
+    EXPECT_EQ(record->set.present(), row.set != nullptr);
+    EXPECT_EQ(record->reset.present(), row.reset != nullptr);
+}
+
 // Every property row has its record, in its group, with its exports (a devs
-// row's records hold the Ex exports).
+// row's records hold the Ex exports), the rows of hand-written accessors too.
 TEST(DispatchRecords, EveryPropertyRowHasItsRecord) {
     size_t rows = 0;
     for (const nVQPROPTEST::tPropertyRow& row : nVQPROPTEST::kPropertyRows) {
-        SCOPED_TRACE(row.name);
-        const tDispatchRecord* record = nullptr;
-        for (const tDispatchRecord& r : kDispatchRecords)
-            if (r.id == row.id && strcmp(r.name, row.name) == 0) record = &r;
         // A row of no group is an export of its own only: no generic function reaches it.
         if (strcmp(row.group, "none") == 0) {
-            EXPECT_EQ(record, nullptr);
+            EXPECT_EQ(recordNamed(row.id, row.name), nullptr) << row.name;
             continue;
         }
+        expectRecordOf(row);
         ++rows;
-        ASSERT_NE(record, nullptr);
-        EXPECT_EQ(find(row.id, record->group), record);
-        EXPECT_STREQ(kGroupNames[int(record->group)], row.group);
-        EXPECT_EQ(record->get.present(), row.get != nullptr);
-        EXPECT_EQ(record->set.present(), row.set != nullptr);
-        EXPECT_EQ(record->reset.present(), row.reset != nullptr);
+    }
+    for (const nVQPROPTEST::tHandWrittenRow& row : nVQPROPTEST::kHandWrittenRows) {
+        expectRecordOf(row);
+        ++rows;
     }
     EXPECT_EQ(rows, kDispatchRecordCount);
+}
+
+// A hand-written accessor's record holds the export itself: the generic
+// functions reach the body of chandwrittenattributes, not a generated copy.
+TEST(DispatchRecords, HandWrittenRowsReachTheirExports) {
+    const tDispatchRecord* name = find(0x1276, tGroup::kTask);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->get.as<tOfTaskBufU32>(), &OrvelGetTaskName);
+    const tDispatchRecord* when = find(0x304D, tGroup::kTrig);
+    ASSERT_NE(when, nullptr);
+    EXPECT_EQ(when->value, tValue::kTime);
+    EXPECT_EQ(when->get.as<tOfTaskTimep>(), &OrvelGetStartTrigTrigWhen);
+    EXPECT_EQ(when->set.as<tOfTaskTime>(), &OrvelSetStartTrigTrigWhen);
+    EXPECT_EQ(when->reset.as<tOfTask>(), &OrvelResetStartTrigTrigWhen);
+    const tDispatchRecord* usage = find(0x2986, tGroup::kDevice);
+    ASSERT_NE(usage, nullptr);
+    EXPECT_EQ(usage->get.as<tOfStrI32p>(), &OrvelGetDevAITrigUsage);
 }
 
 class DispatchCalls : public ::testing::Test {

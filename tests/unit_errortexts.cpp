@@ -147,7 +147,7 @@ TEST_F(ErrorTexts, ExtendedInfoOfAThreadThatNeverFailedFailsThenDescribesThatFai
         EXPECT_EQ(extendedInfo(&result), "untouched");
         EXPECT_EQ(result, -50352);
         EXPECT_EQ(extendedInfo(&result),
-                  "The framework could not allocate memory.\n\nStatus Code: -50352");
+                  "Memory could not be allocated.\n\nStatus Code: -50352");
         EXPECT_EQ(result, 0);
         tStatus2 status;
         tlsManager().releaseThreadRecords(status);

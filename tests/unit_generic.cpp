@@ -10,6 +10,7 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,7 @@ size_t elementSize(tValue v) {
     case tValue::kF64:
     case tValue::kU64:
     case tValue::kF64Array: return 8;
+    case tValue::kTime: return sizeof(OrvelAbsoluteTime);
     case tValue::kString:
     case tValue::kU8Array: return 1;
     default: return 4;
@@ -174,6 +176,7 @@ int32 directGet(const tDispatchRecord& r, const tLead& l, void* value, uInt32 co
     case tValue::kB32:
     case tValue::kU32: return direct(r.get, r.address, l, static_cast<uInt32*>(value));
     case tValue::kU64: return direct(r.get, r.address, l, static_cast<uInt64*>(value));
+    case tValue::kTime: return direct(r.get, r.address, l, static_cast<OrvelAbsoluteTime*>(value));
     case tValue::kString: return direct(r.get, r.address, l, static_cast<char*>(value), count);
     case tValue::kF64Array: return direct(r.get, r.address, l, static_cast<float64*>(value), count);
     case tValue::kI32Array: return direct(r.get, r.address, l, static_cast<int32*>(value), count);
@@ -190,6 +193,7 @@ int32 directSet(const tDispatchRecord& r, const tLead& l, const void* value, uIn
     case tValue::kB32:
     case tValue::kU32: return direct(r.set, r.address, l, *static_cast<const uInt32*>(value));
     case tValue::kU64: return direct(r.set, r.address, l, *static_cast<const uInt64*>(value));
+    case tValue::kTime: return direct(r.set, r.address, l, *static_cast<const OrvelAbsoluteTime*>(value));
     case tValue::kString: return direct(r.set, r.address, l, static_cast<const char*>(value));
     case tValue::kF64Array: return direct(r.set, r.address, l, static_cast<const float64*>(value), count);
     case tValue::kI32Array: return direct(r.set, r.address, l, static_cast<const int32*>(value), count);
@@ -206,6 +210,7 @@ tSlots setSlots(const tDispatchRecord& r, const void* value, uInt32 count) {
     case tValue::kI32:
     case tValue::kB32:
     case tValue::kU32: s.put(0, *static_cast<const uInt32*>(value)); break;
+    case tValue::kTime: s.put(0, value); break;  // a 16-byte value travels as the address of its copy
     default:
         s.put(0, value);
         s.put(1, count);
@@ -380,6 +385,72 @@ TEST_F(Generic, VariadicValuesPassBitExact) {
     EXPECT_EQ(OrvelGetAIConvSrcEx(task, "", direct, sizeof direct), 0);
     EXPECT_EQ(OrvelGetTimingAttribute(task, 0x1502, generic, uInt32(sizeof generic)), 0);
     EXPECT_STREQ(generic, direct);
+}
+
+// The 16-byte absolute time through the variable arguments and through a
+// twin's slot, which holds the address of the caller's copy (a value wider
+// than 8 bytes travels by reference in the variable part), read back by name.
+TEST_F(Generic, AbsoluteTimesPassBitExact) {
+    const OrvelAbsoluteTime odd = {0x0123456789ABCDEFull, -0x0102030405060708ll};  // every byte differs
+    OrvelAbsoluteTime got = {};
+    EXPECT_EQ(OrvelSetTrigAttribute(task, 0x304D, odd), 0);
+    EXPECT_EQ(OrvelGetStartTrigTrigWhen(task, &got), 0);
+    EXPECT_EQ(memcmp(&got, &odd, sizeof odd), 0);
+    memset(&got, 0, sizeof got);
+    EXPECT_EQ(OrvelGetTrigAttribute(task, 0x304D, &got), 0);
+    EXPECT_EQ(memcmp(&got, &odd, sizeof odd), 0);
+
+    const OrvelAbsoluteTime other = {~odd.fraction, ~odd.seconds};
+    tSlots slots;
+    slots.put(0, &other);
+    va_list list = slots.list();
+    EXPECT_EQ(__OrvelSetTimingAttributeFromParmInfo(task, 0x3137, &list), 0);
+    memset(&got, 0, sizeof got);
+    EXPECT_EQ(OrvelGetSyncPulseTimeWhen(task, &got), 0);
+    EXPECT_EQ(memcmp(&got, &other, sizeof other), 0);
+    memset(&got, 0, sizeof got);
+    tSlots none;
+    list = none.list();
+    EXPECT_EQ(__OrvelGetTimingAttributeFromParmInfo(task, 0x3137, &got, &list), 0);
+    EXPECT_EQ(memcmp(&got, &other, sizeof other), 0);
+    EXPECT_EQ(OrvelResetTimingAttribute(task, 0x3137), 0);
+    EXPECT_EQ(OrvelGetTimingAttribute(task, 0x3137, &got), 0);
+    EXPECT_EQ(got.seconds, 0);
+    EXPECT_EQ(got.fraction, 0u);
+    // The timestamps are read-only.
+    EXPECT_EQ(OrvelSetTrigAttribute(task, 0x314B, odd), -200231);
+    EXPECT_EQ(OrvelResetTimingAttribute(task, 0x313A), -200236);
+}
+
+// The generic functions' own refusals name the identifier (report item 43,
+// an int32) in the thread's last error, with the task of a task group.
+TEST_F(Generic, RefusalsNameTheIdentifier) {
+    struct tRefusal {
+        const char* label;
+        int32 code;
+        int32 id;
+        bool taskNamed;
+        std::function<int32()> call;
+    };
+    float64 value = 0;
+    const tRefusal refusals[] = {
+        {"set of a read-only row", -200231, 0x230A, true, [&] { return OrvelSetBufferAttribute(task, 0x230A, uInt32(1)); }},
+        {"reset of a read-only row", -200236, 0x22C9, true, [&] { return OrvelResetTimingAttributeEx(task, "", 0x22C9); }},
+        {"reset of a timestamp", -200236, 0x312F, true, [&] { return OrvelResetTrigAttribute(task, 0x312F); }},
+        {"get of an unknown identifier", -200233, 0x186E, true, [&] { return OrvelGetChanAttribute(task, "", 0x186E, &value); }},
+        {"set of an unknown identifier", -200233, 0x7F01, false, [&] { return OrvelSetScaleAttribute("scale", 0x7F01, 1.0); }},
+        {"reset of an unknown identifier", -200233, 0x2987, true, [&] { return OrvelResetReadAttribute(task, 0x2987); }},
+    };
+    for (const tRefusal& r : refusals) {
+        SCOPED_TRACE(r.label);
+        EXPECT_EQ(r.call(), r.code);
+        char text[2048] = "", item[32];
+        OrvelGetExtendedErrorInfo(text, sizeof text);
+        snprintf(item, sizeof item, "Property: %d", r.id);
+        EXPECT_NE(strstr(text, item), nullptr) << text;
+        EXPECT_NE(strstr(text, std::to_string(r.code).c_str()), nullptr) << text;
+        EXPECT_EQ(strstr(text, "generic") != nullptr, r.taskNamed) << text;
+    }
 }
 
 // The per-device functions: the per-device row with the caller's list, the

@@ -13,7 +13,6 @@
 #include <deque>
 #include <mutex>
 #include <unordered_map>
-#include <vector>
 
 using namespace nVqTapLog;
 
@@ -26,49 +25,16 @@ struct tStore {
     std::unordered_map<uInt64, size_t> openKept;   // cookie -> position in calls, until its returns end
     std::unordered_map<uInt64, tCall> openTraced;  // calls only traced, until their returns end
     uInt64 nextCookie = 1;                         // never 0, never reused
-    // Nodes of ended traced calls, kept to be used again (with their trace
-    // text's room), so that a traced call allocates nothing once warm.
-    std::vector<std::unordered_map<uInt64, tCall>::node_type> spare;
 
     tCall* findOpen(uInt64 cookie) {
-        if (!openKept.empty()) {
-            auto kept = openKept.find(cookie);
-            if (kept != openKept.end()) return &calls[kept->second];
-        }
+        auto kept = openKept.find(cookie);
+        if (kept != openKept.end()) return &calls[kept->second];
         auto traced = openTraced.find(cookie);
         return traced == openTraced.end() ? nullptr : &traced->second;
     }
-    // Opens a traced call in a spare node when there is one.
-    tCall* openTracedCall(uInt64 cookie, const char* functionName) {
-        if (spare.empty()) {
-            tCall& call = openTraced[cookie];
-            call.cookie = cookie;
-            call.functionName = functionName;
-            return &call;
-        }
-        auto node = std::move(spare.back());
-        spare.pop_back();
-        node.key() = cookie;
-        tCall& call = node.mapped();
-        call.cookie = cookie;
-        call.functionName = functionName;
-        call.kept = false;
-        call.records.clear();
-        call.endParamsCount = call.endReturnsCount = -1;
-        call.trace.clear();
-        return &openTraced.insert(std::move(node)).position->second;
-    }
     void close(uInt64 cookie) {
         openKept.erase(cookie);
-        auto traced = openTraced.find(cookie);
-        if (traced == openTraced.end()) return;
-        auto node = openTraced.extract(traced);
-        if (spare.size() < 64) {
-            try {
-                spare.push_back(std::move(node));
-            } catch (...) {
-            }
-        }
+        openTraced.erase(cookie);
     }
 };
 
@@ -90,29 +56,26 @@ void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, 
         record.dataAddress = uInt64(reinterpret_cast<uintptr_t>(data));
         record.elementSize = elementSize;
         record.totalSize = totalSize;
+        record.name = name ? name : "";
         record.typeCode = typeCode;
         record.successFlag = successFlag;
-        const uInt8* bytes = static_cast<const uInt8*>(data);
-        if (!call->kept) {  // only traced: rendered from the caller's bytes, nothing kept
-            const bool readable = totalSize == 0 || (data && totalSize <= uInt64(SIZE_MAX));
-            traceRecord(*call, record, name ? name : "", readable ? bytes : nullptr,
-                        readable ? size_t(totalSize) : 0, readable);
-            return;
-        }
-        record.name = name ? name : "";
         if (totalSize == 0) {
             record.bytesKept = true;
         } else if (data && totalSize <= uInt64(SIZE_MAX)) {
             try {
+                const uInt8* bytes = static_cast<const uInt8*>(data);
                 record.bytes.assign(bytes, bytes + size_t(totalSize));
                 record.bytesKept = true;
             } catch (...) {
                 // Too large to keep: the record stays, without its bytes.
             }
         }
-        call->records.push_back(std::move(record));
-        const tRecord& kept = call->records.back();
-        traceRecord(*call, kept, kept.name.c_str(), kept.bytes.data(), kept.bytes.size(), kept.bytesKept);
+        if (call->kept) {
+            call->records.push_back(std::move(record));
+            traceRecord(*call, call->records.back());
+        } else {
+            traceRecord(*call, record);
+        }
     } catch (...) {
     }
 }
@@ -132,17 +95,17 @@ uInt64 VqTapGetCookie(int32, int32, int32, const char* functionName) {
     std::lock_guard<std::mutex> guard(s.lock);
     uInt64 cookie = s.nextCookie++;
     try {
+        tCall call;
+        call.cookie = cookie;
+        call.functionName = functionName ? functionName : "";
+        call.kept = s.keep;
         tCall* opened;
-        if (s.keep) {
-            tCall call;
-            call.cookie = cookie;
-            call.functionName = functionName ? functionName : "";
-            call.kept = true;
+        if (call.kept) {
             s.calls.push_back(std::move(call));
             s.openKept[cookie] = s.calls.size() - 1;
             opened = &s.calls.back();
         } else {
-            opened = s.openTracedCall(cookie, functionName ? functionName : "");
+            opened = &(s.openTraced[cookie] = std::move(call));
         }
         traceCallStart(*opened);
     } catch (...) {
@@ -186,6 +149,16 @@ void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
     call->endReturnsCount = int32(count);
     traceEnd(*call, "returns", count);
     s.close(cookie);
+}
+
+void VqTapTraceNote(const char* text) {
+    if (!text) return;
+    tStore& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    try {
+        traceNote(text);
+    } catch (...) {
+    }
 }
 
 // ---- test control ----

@@ -29,21 +29,23 @@ struct tCall {
     std::vector<tRecord> records;
     int32 endParamsCount = -1;
     int32 endReturnsCount = -1;
-    std::string trace;  // the call's trace lines, written to the file together when its returns end
+    // The trace's view of the parameters so far: each distinct name in order,
+    // so that a parameter is shown at its place in the C signature (a
+    // pointer record and the data record after it are one parameter).
+    std::vector<std::string> traceParams;
 };
 
 // The readable value of a record, chosen by its type code.
 std::string renderValue(const tRecord& record);
 
-// The text trace of VQTAP_LOG: one line per call start, record and end,
-// gathered in the call's trace text and written to the file in one write
-// when the call's returns end. The caller serialises the calls; nothing is
-// written when VQTAP_LOG names no file or the file cannot be opened.
-void traceCallStart(tCall& call);
-// The record's value is rendered from size bytes at bytes (readable: they
-// are all there); the record's own name and bytes are not looked at.
-void traceRecord(tCall& call, const tRecord& record, const char* name, const uInt8* bytes, size_t size,
-                 bool readable);
-void traceEnd(tCall& call, const char* what, uInt32 count);
+// The text trace of VQTAP_LOG: a header line when the file opens, then one
+// line per call start (with its time and thread), record and end. The caller
+// serialises the calls; nothing is written when VQTAP_LOG names no file, and
+// a file that cannot be opened is reported once on standard error.
+void traceCallStart(const tCall& call);
+void traceRecord(tCall& call, const tRecord& record);
+void traceEnd(const tCall& call, const char* what, uInt32 count);
+// A line of its own (an event the framework delivers), not part of a call.
+void traceNote(const std::string& text);
 
 }  // namespace nVqTapLog

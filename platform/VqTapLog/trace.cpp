@@ -1,16 +1,21 @@
 // The users' trace: each captured call as readable text lines in the file
-// that VQTAP_LOG names, values rendered by their type code.
+// that VQTAP_LOG names, values rendered by their type code. Each run starts
+// with a header line; calls are numbered from #1 in each process. Arrays show
+// up to kMaxElementsShown elements and texts up to kMaxTextShown characters,
+// the rest counted; pointers show as pointers, enumerated values by their
+// Orvel_Val_ names where one name alone holds the value.
 #include "taplog.h"
+#include "vqtap_enum_names.h"
 #include "vqtaplog.h"
 
 #include <windows.h>
 
+#include <errno.h>
 #include <inttypes.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
-
-#include <charconv>
 
 namespace nVqTapLog {
 
@@ -57,80 +62,25 @@ std::string format(const char* pattern, ...) {
     return buffer;
 }
 
-// Numbers written straight into the text: the formatted-output routines of
-// the run-time are far slower than these for the trace's integers.
-void appendUnsigned(std::string& out, uInt64 v) {
-    char digits[20];
-    char* first = digits + sizeof digits;
-    do {
-        *--first = char('0' + v % 10);
-        v /= 10;
-    } while (v);
-    out.append(first, size_t(digits + sizeof digits - first));
-}
-void appendSigned(std::string& out, int64 v) {
-    if (v < 0) {
-        out += '-';
-        appendUnsigned(out, 0 - uInt64(v));
-    } else {
-        appendUnsigned(out, uInt64(v));
-    }
-}
-// Upper-case hexadecimal, at least `width` digits.
-void appendHex(std::string& out, uInt64 v, int width) {
-    char digits[16];
-    char* first = digits + sizeof digits;
-    do {
-        *--first = "0123456789ABCDEF"[v & 15];
-        v >>= 4;
-    } while (v);
-    const int n = int(digits + sizeof digits - first);
-    if (n < width) out.append(size_t(width - n), '0');
-    out.append(first, size_t(n));
-}
-std::string unsignedText(uInt64 v) {
-    std::string out;
-    appendUnsigned(out, v);
-    return out;
-}
-
 std::string moreNote(size_t shown, size_t all) {
-    if (shown >= all) return std::string();
-    std::string out = " ... (";
-    appendUnsigned(out, uInt64(all - shown));
-    return out + " more)";
+    return shown < all ? format(" ... (%" PRIu64 " more)", uInt64(all - shown)) : std::string();
 }
 
-// The bytes a record's value is rendered from.
-struct tBytes {
-    const uInt8* p;
-    size_t n;
-    size_t size() const { return n; }
-    bool empty() const { return n == 0; }
-    const uInt8* data() const { return p; }
-    uInt8 operator[](size_t i) const { return p[i]; }
-};
-
-std::string hexBytes(const tBytes& bytes) {
+std::string hexBytes(const std::vector<uInt8>& bytes) {
     if (bytes.empty()) return "(no bytes)";
     std::string out = "bytes";
     size_t shown = bytes.size() < kMaxElementsShown ? bytes.size() : kMaxElementsShown;
-    for (size_t i = 0; i < shown; ++i) {
-        out += ' ';
-        appendHex(out, bytes[i], 2);
-    }
+    for (size_t i = 0; i < shown; ++i) out += format(" %02X", bytes[i]);
     return out + moreNote(shown, bytes.size());
 }
 
 std::string pointerValue(const uInt8* p) {
     uInt64 value;
     memcpy(&value, p, 8);
-    std::string out = "0x";
-    appendHex(out, value, 16);
-    return out;
+    return format("0x%016" PRIX64, value);
 }
 
-std::string quoted(const tBytes& bytes) {
+std::string quoted(const std::vector<uInt8>& bytes) {
     std::string out = "\"";
     size_t shown = bytes.size() < kMaxTextShown ? bytes.size() : kMaxTextShown;
     for (size_t i = 0; i < shown; ++i) {
@@ -141,8 +91,7 @@ std::string quoted(const tBytes& bytes) {
         } else if (c >= 0x20 && c < 0x7F) {
             out += char(c);
         } else {
-            out += "\\x";
-            appendHex(out, c, 2);
+            out += format("\\x%02X", c);
         }
     }
     return out + "\"" + moreNote(shown, bytes.size());
@@ -154,28 +103,25 @@ std::string element(tShape shape, uInt32 width, const uInt8* p) {
     if (shape == tShape::real) {
         double value;
         memcpy(&value, p, 8);
-        char text[64];  // the text of "%.17g", made without the formatted-output routines
-        const std::to_chars_result made =
-            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
-        if (made.ec != std::errc()) return format("%.17g", value);
-        return std::string(text, made.ptr);
+        // The shortest form that reads back as the same value (0.1, not 0.10000000000000001).
+        for (int digits = 15; digits < 17; ++digits) {
+            std::string text = format("%.*g", digits, value);
+            if (strtod(text.c_str(), nullptr) == value) return text;
+        }
+        return format("%.17g", value);
     }
     if (shape == tShape::signedInt) {
         int64 value = width == 8 ? int64(raw) : int64(raw << (64 - 8 * width)) >> (64 - 8 * width);
-        std::string out;
-        appendSigned(out, value);
-        return out;
+        return format("%" PRId64, value);
     }
-    return unsignedText(raw);
+    return format("%" PRIu64, raw);
 }
 
-std::string numbers(const tCodeInfo& info, const tRecord& record, const tBytes& bytes) {
+std::string numbers(const tCodeInfo& info, const tRecord& record, bool pointerRecord) {
+    const std::vector<uInt8>& bytes = record.bytes;
     // An array given by its pointer: the record holds the pointer's own bytes.
-    // A float64 array pointer looks like one element, so it is shown both ways.
-    if (info.array && record.elementSize == 8 && bytes.size() == 8) {
-        if (info.width != 8) return pointerValue(bytes.data());
-        return pointerValue(bytes.data()) + " or [" + element(info.shape, info.width, bytes.data()) + "]";
-    }
+    if (info.array && record.elementSize == 8 && bytes.size() == 8 && (pointerRecord || info.width != 8))
+        return pointerValue(bytes.data());
     if (bytes.size() % info.width != 0) return hexBytes(bytes);
     size_t count = bytes.size() / info.width;
     if (!info.array && count == 1) return element(info.shape, info.width, bytes.data());
@@ -188,12 +134,22 @@ std::string numbers(const tCodeInfo& info, const tRecord& record, const tBytes& 
     return out + "]" + moreNote(shown, count);
 }
 
-}  // namespace
+// The Orvel_Val_ name of an enumeration value, or NULL.
+const char* enumName(int32 value) {
+    size_t low = 0, high = sizeof kTapEnumNames / sizeof kTapEnumNames[0];
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (kTapEnumNames[mid].value < value) low = mid + 1;
+        else high = mid;
+    }
+    const size_t n = sizeof kTapEnumNames / sizeof kTapEnumNames[0];
+    return low < n && kTapEnumNames[low].value == value ? kTapEnumNames[low].name : nullptr;
+}
 
-namespace {
-
-std::string render(const tRecord& record, const tBytes& bytes, bool readable) {
-    if (!readable) return "(bytes not kept)";
+// pointerRecord: the record of an array argument's pointer, not of its data.
+std::string renderValue(const tRecord& record, bool pointerRecord) {
+    if (!record.bytesKept) return "(bytes not kept)";
+    const std::vector<uInt8>& bytes = record.bytes;
     const tCodeInfo* info = findCode(record.typeCode);
     if (!info) return hexBytes(bytes);
     switch (info->shape) {
@@ -207,25 +163,24 @@ std::string render(const tRecord& record, const tBytes& bytes, bool readable) {
         int32 value;
         memcpy(&attribute, bytes.data(), 4);
         memcpy(&value, bytes.data() + 4, 4);
+        if (const char* name = enumName(value)) return format("%s (attribute 0x%X, value %d)", name, attribute, value);
         return format("{0x%X, %d}", attribute, value);
     }
     default:
-        return numbers(*info, record, bytes);
+        return numbers(*info, record, pointerRecord);
     }
 }
 
 }  // namespace
 
-std::string renderValue(const tRecord& record) {
-    return render(record, tBytes{record.bytes.data(), record.bytes.size()}, record.bytesKept);
-}
+std::string renderValue(const tRecord& record) { return renderValue(record, false); }
 
 namespace {
 
-// The trace file, opened on first use, closed at unload. It is opened for
-// appending only, so each write lands at its end without a seek; a call's
-// lines go out in one write when the call ends, so the trace holds every
-// ended call even after a crash of the program.
+// The trace file, opened on first use, closed at unload. Every line is
+// flushed, so the trace survives a crash of the program. Opening it writes
+// the run's header line; a file that cannot be opened is reported once on
+// standard error.
 class tTraceFile {
 public:
     tTraceFile() {
@@ -235,26 +190,40 @@ public:
         DWORD got = GetEnvironmentVariableA(VQTAP_LOG_VARIABLE, &path[0], needed);
         if (got == 0 || got >= needed) return;
         path.resize(got);
-        HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) file_ = file;
+        file_ = fopen(path.c_str(), "a");
+        if (!file_) {
+            fprintf(stderr, "VqTapLog: the trace file \"%s\" that %s names cannot be opened for writing (%s); "
+                            "no call is traced.\n",
+                    path.c_str(), VQTAP_LOG_VARIABLE, strerror(errno));
+            fflush(stderr);
+            return;
+        }
+        writeLine(headerLine());
     }
     ~tTraceFile() {
-        if (file_) CloseHandle(file_);
+        if (file_) fclose(file_);
     }
     bool open() const { return file_ != nullptr; }
-    void write(const std::string& text) {
-        for (size_t done = 0; done < text.size();) {
-            DWORD wrote = 0;
-            const size_t rest = text.size() - done;
-            const DWORD chunk = rest > 0x40000000u ? 0x40000000u : DWORD(rest);
-            if (!WriteFile(file_, text.data() + done, chunk, &wrote, nullptr) || wrote == 0) return;
-            done += wrote;
-        }
+    void writeLine(const std::string& line) {
+        fputs(line.c_str(), file_);
+        fputc('\n', file_);
+        fflush(file_);
     }
 
 private:
-    HANDLE file_ = nullptr;
+    static std::string headerLine() {
+        char program[MAX_PATH] = "?";
+        DWORD n = GetModuleFileNameA(nullptr, program, sizeof program);
+        if (n == 0 || n >= sizeof program) strcpy(program, "?");
+        SYSTEMTIME now;
+        GetSystemTime(&now);
+        return format("# vqcbindu call trace: %s, process %lu, started %04u-%02u-%02u %02u:%02u:%02u.%03u UTC; calls "
+                      "are numbered from #1 in each run",
+                      program, (unsigned long)GetCurrentProcessId(), now.wYear, now.wMonth, now.wDay, now.wHour,
+                      now.wMinute, now.wSecond, now.wMilliseconds);
+    }
+
+    FILE* file_ = nullptr;
 };
 
 tTraceFile& traceFile() {
@@ -262,76 +231,79 @@ tTraceFile& traceFile() {
     return theFile;
 }
 
-const char* kindWord(tRecordKind kind) {
-    switch (kind) {
-    case tRecordKind::param:
-        return "param";
-    case tRecordKind::ret:
-        return "return";
-    default:
-        return "result";
-    }
+// The time of day (UTC) to the microsecond.
+std::string timeOfDay() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    const uInt64 ticks = (uInt64(now.dwHighDateTime) << 32) | now.dwLowDateTime;  // 100 ns since 1601
+    const uInt64 ofDay = ticks % (86400ull * 10000000ull);
+    const uInt64 seconds = ofDay / 10000000ull;
+    return format("%02u:%02u:%02u.%06u", unsigned(seconds / 3600), unsigned(seconds / 60 % 60), unsigned(seconds % 60),
+                  unsigned(ofDay % 10000000ull / 10));
+}
+
+// A record's type code and sizes, after its value.
+std::string recordShape(const tRecord& record) {
+    return format(" (type %d, size %u/%" PRIu64 ")", record.typeCode, record.elementSize, record.totalSize);
+}
+
+// The place in the C signature (from 1) of the parameter a record names, or 0.
+size_t position(const tCall& call, const std::string& name) {
+    for (size_t i = 0; i < call.traceParams.size(); ++i)
+        if (call.traceParams[i] == name) return i + 1;
+    return 0;
 }
 
 }  // namespace
 
-void traceCallStart(tCall& call) {
-    if (!traceFile().open()) return;
-    call.trace = '#';
-    appendUnsigned(call.trace, call.cookie);
-    call.trace += " call ";
-    call.trace += call.functionName;
-    call.trace += '\n';
-}
-
-void traceRecord(tCall& call, const tRecord& record, const char* name, const uInt8* bytes, size_t size,
-                 bool readable) {
-    if (!traceFile().open()) return;
-    std::string& line = call.trace;
-    line += '#';
-    appendUnsigned(line, call.cookie);
-    line += ' ';
-    line += kindWord(record.kind);
-    line += ' ';
-    appendUnsigned(line, record.index);
-    line += ' ';
-    line += *name ? name : "(unnamed)";
-    line += " type ";
-    appendSigned(line, record.typeCode);
-    line += " size ";
-    appendUnsigned(line, record.elementSize);
-    line += '/';
-    appendUnsigned(line, record.totalSize);
-    line += " = ";
-    line += render(record, tBytes{bytes, size}, readable);
-    if (record.kind == tRecordKind::funcReturn) {
-        line += " success ";
-        appendSigned(line, record.successFlag);
-    }
-    line += '\n';
-}
-
-void traceEnd(tCall& call, const char* what, uInt32 count) {
+void traceCallStart(const tCall& call) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    try {
-        call.trace += '#';
-        appendUnsigned(call.trace, call.cookie);
-        call.trace += " end ";
-        call.trace += what;
-        call.trace += ' ';
-        appendUnsigned(call.trace, count);
-        call.trace += '\n';
-    } catch (...) {
-        // No room for the end line: the lines gathered so far still go out.
+    file.writeLine(format("#%" PRIu64 " call %s at %s on thread %lu", call.cookie, call.functionName.c_str(),
+                          timeOfDay().c_str(), (unsigned long)GetCurrentThreadId()));
+}
+
+void traceRecord(tCall& call, const tRecord& record) {
+    tTraceFile& file = traceFile();
+    if (!file.open()) return;
+    const std::string name = record.name.empty() ? std::string("(unnamed)") : record.name;
+    std::string line = format("#%" PRIu64 " ", call.cookie);
+    switch (record.kind) {
+    case tRecordKind::param: {
+        // A record of the name just recorded is the same parameter: the data
+        // of an array after its pointer.
+        const bool again = !call.traceParams.empty() && call.traceParams.back() == record.name;
+        if (!again) call.traceParams.push_back(record.name);
+        line += format("param %u %s = ", unsigned(call.traceParams.size()), name.c_str());
+        line += renderValue(record, !again);
+        break;
     }
-    if (strcmp(what, "returns") != 0) return;
-    file.write(call.trace);
-    if (call.kept) {
-        std::string().swap(call.trace);  // a kept call keeps its records, not this room
-    } else {
-        call.trace.clear();  // its node is used again, with this room
+    case tRecordKind::ret: {
+        // An output written through a parameter ("*sampsPerChanRead") or into
+        // its array ("readArray") is shown at that parameter's place.
+        const size_t at = position(call, record.name[0] == '*' ? record.name.substr(1) : record.name);
+        line += at ? format("out %u %s = ", unsigned(at), name.c_str()) : "out " + name + " = ";
+        line += renderValue(record, false);
+        break;
     }
+    default:
+        line += "result " + name + " = " + renderValue(record, false) + format(" success %d", record.successFlag);
+        break;
+    }
+    file.writeLine(line + recordShape(record));
+}
+
+void traceEnd(const tCall& call, const char* what, uInt32 count) {
+    tTraceFile& file = traceFile();
+    if (!file.open()) return;
+    file.writeLine(format("#%" PRIu64 " end %s %u", call.cookie, what, count));
+}
+
+void traceNote(const std::string& text) {
+    tTraceFile& file = traceFile();
+    if (!file.open()) return;
+    file.writeLine(format("# %s at %s on thread %lu", text.c_str(), timeOfDay().c_str(),
+                          (unsigned long)GetCurrentThreadId()));
 }
 
 }  // namespace nVqTapLog

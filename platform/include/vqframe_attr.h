@@ -190,6 +190,31 @@ protected:
     }
 };
 
+// The range of values an attribute accepts: an object of the framework that
+// a range request casts (by class identity) to iRange2, whose describeRange
+// writes the range as report items into the description of rangeDescription
+// and reports failures in status. The context is the value the attribute
+// keeps with its range, handed over unchanged.
+VQFRAME_API const nVQOBJRT100::tClass* _rangeClass(int32 kind, int32 version);
+
+template <class T>
+class iRange : public nVQOBJRT100::tObject {
+public:
+    static const nVQOBJRT100::tClass* classObject() {
+        return _rangeClass(tAttributeKindOf<T, tAttributeSerializationStrategy>::kind, 1);
+    }
+};
+
+template <class T>
+class iRange2 : public iRange<T> {
+public:
+    static const nVQOBJRT100::tClass* classObject() {
+        return _rangeClass(tAttributeKindOf<T, tAttributeSerializationStrategy>::kind, 2);
+    }
+    virtual void describeRange(tAttributeID id, void* context, tStatus2& rangeDescription,
+                               tStatus2& status) const = 0;
+};
+
 // A typed attribute: default, requested (last set) and coerced (in force) values.
 template <class T, class S = tAttributeSerializationStrategy>
 class tAttribute : public tAttributeBase {
@@ -203,6 +228,8 @@ public:
     T coercedValue{};
     iCoercer<T>* coercer = nullptr;  // NULL when absent
     void* coercerContext = nullptr;  // handed to the coercer unchanged
+    iRange<T>* range = nullptr;      // NULL when absent; owned by the framework
+    void* rangeContext = nullptr;    // handed to the range's describeRange unchanged
 
     explicit tAttribute(tAttributeID id = 0) : tAttributeBase(id) {}
 

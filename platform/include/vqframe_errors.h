@@ -1,11 +1,15 @@
 /* Failure codes of the measurement framework (vqframeu.dll). Every code is
    negative; the framework raises them with the component "vqframeu".
-   VQFRAME_ERROR_LIST is the one table of codes and their texts. */
+   VQFRAME_ERROR_LIST and VQ_OTHER_STATUS_LIST are the one table of status
+   codes and their texts (MAPIGetStatusString): every code that the library,
+   the framework or the status and object libraries can return is listed once
+   (the build fails on a code listed twice), and a test checks that every
+   code the sources raise has its text here. */
 #ifndef VQFRAME_ERRORS_H
 #define VQFRAME_ERRORS_H
 
 #define VQFRAME_ERROR_LIST(X)                                                                                  \
-    X(OutOfMemory, -50352, "The framework could not allocate memory.")                                        \
+    X(OutOfMemory, -50352, "Memory could not be allocated.")                                                       \
     X(NullOutputPointer, -200604, "A required output pointer is NULL.")                                       \
     X(InvalidTask, -200470, "The task handle names no task, or the task has been cleared.")                   \
     X(IllegalStateChange, -200471, "The task cannot make this state change in its current state.")            \
@@ -64,6 +68,7 @@
     X(TaskNotRunning, -200496, "The task is not running, so its samples cannot be read.") \
     X(AcquisitionEnded, -200497, "The finite acquisition ended before all the samples asked for were acquired.") \
     X(LineValuesDiffer, -200500, "The named lines hold different values of the attribute.") \
+    X(ChannelValuesDiffer, -200502, "The named channels hold different values of the attribute.") \
     X(ScalarReadManyChannels, -200498, "A read with room for one channel's samples needs a task with one channel of the kind read.") \
     X(FormatNotForKind, -200499, "The channels of the kind read cannot give samples in this format.") \
     X(AttributeNotSupported, -200197, "The attribute is not supported by the channel.") \
@@ -82,7 +87,80 @@
     X(InvalidCalibrationHandle, -200533, "The calibration handle names no open external-calibration session.") \
     X(ChannelCannotCalibrate, -200534, "A channel named cannot run this calibration.") \
     X(OperationNotSupported, -200535, "The operation is not supported by this device.") \
-    X(WriteValueOutsideLimits, -200583, "A sample to write lies outside the minimum and maximum values of its channel; nothing of the write was generated.")
+    X(WriteValueOutsideLimits, -200583, "A sample to write lies outside the minimum and maximum values of its channel; nothing of the write was generated.") \
+    X(RouteDestinationDriven, -200900, "The destination terminal is already driven by a route.") \
+    X(RouteNotFound, -200901, "No route connects the source terminal to the destination terminal.") \
+    X(UnknownRelay, -200902, "The name names no relay of a switch.") \
+    X(NoSwitchPath, -200903, "The topology has no path between the two switch channels.") \
+    X(SwitchPathInUse, -200904, "A switch channel of the path is already connected to another channel.") \
+    X(SwitchNotConnected, -200905, "The two switch channels are not connected.") \
+    X(SwitchAlreadyConnected, -200906, "The two switch channels are already connected.") \
+    X(UnknownTopology, -200907, "The topology is not one the switch supports.") \
+    X(NotASwitch, -200908, "The device is not a switch.") \
+    X(NetworkDeviceNotFound, -200909, "No network device has this name.") \
+    X(NetworkDeviceReserved, -200910, "The network device is reserved by another holder.") \
+    X(NetworkAddressInvalid, -200911, "The network address is empty or malformed.") \
+    X(NetworkDeviceTimeout, -200912, "The timeout is neither -1 nor a value of 0 or more.") \
+    X(PowerUpCountMismatch, -200913, "The number of channel names differs from the number of states or output types.") \
+    X(PowerUpChannelInvalid, -200914, "A channel name names no line or analog output of the device.") \
+    X(PowerUpStateInvalid, -200915, "A power-up state, output type or logic family is not one the channel takes.") \
+    X(UnknownChassis, -200916, "The chassis list is empty or names no chassis.") \
+    X(InvalidSyncSession, -200917, "The session handle names no open synchronisation session.") \
+    X(InvalidSyncPortList, -200918, "The port list is empty or malformed, or names a port of no chassis.")
+
+/* The codes that the library (vqcbindu.dll), the status library and the
+   object runtime raise and the framework does not, with their texts. */
+#define VQ_OTHER_STATUS_LIST(X)                                                                                \
+    X(-50000, "The requested version range is inverted: its newest version is older than its oldest.")              \
+    X(-50003, "The time unit is not one of the known units.")                                                       \
+    X(-50150, "The framework's output type has no public constant.")                                                \
+    X(-50175, "The value does not fit the type of the function.")                                                   \
+    X(-50252, "The oldest accepted version is newer than the installed version.")                                   \
+    X(-50253, "The newest accepted version is older than the oldest compatible version.")                           \
+    X(-50256, "The attribute has no single range to describe: no object, several objects, or one without a range.") \
+    X(-52000, "The platform could not initialize a critical section.")                                              \
+    X(-89000, "The attribute is not of the requested type.")                                                        \
+    X(-89010, "No class of that name is registered.")                                                               \
+    X(-89011, "The class has no create function, so it cannot be created by name.")                                 \
+    X(-89012, "The object made is not of the class asked for.")                                                     \
+    X(-89013, "The bytes given do not read back as a status description.")                                          \
+    X(-200071, "The entries found do not fit the array, or differ in number.")                                      \
+    X(-200077, "The value given is not one of the values the argument accepts.")                                    \
+    X(-200092, "The task lacks the object that the operation needs.")                                               \
+    X(-200096, "The number of samples to read is below -1.")                                                        \
+    X(-200098, "More than one terminal was given where one is required.")                                           \
+    X(-200228, "The buffer is too small for the string.")                                                           \
+    X(-200229, "The read array is smaller than the samples to read.")                                               \
+    X(-200230, "A required array is NULL.")                                                                         \
+    X(-200231, "The attribute is read-only: it cannot be set.")                                                     \
+    X(-200233, "The attribute identifier names no attribute of the group.")                                         \
+    X(-200234, "The array is too small.")                                                                           \
+    X(-200236, "The attribute cannot be reset.")                                                                    \
+    X(-200492, "The reserved argument must be NULL.")                                                               \
+    X(-200557, "The attribute cannot be set while its owner is locked.")                                            \
+    X(-200570, "The channel index is 0 or above the number of channels.")                                           \
+    X(-200622, "The number of samples to write is below 0.")                                                        \
+    X(-200657, "The channels hold different values for the attribute.")                                             \
+    X(-200658, "The channels of the task hold different values for the attribute.")                                 \
+    X(-200659, "The channel holds different values for the attribute.")                                             \
+    X(-200672, "The number of values given differs from the number of channels named.")                             \
+    X(-200708, "The timing objects of the task hold different values for the attribute.")                           \
+    X(-200810, "The text cannot be converted from wide characters to the ANSI code page.")                          \
+    X(-200811, "The text cannot be converted from the ANSI code page to wide characters.")                          \
+    X(-200979, "The task's synchronous callbacks belong to another thread.")                                        \
+    X(-200990, "The task's synchronous callbacks belong to another thread.")                                        \
+    X(-201054, "The channel type is not one of the known channel types.")                                           \
+    X(-201128, "The device index is 0 or above the number of devices of the task.")                                 \
+    X(-201395, "The task has no counter channels.")                                                                 \
+    X(-201430, "The count is below 0.")                                                                             \
+    X(-209823, "The function is superseded and no longer supported.")                                               \
+    X(-224506, "The devices of the task hold different values for the attribute.")                                  \
+    X(-224702, "A thread-local slot could not be allocated.")                                                       \
+    X(-224703, "The library could not store its per-thread state.")                                                 \
+    X(-224704, "A thread-local slot could not be freed.")                                                           \
+    X(-224705, "A thread-local slot could not be cleared.")                                                         \
+    X(-224707, "The platform allocator could not allocate the memory needed.")                                      \
+    X(200026, "The text was cut to fit the buffer.")
 
 #define VQFRAME_ERROR_ENUM_ENTRY(name, code, text) kVQFrameError##name = code,
 enum { VQFRAME_ERROR_LIST(VQFRAME_ERROR_ENUM_ENTRY) kVQFrameErrorListEnd = 0 };

@@ -12,3 +12,12 @@ VQFRAME_API void get1273(tTask* task, nVQSTRING100::tWideStringList& names, nVQS
 VQFRAME_API void get230E(tTask* task, nVQSTRING100::tWideStringList& names, nVQSTATUS100::tStatus2& status);
 
 }  // namespace nVQTASKSVC100
+
+namespace nVQTASKSVC100 {
+
+// Whether the listed channels are global channels (1) or the task's own (0);
+// the channels must agree.
+VQFRAME_API void get2304(tTask* task, const nVQSTRING100::tWideStringList& channels, uInt32& value,
+                         nVQSTATUS100::tStatus2& status);
+
+}  // namespace nVQTASKSVC100

@@ -34,21 +34,6 @@ VQPLAT_API void _palLogEvent(const char* component, const char* location, int32 
                              const char* format, ...);
 }
 
-// A packed version value: major (8 bits), minor (4), update (4), phase (4), build (12).
-class VQPLAT_API tMKVersion {
-public:
-    tMKVersion() : packed_(0) {}
-    explicit tMKVersion(uInt32 packed) : packed_(packed) {}
-    tMKVersion(uInt32 major, uInt32 minor, uInt32 update, uInt32 phase, uInt32 build)
-        : packed_(((major & 0xFFu) << 24) | ((minor & 0xFu) << 20) | ((update & 0xFu) << 16) | ((phase & 0xFu) << 12) |
-                  (build & 0xFFFu)) {}
-    uInt32 getPacked() const { return packed_; }
-    bool operator<(const tMKVersion& o) const { return packed_ < o.packed_; }
-    bool operator>(const tMKVersion& o) const { return packed_ > o.packed_; }
-    bool operator==(const tMKVersion& o) const { return packed_ == o.packed_; }
-    // Writes the text form ("18.5.0f0") into buffer, cut to size - 1 characters.
-    void toString(char* buffer, size_t size) const;
-
-private:
-    uInt32 packed_;
-};
+// The version value (tMKVersion) has a header of its own, which the public
+// header set carries for the version functions.
+#include "vqmkversion.h"

@@ -314,6 +314,32 @@ VQFRAME_API int32 vqsimTaskOperationsGet(void* task, vqsimTaskOperations* out);
    or the unknown-device code. */
 VQFRAME_API int32 vqsimDeviceOperationCount(const char* device, int32 selfTest);
 
+/* ---- Device services: routes, the switch, network devices, power-up
+   states, chassis synchronisation ---- */
+/* The routes made between terminals outside any task; forgets them all. */
+VQFRAME_API int32 vqsimRouteCount(void);
+VQFRAME_API void vqsimRoutesClear(void);
+/* Takes every switch back to its default topology (Mux8x1), its relays open
+   and their counts 0 (platform/vqframeu/switch_model.h). */
+VQFRAME_API void vqsimSwitchReset(void);
+/* A network device's reservation: 0 none, 1 this process, 2 another holder,
+   -1 no such device. */
+VQFRAME_API int32 vqsimNetworkDeviceReservation(const char* name);
+/* Lets another holder reserve an added network device; 0 or a framework code. */
+VQFRAME_API int32 vqsimNetworkDeviceReserveElsewhere(const char* name);
+VQFRAME_API void vqsimNetworkDevicesClear(void);
+/* The level an output drove at the device's last reset ("Dev1/port0/line0":
+   a tLevel member; "Dev1/ao0": the analog level); 0 or a framework code. */
+VQFRAME_API int32 vqsimDeviceOutputLevel(const char* physicalChannel, float64* level);
+VQFRAME_API void vqsimPowerUpStatesClear(void);
+/* Chassis Chassis1 to Chassis3 with ports Sync0 to Sync3: lays (laid 1) or
+   pulls (0) a cable between two ports; 0 or a framework code. */
+VQFRAME_API int32 vqsimTrelmSyncCable(const char* portA, const char* portB, int32 laid);
+/* The synchronisation sessions open now, and the connections configured. */
+VQFRAME_API int32 vqsimTrelmSyncOpenSessions(void);
+VQFRAME_API int32 vqsimTrelmSyncConfiguredCount(void);
+VQFRAME_API void vqsimTrelmSyncReset(void);
+
 /* A watchdog task as the framework holds it: timeout and expired are its
    device's task-level attributes (0x21A9, 0x21A8), the entries its line
    attributes. expired is worked out from the task's clock when read: it
@@ -384,8 +410,10 @@ VQFRAME_API int32 vqsimEventRegistrationCount(void);
    A running task has acquired floor((clock - start) x rate) samples per
    channel (a finite task at most its samples per channel; a task without a
    sample clock has every sample at once); reads take them in order, and each
-   start begins again at sample 0. Sample j of the reader's channel c (in task
-   order, counted per kind) is the raw code below, scaled over the channel's
+   start begins again at sample 0. Sample j of analog input channel ai<n> of a
+   device (n its number on the device, whatever its place in the task; a
+   built-in temperature sensor counts as number VQSIM_TEMP_SENSOR_SIGNAL) is
+   the raw code vqsimRawCode(n, j), scaled over the channel's
    range (its minimum to its maximum in force: those of its creation or set
    since, -10 to 10 without one); an analog input with a custom scale
    measures vqsimAnalogSample(-10, 10, c, j) and reads what the scale, as it
@@ -393,6 +421,7 @@ VQFRAME_API int32 vqsimEventRegistrationCount(void);
    start times: manual clock reading 0 is 2000-01-01 00:00:00 UTC, that is
    VQSIM_MANUAL_CLOCK_EPOCH seconds after 1904-01-01 00:00:00 UTC. */
 #define VQSIM_MANUAL_CLOCK_EPOCH 3029529600LL
+#define VQSIM_TEMP_SENSOR_SIGNAL 31u
 inline int16 vqsimRawCode(uInt32 channel, uInt64 sample) {
     return int16(uInt16(4096u * (channel + 1u) + 7u * sample));
 }
@@ -503,19 +532,40 @@ VQFRAME_API int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, flo
    the observable class) holding the kind's empty value, also in place of one
    that vqsimChannelAttributeRemove removed (so as to change its class). */
 VQFRAME_API int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind);
+/* Stores number or text as the attribute's default value only (its state and
+   values stay as they are). */
+VQFRAME_API int32 vqsimAttributeSetDefault(void* task, int32 where, uInt32 id, float64 number, const char* text);
+/* Gives an int32, uInt32, uInt64, float64 or string attribute a range object:
+   mode 1 a range that describes itself (report items 43 the identifier, and
+   60 and 61 the minimum and maximum as text, or 19 the accepted text of a
+   string), mode 2 a range of the older kind that cannot describe itself, mode
+   0 none. */
+VQFRAME_API int32 vqsimAttributeSetRange(void* task, int32 where, uInt32 id, int32 mode, float64 minimum,
+                                         float64 maximum, const char* accepted);
 }
 
+/* The README's table of the simulated devices and what their inputs read,
+   written from the device facts (Markdown, UTF-8); copies up to size - 1
+   bytes and a NUL, and returns the bytes the text needs with its NUL. */
+extern "C" VQFRAME_API int32 vqsimDeviceFactsText(char* buffer, int32 size);
+
 /* ---- vqframeu.dll: digital and counter input ----
-   Sample j of the reader's digital channel c (in task order, counted per
-   kind) of `lines` lines (1 for a line channel) is the port value below;
-   the uInt8 and uInt16 reads take its low bits, the line read one byte per
-   line (bit i of the value in byte i, 0 in the bytes beyond the channel's
-   lines, as wide as the widest digital channel). Counter channel c gives the
-   count, the float64 value and the three pulse pairs below. A raw read gives
+   Every line of port<p> of a device carries one bit of the port's signal
+   vqsimDigitalValue(p, j, 32) (line k bit k), whatever the task. Sample j of
+   a digital channel whose first line is line k of port p, of `lines` lines (1
+   for a line channel), is vqsimDigitalChannelValue(p, k, j, lines); the uInt8
+   and uInt16 reads take its low bits, the line read one byte per line (bit i
+   of the value in byte i, 0 in the bytes beyond the channel's lines, as wide
+   as the widest digital channel). Counter channel ctr<n> gives the count, the
+   float64 value and the three pulse pairs below with channel n. A raw read gives
    each scan as one 16-bit code per channel of the reader in task order: the
    analog raw code, the low 16 bits of the port value or of the count. */
 inline uInt32 vqsimDigitalValue(uInt32 channel, uInt64 sample, uInt32 lines) {
     const uInt32 value = 37u * (channel + 1u) + 11u * uInt32(sample);
+    return lines >= 32 ? value : value & ((1u << lines) - 1u);
+}
+inline uInt32 vqsimDigitalChannelValue(uInt32 port, uInt32 firstLine, uInt64 sample, uInt32 lines) {
+    const uInt32 value = firstLine >= 32 ? 0u : vqsimDigitalValue(port, sample, 32) >> firstLine;
     return lines >= 32 ? value : value & ((1u << lines) - 1u);
 }
 inline uInt32 vqsimCounterCount(uInt32 channel, uInt64 sample) { return 1000u * (channel + 1u) + 3u * uInt32(sample); }
@@ -643,6 +693,8 @@ VQFRAME_API int32 vqsimWriteAttributeGet(void* task, uInt32 attribute, vqsimWrit
 extern "C" {
 /* Holds the capability as a uInt64 value (a uInt32 holder then gets -89000). */
 VQFRAME_API int32 vqsimCapabilityHoldU64(const char* name, uInt32 id, uInt64 value);
+/* Holds the capability as the list of count int32 values. */
+VQFRAME_API int32 vqsimCapabilityHoldI32List(const char* name, uInt32 id, const int32* values, int32 count);
 /* Every get, set and reset of the capability fails with code (0 stops it). */
 VQFRAME_API int32 vqsimCapabilityFail(const char* name, uInt32 id, int32 code);
 /* Every capability back to its default, without failures. */

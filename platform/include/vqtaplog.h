@@ -40,6 +40,11 @@ VQTAPLOG_API void VqTapSetFuncReturnElementSize_generic(uInt64 cookie, uInt32 in
 /* End of the return records; sets *cookieAddress to 0. */
 VQTAPLOG_API void VqTapEndReturns(uInt64* cookieAddress, uInt32 count);
 
+/* For the simulated framework, not the library: a line of its own in the
+   users' trace (an event delivered to its action), with the time and the
+   thread. Nothing happens when no trace file is open. */
+VQTAPLOG_API void VqTapTraceNote(const char* text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -27,7 +27,7 @@ namespace {
 constexpr uInt64 kRunLength = 512;  // samples per channel scaled in one run: a scan-ordered run stays in the cache
 constexpr uInt64 kEverySample = ~uInt64(0);     // acquired by a task without a sample clock
 constexpr int64 kManualClockEpoch = 3029529600;  // manual clock 0: 2000-01-01 00:00:00 UTC, in seconds since 1904
-constexpr int64 kSecondsFrom1601To1904 = 9435484800;
+constexpr int64 kSecondsFrom1601To1904 = 9561628800;  // 303 years, 73 of them leap years
 const float64 kForever = HUGE_VAL;
 
 // The formats the channels of a kind give through read (pulses false) or
@@ -52,11 +52,21 @@ void put(uInt8* out, T value) {
     memcpy(out, &value, sizeof value);
 }
 
-// The 16-bit raw code of sample j of the reader's channel index of its kind.
-int16 rawCode(uInt32 channelKind, uInt32 index, const tInputChannelScale& scale, uInt64 sample) {
-    if (channelKind == kChannelKindDigital) return int16(uInt16(vqsimDigitalValue(index, sample, scale.lines)));
-    if (channelKind == kChannelKindCounter) return int16(uInt16(vqsimCounterCount(index, sample)));
-    return vqsimRawCode(index, sample);
+// The 16-bit raw code of sample j of a reader channel of the kind.
+// The signal is the physical channel's (vqsim.h), not the channel's place.
+int16 rawCode(uInt32 channelKind, const tInputChannelScale& scale, uInt64 sample) {
+    if (channelKind == kChannelKindDigital)
+        return int16(uInt16(vqsimDigitalChannelValue(scale.signal, scale.firstLine, sample, scale.lines)));
+    if (channelKind == kChannelKindCounter) return int16(uInt16(vqsimCounterCount(scale.signal, sample)));
+    if (scale.loopback) {
+        // The code nearest the level (volts) on the range the codes span (-10 V
+        // to 10 V under a custom scale), at its ends beyond it.
+        const float64 low = scale.custom ? -10.0 : scale.minVal, high = scale.custom ? 10.0 : scale.maxVal;
+        const float64 span = high - low;
+        const float64 code = span > 0.0 ? floor((scale.level - low) / span * 65535.0 + 0.5) : 0.0;
+        return int16(int32(code < 0.0 ? 0.0 : code > 65535.0 ? 65535.0 : code) - 32768);
+    }
+    return vqsimRawCode(scale.signal, sample);
 }
 
 // Writes f(s) for samples s = first, first + 1, ... at out, out + distance, ...:
@@ -84,11 +94,14 @@ public:
         using namespace nVQSCALE100;
         if (status.isFatal()) return;
         uInt8* out = static_cast<uInt8*>(destination);
-        const uInt32 c = index_, lines = scale_.lines, width = reader_.lineWidth;
+        // c: the signal of the channel's physical channel.
+        const uInt32 c = scale_.signal, lines = scale_.lines, firstLine = scale_.firstLine,
+                     width = reader_.lineWidth;
         const uInt64 first = reader_.runPosition;
         const uInt32 kind = kind_;
-        const auto code = [c, kind, this](uInt64 s) {
-            return kind == kChannelKindAnalog ? vqsimRawCode(c, s) : rawCode(kind, c, scale_, s);
+        const bool waveform = kind == kChannelKindAnalog && !scale_.loopback;  // the codes of the waveform
+        const auto code = [c, kind, waveform, this](uInt64 s) {
+            return waveform ? vqsimRawCode(c, s) : rawCode(kind, scale_, s);
         };
         switch (format) {
         case kScaledFloat64:
@@ -101,7 +114,7 @@ public:
                     return applyScale(custom, -10.0 + 20.0 / 65535.0 * float64(int32(code(s)) + 32768));
                 });
             }
-            if (kind == kChannelKindAnalog) {
+            if (waveform) {
                 const float64 minVal = scale_.minVal, gain = gain_;
                 return fill(out, distance, count, first, [c, minVal, gain](uInt64 s) {
                     return minVal + gain * float64(int32(vqsimRawCode(c, s)) + 32768);
@@ -111,24 +124,25 @@ public:
                 return scale_.minVal + gain_ * float64(int32(code(s)) + 32768);
             });
         case kScaledInt16:
-            if (kind == kChannelKindAnalog)
-                return fill(out, distance, count, first, [c](uInt64 s) { return vqsimRawCode(c, s); });
+            if (waveform) return fill(out, distance, count, first, [c](uInt64 s) { return vqsimRawCode(c, s); });
             return fill(out, distance, count, first, code);
         case kScaledInt32:
             return fill(out, distance, count, first, [&](uInt64 s) { return int32(code(s)); });
         case kScaledDigitalBytes:
-            return fill(out, distance, count, first, [c, lines](uInt64 s) {
-                return uInt8(vqsimDigitalValue(c, s, lines));
+            return fill(out, distance, count, first, [c, firstLine, lines](uInt64 s) {
+                return uInt8(vqsimDigitalChannelValue(c, firstLine, s, lines));
             });
         case kScaledUInt16:
-            return fill(out, distance, count, first, [c, lines](uInt64 s) {
-                return uInt16(vqsimDigitalValue(c, s, lines));
+            return fill(out, distance, count, first, [c, firstLine, lines](uInt64 s) {
+                return uInt16(vqsimDigitalChannelValue(c, firstLine, s, lines));
             });
         case kScaledDigitalU32:
-            return fill(out, distance, count, first, [c, lines](uInt64 s) { return vqsimDigitalValue(c, s, lines); });
+            return fill(out, distance, count, first, [c, firstLine, lines](uInt64 s) {
+                return vqsimDigitalChannelValue(c, firstLine, s, lines);
+            });
         case kScaledDigitalLines:
             for (uInt64 j = 0; j < count; ++j, out += distance) {
-                const uInt32 port = vqsimDigitalValue(c, first + j, lines);
+                const uInt32 port = vqsimDigitalChannelValue(c, firstLine, first + j, lines);
                 for (uInt32 line = 0; line < width; ++line)
                     out[line] = line < lines && line < 32 ? uInt8((port >> line) & 1u) : 0;
             }
@@ -251,6 +265,13 @@ struct tReadScratch {
 };
 
 tReaderState::~tReaderState() { delete scratch; }
+
+tMKTimeAbsolute absoluteTimeAt(const tTaskRecord& r, float64 clockReading) {
+    int64 epoch;
+    long double rest;
+    clockEpoch(r, epoch, rest);
+    return toAbsolute(epoch, rest + (long double)clockReading);
+}
 
 nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("iReader::getAttributePtr", status)) return nullptr;
@@ -433,7 +454,7 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
                                         uInt8* scan = out + at * raw.size() * sizeof(int16);
                                         for (uInt64 j = 0; j < take; ++j)
                                             for (const tRawChannel& c : raw) {
-                                                put(scan, rawCode(c.kind, c.index, c.scale, position + j));
+                                                put(scan, rawCode(c.kind, c.scale, position + j));
                                                 scan += sizeof(int16);
                                             }
                                     });

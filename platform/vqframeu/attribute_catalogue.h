@@ -27,6 +27,7 @@ constexpr tAttributeCatalogueRow kAttributeCatalogue[] = {
     // Attributes of properties whose accessors are not generated yet.
     {0x229A, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration date
     {0x229B, "ai", kAttributeTime, false, 0.0, nullptr, nullptr},                 // calibration expiration date
+    {0x22EA, "ai", kAttributeU32, false, 0.0, nullptr, nullptr},                  // chassis calibration enable
 };
 
 }  // namespace nVQTASKSVC100

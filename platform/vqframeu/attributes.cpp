@@ -83,6 +83,25 @@ const nVQOBJRT100::tClass* _attributeClass(int32 kind) {
     return observable ? classes.observable[kind] : classes.plain[kind];
 }
 
+const nVQOBJRT100::tClass* _rangeClass(int32 kind, int32 version) {
+    struct tRangeClasses {
+        tRangeClasses() {
+            for (const tAttributeClassNames& row : kClassNames) {
+                std::string name(row.plain);
+                name.replace(0, strlen("nVQATTR200::tAttribute"), "nVQATTR200::iRange");
+                first[row.kind] = new nVQOBJRT100::tClassImplementation(strdup(name.c_str()), nullptr, nullptr);
+                name.replace(0, strlen("nVQATTR200::iRange"), "nVQATTR200::iRange2");
+                second[row.kind] = new nVQOBJRT100::tClassImplementation(strdup(name.c_str()), nullptr, nullptr);
+            }
+        }
+        nVQOBJRT100::tClassImplementation* first[kAttributeKindEnd] = {};
+        nVQOBJRT100::tClassImplementation* second[kAttributeKindEnd] = {};
+    };
+    static const tRangeClasses* classes = new tRangeClasses();  // lives as long as the process
+    if (kind <= 0 || kind >= kAttributeKindEnd || (version != 1 && version != 2)) return nullptr;
+    return version == 1 ? classes->first[kind] : classes->second[kind];
+}
+
 uInt32 _invokeCommittalStrategyOf(tAttributeBase& attribute, tStatus2& status) {
     if (!nVQTASKSVC100::frameEnter("_invokeCommittalStrategy", status)) return 0;
     return attribute.committalStrategy ? attribute.committalStrategy->commit(attribute, status) : 0;
@@ -164,6 +183,51 @@ struct tTestObserver : tOwnedStrategy, iObserver<T, S> {
     void notify(const tAttributeObservable<T, S>&, tAttributeObservable<T, S>& attribute, tStatus2& status) override {
         ++calls;
         if (code) raiseNamingAttribute(attribute.attributeID, code, status);
+    }
+};
+
+// A range that test control gives an attribute: numbers from minimum to
+// maximum, or, for a text, the accepted texts. Its description holds item 43
+// (the identifier) and, for numbers, items 60 and 61 (the minimum and the
+// maximum, as text), for texts item 19 (the accepted texts). A range made
+// describable false is an iRange only.
+constexpr uInt32 kRangeMinimumItem = 60, kRangeMaximumItem = 61, kRangeAcceptedItem = 19;
+template <class T>
+struct tSimRange : tOwnedStrategy, iRange2<T> {
+    bool describable = true;
+    float64 minimum = 0.0, maximum = 0.0;
+    tWideString accepted;
+
+    void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
+        if (target && target == iRange<T>::classObject()) return static_cast<iRange<T>*>(this);
+        if (describable && target && target == iRange2<T>::classObject()) return static_cast<iRange2<T>*>(this);
+        return nullptr;
+    }
+    void describeRange(tAttributeID id, void*, tStatus2& rangeDescription, tStatus2& status) const override {
+        if (status.isFatal()) return;
+        nVQSTATUS100::tStatus2Description description(status);
+        nVQSTATUS100::tPropertyIDReportable identifier(nVQSTATUS100::tPropertyID(id), status);
+        description.addReportItem(43, identifier, status);
+        auto addText = [&](uInt32 key, const tWideString& text) {
+            nVQSTATUS100::tIntrinsicTypeReportable<tWideString> item(text, status);
+            description.addReportItem(key, item, status);
+        };
+        if constexpr (std::is_same<T, tWideString>::value) {
+            addText(kRangeAcceptedItem, accepted);
+        } else {
+            auto textOf = [](float64 v) {
+                wchar_t buffer[64];
+                swprintf(buffer, 64, L"%.17g", v);
+                return tWideString(buffer);
+            };
+            addText(kRangeMinimumItem, textOf(minimum));
+            addText(kRangeMaximumItem, textOf(maximum));
+        }
+        if (status.isFatal()) return;
+        rangeDescription._allocateImplementationObject(0, "vqframe", "tAttributeRange", 1, &description);
+        const nVQSTATUS100::iStatus2Implementation* kept = rangeDescription.impl;
+        if (!kept || !kept->getDescription() || !*kept->getComponent())
+            status.setCode(kVQFrameErrorOutOfMemory);  // a description that could not be kept whole
     }
 };
 
@@ -494,10 +558,13 @@ bool channelOf(const tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicSt
 
 // Calls each(index) for every channel that names address, in order (all
 // of the task's channels for no names); a framework code when a name is not
-// a channel of the task, else 0. Names that are one channel each are
-// matched as they stand, without a copy.
+// a channel of the task (unknown, when given, gets the entry that names
+// none), else 0. Names that are one channel each are matched as they stand,
+// without a copy; entries holds the expanded entries of a list.
 template <class Each>
-int32 forEachChannel(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, Each&& each) {
+int32 forEachChannel(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, Each&& each,
+                     const nVQSTRING100::tCaseInsensitiveBasicString** unknown,
+                     nVQSTRING100::tWideStringVector& entries) {
     if (names.allocationFailed()) return kVQFrameErrorOutOfMemory;
     if (names.empty()) {
         for (size_t i = 0; i < taskChannelCount(r); ++i)
@@ -512,23 +579,51 @@ int32 forEachChannel(const tTaskRecord& r, const nVQSTRING100::tWideStringList& 
             if (int32 code = each(index)) return code;
             continue;
         }
-        nVQSTRING100::tWideStringVector entries;
+        entries.clear();
         if (int32 code = expandListW(name.c_str(), name.size(), entries)) return code;
         for (const nVQSTRING100::tCaseInsensitiveBasicString& entry : entries) {
-            if (!channelOf(r, entry, index)) return kVQFrameErrorChannelNotInTask;
+            if (!channelOf(r, entry, index)) {
+                if (unknown) *unknown = &entry;
+                return kVQFrameErrorChannelNotInTask;
+            }
             if (int32 code = each(index)) return code;
         }
     }
     return 0;
 }
 
+// Raises why the names could not be resolved: the entry that names no
+// channel with the code when there is one.
+void raiseUnresolved(int32 code, const nVQSTRING100::tCaseInsensitiveBasicString* unknown, tStatus2& status) {
+    if (unknown) VQFRAME_REFUSE(status, tRefusal(code).text(kReportChannelName, unknown->c_str(), unknown->size()));
+    else VQFRAME_RAISE(status, code);
+}
+
 }  // namespace
 
+bool resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out,
+                     tStatus2& status) {
+    nVQSTRING100::tWideStringVector entries;
+    const nVQSTRING100::tCaseInsensitiveBasicString* unknown = nullptr;
+    const int32 code = forEachChannel(
+        r, names, [&](size_t index) {
+            out.push_back(index);
+            return 0;
+        },
+        &unknown, entries);
+    if (!code) return true;
+    raiseUnresolved(code, unknown, status);
+    return false;
+}
+
 int32 resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out) {
-    return forEachChannel(r, names, [&](size_t index) {
-        out.push_back(index);
-        return 0;
-    });
+    nVQSTRING100::tWideStringVector entries;
+    return forEachChannel(
+        r, names, [&](size_t index) {
+            out.push_back(index);
+            return 0;
+        },
+        nullptr, entries);
 }
 
 namespace {
@@ -569,10 +664,13 @@ void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStrin
         return;
     }
     tChannelIndexes channels;
-    if (int32 code = forEachChannel(*r, names, [&](size_t index) -> int32 {
-            return channels.push_back(index) ? 0 : int32(kVQFrameErrorOutOfMemory);
-        })) {
-        VQFRAME_RAISE(status, code);
+    nVQSTRING100::tWideStringVector entries;
+    const nVQSTRING100::tCaseInsensitiveBasicString* unknown = nullptr;
+    if (int32 code = forEachChannel(
+            *r, names,
+            [&](size_t index) -> int32 { return channels.push_back(index) ? 0 : int32(kVQFrameErrorOutOfMemory); },
+            &unknown, entries)) {
+        raiseUnresolved(code, unknown, status);
         return;
     }
     for (size_t i = 0; i < channels.size(); ++i) {
@@ -1112,10 +1210,7 @@ void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRI
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return;
     std::vector<size_t> channels;
-    if (int32 code = resolveChannels(*r, channelNames, channels)) {
-        VQFRAME_RAISE(status, code);
-        return;
-    }
+    if (!resolveChannels(*r, channelNames, channels, status)) return;
     if (index >= channels.size()) return;  // nothing to name
     const std::wstring& name = taskChannelName(*r, channels[index]);
     wchar_t property[32];
@@ -1206,6 +1301,23 @@ void describeValue(const T& v, vqsimAttributeValue& out) {
         for (size_t i = 0; i < v.size() && i < sizeof out.values / sizeof out.values[0]; ++i)
             out.values[i] = float64(v[i]);
     }
+}
+
+// Runs store on the attribute with the value test control gives: number
+// (numbers, a one-element vector) or text (narrow, each byte one character).
+template <class Store>
+int32 storeTestValue(void* task, int32 where, uInt32 id, float64 number, const char* text, Store store) {
+    return onAttribute(task, where, id, [&](tChannelAttributes& set, size_t slot) {
+        std::wstring wide;
+        for (const char* c = text; c && *c; ++c) wide += wchar_t(static_cast<unsigned char>(*c));
+        tValueSource s;
+        s.number = number;
+        s.text = wide.c_str();
+        s.textLength = wide.size();
+        s.f64s = &number;
+        s.count = 1;
+        return store(set.attributes[slot], s);
+    });
 }
 
 }  // namespace
@@ -1371,16 +1483,50 @@ int32 vqsimTaskNotVerifiedMarks(void* task) {
 }
 
 int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, float64 number, const char* text) {
+    return storeTestValue(task, where, id, number, text, [](tAttributeBase* a, const tValueSource& s) {
+        return assignAll(a, s, false) ? 0 : int32(kVQFrameErrorOutOfMemory);
+    });
+}
+
+int32 vqsimAttributeSetDefault(void* task, int32 where, uInt32 id, float64 number, const char* text) {
+    return storeTestValue(task, where, id, number, text, [](tAttributeBase* a, const tValueSource& s) {
+        bool ok = false, found = false;
+        visitAttribute(a, [&](auto& typed, auto*) {
+            found = true;
+            ok = assignFrom(typed.defaultValue, s);
+        });
+        if (!found) return int32(kVQFrameErrorAttributeNotSupported);
+        return ok ? 0 : int32(kVQFrameErrorOutOfMemory);
+    });
+}
+
+int32 vqsimAttributeSetRange(void* task, int32 where, uInt32 id, int32 mode, float64 minimum, float64 maximum,
+                             const char* accepted) {
     return onAttribute(task, where, id, [&](tChannelAttributes& set, size_t slot) {
-        std::wstring wide;
-        for (const char* c = text; c && *c; ++c) wide += wchar_t(static_cast<unsigned char>(*c));
-        tValueSource s;
-        s.number = number;
-        s.text = wide.c_str();
-        s.textLength = wide.size();
-        s.f64s = &number;
-        s.count = 1;
-        return assignAll(set.attributes[slot], s, false) ? 0 : int32(kVQFrameErrorOutOfMemory);
+        int32 result = kVQFrameErrorAttributeNotSupported;
+        auto give = [&](auto& typed) {
+            typedef typename std::remove_reference<decltype(typed)>::type::tValue tValue;
+            result = 0;
+            if (mode == 0) {
+                typed.range = nullptr;
+                return;
+            }
+            tSimRange<tValue>* range = ownStrategy<tSimRange<tValue>>(set, id);
+            range->describable = mode == 1;
+            range->minimum = minimum;
+            range->maximum = maximum;
+            for (const char* c = accepted; c && *c; ++c) range->accepted.push_back(wchar_t(static_cast<unsigned char>(*c)));
+            typed.range = range;
+            typed.rangeContext = range;
+        };
+        tAttributeBase* a = set.attributes[slot];
+        typedef tAttributeSerializationStrategy P;
+        if (auto* t = classCast<tAttribute<int32, P>>(a)) give(*t);
+        else if (auto* u = classCast<tAttribute<uInt32, P>>(a)) give(*u);
+        else if (auto* w = classCast<tAttribute<uInt64, P>>(a)) give(*w);
+        else if (auto* f = classCast<tAttribute<float64, P>>(a)) give(*f);
+        else if (auto* x = classCast<tAttribute<tWideString, P>>(a)) give(*x);
+        return result;
     });
 }
 

@@ -219,6 +219,17 @@ bool wideName(const char* name, tWide& out) {
     return ansiToWide(name ? name : "", wide) && out.assign(wide.c_str(), wide.size());
 }
 
+// Raises code; a name that names no device or physical channel is named in
+// the report.
+void raiseForOwner(nVQSTATUS100::tStatus2& status, int32 code, const tWide& name) {
+    if (code == kVQFrameErrorUnknownDevice)
+        VQFRAME_REFUSE(status, tRefusal(code).text(kReportDevice, name.c_str(), name.size()));
+    else if (code == kVQFrameErrorUnknownPhysicalChannel)
+        VQFRAME_REFUSE(status, tRefusal(code).text(kReportValueGiven, name.c_str(), name.size()));
+    else
+        VQFRAME_RAISE(status, code);
+}
+
 }  // namespace
 
 void getDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAttributeID& id,
@@ -226,7 +237,7 @@ void getDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAtt
     if (!frameEnter("getDeviceCapabilitiesAttribute", status)) return;
     int32 code =
         withCapability(name, id, [&](const tCapabilityRow&, tHeld& held, auto&) { return fill(held, value); });
-    if (code) VQFRAME_RAISE(status, code);
+    if (code) raiseForOwner(status, code, name);
 }
 
 void setDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAttributeID& id,
@@ -235,7 +246,7 @@ void setDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAtt
     int32 code = withCapability(name, id, [&](const tCapabilityRow& row, tHeld& held, auto&) {
         return row.settable ? store(value, held) : int32(kVQFrameErrorAttributeNotSupported);
     });
-    if (code) VQFRAME_RAISE(status, code);
+    if (code) raiseForOwner(status, code, name);
 }
 
 void resetDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tAttributeID& id,
@@ -246,7 +257,7 @@ void resetDeviceCapabilitiesAttribute(const tWide& name, const nVQATTRDEF100::tA
         held = fresh();
         return 0;
     });
-    if (code) VQFRAME_RAISE(status, code);
+    if (code) raiseForOwner(status, code, name);
 }
 
 }  // namespace nVQTASKSVC100
@@ -259,6 +270,20 @@ int32 vqsimCapabilityHoldU64(const char* name, uInt32 id, uInt64 value) {
     return withCapability(wide, id, [&](const tCapabilityRow&, tHeld& held, auto&) {
         held.type = nVQVALUE100::kValueU64;
         held.u = value;
+        return 0;
+    });
+}
+
+int32 vqsimCapabilityHoldI32List(const char* name, uInt32 id, const int32* values, int32 count) {
+    tWide wide;
+    if (!wideName(name, wide) || count < 0) return count < 0 ? kVQFrameErrorInvalidEnumValue : kVQFrameErrorOutOfMemory;
+    return withCapability(wide, id, [&](const tCapabilityRow&, tHeld& held, auto&) {
+        held.type = nVQVALUE100::kValueI32Vector;
+        try {
+            held.i32s.assign(values, values + count);
+        } catch (...) {
+            return int32(kVQFrameErrorOutOfMemory);
+        }
         return 0;
     });
 }

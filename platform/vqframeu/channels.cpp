@@ -13,6 +13,8 @@
 
 #include <math.h>
 #include <string.h>
+#include <wchar.h>
+#include <wctype.h>
 
 #include <memory>
 #include <new>
@@ -68,6 +70,19 @@ public:
     tReaderSide(tTaskChannels& owner, tTaskRecord& record) : tSide(owner), channels_(owner), state_(record) {}
     nVQOBJRT100::tObject* getAttributePtr(uInt32 attributeID, nVQSTATUS100::tStatus2& status) override {
         return readerAttribute(state_, attributeID, status);
+    }
+    // The channels to read when they were set, else every input channel.
+    void getChannelNames(uInt32 which, nVQSTRING100::tWideStringVector& names,
+                         nVQSTATUS100::tStatus2& status) override {
+        {
+            if (status.isFatal()) return;
+            tStateLock lock;
+            if (readerChannelsToRead(state_.record, names)) {
+                if (names.allocationFailed()) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+                return;
+            }
+        }
+        tSide::getChannelNames(which, names, status);
     }
     void read(uInt32 channelKind, uInt64 count, nVQSCALE100::tScalingStrategy& strategy, uInt64& samplesRead,
               nVQSTREAM200::iMultiChannelStreamAttributes2* streamAttributes,
@@ -549,10 +564,60 @@ void rawScalingCoefficients(const tChannelRange& range, float64 (&c)[2]) {
     c[0] = range.low + 32768.0 * c[1];
 }
 
+namespace {
+
+// The number after the letters of one segment of a physical channel name
+// ("ai3" 3, "port1" 1), or fallback when it has none.
+uInt32 segmentNumber(const std::wstring& name, size_t begin, size_t end, uInt32 fallback) {
+    size_t digits = end;
+    while (digits > begin && iswdigit(name[digits - 1])) --digits;
+    if (digits == end || end - digits > 9) return fallback;
+    return uInt32(wcstoul(name.substr(digits, end - digits).c_str(), nullptr, 10));
+}
+
+// What a physical channel carries: "Dev1/ai3" signal 3; "Dev1/port1/line4"
+// port 1, first line 4; "Dev1/port2" port 2, line 0; the built-in
+// temperature sensor VQSIM_TEMP_SENSOR_SIGNAL.
+void physicalSignal(const tPhysicalChannel& physical, uInt32& signal, uInt32& firstLine) {
+    const std::wstring& name = physical.name;
+    const size_t last = name.rfind(L'/');
+    const size_t begin = last == std::wstring::npos ? 0 : last + 1;
+    signal = segmentNumber(name, begin, name.size(), VQSIM_TEMP_SENSOR_SIGNAL);
+    firstLine = 0;
+    if (physical.kind == kPhysLine && last != std::wstring::npos) {
+        const size_t portStart = name.rfind(L'/', last - 1);
+        firstLine = signal;
+        signal = segmentNumber(name, portStart == std::wstring::npos ? 0 : portStart + 1, last, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With the state lock held: whether the analog input is wired to an output
+// of its device, and the level that output drives now.
+void loopbackLevel(const std::wstring& input, bool& looped, float64& level) {
+    const size_t slash = input.find(L'/');
+    const tDeviceFacts* device = slash == std::wstring::npos ? nullptr : findDeviceFacts(input.c_str(), slash);
+    uInt32 output = 0;
+    if (!device || !loopbackOutput(*device, segmentNumber(input, slash + 1, input.size(), ~0u), output)) return;
+    looped = true;
+    vqsimOutputLevel driven{0, 0.0};
+    level = drivenLevel(input.substr(0, slash) + L"/ao" + std::to_wstring(output), driven) && driven.driven
+                ? driven.value
+                : 0.0;
+}
+
+}  // namespace
+
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
     for (const tChannel& c : channels.channels) {
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
         tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size())};
+        if (!c.physical.empty()) physicalSignal(c.physical.front(), scale.signal, scale.firstLine);
+        if (channelKind == kChannelKindAnalog && !c.physical.empty() && c.physical.front().kind == kPhysAI)
+            loopbackLevel(c.physical.front().name, scale.loopback, scale.level);
         for (const tStoredArg& a : c.args) {
             if (strcmp(a.argument->name, "minVal") == 0) scale.minVal = a.f64;
             if (strcmp(a.argument->name, "maxVal") == 0) scale.maxVal = a.f64;
@@ -631,7 +696,7 @@ void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& 
         const tChannel& c = channels.channels[i];
         if (isInput(c.creator->ioKind)) continue;
         tOutputChannel o{channelKindOf(c.creator->ioKind), uInt32(c.physical.size()), false, 0.0, 0.0, i,
-                         c.attributes.get()};
+                         c.attributes.get(), c.physical.empty() ? nullptr : &c.physical.front().name};
         uInt32 minID = 0, maxID = 0;
         o.limited = limitAttributes(c.creator->ioKind, minID, maxID) && attributeF64(c.attributes.get(), minID, o.minVal) &&
                     attributeF64(c.attributes.get(), maxID, o.maxVal);

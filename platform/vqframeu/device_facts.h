@@ -77,6 +77,9 @@ struct tDeviceFacts {
     // The most samples per channel a finite task can count.
     uInt64 maxSampsPerChan;
     tDeviceIdentity identity;
+    // Loop-back wiring: the last loopbackInputs analog inputs read back the
+    // first analog outputs (ai<analogInputs - loopbackInputs + m> reads ao<m>).
+    uInt32 loopbackInputs = 0;
 };
 
 constexpr float64 kMaxClockDivisor = 4294967295.0;
@@ -120,5 +123,7 @@ void deviceRateLimits(const tDeviceFacts& device, int32 rateKind, uInt32 channel
 // The rate the device's sample clock makes of a requested rate (the nearest
 // whole divisor of its timebase).
 float64 coercedClockRate(const tDeviceFacts& device, float64 rate);
+// The analog output that analog input ai<input> of the device reads back, or false.
+bool loopbackOutput(const tDeviceFacts& device, uInt32 input, uInt32& output);
 
 }  // namespace nVQTASKSVC100

@@ -5,12 +5,18 @@
 #include "task_internal.h"
 #include "vqframe_property_store.h"
 #include "device_facts.h"
+#include "services_internal.h"
 #include "vqframe_enums_internal.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <string.h>
 #include <stdlib.h>
 
 #include <wctype.h>
+
+#include <string>
+#include <vector>
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -32,7 +38,8 @@ const tDeviceFacts kDevices[] = {
     // name, ai, ao, ports, lines per port, counters, PFI, temperature sensor, TEDS inputs, switch channels,
     // AI voltage and current ranges, AO voltage and current ranges,
     // AI max one channel, AI max several channels, simultaneous, AI min,
-    // AO max, AO min, DI max, DO max, sample clock timebase, most finite samples per channel
+    // AO max, AO min, DI max, DO max, sample clock timebase, most finite samples per channel,
+    // identity, analog inputs looped back to the outputs (none when left out)
     {L"Dev1", 16, 2, 3, 8, 4, 16, true, false, 0,
      VQ_RANGES(kDev1AIVoltage), VQ_RANGES(kDev1AICurrent), VQ_RANGES(kDev1AOVoltage), VQ_RANGES(kDev1AOCurrent),
      250000.0, 250000.0, false, 0.1,
@@ -41,7 +48,9 @@ const tDeviceFacts kDevices[] = {
      // device, PXI chassis and slot, accessories (types, numbers, serial numbers),
      // analog, digital and time triggers, counter bits, fastest counter timebase
      {kVal_MultifunctionDAQ, L"SIM-MIO-16", 0x1234, 0x12345678, kVal_PCI, 3, 0, 0, 0,
-      L"TB-2706,CB-68LP", "4294967295 12", "0 0", true, true, true, 32, 20000000.0}},
+      L"TB-2706,CB-68LP", "4294967295 12", "0 0", true, true, true, 32, 20000000.0},
+     // ai14 and ai15 read back ao0 and ao1
+     2},
     {L"Dev2", 4, 0, 0, 0, 0, 0, false, true, 0,
      VQ_RANGES(kDev2AIVoltage), VQ_RANGES(kDev2AICurrent), VQ_NO_RANGES, VQ_NO_RANGES,
      250000.0, 250000.0, true, 0.1,
@@ -259,7 +268,7 @@ bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstr
             return true;
         }
     }
-    return false;
+    return findNetworkDevice(name, canonical);  // a device added by its network address
 }
 
 bool deviceExists(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
@@ -447,6 +456,13 @@ void deviceRateLimits(const tDeviceFacts& d, int32 rateKind, uInt32 channels, fl
     }
 }
 
+bool loopbackOutput(const tDeviceFacts& d, uInt32 input, uInt32& output) {
+    const uInt32 looped = d.loopbackInputs < d.analogOutputs ? d.loopbackInputs : d.analogOutputs;
+    if (input >= d.analogInputs || input + looped < d.analogInputs) return false;
+    output = input - (d.analogInputs - looped);
+    return true;
+}
+
 float64 coercedClockRate(const tDeviceFacts& d, float64 rate) {
     float64 divisor = floor(d.sampleClockTimebase / rate + 0.5);
     if (divisor < 1.0) divisor = 1.0;
@@ -455,3 +471,187 @@ float64 coercedClockRate(const tDeviceFacts& d, float64 rate) {
 }
 
 }  // namespace nVQTASKSVC100
+
+// ---- The README's section on the simulated devices, from the facts ----
+namespace nVQTASKSVC100 {
+namespace {
+
+std::string narrow(const wchar_t* text) {
+    std::string out;
+    for (; *text; ++text) out += char(*text);
+    return out;
+}
+
+// 250000 "250 kS/s", 0.1 "0.1 S/s", 1000000 "1 MS/s".
+std::string rateText(float64 rate) {
+    char text[32];
+    if (rate >= 1e6) snprintf(text, sizeof text, "%g MS/s", rate / 1e6);
+    else if (rate >= 1e3) snprintf(text, sizeof text, "%g kS/s", rate / 1e3);
+    else snprintf(text, sizeof text, "%g S/s", rate);
+    return text;
+}
+
+// Symmetric ranges as "±10 V", others as "-1 V to 5 V"; milliamperes for currents.
+std::string rangesText(const tRanges& ranges, bool current) {
+    std::string out;
+    for (size_t i = 0; i < ranges.count; ++i) {
+        const float64 low = ranges.pairs[2 * i] * (current ? 1000.0 : 1.0);
+        const float64 high = ranges.pairs[2 * i + 1] * (current ? 1000.0 : 1.0);
+        const char* unit = current ? "mA" : "V";
+        char text[64];
+        if (low == -high) snprintf(text, sizeof text, "\xC2\xB1%g %s", high, unit);
+        else snprintf(text, sizeof text, "%g %s to %g %s", low, unit, high, unit);
+        out += (out.empty() ? "" : ", ") + std::string(text);
+    }
+    return out;
+}
+
+std::string joined(const std::string& a, const std::string& b, const char* separator) {
+    if (a.empty()) return b.empty() ? "none" : b;
+    return b.empty() ? a : a + separator + b;
+}
+
+std::string countText(uInt64 n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string span(const char* prefix, uInt32 count) {
+    return count == 1 ? std::string(prefix) + "0" : std::string(prefix) + "0:" + std::to_string(count - 1);
+}
+
+std::string categoryText(int32 category) {
+    switch (category) {
+    case kVal_MultifunctionDAQ: return "multifunction";
+    case kVal_DynamicSignalAcquisition: return "dynamic signal acquisition";
+    case kVal_SwitchModule: return "switch";
+    default: return "other";
+    }
+}
+
+std::string busText(const tDeviceIdentity& i) {
+    char text[96];
+    if (i.busType == kVal_PCI) snprintf(text, sizeof text, "PCI, bus %u, device %u", i.pciBusNum, i.pciDevNum);
+    else if (i.busType == kVal_PXI) snprintf(text, sizeof text, "PXI, chassis %u, slot %u", i.pxiChassisNum, i.pxiSlotNum);
+    else snprintf(text, sizeof text, "bus type %d", (int)i.busType);
+    return text;
+}
+
+std::string productText(const tDeviceIdentity& i) {
+    char serial[32];
+    snprintf(serial, sizeof serial, "serial 0x%08X", i.serialNum);
+    return "`" + narrow(i.productType) + "`, " + categoryText(i.productCategory) + ", " + serial;
+}
+
+std::string deviceFactsMarkdown() {
+    char text[1024];
+    std::vector<const tDeviceFacts*> daq, switches;
+    for (const tDeviceFacts* d = nVQTASKSVC100::deviceFactsBegin(); d != nVQTASKSVC100::deviceFactsEnd(); ++d)
+        (d->switchChannels ? switches : daq).push_back(d);
+    std::string header = "| |", rule = "|---|", channels = "| physical channels |", terminals = "| terminals |",
+                inputs = "| input ranges |", outputs = "| output ranges |", inputRate = "| input rate |",
+                outputRate = "| output, digital rate |", clock = "| sample clock |",
+                finite = "| finite samples per channel |", product = "| product |", bus = "| bus |",
+                modes = "| sample modes |", triggers = "| triggers |", counters = "| counters |";
+    for (const tDeviceFacts* d : daq) {
+        const std::string name = narrow(d->name);
+        header += " `" + name + "` |";
+        rule += "---|";
+        std::string list;
+        auto add = [&](const std::string& item) { list += (list.empty() ? "" : ", ") + item; };
+        if (d->analogInputs) add("`" + span("ai", d->analogInputs) + "`");
+        if (d->analogOutputs) add("`" + span("ao", d->analogOutputs) + "`");
+        if (d->ports) add("`" + span("port", d->ports) + "` (`" + span("line", d->linesPerPort) + "`)");
+        if (d->counters) add("`" + span("ctr", d->counters) + "`");
+        if (d->tempSensor) add("`" + narrow(kTempSensor) + "`");
+        if (d->tedsInputs) add("TEDS-capable");
+        channels += " " + list + " |";
+        std::string terms;
+        if (d->pfiTerminals) {
+            terms = "`/" + name + "/" + span("PFI", d->pfiTerminals) + "`";
+            for (const wchar_t* timebase : kTimebases) terms += ", `/" + name + "/" + narrow(timebase) + "`";
+        }
+        terminals += " " + (terms.empty() ? std::string("none") : terms) + " |";
+        inputs += " " + joined(rangesText(d->aiVoltageRanges, false), rangesText(d->aiCurrentRanges, true), "; ") + " |";
+        outputs += " " + joined(rangesText(d->aoVoltageRanges, false), rangesText(d->aoCurrentRanges, true), "; ") + " |";
+        inputRate += " " + rateText(d->aiMinRate) + " to " + rateText(d->aiMaxSingleChanRate) +
+                     (d->aiSimultaneous ? " per channel" : ", shared by the channels of a task") + " |";
+        std::string out;
+        if (d->aoMaxRate) out += "output up to " + rateText(d->aoMaxRate);
+        if (d->diMaxRate) out += std::string(out.empty() ? "" : "; ") + "digital up to " + rateText(d->diMaxRate);
+        outputRate += " " + (out.empty() ? std::string("none") : out) + " |";
+        char text[64];
+        snprintf(text, sizeof text, " %g MHz divided by a whole number |", d->sampleClockTimebase / 1e6);
+        clock += text;
+        finite += " 1 to " + countText(d->maxSampsPerChan) + " |";
+        const tDeviceIdentity& i = d->identity;
+        product += " " + productText(i) + " |";
+        bus += " " + busText(i) + " |";
+        // The sample modes and counter facts the capability rows report (capabilities above).
+        std::string sampleModes = d->analogInputs || d->analogOutputs ? "finite, continuous, hardware-timed single point" : "";
+        if (d->counters) sampleModes += std::string(sampleModes.empty() ? "" : "; ") + "counters finite and continuous";
+        modes += " " + (sampleModes.empty() ? std::string("none") : sampleModes) + " |";
+        std::string kinds;
+        auto addKind = [&](bool has, const char* kind) {
+            if (has) kinds += (kinds.empty() ? "" : ", ") + std::string(kind);
+        };
+        addKind(i.analogTriggers, "analog");
+        addKind(i.digitalTriggers, "digital");
+        addKind(i.timeTriggers, "time");
+        triggers += " " + (kinds.empty() ? std::string("none") : kinds) + " |";
+        if (d->counters) {
+            snprintf(text, sizeof text, " %u bits, timebases up to %g MHz |", i.counterBits, i.counterMaxTimebase / 1e6);
+            counters += text;
+        } else {
+            counters += " none |";
+        }
+    }
+    std::string md = header + "\n" + rule + "\n" + channels + "\n" + terminals + "\n" + inputs + "\n" + outputs + "\n" +
+                     inputRate + "\n" + outputRate + "\n" + clock + "\n" + finite + "\n" + product + "\n" + bus + "\n" +
+                     modes + "\n" + triggers + "\n" + counters + "\n\n";
+    for (const tDeviceFacts* d : switches)
+        md += "`" + narrow(d->name) + "` (" + productText(d->identity) + ", " + busText(d->identity) +
+              ") is a switch with channels `" + span("ch", d->switchChannels) + "` and the common `com0`.\n\n";
+    snprintf(text, sizeof text,
+             "What an input reads depends on its physical channel alone, not on its place in the task, and each start "
+             "begins again at sample 0 (sample j is the j-th of the run, at j divided by the rate):\n\n"
+             "- `ai<n>` (n its number on the device; `%s` counts as %u): a sawtooth over the channel's range "
+             "(its minimum to its maximum in force): sample j is minimum + (maximum - minimum) c / 65535 with the "
+             "code c = (%u(n + 1) + %uj + 32768) mod 65536. It rises by %u/65535 of the range a sample and wraps every "
+             "65536/%u samples: at a rate r, a frequency of %ur/65536 Hz.\n",
+             narrow(kTempSensor).c_str(), VQSIM_TEMP_SENSOR_SIGNAL, 4096u, 7u, 7u, 7u, 7u);
+    md += text;
+    for (const tDeviceFacts* d : daq) {
+        const uInt32 looped = d->loopbackInputs < d->analogOutputs ? d->loopbackInputs : d->analogOutputs;
+        for (uInt32 m = 0; m < looped; ++m) {
+            snprintf(text, sizeof text,
+                     "- `%s/ai%u` is wired to `%s/ao%u` instead: it reads the level the output drives when the read "
+                     "starts (0 V while it drives none), in every sample of the read.\n",
+                     narrow(d->name).c_str(), d->analogInputs - looped + m, narrow(d->name).c_str(), m);
+            md += text;
+        }
+    }
+    md += "- `port<p>`: line k carries bit k of the port value 37(p + 1) + 11j; a channel of lines reads its lines "
+          "from its first one up (a line channel one bit).\n"
+          "- `ctr<n>`: a count of 1000(n + 1) + 3j (a float64 read 1000(n + 1) + j/4); "
+          "pulses of 100(n + 1) + j Hz at a duty cycle of (n + 1)/16 + (j mod 16)/512, high for (n + 1)/2 + j/8 s "
+          "and low for (n + 1)/4 + j/16 s.\n";
+    return md;
+}
+
+}  // namespace
+}  // namespace nVQTASKSVC100
+
+int32 vqsimDeviceFactsText(char* buffer, int32 size) {
+    const std::string text = nVQTASKSVC100::deviceFactsMarkdown();
+    if (buffer && size > 0) {
+        const size_t n = text.size() < size_t(size) - 1 ? text.size() : size_t(size) - 1;
+        memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+    }
+    return int32(text.size() + 1);
+}

@@ -7,6 +7,8 @@
 // variable, which every clock step, state change, abort and clear wakes.
 #include "device_facts.h"
 #include "devops_internal.h"
+#include "services_internal.h"
+#include "switch_model.h"
 #include "vqsim.h"
 
 #include <math.h>
@@ -21,7 +23,6 @@ namespace {
 const int64 kClockEpochSeconds = 3660681600LL;
 
 
-bool sameW(const std::wstring& a, const wchar_t* b, size_t nb) { return sameNameW(a.c_str(), a.size(), b, nb); }
 
 // Device resets and self-tests since the process started, by canonical name.
 std::map<std::wstring, int32>* gDeviceOperations[2] = {nullptr, nullptr};
@@ -131,52 +132,30 @@ tMKTimeAbsolute absoluteTimeOf(float64 reading) {
     return time;
 }
 
-// The parts of a scan list: entries split at ';' and '&', each "<switch>/chN->comM"
-// or "<switch>/chN-><switch>/comM"; 0 or a framework code.
+// The connections of a scan list, as the switch model parses them
+// (switch_model.h); 0 or a framework code.
 int32 countScanListConnections(const nVQSTRING100::tCaseInsensitiveBasicString& list, int32& connections) {
-    connections = 0;
-    const wchar_t* p = list.c_str();
-    const wchar_t* end = p + list.size();
-    while (p < end) {
-        const wchar_t* stop = p;
-        while (stop < end && *stop != L';' && *stop != L'&') ++stop;
-        const wchar_t* a = p;
-        const wchar_t* b = stop;
-        while (a < b && iswspace(*a)) ++a;
-        while (b > a && iswspace(b[-1])) --b;
-        p = stop + 1;
-        if (a == b) continue;
-        std::wstring entry(a, b);
-        size_t arrow = entry.find(L"->");
-        size_t slash = entry.find(L'/');
-        if (arrow == std::wstring::npos || slash == std::wstring::npos || slash > arrow) return kVQFrameErrorInvalidListString;
-        const tDeviceFacts* device = findDeviceFacts(entry.c_str(), slash);
-        if (!device || !device->switchChannels) return kVQFrameErrorUnknownDevice;
-        std::wstring from = entry.substr(slash + 1, arrow - slash - 1);
-        std::wstring to = entry.substr(arrow + 2);
-        size_t toSlash = to.find(L'/');
-        if (toSlash != std::wstring::npos) {
-            if (!sameW(to.substr(0, toSlash), device->name, wcslen(device->name))) return kVQFrameErrorUnknownPhysicalChannel;
-            to = to.substr(toSlash + 1);
-        }
-        wchar_t* digitsEnd = nullptr;
-        bool channel = from.size() > 2 && _wcsnicmp(from.c_str(), L"ch", 2) == 0 &&
-                       wcstoul(from.c_str() + 2, &digitsEnd, 10) < device->switchChannels && digitsEnd && *digitsEnd == 0;
-        if (!channel || !sameW(to, L"com0", 4)) return kVQFrameErrorUnknownPhysicalChannel;
-        ++connections;
-    }
-    return connections ? 0 : kVQFrameErrorInvalidListString;
+    std::vector<tSwitchConnection> parsed;
+    const int32 code = parseSwitchConnections(list, parsed);
+    connections = code ? 0 : int32(parsed.size());
+    return code;
 }
 
 void countDeviceOperation(const char* operation, int which, const nVQSTRING100::tCaseInsensitiveBasicString& name,
                           nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(operation, status)) return;
+    std::wstring known;
+    if (!findAnyDevice(name, known)) {
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, name.c_str(), name.size()));
+        return;
+    }
     if (int32 code = codeOf([&] {
             std::wstring canonical;
             if (!findAnyDevice(name, canonical)) return int32(kVQFrameErrorUnknownDevice);
             tStateLock lock;
             if (!gDeviceOperations[which]) gDeviceOperations[which] = new std::map<std::wstring, int32>();
             ++(*gDeviceOperations[which])[canonical];
+            if (which == 0) applyPowerUpStates(canonical);  // a reset drives the outputs to their power-up states
             return int32(0);
         }))
         VQFRAME_RAISE(status, code);
@@ -194,7 +173,20 @@ tTaskOperations* operationsOf(tTaskRecord& record) {
     return record.operations;
 }
 
+int32 scanEnterRun(tTaskRecord& record) {
+    tTaskOperations* ops = record.operations;
+    if (!ops || ops->scanList.empty()) return 0;
+    return connectScanStep(ops->scanList, ops->scanConnected);
+}
+
+void scanLeaveRun(tTaskRecord& record) {
+    if (!record.operations) return;
+    disconnectSwitchConnections(record.operations->scanConnected);
+    record.operations->scanConnected.clear();
+}
+
 void destroyTaskOperations(tTaskRecord& record) {
+    scanLeaveRun(record);
     delete record.operations;
     record.operations = nullptr;
     delete static_cast<tSampleClockWait*>(record.task.waitForNextSampleClockInterface);
@@ -268,7 +260,13 @@ void MAPIExportHWSignalMostSignals(tTask* task, int32 signalID,
     withOperations("MAPIExportHWSignalMostSignals", task, status, [&](tTaskRecord& r, tTaskOperations& ops) {
         if (refuseNonMember(kEnum_tSignal, signalID, 2, status) || refuseWhileRunning(r, status)) return;
         if (!outputTerminal.empty() && !terminalExists(outputTerminal)) {
-            VQFRAME_RAISE(status, kVQFrameErrorUnknownTerminal);
+            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownTerminal)
+                                       .position(3)
+                                       .text(kReportValueGiven, outputTerminal.c_str(), outputTerminal.size()));
+            return;
+        }
+        if (!outputTerminal.empty() && routeDrives(outputTerminal)) {
+            VQFRAME_RAISE(status, kVQFrameErrorRouteDestinationDriven);
             return;
         }
         // The signal's output-terminal list becomes the terminal (none: nothing exported).
@@ -388,11 +386,20 @@ void MAPICreateSwitchScanlist(tTask** taskHandle, nVQSTRING100::tCaseInsensitive
         return scanList.allocationFailed() ? int32(kVQFrameErrorOutOfMemory)
                                            : countScanListConnections(scanList, connections);
     });
+    struct tMade {
+        int32 connections;
+        const nVQSTRING100::tCaseInsensitiveBasicString* list;
+    } made = {0, &scanList};
     auto attach = [](tTaskRecord& r, void* context) {
-        r.operations->scanListConnections = *static_cast<int32*>(context);
-        return true;
+        const tMade& m = *static_cast<tMade*>(context);
+        r.operations->scanListConnections = m.connections;
+        return codeOf([&] {
+                   r.operations->scanList.assign(m.list->c_str(), m.list->size());
+                   return int32(0);
+               }) == 0;
     };
-    if (!createSpecialTask(taskHandle, taskName, code, attach, &connections, status)) return;
+    made.connections = connections;
+    if (!createSpecialTask(taskHandle, taskName, code, attach, &made, status)) return;
     tStateLock lock;
     if (tTaskRecord* r = findLiveTask(*taskHandle))
         if (!taskName.assign(r->name())) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);

@@ -1,6 +1,7 @@
 // Inner working of the task and device operations and the watchdog tasks,
 // shared by devops.cpp and watchdog.cpp.
 #pragma once
+#include "switch_model.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
 #include "vqframe_devops.h"
@@ -47,10 +48,18 @@ struct tTaskOperations {
     std::wstring loggingGroupName;
     int32 newFileCount = 0;
     int32 scanListConnections = -1;  // a switch scan list task: its connections
+    std::wstring scanList;           // its list, as made (empty for one loaded from a saved task)
+    std::vector<tSwitchConnection> scanConnected;  // what its run has connected on the switch
     tWatchdog* watchdog = nullptr;   // a watchdog task
     tTaskOperations();
     ~tTaskOperations();
 };
+
+// With the state lock held: a scan list task's run connects the first step of
+// its list on the switch (0 or the switch's code, and the task does not
+// start); the end of the run, an abort or the task's end disconnects it.
+int32 scanEnterRun(tTaskRecord& record);
+void scanLeaveRun(tTaskRecord& record);
 
 // With the state lock held: the task's operation state, made on first use; NULL when it cannot be allocated.
 tTaskOperations* operationsOf(tTaskRecord& record);

@@ -15,35 +15,23 @@ struct tStatusText {
 };
 
 #define VQFRAME_STATUS_TEXT_ENTRY(name, code, text) {code, L"" text},
-const tStatusText kStatusTexts[] = {
+#define VQ_OTHER_STATUS_TEXT_ENTRY(code, text) {code, L"" text},
+constexpr tStatusText kStatusTexts[] = {
     VQFRAME_ERROR_LIST(VQFRAME_STATUS_TEXT_ENTRY)
-    // The library's own codes.
-    {-50000, L"The requested version range is inverted."},
-    {-50175, L"The value does not fit the type of the function."},
-    {-50252, L"The oldest accepted version is newer than the installed version."},
-    {-50253, L"The newest accepted version is older than the oldest compatible version."},
-    {-89000, L"The attribute is not of the requested type."},
-    {-200092, L"The task lacks the object that the operation needs."},
-    {-200096, L"The number of samples to read is below -1."},
-    {-200098, L"More than one terminal was given where one is required."},
-    {-200197, L"The attribute is not supported."},
-    {-200228, L"The buffer is too small for the string."},
-    {-200229, L"The read array is smaller than the samples to read."},
-    {-200230, L"A required array is NULL."},
-    {-200234, L"The array is too small."},
-    {-200492, L"The reserved argument must be NULL."},
-    {-200557, L"The attribute cannot be set while its owner is locked."},
-    {-200657, L"The channels hold different values for the attribute."},
-    {-200658, L"The channels of the task hold different values for the attribute."},
-    {-200659, L"The channel holds different values for the attribute."},
-    {-200979, L"The task's synchronous callbacks belong to another thread."},
-    {-200990, L"The task's synchronous callbacks belong to another thread."},
-    {-224702, L"A thread-local slot could not be allocated."},
-    {-224703, L"The library could not store its per-thread state."},
-    {-224707, L"A per-thread record could not be allocated."},
-    {200026, L"The text was cut to fit the buffer."},
+    VQ_OTHER_STATUS_LIST(VQ_OTHER_STATUS_TEXT_ENTRY)
 };
+#undef VQ_OTHER_STATUS_TEXT_ENTRY
 #undef VQFRAME_STATUS_TEXT_ENTRY
+
+// Each code has one text: a code listed twice fails the build.
+constexpr bool codesUnique() {
+    constexpr size_t n = sizeof kStatusTexts / sizeof kStatusTexts[0];
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b)
+            if (kStatusTexts[a].code == kStatusTexts[b].code) return false;
+    return true;
+}
+static_assert(codesUnique(), "a status code is listed twice in vqframe_errors.h");
 
 // The stand-in has one text per code; the other languages are marked so that
 // callers can see which language they got.
@@ -282,6 +270,7 @@ void statusDescriptionToJson(const tStatus2& status, iStringResource* resource, 
     appendNumber(out, status.getCode(), own);
     tCaseInsensitiveBasicString text;
     for (const char* c = status.impl ? status.impl->getComponent() : ""; *c; ++c) text.push_back(wchar_t(uInt8(*c)));
+    if (text.allocationFailed()) own.setCode(kVQFrameErrorOutOfMemory);
     appendText(out, L",\"component\":", own);
     appendJsonString(out, text, own);
     appendText(out, L",\"items\":[", own);
@@ -295,6 +284,7 @@ void statusDescriptionToJson(const tStatus2& status, iStringResource* resource, 
             tCaseInsensitiveBasicString label, value;
             appendLabel(resource, key, own, label);
             description->getReportItemValue(i)->translate(translator, value, own);
+            if (label.allocationFailed() || value.allocationFailed()) own.setCode(kVQFrameErrorOutOfMemory);
             appendText(out, L",\"label\":", own);
             appendJsonString(out, label, own);
             appendText(out, L",\"value\":", own);
@@ -303,6 +293,9 @@ void statusDescriptionToJson(const tStatus2& status, iStringResource* resource, 
         }
     }
     appendText(out, L"]}", own);
+    // No status of its own to report in: a text that could not be made whole
+    // is marked as failed.
+    if (own.isFatal()) out.setAllocationFailed(true);
 }
 
 }  // namespace nVQERRRES100

@@ -14,6 +14,8 @@
 #include "vqsim.h"
 
 #include <math.h>
+#include <stdint.h>
+#include <stdio.h>
 
 #include <atomic>
 #include <deque>
@@ -112,9 +114,34 @@ HANDLE gFiringThread = nullptr;
 HANDLE gClockThread = nullptr;
 CONDITION_VARIABLE gClockWake = CONDITION_VARIABLE_INIT;  // with the state lock
 
+// Notes a delivery in the users' trace when the capture library is loaded
+// (the library loads it while capture is on); without it, nothing.
+void traceDelivery(const tRegistration& reg, const tFire& fire) {
+    HMODULE tap = GetModuleHandleA("VqTapLog.dll");
+    if (!tap) return;
+    auto note = reinterpret_cast<void (*)(const char*)>(reinterpret_cast<void*>(GetProcAddress(tap, "VqTapTraceNote")));
+    if (!note) return;
+    char text[160];
+    const unsigned long long task = (unsigned long long)(uintptr_t)reg.task;
+    switch (reg.kind) {
+    case kKindDone:
+        snprintf(text, sizeof text, "done event of task 0x%016llX delivered, status %d", task, (int)fire.code);
+        break;
+    case kKindEveryN:
+        snprintf(text, sizeof text, "every-N-samples event of task 0x%016llX delivered, %llu %s of %u samples", task,
+                 (unsigned long long)fire.count, fire.count == 1 ? "block" : "blocks", (unsigned)reg.nSamples);
+        break;
+    default:
+        snprintf(text, sizeof text, "signal event %d of task 0x%016llX delivered", (int)reg.eventID, task);
+        break;
+    }
+    note(text);
+}
+
 void fireOne(const tFire& fire) {
     tRegistration* reg = fire.reg;
     if (reg->removed.load()) return;
+    traceDelivery(*reg, fire);
     uInt64 count = fire.count;
     switch (reg->kind) {
     case kKindDone: {

@@ -3,10 +3,23 @@
 // check that every output terminal is one a device has. The properties
 // (Exported...OutputTerm), the export operation and terminal routing all go
 // through this file, so that what was exported reads back as the property.
+// The routes made outside any task (MAPIDAQConnectTerminals) are kept here
+// too: a terminal that such a route drives takes no exported signal, and a
+// second route to one destination is refused.
 #include "vqframe_channels_internal.h"
 #include "vqframe_property_catalogue.h"
 
 #include "vqobjrt.h"
+#include "task_internal.h"
+#include "services_internal.h"
+#include "vqframe_services.h"
+#include "vqsim.h"
+
+#include <wctype.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace nVQTASKSVC100 {
 
@@ -40,13 +53,91 @@ struct tOutputTerminalCoercer final : nVQATTR200::iCoercer<nVQSTRING100::tWideSt
 };
 tOutputTerminalCoercer gOutputTerminalCoercer;
 
+// ---- Routes made outside any task ----
+// Terminal names as keys: upper case, without a leading '/'.
+std::wstring terminalKey(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
+    const wchar_t* p = name.c_str();
+    size_t n = name.size();
+    if (n && *p == L'/') ++p, --n;
+    std::wstring key(p, n);
+    for (wchar_t& c : key) c = wchar_t(towupper(c));
+    return key;
+}
+
+SRWLOCK gRouteLock = SRWLOCK_INIT;
+// Source and destination of each route; kept until the process ends.
+std::vector<std::pair<std::wstring, std::wstring>>* gRoutes = nullptr;
+
+struct tRouteLock : tExclusiveLock {
+    tRouteLock() : tExclusiveLock(gRouteLock) {}
+};
+
+// With the route lock held: the route to destination, or -1.
+ptrdiff_t routeTo(const std::wstring& destination) {
+    if (!gRoutes) return -1;
+    for (size_t i = 0; i < gRoutes->size(); ++i)
+        if ((*gRoutes)[i].second == destination) return ptrdiff_t(i);
+    return -1;
+}
+
 }  // namespace
+
+bool routeDrives(const nVQSTRING100::tCaseInsensitiveBasicString& terminal) {
+    try {
+        const std::wstring key = terminalKey(terminal);
+        tRouteLock lock;
+        return routeTo(key) >= 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+void MAPIDAQConnectTerminals(nVQSTRING100::tCaseInsensitiveBasicString& source,
+                             nVQSTRING100::tCaseInsensitiveBasicString& destination, uInt32,
+                             nVQSTATUS100::tStatus2& status) {
+    serviceOperation("MAPIDAQConnectTerminals", status, [&] {
+        if (!terminalExists(source) || !terminalExists(destination)) return int32(kVQFrameErrorUnknownTerminal);
+        std::pair<std::wstring, std::wstring> route(terminalKey(source), terminalKey(destination));
+        tRouteLock lock;
+        if (routeTo(route.second) >= 0) return int32(kVQFrameErrorRouteDestinationDriven);
+        if (!gRoutes) gRoutes = new std::vector<std::pair<std::wstring, std::wstring>>();
+        gRoutes->push_back(std::move(route));
+        return int32(0);
+    });
+}
+
+void MAPIDAQDisconnectTerminals(nVQSTRING100::tCaseInsensitiveBasicString& source,
+                                nVQSTRING100::tCaseInsensitiveBasicString& destination,
+                                nVQSTATUS100::tStatus2& status) {
+    serviceOperation("MAPIDAQDisconnectTerminals", status, [&] {
+        if (!terminalExists(source) || !terminalExists(destination)) return int32(kVQFrameErrorUnknownTerminal);
+        const std::wstring from = terminalKey(source), to = terminalKey(destination);
+        tRouteLock lock;
+        const ptrdiff_t i = routeTo(to);
+        if (i < 0 || (*gRoutes)[size_t(i)].first != from) return int32(kVQFrameErrorRouteNotFound);
+        gRoutes->erase(gRoutes->begin() + i);
+        return int32(0);
+    });
+}
+
+void MAPIDAQTristateOutputTerminal(nVQSTRING100::tCaseInsensitiveBasicString& outputTerminal,
+                                   nVQSTATUS100::tStatus2& status) {
+    serviceOperation("MAPIDAQTristateOutputTerminal", status, [&] {
+        if (!terminalExists(outputTerminal)) return int32(kVQFrameErrorUnknownTerminal);
+        const std::wstring key = terminalKey(outputTerminal);
+        tRouteLock lock;
+        const ptrdiff_t i = routeTo(key);
+        if (i >= 0) gRoutes->erase(gRoutes->begin() + i);
+        return int32(0);
+    });
+}
 
 int32 checkOutputTerminals(const nVQSTRING100::tWideStringVector& terminals) {
     if (terminals.allocationFailed()) return kVQFrameErrorOutOfMemory;
     for (const auto& terminal : terminals) {
         if (terminal.allocationFailed()) return kVQFrameErrorOutOfMemory;
         if (!terminal.empty() && !terminalExists(terminal)) return kVQFrameErrorUnknownTerminal;
+        if (!terminal.empty() && routeDrives(terminal)) return kVQFrameErrorRouteDestinationDriven;
     }
     return 0;
 }
@@ -65,3 +156,16 @@ void guardOutputTerminals(tChannelAttributes* timingObject) {
 }
 
 }  // namespace nVQTASKSVC100
+
+// ---- Test control ----
+extern "C" int32 vqsimRouteCount(void) {
+    using namespace nVQTASKSVC100;
+    tRouteLock lock;
+    return gRoutes ? int32(gRoutes->size()) : 0;
+}
+
+extern "C" void vqsimRoutesClear(void) {
+    using namespace nVQTASKSVC100;
+    tRouteLock lock;
+    if (gRoutes) gRoutes->clear();
+}

@@ -346,6 +346,23 @@ vqsimOutputLevel levelNow(tWriterState& w, const tOutputChannel& c, size_t i) {
 
 }  // namespace
 
+bool drivenLevel(const std::wstring& physicalChannel, vqsimOutputLevel& out) {
+    for (tTaskRecord* r = firstLiveTask(); r; r = r->next) {
+        tWriterState* w = taskWriterState(*r);
+        std::vector<tOutputChannel> all;
+        if (!w || !outputLevels(*w, all)) continue;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].kind != kChannelKindAnalog) continue;
+            const std::wstring* name = all[i].physical;
+            if (!name || !sameNameW(name->c_str(), name->size(), physicalChannel.c_str(), physicalChannel.size()))
+                continue;
+            out = levelNow(*w, all[i], i);
+            return true;
+        }
+    }
+    return false;
+}
+
 // A level the simulation cannot record for want of memory stays as it was.
 void outputsEnterRun(tTaskRecord& record) {
     tWriterState* w = taskWriterState(record);

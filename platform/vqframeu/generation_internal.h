@@ -16,6 +16,7 @@ struct tOutputChannel {
     float64 minVal, maxVal;
     size_t index;  // in task order
     const tChannelAttributes* attributes = nullptr;  // its line states and idle behaviour
+    const std::wstring* physical = nullptr;          // its first physical channel ("Dev1/ao0"), or NULL
 };
 // With the state lock held (channels.cpp): the task's output channels in task order.
 void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& out);
@@ -53,6 +54,9 @@ tWriterState* taskWriterState(tTaskRecord& record);
 // states of a start, or keep the last level of the run (lines: the done
 // state).
 void outputsEnterRun(tTaskRecord& record);
+// With the state lock held: what the analog output channel of a live task on
+// the physical channel ("Dev1/ao0") drives now; false when no task has one.
+bool drivenLevel(const std::wstring& physicalChannel, vqsimOutputLevel& out);
 void outputsLeaveRun(tTaskRecord& record);
 
 // The writer's operations of vqframe_channels.h.

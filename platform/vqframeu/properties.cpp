@@ -13,6 +13,8 @@
 #include "task_internal.h"
 #include "vqframe_property_store.h"
 #include "vqframe_saved_internal.h"
+#include "switch_model.h"
+#include "services_internal.h"
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -24,17 +26,43 @@ struct tStored {
 
 tNamedValueStore<tStored> gDeviceProperties;
 
+// The key under which a name's value is stored: a switch channel's or switch
+// device's canonical name for their properties (switch_model.h), else the
+// device name itself; 0 or the framework code of a name that is none.
+int32 propertyKey(const nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32 id, std::wstring& key) {
+    if (isSwitchChannelProperty(id)) return canonicalSwitchChannel(name, key);
+    if (isSwitchDeviceProperty(id)) return canonicalSwitchDevice(name, key);
+    if (!deviceExists(name)) return kVQFrameErrorUnknownDevice;
+    key.assign(name.c_str(), name.size());
+    return 0;
+}
+
 // Runs body on the stored value (made from the default on first use) of a known device.
 template <class Body>
 void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device, const char* operation, uInt32 id,
                         float64 number, const wchar_t* text, nVQSTATUS100::tStatus2& status, Body body) {
     if (!frameEnter(operation, status)) return;
-    if (!deviceExists(device)) {
-        VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+    std::wstring key;
+    int32 code = 0;
+    try {
+        code = propertyKey(device, id, key);
+    } catch (...) {
+        code = kVQFrameErrorOutOfMemory;
+    }
+    if (code == kVQFrameErrorUnknownDevice) {
+        VQFRAME_REFUSE(status, tRefusal(code).text(kReportDevice, device.c_str(), device.size()));
         return;
     }
-    const int32 code = gDeviceProperties.with(
-        device.c_str(), device.size(), id,
+    if (code) {
+        VQFRAME_RAISE(status, code);
+        return;
+    }
+    float64 live = 0.0;
+    std::wstring liveText;
+    const bool liveNumber = switchDeviceNumber(key, id, live);
+    const bool isLiveText = !liveNumber && text && switchDeviceText(key, id, liveText);
+    code = gDeviceProperties.with(
+        key.c_str(), key.size(), id,
         [&] {
             tStored fresh;
             fresh.number = number;
@@ -51,6 +79,8 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
             return fresh;
         },
         [&](tStored& stored) {
+            if (liveNumber) stored.number = live;  // what the switch model says now
+            if (isLiveText) stored.text = liveText;
             body(stored);
             return 0;
         });
@@ -68,7 +98,7 @@ bool requireDevicePart(const nVQSTRING100::tCaseInsensitiveBasicString& name, nV
         return false;
     }
     if (!deviceExists(device)) {
-        VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, device.c_str(), device.size()));
         return false;
     }
     return true;
@@ -346,7 +376,9 @@ void propertyGet(const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& v
     if (row.id == kSysScales) return savedScaleNames(value, status);
     if (row.id == kSysGlobalChans) return savedGlobalChannelNames(value, status);
     if (row.id == kSysTasks) return savedTaskNames(value, status);
-    if (!defaultEntries(row.text, value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    constexpr uInt32 kSysDevNames = 0x193B;  // the built-in devices, then the network devices added
+    if (!defaultEntries(row.text, value) || (row.id == kSysDevNames && !appendNetworkDeviceNames(value)))
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tWideStringVector& value, nVQSTATUS100::tStatus2& status) {

@@ -270,9 +270,19 @@ public:
     ~tTaskLock();
 };
 
+// The absolute time of a task clock reading: on the manual clock its fixed
+// epoch plus the reading (acquisition.cpp).
+tMKTimeAbsolute absoluteTimeAt(const tTaskRecord& r, float64 clockReading);
+
+// With the state lock held: the reader's channels to read, when a read was
+// narrowed to a non-empty list of them (timingobjects.cpp); false otherwise.
+bool readerChannelsToRead(tTaskRecord& r, nVQSTRING100::tWideStringVector& names);
+
 // With the state lock held: the live record of a handle, or NULL (never
 // dereferences the handle).
 tTaskRecord* findLiveTask(const tTask* task);
+// With the state lock held: the newest live task (the others follow by next), or NULL.
+tTaskRecord* firstLiveTask();
 // With the state lock held: the live record, or NULL and kVQFrameErrorInvalidTask raised.
 tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status);
 // With the state lock held: the record of a live task that is not running, or

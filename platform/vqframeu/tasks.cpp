@@ -7,6 +7,7 @@
 // semaphore) is freed by the first sweep that finds its wrapper's use count at
 // 0; a dead task gains no new uses, so that count only falls. Sweeps run in
 // every create, clear, getTaskMutex and releaseTaskMutex, under the state lock.
+#include "devops_internal.h"
 #include "generation_internal.h"
 #include "task_internal.h"
 #include "vqframe_channels_internal.h"
@@ -415,6 +416,10 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
             return;
         }
         if (!verifyTask(r, action, status)) return;
+        if (int32 code = scanEnterRun(*r)) {  // a scan list connects its first step
+            VQFRAME_RAISE(status, code);
+            return;
+        }
         r->stateBeforeStart = r->state;
         r->state = kTaskRunning;
         r->startTime = taskClockNow(*r);
@@ -428,6 +433,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         // Back to the state before the start; the start verified the task.
         if (!running) return;
         outputsLeaveRun(*r);
+        scanLeaveRun(*r);
         stopRunning(r, r->stateBeforeStart > kTaskVerified ? r->stateBeforeStart : kTaskVerified);
         return;
     case kTaskControlVerify:
@@ -452,7 +458,10 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         if (r->state > kTaskVerified) r->state = kTaskVerified;
         return;
     case kTaskControlAbort:
-        if (running) outputsLeaveRun(*r);
+        if (running) {
+            outputsLeaveRun(*r);
+            scanLeaveRun(*r);
+        }
         ++r->abortCount;
         if (r->state > kTaskVerified) r->state = kTaskVerified;
         wakeTask(r);
@@ -546,6 +555,8 @@ tTaskLock::~tTaskLock() {
 tTaskRecord* findLiveTask(const tTask* task) {
     return task ? gLiveByHandle.find(task) : nullptr;
 }
+
+tTaskRecord* firstLiveTask() { return gLive; }
 
 tTaskRecord* requireLiveTask(const tTask* task, nVQSTATUS100::tStatus2& status) {
     tTaskRecord* r = findLiveTask(task);

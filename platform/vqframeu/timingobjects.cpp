@@ -33,7 +33,6 @@ namespace {
 constexpr tAttributeCatalogueRow kTimingObjectCatalogue[] = {
     // id     placement  kind               obs.   number   text  argument
     VQ_TIMING_OBJECT_CATALOGUE_ROWS
-    {0x304D, "*", kAttributeTime, false, 0.0, nullptr, nullptr},  // StartTrigTrigWhen
 };
 
 bool isTriggerPlacement(uInt32 id) {
@@ -275,6 +274,17 @@ nVQATTR200::iAttribute* streamAttribute(tTask* task, tAttributeID id, bool write
 }
 
 }  // namespace
+
+bool readerChannelsToRead(tTaskRecord& r, nVQSTRING100::tWideStringVector& names) {
+    constexpr tAttributeID kChannelsToRead = 0x1823;
+    tTaskAttributeObjects* o = objectsOf(r);
+    if (!o) return false;
+    auto* list = nVQOBJRT100::classCast<nVQATTR200::tAttribute<nVQSTRING100::tWideStringVector>>(
+        sideAttribute(*o, r, kChannelsToRead, false));
+    if (!list || list->coercedValue.empty()) return false;
+    names = list->coercedValue;
+    return true;
+}
 
 nVQATTR200::iAttribute* getReadAttributePtr(tTask* task, tAttributeID id, tStatus2& status) {
     if (!frameEnter("getReadAttributePtr", status)) return nullptr;

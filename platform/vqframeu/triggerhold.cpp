@@ -92,6 +92,31 @@ int32 onTask(void* handle, Body body) {
     return code;
 }
 
+// The trigger timestamps and the first sample's timestamp of a run, as the
+// triggers fire: the start trigger and the first sample at the start (or,
+// with an arm-start trigger, when it fires), the reference trigger after the
+// pretrigger samples.
+constexpr uInt32 kStartTrigTimestamp = 0x314B, kRefTrigTimestamp = 0x312F, kFirstSampTimestamp = 0x313A,
+                 kArmStartTrigTimestamp = 0x3134;
+
+void stampTime(tTaskRecord& r, uInt32 id, float64 clockReading) {
+    static const tArgument kStamp = {"timestamp", kArgTime, 0, nullptr};
+    const tMKTimeAbsolute t = absoluteTimeAt(r, clockReading);
+    tArgValue v;
+    v.i64 = t.seconds;
+    v.u64 = t.fraction;
+    tAttributeChanges changes;
+    if (configureTimingAttribute(r, id, kStamp, v, changes) == 0) changes.commit();
+}
+
+void stampStart(tTaskRecord& r, float64 clockReading) {
+    stampTime(r, kStartTrigTimestamp, clockReading);
+    stampTime(r, kFirstSampTimestamp, clockReading);
+    if (triggerValue<int32>(r, 0x1419, kTypeNone) != kTypeNone && r.timing.rate > 0.0)  // RefTrigType
+        stampTime(r, kRefTrigTimestamp,
+                  clockReading + float64(triggerValue<uInt32>(r, 0x1445, 0)) / r.timing.rate);  // RefTrigPretrigSamples
+}
+
 // What a start measures of the synchronisation pulse: the pulse arrives on
 // its source terminal; the sync time is the minimum delay to start and the
 // reset time the reset delay, each lengthened to whole periods of the master
@@ -155,6 +180,7 @@ void startTriggers(tTaskRecord& r) {
     r.heldTotal = 0.0;
     r.armPending = triggerValue<int32>(r, 0x1414, kTypeNone) != kTypeNone;  // ArmStartTrigType
     updateHold(r, r.startTime);
+    if (!r.armPending) stampStart(r, r.startTime);
     // RefTrigAutoTriggered: a configured reference trigger with automatic triggering on.
     const bool automatic = triggerValue<int32>(r, 0x1419, kTypeNone) != kTypeNone &&  // RefTrigType
                            triggerValue<uInt32>(r, 0x2EC1, 0) != 0;                  // RefTrigAutoTrigEnable
@@ -185,7 +211,10 @@ int32 vqsimTaskFireArmStartTrigger(void* task) {
     return onTask(task, [](tTaskRecord& r) {
         if (r.state != kTaskRunning || !r.armPending) return int32(kVQFrameErrorIllegalStateChange);
         r.armPending = false;
-        updateHold(r, taskClockNow(r));
+        const float64 now = taskClockNow(r);
+        stampTime(r, kArmStartTrigTimestamp, now);
+        stampStart(r, now);
+        updateHold(r, now);
         return 0;
     });
 }

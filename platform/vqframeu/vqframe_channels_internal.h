@@ -190,6 +190,14 @@ struct tInputChannelScale {
     float64 maxVal;
     uInt32 lines;  // the lines of a digital channel (1 for a line channel)
     std::shared_ptr<const tSavedScale> custom = nullptr;
+    // What the physical channel carries (vqsim.h): the number n of ai<n> or
+    // ctr<n>, or the port p of a digital channel's first line, firstLine its
+    // line on that port.
+    uInt32 signal = 0;
+    uInt32 firstLine = 0;
+    // An analog input wired to an analog output: every sample reads level.
+    bool loopback = false;
+    float64 level = 0.0;
 };
 // With the state lock held: the scale of each of the reader's channels of the
 // kind, in task order.
@@ -320,6 +328,8 @@ struct tExportedSignalRoute {
 const tExportedSignalRoute* exportedSignalRoute(int32 signal);
 // 0 when every name is a terminal of a device (or empty), else the framework code.
 int32 checkOutputTerminals(const nVQSTRING100::tWideStringVector& terminals);
+// Whether a route made outside any task drives the terminal (exportedsignals.cpp).
+bool routeDrives(const nVQSTRING100::tCaseInsensitiveBasicString& terminal);
 // Gives the output-terminal lists of a new timing object the terminal check.
 void guardOutputTerminals(tChannelAttributes* timingObject);
 // With the state lock held (timingobjects.cpp): the attribute set of a
@@ -331,6 +341,10 @@ tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
 // for no name); 0 or a framework code.
 int32 resolveChannels(const tTaskRecord& record, const nVQSTRING100::tWideStringList& names,
                       std::vector<size_t>& out);
+// The same, raising its failure in status, a name that names no channel of
+// the task as report item kReportChannelName; false on a failure.
+bool resolveChannels(const tTaskRecord& record, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out,
+                     nVQSTATUS100::tStatus2& status);
 
 // Whether a list of channel kinds ("ai,ao", "*" for every kind) names the kind
 // of a channel its creator makes; "ai:<Word>" names the analog-input channels

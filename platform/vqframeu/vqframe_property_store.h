@@ -106,7 +106,8 @@ void propertyGet(tTask* task, const tPropertyRow& row, uInt32& value, nVQSTATUS1
 void propertyGet(tTask* task, const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& value,
                  nVQSTATUS100::tStatus2& status);
 
-// Device properties (properties.cpp): the name must name a device.
+// Device properties (properties.cpp): the name must name a device; a switch
+// channel or switch device property's name a switch channel or switch (switch_model.h).
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32& value,
                  nVQSTATUS100::tStatus2& status);
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, float64& value,
@@ -128,8 +129,8 @@ void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tV
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tVectorPropertyRow& row,
                  nVQSTRING100::tVector<uInt8>& value, nVQSTATUS100::tStatus2& status);
 
-// int32 properties of a name (properties.cpp): a device's or a custom scale's;
-// float64 arrays of a name: a custom scale's.
+// int32 properties of a name (properties.cpp): a device's, a switch channel's or
+// a custom scale's; float64 arrays of a name: a custom scale's.
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32& value,
                  nVQSTATUS100::tStatus2& status);
 void propertySet(const nVQSTRING100::tCaseInsensitiveBasicString& name, const tPropertyRow& row, int32 value,

@@ -69,8 +69,13 @@ void tTimingHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& n
                 nVQTASKSVC100::getClockMasterTimingAttributePtrList(task, names, id, list, s);
         },
         [&](tStatus2& s) {
-            raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, lines.getEmpty,
-                                s);
+            // The absolute times (the trigger times and timestamps) fail as a
+            // missing attribute object does.
+            if constexpr (std::is_same<T, tMKTimeAbsolute>::value)
+                raiseCode(s, kErrorWrongAttributeType);
+            else
+                raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource,
+                                    lines.getEmpty, s);
         },
         [&](tStatus2& s) {
             // One code whatever the names.
@@ -153,6 +158,7 @@ VQ_VALUE_HELPERS(I32Vector, tVector<int32>, tPlainS, false)
 VQ_VALUE_HELPERS(F64Vector, tVector<float64>, tPlainS, false)
 VQ_VALUE_HELPERS(ObservableString, tString, tPlainS, true)
 VQ_VALUE_HELPERS(ObservableChannelName, tString, tChannelNameAttributeSerializationStrategy, true)
+VQ_VALUE_HELPERS(AbsTime, tMKTimeAbsolute, tPlainS, false)
 #undef VQ_VALUE_HELPERS
 
 }  // namespace nVQCBIND100

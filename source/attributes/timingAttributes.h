@@ -7,7 +7,8 @@
 //          every object must hold the same value (-200708, item 43); the
 //          value is written only when the status holds no error at the end.
 //          A list that comes back empty without an error is refused
-//          (-200452, item 43) and nothing is written.
+//          (-200452, item 43; -89000 for an absolute time) and nothing is
+//          written.
 //   set:   stores the value into every timing object's attribute (left
 //          alone: already set to the value without committal strategy),
 //          marking the task not verified after each attribute that changed.
@@ -44,6 +45,8 @@ VQ_TIMING_HELPERS(ObservableI32, int32*, const int32*)
 VQ_TIMING_HELPERS(ObservableF64, float64*, const float64*)
 VQ_TIMING_HELPERS(ObservableString, tCaseInsensitiveBasicString&, const tCaseInsensitiveBasicString&)
 VQ_TIMING_HELPERS(ObservableChannelName, tCaseInsensitiveBasicString&, const tCaseInsensitiveBasicString&)
+// The 16-byte absolute time (the trigger times and timestamps).
+VQ_TIMING_HELPERS(AbsTime, tMKTimeAbsolute&, const tMKTimeAbsolute&)
 #undef VQ_TIMING_HELPERS
 
 // ---- The one implementation ----

@@ -190,6 +190,14 @@ tLastErrorRecord* tTlsManager::findLastErrorRecord() {
     return static_cast<tLastErrorRecord*>(slotValue(slots_[0]));
 }
 
+tStringRecord* tTlsManager::findSyncConnectionsString() {
+    return static_cast<tStringRecord*>(slotValue(slots_[1]));
+}
+
+tStringRecord* tTlsManager::findDisconnectedPortsString() {
+    return static_cast<tStringRecord*>(slotValue(slots_[2]));
+}
+
 tLastErrorRecord* tTlsManager::getLastErrorRecord(tStatus2& status) {
     if (tLastErrorRecord* record = static_cast<tLastErrorRecord*>(slotValue(slots_[0]))) return record;
     tLastErrorRecord* record = newRecord<tLastErrorRecord>();

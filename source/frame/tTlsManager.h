@@ -38,6 +38,9 @@ public:
     tLastErrorRecord* findLastErrorRecord();
     tStringRecord* getSyncConnectionsString(tStatus2& status);
     tStringRecord* getDisconnectedPortsString(tStatus2& status);
+    // The calling thread's result strings without creating them, or NULL.
+    tStringRecord* findSyncConnectionsString();
+    tStringRecord* findDisconnectedPortsString();
 
     // The callback-window slot is read and written directly with this index.
     uInt32 callbackWindowSlot() const { return slots_[3]; }
