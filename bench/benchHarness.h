@@ -48,3 +48,65 @@ inline void compare(const tResult& a, const tResult& b) {
 }
 
 }  // namespace bench
+
+namespace bench {
+
+// Throughput of `threads` threads that each call body(thread) `calls` times,
+// started together: calls per second of all threads, the median of `repeats`.
+template <class Body>
+double throughput(int threads, Body& body, int calls, int repeats = 9) {
+    struct tShared {
+        Body* body;
+        int calls;
+        volatile LONG ready;
+        HANDLE go;
+    };
+    struct tWorker {
+        tShared* shared;
+        int index;
+        static DWORD WINAPI run(void* p) {
+            tWorker* w = static_cast<tWorker*>(p);
+            InterlockedIncrement(&w->shared->ready);
+            WaitForSingleObject(w->shared->go, INFINITE);
+            for (int i = 0; i < w->shared->calls; ++i) (*w->shared->body)(w->index);
+            return 0;
+        }
+    };
+    for (int t = 0; t < threads; ++t)
+        for (int i = 0; i < calls / 10; ++i) body(t);  // warm up every thread's own state
+    std::vector<double> rates;
+    for (int r = 0; r < repeats; ++r) {
+        tShared shared = {&body, calls, 0, CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+        std::vector<tWorker> workers(threads);
+        std::vector<HANDLE> handles(threads);
+        for (int t = 0; t < threads; ++t) {
+            workers[t] = {&shared, t};
+            handles[t] = CreateThread(nullptr, 0, &tWorker::run, &workers[t], 0, nullptr);
+        }
+        while (shared.ready < threads) Sleep(0);
+        double start = nowNs();
+        SetEvent(shared.go);
+        WaitForMultipleObjects(DWORD(threads), handles.data(), TRUE, INFINITE);
+        double elapsed = nowNs() - start;
+        for (HANDLE h : handles) CloseHandle(h);
+        CloseHandle(shared.go);
+        rates.push_back(double(threads) * calls * 1e9 / elapsed);
+    }
+    std::sort(rates.begin(), rates.end());
+    return rates[rates.size() / 2];
+}
+
+// Prints and returns how much `threads` threads gain over one: the ratio of
+// their throughputs (medians), measured one after the other.
+template <class Body>
+double scaling(const char* name, int threads, Body body, int calls) {
+    double one = throughput(1, body, calls);
+    double many = throughput(threads, body, calls);
+    double gain = many / one;
+    printf("%-48s 1 thread %10.0f/s  %d threads %10.0f/s  scaling %.2f\n", name, one, threads, many, gain);
+    return gain;
+}
+
+inline void ratio(const char* what, double value) { printf("%s: %.2f\n", what, value); }
+
+}  // namespace bench

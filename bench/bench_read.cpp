@@ -1,6 +1,7 @@
 // Throughput of OrvelReadAnalogF64 on a large block (8 channels x 100,000
 // samples already acquired on the manual clock), by channel and by scan,
-// against memcpy of the same number of output bytes in the same run.
+// against memcpy of the same number of output bytes in the same run; and the
+// raw int16 read of the same block against the float64 one.
 #include <string.h>
 
 #include <vector>
@@ -29,8 +30,8 @@ int main() {
                                  nullptr) != 0)
         return 1;
     // A continuous acquisition that has acquired far more than the benchmark reads.
-    if (vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 1e6, 0) != 0 || vqsimTaskManualClock(task, 1) != 0 ||
-        OrvelStartTask(task) != 0 || vqsimTaskStepClock(task, 1e6) != 0)
+    if (vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 1000.0, 0) != 0 || vqsimTaskManualClock(task, 1) != 0 ||
+        OrvelStartTask(task) != 0 || vqsimTaskStepClock(task, 1e9) != 0)
         return 1;
     vqsimTapSetCapture(0);
 
@@ -47,6 +48,17 @@ int main() {
         "OrvelReadAnalogF64 8 x 100000, by channel", [&] { readAs(Orvel_Val_GroupByChannel); }, repeats, batch);
     bench::tResult byScan = bench::measure(
         "OrvelReadAnalogF64 8 x 100000, by scan", [&] { readAs(Orvel_Val_GroupByScanNumber); }, repeats, batch);
+    std::vector<int16> raw(kValues);
+    bench::tResult rawI16 = bench::measure(
+        "OrvelReadBinaryI16 8 x 100000, by channel",
+        [&] {
+            int32 read = 0;
+            if (OrvelReadBinaryI16(task, kSamples, 10.0, Orvel_Val_GroupByChannel, raw.data(), uInt32(kValues), &read,
+                                   nullptr) != 0 ||
+                read != kSamples)
+                ++failures;
+        },
+        repeats, batch);
     bench::tResult copy = bench::measure(
         "memcpy of the same 6.4 MB",
         [&] {
@@ -59,6 +71,7 @@ int main() {
     printRate(copy);
     bench::compare(byChannel, copy);
     bench::compare(byScan, copy);
+    bench::compare(rawI16, byChannel);
     OrvelClearTask(task);
     if (failures) {
         printf("%d reads failed\n", failures);

@@ -128,6 +128,53 @@ TEST_F(FrameworkTasks, NamesAreUniqueCaseInsensitiveAndAutomaticNamesTakeTheFirs
     for (tTask* t : {a, taken, u2, again}) EXPECT_EQ(destroy(t), 0);
 }
 
+// Among many live tasks: names clash without regard to case (letters beyond
+// ASCII too), a name in the automatic form holds its number in any case, the
+// first free number comes back when its task is cleared, and clearing tasks
+// in the middle keeps every other one found.
+TEST_F(FrameworkTasks, ManyLiveTasksKeepNamesAndNumbersApart) {
+    std::vector<tTask*> tasks;
+    for (int i = 0; i < 200; ++i) {
+        std::wstring name = L"T\u00E2che " + std::to_wstring(i);
+        tasks.push_back(create(name.c_str()));
+    }
+    int32 code = 0;
+    EXPECT_EQ(create(L"T\u00C2CHE 137", &code), nullptr);
+    EXPECT_EQ(code, kVQFrameErrorNameInUse);
+    std::vector<tTask*> unnamed;
+    for (int i = 0; i < 7; ++i) unnamed.push_back(create(L""));  // <0> to <6>
+    tTask* seven = create(L"_UNNAMEDtask<7>");
+    tTask* next = create(L"");
+    EXPECT_EQ(nameOf(next), L"_unnamedTask<8>");
+    EXPECT_EQ(destroy(seven), 0);
+    EXPECT_EQ(destroy(unnamed[3]), 0);
+    tTask* third = create(L"");
+    tTask* seventh = create(L"");
+    EXPECT_EQ(nameOf(third), L"_unnamedTask<3>");
+    EXPECT_EQ(nameOf(seventh), L"_unnamedTask<7>");
+    for (size_t i = 0; i < tasks.size(); i += 3) EXPECT_EQ(destroy(tasks[i]), 0);
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        if (i % 3 == 0) continue;
+        EXPECT_EQ(nameOf(tasks[i]), L"T\u00E2che " + std::to_wstring(i));
+    }
+    tTask* reused = create(L"t\u00C2che 0", &code);  // its name is free again
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(create(L"T\u00E2che 0", &code), nullptr);
+    EXPECT_EQ(code, kVQFrameErrorNameInUse);
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        if (i % 3 != 0) {
+            EXPECT_EQ(destroy(tasks[i]), 0);
+        }
+    }
+    EXPECT_EQ(destroy(reused), 0);
+    for (tTask* t : {next, third, seventh}) EXPECT_EQ(destroy(t), 0);
+    for (size_t i = 0; i < unnamed.size(); ++i) {
+        if (i != 3) {
+            EXPECT_EQ(destroy(unnamed[i]), 0);
+        }
+    }
+}
+
 TEST_F(FrameworkTasks, HandlesAreValidatedByLookupNeverByDereferencing) {
     tTask* cleared = create(L"gone");
     ASSERT_EQ(destroy(cleared), 0);

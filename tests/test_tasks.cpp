@@ -302,3 +302,68 @@ TEST_F(TaskFunctions, StopAbortAndClearAreNotBlockedByAWaitHoldingTheLock) {
     }
     EXPECT_EQ(vqsimClearedTasksHeld(), 0);
 }
+
+// Threads that each work on their own tasks (sets and gets on one, gets and
+// reads on a running one) while another thread creates and clears tasks,
+// named and not, and steps the clocks: every call succeeds and sees its own
+// task's values, and the registry ends as it began.
+TEST(TaskThreads, CallsOnTheirOwnTasksRunBesideCreateAndClear) {
+    const int kThreads = 4, kRounds = 400;
+    const int32 liveBefore = vqsimLiveTaskCount();
+    std::vector<TaskHandle> running(kThreads, nullptr), idle(kThreads, nullptr);
+    for (int t = 0; t < kThreads; ++t) {
+        for (TaskHandle* task : {&running[t], &idle[t]}) {
+            ASSERT_EQ(OrvelCreateTask("", task), 0);
+            ASSERT_EQ(OrvelCreateAIVoltageChan(*task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0,
+                                               Orvel_Val_Volts, nullptr),
+                      0);
+        }
+        ASSERT_EQ(vqsimTaskSetTiming(running[t], VQSIM_TIMING_CONTINUOUS, 1000.0, 0), 0);
+        ASSERT_EQ(vqsimTaskManualClock(running[t], 1), 0);
+        ASSERT_EQ(OrvelStartTask(running[t]), 0);
+    }
+    std::atomic<int> failures{0}, working{kThreads};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            uInt64 sample = 0;
+            for (int i = 0; i < kRounds; ++i) {
+                const float64 wanted = 1.0 + 0.25 * ((t + i) % 8);
+                float64 got = 0, max = 0;
+                if (OrvelSetAIMax(idle[t], "", wanted) != 0 || OrvelGetAIMax(idle[t], "", &got) != 0 ||
+                    got != wanted || OrvelGetAIMax(running[t], "", &max) != 0 || max != 5.0)
+                    ++failures;
+                float64 data[2] = {0, 0};
+                int32 read = -1;
+                const int32 code =
+                    OrvelReadAnalogF64(running[t], 2, 0.0, Orvel_Val_GroupByChannel, data, 2, &read, nullptr);
+                if (code == 0) {
+                    if (read != 2 || data[0] != vqsimAnalogSample(-5.0, 5.0, 0, sample) ||
+                        data[1] != vqsimAnalogSample(-5.0, 5.0, 0, sample + 1))
+                        ++failures;
+                    sample += 2;
+                } else if (code != -200495) {
+                    ++failures;  // a timeout (nothing acquired yet) is the only other outcome
+                } else if (read > 0) {
+                    sample += uInt64(read);
+                }
+            }
+            --working;
+        });
+    }
+    int made = 0;
+    while (working > 0) {
+        TaskHandle other = nullptr;
+        const std::string name = "beside " + std::to_string(made % 5);
+        if (OrvelCreateTask(made % 2 ? name.c_str() : "", &other) != 0 || OrvelClearTask(other) != 0) ++failures;
+        ++made;
+        for (TaskHandle task : running) vqsimTaskStepClock(task, 0.002);
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(OrvelClearTask(running[t]), 0);
+        EXPECT_EQ(OrvelClearTask(idle[t]), 0);
+    }
+    EXPECT_EQ(vqsimLiveTaskCount(), liveBefore);
+}

@@ -4,6 +4,8 @@
 // value types.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <math.h>
 #include <string.h>
 
@@ -338,25 +340,24 @@ TEST_F(ChannelTask, ObservableHelpersTakePlainAndObservableAttributes) {
     EXPECT_TRUE(cjc.empty());
 }
 
-TEST_F(ChannelTask, ListAllocationFailureRaisesAtTheHelpersLine) {
-    struct tCase {
-        void (*call)(tTask*, tStatus2&);
-        uInt32 line;
+// The lists of a channel call have room for a few channels in the call's
+// own frame: a get, a get of an observable attribute and a reset of the
+// task's four channels allocate nothing, so a failing allocator changes
+// nothing for them.
+TEST_F(ChannelTask, ListsOfAFewChannelsNeedNoAllocation) {
+    const std::function<void(tTask*, tStatus2&)> calls[] = {
+        [](tTask* t, tStatus2& s) { float64 v; getChannelAttributeF64(t, names({}), 0x17DD, &v, s); },
+        [](tTask* t, tStatus2& s) { int32 v; getChannelAttributeObservableI32(t, names({}), 0x1760, &v, s); },
+        [](tTask* t, tStatus2& s) { resetChannelAttributeF64(t, names({}), 0x17DD, s); },
     };
-    const tCase cases[] = {
-        {[](tTask* t, tStatus2& s) { float64 v; getChannelAttributeF64(t, names({}), 0x17DD, &v, s); }, 149},
-        {[](tTask* t, tStatus2& s) { int32 v; getChannelAttributeObservableI32(t, names({}), 0x1760, &v, s); }, 648},
-        {[](tTask* t, tStatus2& s) { resetChannelAttributeF64(t, names({}), 0x17DD, s); }, 581},
-    };
-    for (const tCase& c : cases) {
+    for (const auto& call : calls) {
         tStatus2 status;
         {
             tAllocationFailureGuard guard;
-            vqsimFailAllocation(1);
-            c.call(task, status);
+            vqsimFailAllocationsFrom(1);
+            call(task, status);
         }
-        EXPECT_EQ(status.getCode(), kErrorOutOfMemory);
-        EXPECT_EQ(lineOf(status), c.line);
+        EXPECT_EQ(status.getCode(), 0);
     }
 }
 

@@ -36,3 +36,38 @@ TEST(Containers, VectorOfStringsCopiesAndFreesEverything) {
     }
     EXPECT_EQ(vqsimLiveAllocations(), before);
 }
+
+// A vector started in caller storage allocates nothing until it outgrows it,
+// keeps its elements when it moves to the heap, and a move out of it copies,
+// since the storage stays with the caller.
+TEST(Containers, VectorInCallerStorageAllocatesOnlyToGrow) {
+    const int64 before = vqsimLiveAllocations();
+    {
+        alignas(tCaseInsensitiveBasicString) unsigned char room[2 * sizeof(tCaseInsensitiveBasicString)];
+        tVector<tCaseInsensitiveBasicString> v(room, 2);
+        ASSERT_TRUE(v.push_back(tCaseInsensitiveBasicString(L"ai0")));
+        ASSERT_TRUE(v.push_back(tCaseInsensitiveBasicString(L"ai1")));
+        const int64 strings = vqsimLiveAllocations() - before;  // the two strings' own text only
+        EXPECT_EQ(strings, 2);
+        tVector<tCaseInsensitiveBasicString> moved(std::move(v));
+        EXPECT_TRUE(v.empty());
+        ASSERT_EQ(moved.size(), 2u);
+        EXPECT_STREQ(moved[1].c_str(), L"ai1");
+        ASSERT_TRUE(v.push_back(tCaseInsensitiveBasicString(L"ai2")));  // the room is v's again
+        ASSERT_TRUE(v.push_back(tCaseInsensitiveBasicString(L"ai3")));
+        ASSERT_TRUE(v.push_back(tCaseInsensitiveBasicString(L"ai4")));  // grows onto the heap
+        ASSERT_EQ(v.size(), 3u);
+        EXPECT_STREQ(v[0].c_str(), L"ai2");
+        EXPECT_STREQ(v[2].c_str(), L"ai4");
+        vqsimFailAllocationsFrom(1);
+        alignas(int32) unsigned char small[sizeof(int32)];
+        tVector<int32> full(small, 1);
+        EXPECT_TRUE(full.push_back(1));  // fits: nothing to allocate
+        EXPECT_FALSE(full.push_back(2));
+        vqsimFailAllocation(0);
+        EXPECT_TRUE(full.allocationFailed());
+        EXPECT_EQ(full.size(), 1u);
+        EXPECT_EQ(full[0], 1);
+    }
+    EXPECT_EQ(vqsimLiveAllocations(), before);
+}

@@ -9,3 +9,7 @@ extern "C" __declspec(dllexport) int benchBareCall(void* task) {
     InterlockedDecrement(&gCount);
     return task ? 0 : -1;
 }
+
+// The baseline of the scaling benchmark: an exported function that touches
+// nothing shared, so threads never wait for each other in it.
+extern "C" __declspec(dllexport) int benchEmptyCall(void* task) { return task ? 0 : -1; }

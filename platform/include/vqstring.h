@@ -173,12 +173,12 @@ template <class T>
 class tVector {
 public:
     tVector() = default;
+    // Starts with room for n elements in raw storage that the caller keeps
+    // for the vector's whole life: the vector allocates only to grow beyond it.
+    tVector(void* storage, size_t n)
+        : begin_(static_cast<T*>(storage)), end_(begin_), cap_(begin_ + n), owned_(false) {}
     tVector(const tVector& other) { copyFrom(other); }
-    tVector(tVector&& other) noexcept
-        : begin_(other.begin_), end_(other.end_), failed_(other.failed_), cap_(other.cap_) {
-        other.begin_ = other.end_ = other.cap_ = nullptr;
-        other.failed_ = false;
-    }
+    tVector(tVector&& other) noexcept { take(other); }
     tVector& operator=(const tVector& other) {
         if (this != &other) {
             clear();
@@ -189,12 +189,7 @@ public:
     tVector& operator=(tVector&& other) noexcept {
         if (this != &other) {
             destroy();
-            begin_ = other.begin_;
-            end_ = other.end_;
-            cap_ = other.cap_;
-            failed_ = other.failed_;
-            other.begin_ = other.end_ = other.cap_ = nullptr;
-            other.failed_ = false;
+            take(other);
         }
         return *this;
     }
@@ -229,10 +224,11 @@ public:
             new (block + i) T(std::move(begin_[i]));
             begin_[i].~T();
         }
-        _memDelete(begin_);
+        if (owned_) _memDelete(begin_);
         begin_ = block;
         end_ = block + have;
         cap_ = block + n;
+        owned_ = true;
         return true;
     }
     bool push_back(const T& value) {
@@ -291,13 +287,31 @@ private:
     }
     void destroy() {
         clear();
-        _memDelete(begin_);
+        if (owned_) _memDelete(begin_);
         begin_ = end_ = cap_ = nullptr;
+        owned_ = true;
+    }
+    // Takes other's elements: its block when it owns one, else copies (the
+    // caller's storage stays with other).
+    void take(tVector& other) noexcept {
+        if (!other.owned_) {
+            copyFrom(other);
+            other.clear();
+            other.failed_ = false;
+            return;
+        }
+        begin_ = other.begin_;
+        end_ = other.end_;
+        cap_ = other.cap_;
+        failed_ = other.failed_;
+        other.begin_ = other.end_ = other.cap_ = nullptr;
+        other.failed_ = false;
     }
     T* begin_ = nullptr;
     T* end_ = nullptr;
     bool failed_ = false;
     T* cap_ = nullptr;
+    bool owned_ = true;  // begin_ came from the allocator (or is NULL)
 };
 
 // The framework's list of values (a channel list is a list of wide strings).

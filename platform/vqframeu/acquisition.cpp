@@ -15,6 +15,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <new>
+
 #include "vqframe_channels_internal.h"
 #include "vqframe_saved_internal.h"
 #include "vqsim.h"
@@ -22,7 +24,7 @@
 namespace nVQTASKSVC100 {
 namespace {
 
-constexpr uInt64 kRunLength = 4096;             // samples per channel scaled in one run
+constexpr uInt64 kRunLength = 512;  // samples per channel scaled in one run: a scan-ordered run stays in the cache
 constexpr uInt64 kEverySample = ~uInt64(0);     // acquired by a task without a sample clock
 constexpr int64 kManualClockEpoch = 3029529600;  // manual clock 0: 2000-01-01 00:00:00 UTC, in seconds since 1904
 constexpr int64 kSecondsFrom1601To1904 = 9561628800;  // 303 years, 73 of them leap years
@@ -67,56 +69,101 @@ int16 rawCode(uInt32 channelKind, const tInputChannelScale& scale, uInt64 sample
     return vqsimRawCode(scale.signal, sample);
 }
 
-// One reader channel's scaler: sample j of the run (argA: the run's analog
-// raw codes, argB: the codes per channel in the run; the run starts at the
-// reader's run position) into one element of the format.
+// Writes f(s) for samples s = first, first + 1, ... at out, out + distance, ...:
+// one loop per element type, so that the format is chosen once per run.
+template <class F>
+void fill(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, F f) {
+    typedef decltype(f(first)) T;
+    if (distance == sizeof(T)) {  // side by side: a loop the compiler can widen
+        for (uInt64 j = 0; j < count; ++j) put(out + j * sizeof(T), f(first + j));
+        return;
+    }
+    for (uInt64 j = 0; j < count; ++j, out += distance) put(out, f(first + j));
+}
+
+// One reader channel's scaler: count samples of the run that starts at the
+// reader's run position into elements of the format, each sample made from
+// the channel's waveform and scaled in the same pass.
 class tChannelScaler final : public nVQSCALE100::iScaler {
 public:
     tChannelScaler(const tReaderState& reader, uInt32 channelKind, uInt32 index, const tInputChannelScale& scale)
         : reader_(reader), kind_(channelKind), index_(index), scale_(scale),
           gain_((scale.maxVal - scale.minVal) / 65535.0) {}
-    void scale(void* destination, uInt32 distance, uInt64 argA, uInt64 argB, uInt32, uInt64 count,
+    void scale(void* destination, uInt32 distance, uInt64, uInt64, uInt32, uInt64 count,
                nVQSCALE100::tScaledDataFormat format, nVQSTATUS100::tStatus2& status) override {
         using namespace nVQSCALE100;
         if (status.isFatal()) return;
-        const int16* raw = reinterpret_cast<const int16*>(uintptr_t(argA)) + size_t(index_) * size_t(argB);
         uInt8* out = static_cast<uInt8*>(destination);
-        const uInt32 c = scale_.signal;
-        for (uInt64 j = 0, s = reader_.runPosition; j < count; ++j, ++s, out += distance) {
-            const uInt32 port = vqsimDigitalChannelValue(c, scale_.firstLine, s, scale_.lines);
-            switch (format) {
-            case kScaledFloat64:
-                if (kind_ == kChannelKindCounter) {
-                    put(out, vqsimCounterValue(c, s));
-                } else if (scale_.custom) {
-                    put(out, applyScale(*scale_.custom, -10.0 + 20.0 / 65535.0 * float64(int32(raw[j]) + 32768)));
-                } else {
-                    put(out, scale_.minVal + gain_ * float64(int32(raw[j]) + 32768));
-                }
-                break;
-            case kScaledInt16: put(out, raw[j]); break;
-            case kScaledInt32: put(out, int32(raw[j])); break;
-            case kScaledDigitalBytes: put(out, uInt8(port)); break;
-            case kScaledUInt16: put(out, uInt16(port)); break;
-            case kScaledDigitalU32: put(out, port); break;
-            case kScaledDigitalLines:
-                for (uInt32 line = 0; line < reader_.lineWidth; ++line)
-                    out[line] = line < scale_.lines && line < 32 ? uInt8((port >> line) & 1u) : 0;
-                break;
-            case kScaledCounterU32: put(out, vqsimCounterCount(c, s)); break;
-            case kScaledDutyCycleFrequency:
-                put(out, tCounterDutyCycleAndFrequencyF64{vqsimPulseDutyCycle(c, s), vqsimPulseFrequency(c, s)});
-                break;
-            case kScaledHighLowTimes:
-                put(out, tCounterHighAndLowTimesF64{vqsimPulseHighTime(c, s), vqsimPulseLowTime(c, s)});
-                break;
-            case kScaledHighLowTicks:
-                put(out, tCounterHighAndLowTicks<uInt32>{vqsimPulseHighTicks(c, s), vqsimPulseLowTicks(c, s)});
-                break;
-            default:
-                VQFRAME_RAISE(status, kVQFrameErrorFormatNotForKind);
-                return;
+        // c: the signal of the channel's physical channel.
+        const uInt32 c = scale_.signal, lines = scale_.lines, firstLine = scale_.firstLine,
+                     width = reader_.lineWidth;
+        const uInt64 first = reader_.runPosition;
+        const uInt32 kind = kind_;
+        const bool waveform = kind == kChannelKindAnalog && !scale_.loopback;  // the codes of the waveform
+        const auto code = [c, kind, waveform, this](uInt64 s) {
+            return waveform ? vqsimRawCode(c, s) : rawCode(kind, scale_, s);
+        };
+        switch (format) {
+        case kScaledFloat64:
+            if (kind == kChannelKindCounter) return fill(out, distance, count, first, [c](uInt64 s) {
+                return vqsimCounterValue(c, s);
+            });
+            if (scale_.custom) {  // the raw code in volts of the full range, through the channel's scale
+                const tSavedScale& custom = *scale_.custom;
+                return fill(out, distance, count, first, [&](uInt64 s) {
+                    return applyScale(custom, -10.0 + 20.0 / 65535.0 * float64(int32(code(s)) + 32768));
+                });
             }
+            if (waveform) {
+                const float64 minVal = scale_.minVal, gain = gain_;
+                return fill(out, distance, count, first, [c, minVal, gain](uInt64 s) {
+                    return minVal + gain * float64(int32(vqsimRawCode(c, s)) + 32768);
+                });
+            }
+            return fill(out, distance, count, first, [&](uInt64 s) {
+                return scale_.minVal + gain_ * float64(int32(code(s)) + 32768);
+            });
+        case kScaledInt16:
+            if (waveform) return fill(out, distance, count, first, [c](uInt64 s) { return vqsimRawCode(c, s); });
+            return fill(out, distance, count, first, code);
+        case kScaledInt32:
+            return fill(out, distance, count, first, [&](uInt64 s) { return int32(code(s)); });
+        case kScaledDigitalBytes:
+            return fill(out, distance, count, first, [c, firstLine, lines](uInt64 s) {
+                return uInt8(vqsimDigitalChannelValue(c, firstLine, s, lines));
+            });
+        case kScaledUInt16:
+            return fill(out, distance, count, first, [c, firstLine, lines](uInt64 s) {
+                return uInt16(vqsimDigitalChannelValue(c, firstLine, s, lines));
+            });
+        case kScaledDigitalU32:
+            return fill(out, distance, count, first, [c, firstLine, lines](uInt64 s) {
+                return vqsimDigitalChannelValue(c, firstLine, s, lines);
+            });
+        case kScaledDigitalLines:
+            for (uInt64 j = 0; j < count; ++j, out += distance) {
+                const uInt32 port = vqsimDigitalChannelValue(c, firstLine, first + j, lines);
+                for (uInt32 line = 0; line < width; ++line)
+                    out[line] = line < lines && line < 32 ? uInt8((port >> line) & 1u) : 0;
+            }
+            return;
+        case kScaledCounterU32:
+            return fill(out, distance, count, first, [c](uInt64 s) { return vqsimCounterCount(c, s); });
+        case kScaledDutyCycleFrequency:
+            return fill(out, distance, count, first, [c](uInt64 s) {
+                return tCounterDutyCycleAndFrequencyF64{vqsimPulseDutyCycle(c, s), vqsimPulseFrequency(c, s)};
+            });
+        case kScaledHighLowTimes:
+            return fill(out, distance, count, first, [c](uInt64 s) {
+                return tCounterHighAndLowTimesF64{vqsimPulseHighTime(c, s), vqsimPulseLowTime(c, s)};
+            });
+        case kScaledHighLowTicks:
+            return fill(out, distance, count, first, [c](uInt64 s) {
+                return tCounterHighAndLowTicks<uInt32>{vqsimPulseHighTicks(c, s), vqsimPulseLowTicks(c, s)};
+            });
+        default:
+            VQFRAME_RAISE(status, kVQFrameErrorFormatNotForKind);
+            return;
         }
     }
 
@@ -187,19 +234,14 @@ void reportTiming(const tTaskRecord& r, uInt64 firstSample, size_t channelCount,
 }
 
 // Writes samples [position, position + count) of every channel into the
-// strategy at firstSample, in runs. The state lock is not held.
-void scaleSamples(tReaderState& reader, uInt32 channelKind, const std::vector<tInputChannelScale>& scales,
-                  uInt64 position, uInt64 count, uInt64 samplesPerChan, uInt64 firstSample,
+// strategy at firstSample, in runs; each channel's scaler makes the samples
+// of a run as it scales them. The state lock is not held.
+void scaleSamples(tReaderState& reader, uInt64 position, uInt64 count, uInt64 samplesPerChan, uInt64 firstSample,
                   nVQSCALE100::tScalingStrategy& strategy, nVQSTATUS100::tStatus2& status) {
-    int16* raw = reader.rawRun.data();
     for (uInt64 done = 0; done < count && status.isNotFatal();) {
         uInt64 run = count - done < kRunLength ? count - done : kRunLength;
-        for (size_t c = 0; c < scales.size(); ++c) {
-            int16* codes = raw + c * kRunLength;
-            for (uInt64 j = 0; j < run; ++j) codes[j] = rawCode(channelKind, scales[c], position + done + j);
-        }
         reader.runPosition = position + done;
-        uInt64 argA = uInt64(uintptr_t(raw)), argB = kRunLength;
+        uInt64 argA = 0, argB = run;
         strategy.scale(samplesPerChan, firstSample + done, run, argA, argB, status);
         done += run;
     }
@@ -214,6 +256,15 @@ int32 readStopReason(const tTaskRecord& r, uInt32 aborts) {
 }
 
 }  // namespace
+
+// The reader's storage that each read reuses: the read holds the task's
+// lock, so one read at a time uses it.
+struct tReadScratch {
+    std::vector<tInputChannelScale> scales;
+    std::vector<tChannelScaler> scalers;
+};
+
+tReaderState::~tReaderState() { delete scratch; }
 
 tMKTimeAbsolute absoluteTimeAt(const tTaskRecord& r, float64 clockReading) {
     int64 epoch;
@@ -237,11 +288,32 @@ uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32&
                    nVQSTATUS100::tStatus2& status, Sink&& sink) {
     tTaskRecord& r = reader.record;
     uInt64 done = 0;
-    AcquireSRWLockExclusive(stateLock());
+    if (!haveChannels || status.isFatal()) return 0;
+    uInt32 aborts = 0;  // an abort from here on ends the read
+    float64 deadline = kForever;
+    {
+        // What has been acquired already is taken under the task's lock alone;
+        // a read that must wait goes on below under the whole lock.
+        uInt64 position = 0, take = 0;
+        {
+            tTaskLock lock(r);
+            aborts = r.abortCount;
+            if ((code = readStopReason(r, aborts)) != 0) return 0;
+            const float64 now = taskClockNow(r), timeout = r.readTimeout.inForce;
+            if (timeout >= 0.0) deadline = now + timeout;
+            const uInt64 available = acquiredAt(r, now) - r.samplesRead;
+            take = count < available ? count : available;
+            position = r.samplesRead;
+            r.samplesRead += take;
+        }
+        if (take) {
+            sink(position, take, done);
+            done += take;
+        }
+        if (done == count) return done;
+    }
+    lockState();
     r.wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
-    const uInt32 aborts = r.abortCount;
-    const float64 timeout = r.readTimeout.inForce;
-    const float64 deadline = timeout < 0.0 ? kForever : taskClockNow(r) + timeout;
     while (status.isNotFatal() && haveChannels) {
         if ((code = readStopReason(r, aborts)) != 0) break;
         const float64 now = taskClockNow(r);
@@ -251,9 +323,9 @@ uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32&
         if (take) {
             const uInt64 position = r.samplesRead;
             r.samplesRead += take;
-            ReleaseSRWLockExclusive(stateLock());
+            unlockState();
             sink(position, take, done);
-            AcquireSRWLockExclusive(stateLock());
+            lockState();
             done += take;
             continue;
         }
@@ -273,11 +345,11 @@ uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32&
             if (until < 1e6) ms = DWORD(ceil(until * 1000.0)) + 1;
         }
         ++r.waiters;
-        SleepConditionVariableSRW(&r.changed, stateLock(), ms, 0);
+        sleepWithStateLock(&r.changed, ms);
         --r.waiters;
     }
     r.wrapper.useCount.fetch_sub(1);
-    ReleaseSRWLockExclusive(stateLock());
+    unlockState();
     return done;
 }
 
@@ -290,21 +362,28 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
     if (!frameEnter(pulses ? "iReader::readPulses" : "iReader::read", status)) return;
     samplesRead = 0;
     tTaskRecord& r = reader.record;
-    std::vector<tInputChannelScale> scales;
-    std::vector<tChannelScaler> scalers;
-    nVQSCALE100::tChannelIDVector ids;
-    nVQSCALE100::tScalerVector scalerVector;
+    if (!reader.scratch) reader.scratch = new (std::nothrow) tReadScratch;
+    if (!reader.scratch) return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    std::vector<tInputChannelScale>& scales = reader.scratch->scales;
+    std::vector<tChannelScaler>& scalers = reader.scratch->scalers;
+    scales.clear();
+    scalers.clear();
+    // The lists the strategy keeps pointers to: room for a few channels here.
+    const size_t kInPlace = 16;
+    alignas(uInt32) unsigned char idRoom[kInPlace * sizeof(uInt32)];
+    alignas(nVQSCALE100::tScaler) unsigned char scalerRoom[kInPlace * sizeof(nVQSCALE100::tScaler)];
+    nVQSCALE100::tChannelIDVector ids(idRoom, kInPlace);
+    nVQSCALE100::tScalerVector scalerVector(scalerRoom, kInPlace);
     const int32 format = strategy.getScaledDataFormat(status);
     uInt64 first = 0;
     int32 code = 0;
     {
-        tStateLock lock;
+        tTaskLock lock(r);
         try {
             readerChannelScales(channels, channelKind, scales);
             code = attachCustomScales(channels, channelKind, scales);
             scalers.reserve(scales.size());
             for (size_t i = 0; i < scales.size(); ++i) scalers.emplace_back(reader, channelKind, uInt32(i), scales[i]);
-            reader.rawRun.resize(size_t(kRunLength) * (scales.empty() ? 1 : scales.size()));
         } catch (...) {
             code = kVQFrameErrorOutOfMemory;
         }
@@ -329,8 +408,7 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
     strategy.setScalerVtr(scalerVector, status);
     const uInt64 done = takeSamples(reader, !scales.empty(), count, code, status,
                                     [&](uInt64 position, uInt64 take, uInt64 at) {
-                                        scaleSamples(reader, channelKind, scales, position, take, count, at, strategy,
-                                                     status);
+                                        scaleSamples(reader, position, take, count, at, strategy, status);
                                     });
     strategy.endScaling(count, done, status);
     samplesRead = done;

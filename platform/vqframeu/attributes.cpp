@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace nVQATTR200;
@@ -238,7 +239,7 @@ std::atomic<int32> gOpenTransactions{0};
 namespace nVQATTR200 {
 class iAttributeTransaction {
 public:
-    int32 open = 0;
+    std::atomic<int32> open{0};  // counted without a lock: each task's calls keep to their own channels
 };
 }  // namespace nVQATTR200
 
@@ -261,12 +262,54 @@ struct tChannelAttributes final : iAttributeOwner {
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
     iAttributeTransaction transaction;
 
-    // The slot of an identifier, or -1.
+    // The slot of an identifier (its first slot), or -1, found through an
+    // open-addressing index of ids that grows with them.
     int32 slotOf(uInt32 id) const {
-        for (size_t i = 0; i < ids.size(); ++i)
-            if (ids[i] == id) return int32(i);
-        return -1;
+        if (indexed_ != ids.size() && !indexNew()) {  // no room for the index: look the slow way
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (ids[i] == id) return int32(i);
+            return -1;
+        }
+        if (index_.empty()) return -1;
+        const size_t mask = index_.size() - 1;
+        for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
+            const uInt64 entry = index_[at];
+            if (entry == 0) return -1;
+            if (uInt32(entry >> 32) == id) return int32(uInt32(entry) - 1);
+        }
     }
+
+private:
+    static size_t hashOf(uInt32 id) { return size_t(id * 2654435761u); }
+    // Each entry: the identifier (high half) and its slot + 1 (low half); 0 is empty.
+    void insert(uInt32 id, size_t slot) const {
+        const size_t mask = index_.size() - 1;
+        for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
+            if (index_[at] == 0) {
+                index_[at] = (uInt64(id) << 32) | uInt64(slot + 1);
+                return;
+            }
+            if (uInt32(index_[at] >> 32) == id) return;  // the first slot stays
+        }
+    }
+    bool indexNew() const {
+        try {
+            if (2 * ids.size() > index_.size()) {  // at most half full
+                size_t capacity = 64;
+                while (capacity < 2 * ids.size()) capacity *= 2;
+                index_.assign(capacity, 0);
+                indexed_ = 0;
+            }
+        } catch (...) {
+            index_.clear();
+            indexed_ = 0;
+            return false;
+        }
+        for (; indexed_ < ids.size(); ++indexed_) insert(ids[indexed_], indexed_);
+        return true;
+    }
+    mutable std::vector<uInt64> index_;
+    mutable size_t indexed_ = 0;  // the ids in the index
 };
 
 void tChannelAttributesDeleter::operator()(tChannelAttributes* attributes) const { delete attributes; }
@@ -288,15 +331,45 @@ bool visitAs(tAttributeBase* a, F& f) {
     }
     return false;
 }
+// f on the attribute as tAttribute<T, S> when that is its kind.
+template <class T, class S, class F>
+bool visitIfKind(tAttributeBase* a, int32 kind, bool observable, F& f) {
+    if (kind != tAttribute<T, S>::kKind) return false;
+    auto* plain = static_cast<tAttribute<T, S>*>(a);
+    f(*plain, observable ? static_cast<tAttributeObservable<T, S>*>(plain)
+                         : static_cast<tAttributeObservable<T, S>*>(nullptr));
+    return true;
+}
 template <class F>
 bool visitAttribute(tAttributeBase* a, F f) {
     typedef tAttributeSerializationStrategy P;
-    return a && (visitAs<uInt32, P>(a, f) || visitAs<int32, P>(a, f) || visitAs<int64, P>(a, f) ||
-                 visitAs<uInt64, P>(a, f) || visitAs<float64, P>(a, f) || visitAs<tWideString, P>(a, f) ||
-                 visitAs<tWideString, tScaleNameAttributeSerializationStrategy>(a, f) ||
-                 visitAs<tWideString, tChannelNameAttributeSerializationStrategy>(a, f) ||
-                 visitAs<tWideStringVector, P>(a, f) || visitAs<tVector<float64>, P>(a, f) ||
-                 visitAs<tVector<int32>, P>(a, f) || visitAs<tMKTimeAbsolute, P>(a, f));
+    if (!a) return false;
+    // The kind of an attribute of one of the framework's own classes comes
+    // from its class in the table, with no cast tried.
+    const nVQOBJRT100::tClass* own = a->getClass();
+    const tAttributeClasses& classes = attributeClasses();
+    for (int32 kind = 1; kind < kAttributeKindEnd; ++kind) {
+        const bool observable = own == classes.observable[kind];
+        if (!observable && own != classes.plain[kind]) continue;
+        if (visitIfKind<uInt32, P>(a, kind, observable, f) || visitIfKind<int32, P>(a, kind, observable, f) ||
+            visitIfKind<int64, P>(a, kind, observable, f) || visitIfKind<uInt64, P>(a, kind, observable, f) ||
+            visitIfKind<float64, P>(a, kind, observable, f) || visitIfKind<tWideString, P>(a, kind, observable, f) ||
+            visitIfKind<tWideString, tScaleNameAttributeSerializationStrategy>(a, kind, observable, f) ||
+            visitIfKind<tWideString, tChannelNameAttributeSerializationStrategy>(a, kind, observable, f) ||
+            visitIfKind<tWideStringVector, P>(a, kind, observable, f) ||
+            visitIfKind<tVector<float64>, P>(a, kind, observable, f) ||
+            visitIfKind<tVector<int32>, P>(a, kind, observable, f) ||
+            visitIfKind<tMKTimeAbsolute, P>(a, kind, observable, f))
+            return true;
+        break;
+    }
+    // A class of another's making: by the casts.
+    return visitAs<uInt32, P>(a, f) || visitAs<int32, P>(a, f) || visitAs<int64, P>(a, f) ||
+           visitAs<uInt64, P>(a, f) || visitAs<float64, P>(a, f) || visitAs<tWideString, P>(a, f) ||
+           visitAs<tWideString, tScaleNameAttributeSerializationStrategy>(a, f) ||
+           visitAs<tWideString, tChannelNameAttributeSerializationStrategy>(a, f) ||
+           visitAs<tWideStringVector, P>(a, f) || visitAs<tVector<float64>, P>(a, f) ||
+           visitAs<tVector<int32>, P>(a, f) || visitAs<tMKTimeAbsolute, P>(a, f);
 }
 
 template <class T, class S>
@@ -483,32 +556,47 @@ bool channelOf(const tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicSt
     return false;
 }
 
-}  // namespace
-
-namespace {
-
-// The channels the names address; unknown gets the entry that names none.
-int32 resolveChannelsNaming(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out,
-                            const nVQSTRING100::tCaseInsensitiveBasicString** unknown,
-                            nVQSTRING100::tWideStringVector& entries) {
+// Calls each(index) for every channel that names address, in order (all
+// of the task's channels for no names); a framework code when a name is not
+// a channel of the task (unknown, when given, gets the entry that names
+// none), else 0. Names that are one channel each are matched as they stand,
+// without a copy; entries holds the expanded entries of a list.
+template <class Each>
+int32 forEachChannel(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, Each&& each,
+                     const nVQSTRING100::tCaseInsensitiveBasicString** unknown,
+                     nVQSTRING100::tWideStringVector& entries) {
     if (names.allocationFailed()) return kVQFrameErrorOutOfMemory;
     if (names.empty()) {
-        for (size_t i = 0; i < taskChannelCount(r); ++i) out.push_back(i);
+        for (size_t i = 0; i < taskChannelCount(r); ++i)
+            if (int32 code = each(i)) return code;
         return 0;
     }
     for (const nVQSTRING100::tCaseInsensitiveBasicString& name : names) {
+        size_t index = 0;
+        const size_t n = name.size();
+        if (n && !wcspbrk(name.c_str(), L",:") && !iswspace(name[0]) && !iswspace(name[n - 1]) &&
+            channelOf(r, name, index)) {
+            if (int32 code = each(index)) return code;
+            continue;
+        }
         entries.clear();
         if (int32 code = expandListW(name.c_str(), name.size(), entries)) return code;
         for (const nVQSTRING100::tCaseInsensitiveBasicString& entry : entries) {
-            size_t index = 0;
             if (!channelOf(r, entry, index)) {
                 if (unknown) *unknown = &entry;
                 return kVQFrameErrorChannelNotInTask;
             }
-            out.push_back(index);
+            if (int32 code = each(index)) return code;
         }
     }
     return 0;
+}
+
+// Raises why the names could not be resolved: the entry that names no
+// channel with the code when there is one.
+void raiseUnresolved(int32 code, const nVQSTRING100::tCaseInsensitiveBasicString* unknown, tStatus2& status) {
+    if (unknown) VQFRAME_REFUSE(status, tRefusal(code).text(kReportChannelName, unknown->c_str(), unknown->size()));
+    else VQFRAME_RAISE(status, code);
 }
 
 }  // namespace
@@ -517,33 +605,76 @@ bool resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& 
                      tStatus2& status) {
     nVQSTRING100::tWideStringVector entries;
     const nVQSTRING100::tCaseInsensitiveBasicString* unknown = nullptr;
-    const int32 code = resolveChannelsNaming(r, names, out, &unknown, entries);
+    const int32 code = forEachChannel(
+        r, names, [&](size_t index) {
+            out.push_back(index);
+            return 0;
+        },
+        &unknown, entries);
     if (!code) return true;
-    if (unknown) VQFRAME_REFUSE(status, tRefusal(code).text(kReportChannelName, unknown->c_str(), unknown->size()));
-    else VQFRAME_RAISE(status, code);
+    raiseUnresolved(code, unknown, status);
     return false;
 }
 
 int32 resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& names, std::vector<size_t>& out) {
     nVQSTRING100::tWideStringVector entries;
-    return resolveChannelsNaming(r, names, out, nullptr, entries);
+    return forEachChannel(
+        r, names, [&](size_t index) {
+            out.push_back(index);
+            return 0;
+        },
+        nullptr, entries);
 }
 
 namespace {
 
+// Channel indexes of one call: a few in place, more on the heap.
+class tChannelIndexes {
+public:
+    bool push_back(size_t index) {
+        if (count_ < kInPlace) {
+            inPlace_[count_++] = index;
+            return true;
+        }
+        try {
+            more_.push_back(index);
+        } catch (...) {
+            return false;
+        }
+        ++count_;
+        return true;
+    }
+    size_t size() const { return count_; }
+    size_t operator[](size_t i) const { return i < kInPlace ? inPlace_[i] : more_[i - kInPlace]; }
+
+private:
+    static const size_t kInPlace = 16;
+    size_t inPlace_[kInPlace];
+    size_t count_ = 0;
+    std::vector<size_t> more_;
+};
+
 void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names, tAttributeList& list,
                     tAttributeTransactionList* transactions, tStatus2& status) {
-    tStateLock lock;
-    tTaskRecord* r = requireLiveTask(task, status);
+    tTaskLock lock(task, status);
+    tTaskRecord* r = lock.record();
     if (!r) return;
     if (list.allocationFailed() || (transactions && transactions->allocationFailed())) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
-    std::vector<size_t> channels;
-    if (!resolveChannels(*r, names, channels, status)) return;
-    for (size_t index : channels) {
-        tChannelAttributes* set = taskChannelAttributes(*r, index);
+    tChannelIndexes channels;
+    nVQSTRING100::tWideStringVector entries;
+    const nVQSTRING100::tCaseInsensitiveBasicString* unknown = nullptr;
+    if (int32 code = forEachChannel(
+            *r, names,
+            [&](size_t index) -> int32 { return channels.push_back(index) ? 0 : int32(kVQFrameErrorOutOfMemory); },
+            &unknown, entries)) {
+        raiseUnresolved(code, unknown, status);
+        return;
+    }
+    for (size_t i = 0; i < channels.size(); ++i) {
+        tChannelAttributes* set = taskChannelAttributes(*r, channels[i]);
         int32 slot = set ? set->slotOf(id) : -1;
         if (slot < 0) {  // the channel's kind does not carry the attribute
             VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
@@ -637,13 +768,42 @@ bool deriveAttributes(tChannelAttributes& set, const tCreatorRow& creator, const
 
 }  // namespace
 
+namespace {
+
+// The catalogue rows that apply to a creator, in catalogue order: worked out
+// once per creator, as they depend on nothing else.
+const std::vector<uInt32>& rowsOfCreator(const tCreatorRow& creator) {
+    static SRWLOCK lock = SRWLOCK_INIT;
+    static std::unordered_map<const tCreatorRow*, std::vector<uInt32>>* known =
+        new std::unordered_map<const tCreatorRow*, std::vector<uInt32>>();  // lives as long as the process
+    AcquireSRWLockShared(&lock);
+    auto found = known->find(&creator);
+    const std::vector<uInt32>* have = found != known->end() ? &found->second : nullptr;
+    ReleaseSRWLockShared(&lock);
+    if (have) return *have;  // entries are never changed or removed, and stay where they are
+    std::vector<uInt32> rows;
+    for (size_t i = 0; i < sizeof kAttributeCatalogue / sizeof kAttributeCatalogue[0]; ++i)
+        if (rowApplies(kAttributeCatalogue[i], creator)) rows.push_back(uInt32(i));
+    AcquireSRWLockExclusive(&lock);
+    try {
+        const std::vector<uInt32>& entry = known->emplace(&creator, std::move(rows)).first->second;
+        ReleaseSRWLockExclusive(&lock);
+        return entry;
+    } catch (...) {
+        ReleaseSRWLockExclusive(&lock);
+        throw;
+    }
+}
+
+}  // namespace
+
 tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArgValue* values,
                                           const tChannelRange& range) {
     std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
     if (!set) return nullptr;
     try {
-        for (const tAttributeCatalogueRow& row : kAttributeCatalogue) {
-            if (!rowApplies(row, creator)) continue;
+        for (uInt32 index : rowsOfCreator(creator)) {
+            const tAttributeCatalogueRow& row = kAttributeCatalogue[index];
             tAttributeBase* a = newAttribute(row.kind, row.observable, row.id);
             if (!addAttribute(*set, a)) return nullptr;
             std::vector<float64> elements;
@@ -810,7 +970,11 @@ bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out)
     return held;
 }
 
-bool consumeEmptyListOnce() { return gEmptyListOnce.exchange(false); }
+// Read before the exchange: the exchange writes the flag's cache line, which
+// every thread's list call would otherwise take in turn.
+bool consumeEmptyListOnce() {
+    return gEmptyListOnce.load(std::memory_order_relaxed) && gEmptyListOnce.exchange(false);
+}
 
 tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t count) {
     std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
@@ -1002,40 +1166,39 @@ iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id) {
 
 void verifyAttributes(tTask* task, tStatus2& status) {
     if (!frameEnter("verifyAttributes", status)) return;
-    tStateLock lock;
-    if (tTaskRecord* r = requireLiveTask(task, status)) r->attributesVerified = true;
+    tTaskLookup lookup(task, status);  // the flag is atomic: no need of the task's own lock
+    if (tTaskRecord* r = lookup.record()) r->attributesVerified = true;
 }
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
                              tAttributeList& attributes, tStatus2& status) {
     if (!frameEnter("getChannelAttributeList", status)) return;
-    if (gEmptyListOnce.exchange(false)) return;
+    if (consumeEmptyListOnce()) return;
     listAttributes(task, id, channelNames, attributes, nullptr, status);
 }
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
                              tAttributeList& attributes, tAttributeTransactionList& transactions, tStatus2& status) {
     if (!frameEnter("getChannelAttributeList", status)) return;
-    if (gEmptyListOnce.exchange(false)) return;
+    if (consumeEmptyListOnce()) return;
     listAttributes(task, id, channelNames, attributes, &transactions, status);
 }
 
 void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     if (!frameEnter("beginAttributeTransaction", status)) return;
-    tStateLock lock;
     for (iAttributeTransaction* t : transactions) {
-        ++t->open;
+        t->open.fetch_add(1);
         ++gOpenTransactions;
     }
 }
 
 void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     if (!frameEnter("endAttributeTransaction", status)) return;
-    tStateLock lock;
     for (iAttributeTransaction* t : transactions) {
-        if (t->open <= 0) continue;
-        --t->open;
-        --gOpenTransactions;
+        int32 open = t->open.load();
+        while (open > 0 && !t->open.compare_exchange_weak(open, open - 1)) {
+        }
+        if (open > 0) --gOpenTransactions;
     }
 }
 
@@ -1059,8 +1222,8 @@ void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRI
 
 void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
     if (!frameEnter("setAttributeStateNotVerified", status)) return;
-    tStateLock lock;
-    if (tTaskRecord* r = requireLiveTask(task, status)) {
+    tTaskLock lock(task, status);
+    if (tTaskRecord* r = lock.record()) {
         r->attributesVerified = false;
         ++r->notVerifiedMarks;
         // A changed setting takes the task back to unverified (not while it runs).

@@ -145,7 +145,8 @@ public:
 }  // namespace
 
 struct tTaskChannels {
-    explicit tTaskChannels(tTaskRecord& owner) : reader(*this, owner), writer(*this, owner) {}
+    explicit tTaskChannels(tTaskRecord& owner) : record(owner), reader(*this, owner), writer(*this, owner) {}
+    tTaskRecord& record;
     std::vector<tChannel> channels;
     tReaderSide reader;
     tWriterSide writer;
@@ -213,7 +214,7 @@ uInt32 countSide(const tTaskChannels& channels, bool input, uInt32 channelKind) 
 template <class Interface, bool input>
 uInt32 tSide<Interface, input>::getNumChans(uInt32 channelKind, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(input ? "iReader::getNumChans" : "iWriter::getNumChans", status)) return 0;
-    tStateLock lock;
+    tTaskLock lock(owner_.record);
     return countSide(owner_, input, channelKind);
 }
 

@@ -265,7 +265,7 @@ DWORD WINAPI clockThread(void*) {
     tStateLock lock;
     for (;;) {
         DWORD wait = countEvents() ? 10 : INFINITE;
-        SleepConditionVariableSRW(&gClockWake, stateLock(), wait, 0);
+        sleepWithStateLock(&gClockWake, wait);
     }
 }
 

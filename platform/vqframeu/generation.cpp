@@ -198,7 +198,7 @@ void generate(tWriterState& w, uInt64 count, uInt64& written, nVQSTATUS100::tSta
     tTaskRecord& r = w.record;
     uInt64 done = 0;
     int32 code = 0;
-    AcquireSRWLockExclusive(stateLock());
+    lockState();
     r.wrapper.useCount.fetch_add(1);  // keeps the record while a wait lets the lock go
     const uInt32 aborts = r.abortCount;
     const float64 timeout = r.writeTimeout.inForce;
@@ -228,12 +228,12 @@ void generate(tWriterState& w, uInt64 count, uInt64& written, nVQSTATUS100::tSta
             ms = DWORD(ceil((deadline - now) * 1000.0)) + 1;
         }
         ++r.waiters;
-        SleepConditionVariableSRW(&r.changed, stateLock(), ms, 0);
+        sleepWithStateLock(&r.changed, ms);
         --r.waiters;
     }
     r.wrapper.useCount.fetch_sub(1);
     w.info.samplesWritten += done;
-    ReleaseSRWLockExclusive(stateLock());
+    unlockState();
     written = done;
     if (code) VQFRAME_RAISE(status, code);
 }

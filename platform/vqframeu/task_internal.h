@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,11 +156,34 @@ struct tStreamTimeout final : nVQATTR200::iCommittalStrategy {
     float64 inForce = kDefaultStreamTimeout;  // what the reads or writes wait for
 };
 
+// The lock over one task's own state: free and taken with one atomic
+// operation each way; a thread waits on its word's address only while
+// another holds it.
+class tTaskMutex {
+public:
+    void lock() {
+        int32 free = 0;
+        if (state_.compare_exchange_strong(free, 1, std::memory_order_acquire)) return;
+        while (state_.exchange(2, std::memory_order_acquire) != 0) {
+            int32 held = 2;
+            WaitOnAddress(&state_, &held, sizeof held, INFINITE);
+        }
+    }
+    void unlock() {
+        if (state_.exchange(0, std::memory_order_release) == 2) WakeByAddressSingle(&state_);
+    }
+
+private:
+    std::atomic<int32> state_{0};  // 0 free, 1 held, 2 held and maybe waited for
+};
+
 struct tTaskRecord {
     tTaskRecord() { task.writeAutoStart = &autoStart.attribute; }
     tTask task;
     tMutexWrapper wrapper;
     tTaskRecord* next = nullptr;  // in the live list or in the list of cleared tasks
+    tTaskRecord* previous = nullptr;  // in the live list (NULL for its first record)
+    tTaskMutex taskLock;  // the task's own state, with the state lock shared (tTaskLock)
     bool dead = false;            // cleared; freed once wrapper.useCount is 0
     int32 state = kTaskUnverified;
     int32 stateBeforeStart = kTaskUnverified;
@@ -186,7 +211,7 @@ struct tTaskRecord {
     tTaskOperations* operations = nullptr;  // devops.cpp: NULL until a task or device operation needs it
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
     uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
-    bool attributesVerified = false;    // verifyAttributes since the last setAttributeStateNotVerified
+    std::atomic<bool> attributesVerified{false};  // verifyAttributes since the last setAttributeStateNotVerified
     uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
     tTaskAttributeObjects* attributeObjects = nullptr;  // NULL until first asked for
     tAutoStart autoStart;               // task.writeAutoStart points to its attribute unless test control removed it
@@ -204,7 +229,46 @@ public:
     tStateLock(const tStateLock&) = delete;
     tStateLock& operator=(const tStateLock&) = delete;
 };
-SRWLOCK* stateLock();
+// The state lock taken and given back without a scope, and a sleep on a
+// condition with it held (it is let go while the sleep lasts).
+void lockState();
+void unlockState();
+BOOL sleepWithStateLock(CONDITION_VARIABLE* changed, DWORD ms);
+
+// The state lock shared and the live record of a handle, without the task's
+// own lock: for what only reads the record's fixed parts or writes an atomic
+// field of it. The record is NULL (and kVQFrameErrorInvalidTask raised) for
+// a handle that names no live task.
+class tTaskLookup {
+public:
+    tTaskLookup(const tTask* task, nVQSTATUS100::tStatus2& status);
+    ~tTaskLookup();
+    tTaskLookup(const tTaskLookup&) = delete;
+    tTaskLookup& operator=(const tTaskLookup&) = delete;
+    tTaskRecord* record() const { return record_; }
+
+protected:
+    // A record the caller holds a use of (live or cleared, never freed meanwhile).
+    explicit tTaskLookup(tTaskRecord& record);
+    tTaskRecord* record_ = nullptr;
+
+private:
+    void* stripe_;  // the stripe of the state lock's shared side it counts in
+};
+
+// The lock over one live task's own state: the state lock shared, so that
+// nothing that holds the state lock runs meanwhile, and the task's own lock,
+// so that calls on different tasks run side by side. What it guards: the
+// task's record and what hangs from it; anything shared between tasks needs
+// the state lock, or is atomic. Nothing taken under it may take the state
+// lock. The record is NULL (and kVQFrameErrorInvalidTask raised) for a
+// handle that names no live task.
+class tTaskLock : public tTaskLookup {
+public:
+    tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status);
+    explicit tTaskLock(tTaskRecord& record);
+    ~tTaskLock();
+};
 
 // The absolute time of a task clock reading: on the manual clock its fixed
 // epoch plus the reading (acquisition.cpp).
@@ -274,7 +338,7 @@ void waitOnTaskClock(tTaskRecord* r, float64 timeout, nVQSTATUS100::tStatus2& st
             const float64 until = (when < deadline ? when : deadline) - now;
             if (until < 1e6) ms = DWORD(until * 1000.0) + 2;
         }
-        SleepConditionVariableSRW(&r->changed, stateLock(), ms, 0);
+        sleepWithStateLock(&r->changed, ms);
     }
     --r->waiters;
     r->wrapper.useCount.fetch_sub(1);

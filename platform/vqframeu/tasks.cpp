@@ -16,9 +16,16 @@
 #include "vqsim.h"
 
 #include <math.h>
+#include <stddef.h>
 
+#include <atomic>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+// The case mapping that CompareStringOrdinal uses when it ignores case.
+extern "C" __declspec(dllimport) WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR c);
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -26,8 +33,135 @@ namespace {
 SRWLOCK gStateLock = SRWLOCK_INIT;
 tTaskRecord* gLive = nullptr;     // newest first
 tTaskRecord* gCleared = nullptr;  // dead, still held by a use
+std::atomic<bool> gClearedPending{false};  // gCleared is not empty: read without the state lock
+
+// The live tasks' handles: open addressing with linear probing in a table of
+// a power-of-two size at most half full, so that a lookup is a multiply, a
+// mask and a probe or two. A handle is the address of its record's task.
+class tHandleSet {
+public:
+    // The live record whose task the handle is, or NULL; reads only the
+    // records' addresses, never what the handle points to.
+    tTaskRecord* find(const tTask* task) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t at = home(task);; at = (at + 1) & mask()) {
+            tTaskRecord* r = slots_[at];
+            if (!r) return nullptr;
+            if (&r->task == task) return r;
+        }
+    }
+    // False when the table could not grow (nothing changed).
+    bool insert(tTaskRecord* r) {
+        if (2 * (count_ + 1) > slots_.size() && !grow()) return false;
+        place(r);
+        ++count_;
+        return true;
+    }
+    void erase(tTaskRecord* r) {
+        if (slots_.empty()) return;
+        size_t at = home(&r->task);
+        while (slots_[at] != r) {
+            if (!slots_[at]) return;
+            at = (at + 1) & mask();
+        }
+        // Backward shift: later entries of the run move up into the hole.
+        for (size_t next = (at + 1) & mask(); slots_[next]; next = (next + 1) & mask()) {
+            const size_t want = home(&slots_[next]->task);
+            const bool between = at <= next ? (want > at && want <= next) : (want > at || want <= next);
+            if (!between) {
+                slots_[at] = slots_[next];
+                at = next;
+            }
+        }
+        slots_[at] = nullptr;
+        --count_;
+    }
+    size_t size() const { return count_; }
+
+private:
+    size_t mask() const { return slots_.size() - 1; }
+    size_t home(const tTask* task) const {
+        return size_t((uInt64(uintptr_t(task)) * 0x9E3779B97F4A7C15ull) >> 32) & mask();
+    }
+    void place(tTaskRecord* r) {
+        size_t at = home(&r->task);
+        while (slots_[at]) at = (at + 1) & mask();
+        slots_[at] = r;
+    }
+    bool grow() {
+        std::vector<tTaskRecord*> old;
+        try {
+            std::vector<tTaskRecord*> bigger(slots_.empty() ? 64 : slots_.size() * 2, nullptr);
+            old.swap(slots_);
+            slots_.swap(bigger);
+        } catch (...) {
+            return false;
+        }
+        for (tTaskRecord* r : old)
+            if (r) place(r);
+        return true;
+    }
+    std::vector<tTaskRecord*> slots_;
+    size_t count_ = 0;
+};
+
+// The live tasks by handle, and by the hash of their case-folded name, so
+// that neither a lookup nor a name check walks the live tasks.
+tHandleSet gLiveByHandle;
+std::unordered_multimap<uInt64, tTaskRecord*> gLiveByName;
+// Every automatic name "_unnamedTask<N>" with N below it names a live task.
+uInt32 gAutomaticHint = 0;
+const wchar_t kAutomaticPrefix[] = L"_unnamedTask<";
+const size_t kAutomaticPrefixLength = sizeof kAutomaticPrefix / sizeof kAutomaticPrefix[0] - 1;
 
 const float64 kForever = HUGE_VAL;
+
+// The state lock's shared side: a thread counts itself in the stripe of its
+// identifier (each stripe on its own cache line, so that threads that share
+// the lock never write one line), unless the whole lock is held or wanted
+// (gWhole), when it waits for gStateLock instead. The whole lock is
+// gStateLock, gWhole set, and every stripe empty. The counts and gWhole are
+// sequentially consistent: a thread that counted itself then sees gWhole,
+// or the whole lock then sees its count.
+struct alignas(64) tStripe {
+    std::atomic<int32> sharers{0};
+};
+constexpr size_t kStripes = 16;
+tStripe gStripes[kStripes];
+alignas(64) std::atomic<int32> gWhole{0};
+
+tStripe* enterShared() {
+    tStripe* stripe = &gStripes[(GetCurrentThreadId() >> 2) % kStripes];
+    for (;;) {
+        stripe->sharers.fetch_add(1);
+        if (gWhole.load() == 0) return stripe;
+        stripe->sharers.fetch_sub(1);
+        AcquireSRWLockShared(&gStateLock);  // waits until the whole lock is given back
+        ReleaseSRWLockShared(&gStateLock);
+    }
+}
+void leaveShared(tStripe* stripe) { stripe->sharers.fetch_sub(1); }
+
+// With gStateLock held: shuts the shared side and waits until it is empty.
+void takeStripes() {
+    gWhole.store(1);
+    for (tStripe& s : gStripes)
+        for (int spins = 0; s.sharers.load() != 0; ++spins)
+            if (spins > 64) Sleep(0);
+}
+void giveStripes() { gWhole.store(0); }
+
+// The state lock shared, for what only looks up the registry.
+class tSharedStateLock {
+public:
+    tSharedStateLock() : stripe_(enterShared()) {}
+    ~tSharedStateLock() { leaveShared(stripe_); }
+    tSharedStateLock(const tSharedStateLock&) = delete;
+    tSharedStateLock& operator=(const tSharedStateLock&) = delete;
+
+private:
+    tStripe* stripe_;
+};
 
 // Test control: the memory of freed records, kept while addresses are kept
 // (each block's first bytes link to the next).
@@ -60,17 +194,47 @@ void sweepClearedTasks() {
             link = &record->next;
         }
     }
+    gClearedPending.store(gCleared != nullptr);
+}
+
+uInt64 nameHash(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
+    uInt64 hash = 14695981039346656037ull;  // FNV-1a over the upper-case units
+    for (size_t i = 0; i < name.size(); ++i) {
+        hash ^= uInt64(RtlUpcaseUnicodeChar(name[i]));
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 bool nameInUse(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
-    for (tTaskRecord* r = gLive; r; r = r->next)
-        if (sameNameW(r->name(), name)) return true;
+    auto range = gLiveByName.equal_range(nameHash(name));
+    for (auto i = range.first; i != range.second; ++i)
+        if (sameNameW(i->second->name(), name)) return true;
     return false;
 }
 
-// The first free automatic name "_unnamedTask<N>".
+// The number N of an automatic name "_unnamedTask<N>" (in any case, N in
+// decimal without leading zeros), or false for any other name.
+bool automaticNumber(const nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32& number) {
+    const size_t n = name.size();
+    if (n < kAutomaticPrefixLength + 2 || name[n - 1] != L'>' ||
+        !sameNameW(name.c_str(), kAutomaticPrefixLength, kAutomaticPrefix, kAutomaticPrefixLength))
+        return false;
+    const size_t first = kAutomaticPrefixLength, end = n - 1;
+    if (end - first > 10 || (name[first] == L'0' && end - first > 1)) return false;
+    uInt64 value = 0;
+    for (size_t i = first; i < end; ++i) {
+        if (name[i] < L'0' || name[i] > L'9') return false;
+        value = value * 10 + uInt64(name[i] - L'0');
+    }
+    if (value > 0xFFFFFFFFull) return false;
+    number = uInt32(value);
+    return true;
+}
+
+// The first free automatic name "_unnamedTask<N>", searched from the hint.
 bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name) {
-    for (uInt32 n = 0;; ++n) {
+    for (uInt32 n = gAutomaticHint;; ++n) {
         wchar_t digits[12];
         int count = 0;
         uInt32 v = n;
@@ -79,12 +243,53 @@ bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name) {
             v /= 10;
         } while (v);
         name.clear();
-        name.append(L"_unnamedTask<");
+        name.append(kAutomaticPrefix);
         while (count) name.push_back(digits[--count]);
         name.push_back(L'>');
         if (name.allocationFailed()) return false;
-        if (!nameInUse(name)) return true;
+        if (!nameInUse(name)) {
+            gAutomaticHint = n + 1;
+            return true;
+        }
     }
+}
+
+// Puts a record into the live tasks (newest first); false when the lookups
+// could not grow.
+bool linkLive(tTaskRecord* r) {
+    if (!gLiveByHandle.insert(r)) return false;
+    try {
+        gLiveByName.emplace(nameHash(r->name()), r);
+    } catch (...) {
+        gLiveByHandle.erase(r);
+        return false;
+    }
+    r->previous = nullptr;
+    r->next = gLive;
+    if (gLive) gLive->previous = r;
+    gLive = r;
+    return true;
+}
+
+// Takes a record out of the live tasks; its automatic number is free again.
+void unlinkLive(tTaskRecord* r) {
+    gLiveByHandle.erase(r);
+    auto range = gLiveByName.equal_range(nameHash(r->name()));
+    for (auto i = range.first; i != range.second; ++i) {
+        if (i->second == r) {
+            gLiveByName.erase(i);
+            break;
+        }
+    }
+    if (r->previous) {
+        r->previous->next = r->next;
+    } else {
+        gLive = r->next;
+    }
+    if (r->next) r->next->previous = r->previous;
+    r->next = r->previous = nullptr;
+    uInt32 number = 0;
+    if (automaticNumber(r->name(), number) && number < gAutomaticHint) gAutomaticHint = number;
 }
 
 float64 processClockNow() {
@@ -147,8 +352,11 @@ tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name,
         VQFRAME_RAISE(status, kVQFrameErrorNameInUse);
         return nullptr;
     }
-    record->next = gLive;
-    gLive = record;
+    if (!linkLive(record)) {
+        freeRecord(record);
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return nullptr;
+    }
     return record;
 }
 
@@ -272,6 +480,14 @@ void withLiveTask(const char* operation, tTask* task, nVQSTATUS100::tStatus2& st
     if (tTaskRecord* r = requireLiveTask(task, status)) body(*r);
 }
 
+// The same under the task's own lock, for what touches only the task's record.
+template <class Body>
+void withTaskLock(const char* operation, tTask* task, nVQSTATUS100::tStatus2& status, Body body) {
+    if (!frameEnter(operation, status)) return;
+    tTaskLock lock(task, status);
+    if (tTaskRecord* r = lock.record()) body(*r);
+}
+
 int32 codeOf(const nVQSTATUS100::tStatus2& status) { return status.getCode(); }
 
 // The test's control hook and its context, taken together.
@@ -305,15 +521,39 @@ void appendChannels(tTaskRecord& r, const nVQSTRING100::tWideStringList& added, 
 }  // namespace
 
 // ---- Shared with the framework's other sources ----
-tStateLock::tStateLock() { AcquireSRWLockExclusive(&gStateLock); }
-tStateLock::~tStateLock() { ReleaseSRWLockExclusive(&gStateLock); }
-SRWLOCK* stateLock() { return &gStateLock; }
+tStateLock::tStateLock() { lockState(); }
+tStateLock::~tStateLock() { unlockState(); }
+void lockState() {
+    AcquireSRWLockExclusive(&gStateLock);
+    takeStripes();
+}
+void unlockState() {
+    giveStripes();
+    ReleaseSRWLockExclusive(&gStateLock);
+}
+BOOL sleepWithStateLock(CONDITION_VARIABLE* changed, DWORD ms) {
+    giveStripes();
+    const BOOL woken = SleepConditionVariableSRW(changed, &gStateLock, ms, 0);
+    takeStripes();
+    return woken;
+}
+
+tTaskLookup::tTaskLookup(const tTask* task, nVQSTATUS100::tStatus2& status) : stripe_(enterShared()) {
+    record_ = requireLiveTask(task, status);
+}
+tTaskLookup::tTaskLookup(tTaskRecord& record) : record_(&record), stripe_(enterShared()) {}
+tTaskLookup::~tTaskLookup() { leaveShared(static_cast<tStripe*>(stripe_)); }
+
+tTaskLock::tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status) : tTaskLookup(task, status) {
+    if (record_) record_->taskLock.lock();
+}
+tTaskLock::tTaskLock(tTaskRecord& record) : tTaskLookup(record) { record_->taskLock.lock(); }
+tTaskLock::~tTaskLock() {
+    if (record_) record_->taskLock.unlock();
+}
 
 tTaskRecord* findLiveTask(const tTask* task) {
-    if (!task) return nullptr;
-    for (tTaskRecord* r = gLive; r; r = r->next)
-        if (&r->task == task) return r;
-    return nullptr;
+    return task ? gLiveByHandle.find(task) : nullptr;
 }
 
 tTaskRecord* firstLiveTask() { return gLive; }
@@ -350,10 +590,16 @@ tTaskSyncManager& tTaskSyncManager::getInstance() {
     return instance;
 }
 
+// The lookups need the state lock only shared: the registry changes only
+// under the whole lock, a use is counted atomically and a name never changes.
+// A cleared task still held is swept under the whole lock.
 tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getTaskMutex", status)) return nullptr;
-    tStateLock lock;
-    if (gCleared) sweepClearedTasks();
+    if (gClearedPending.load(std::memory_order_relaxed)) {
+        tStateLock lock;
+        sweepClearedTasks();
+    }
+    tSharedStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return nullptr;
     r->wrapper.useCount.fetch_add(1);
@@ -362,15 +608,16 @@ tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus
 
 void tTaskSyncManager::releaseTaskMutex(tMutexWrapper* wrapper) {
     if (!wrapper) return;
-    tStateLock lock;
     wrapper->useCount.fetch_sub(1);
-    if (gCleared) sweepClearedTasks();
+    if (!gClearedPending.load()) return;  // seq_cst with the sweep: a use given back after it looked is seen
+    tStateLock lock;
+    sweepClearedTasks();
 }
 
 void tTaskSyncManager::getTaskName(tTask* task, nVQSTRING100::tCaseInsensitiveBasicString& name,
                                    nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getTaskName", status)) return;
-    tStateLock lock;
+    tSharedStateLock lock;
     tTaskRecord* r = requireLiveTask(task, status);
     if (r && !name.assign(r->name())) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
@@ -423,7 +670,7 @@ tTaskRecord* createTaskFromConfig(const tSavedTaskConfig& saved, nVQSTATUS100::t
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
     }
     if (!restored || status.isFatal()) {  // undo: the caller gets no half-loaded task
-        gLive = r->next;
+        unlinkLive(r);
         freeRecord(r);
         return nullptr;
     }
@@ -496,9 +743,7 @@ void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& statu
         tStateLock lock;
         tTaskRecord* r = requireLiveTask(task, status);
         if (!r) return;
-        tTaskRecord** link = &gLive;
-        while (*link != r) link = &(*link)->next;
-        *link = r->next;
+        unlinkLive(r);
         r->dead = true;
         r->state = kTaskUnverified;
         wakeTask(r);
@@ -561,7 +806,7 @@ uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tSta
     return &r.properties.back().second;
 }
 void storeTaskProperty(tTask* task, const tPropertyRow& row, const uInt64* value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+    withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         if (r.state == kTaskRunning) {
             VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
             return;
@@ -575,7 +820,7 @@ void storeTaskProperty(tTask* task, const tPropertyRow& row, const uInt64* value
 }  // namespace
 
 void propertyGet(tTask* task, const tPropertyRow& row, uInt64& value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+    withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         if (uInt64* field = taskProperty(r, row, status)) value = *field;
     });
 }
@@ -622,7 +867,7 @@ bool hasCondition(const tTaskRecord& r, uInt32 list) {
 }  // namespace
 
 void propertyGet(tTask* task, const tPropertyRow& row, uInt32& value, nVQSTATUS100::tStatus2& status) {
-    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+    withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         nVQSTRING100::tWideStringList names;
         if (row.id == kTaskNumChans) {
             value = taskChannelCount(r);
@@ -641,7 +886,7 @@ void propertyGet(tTask* task, const tPropertyRow& row, uInt32& value, nVQSTATUS1
 
 void propertyGet(tTask* task, const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& value,
                  nVQSTATUS100::tStatus2& status) {
-    withLiveTask(row.operation, task, status, [&](tTaskRecord& r) {
+    withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         nVQSTRING100::tWideStringList names;
         bool made = true;
         if (row.id == kTaskChannels) {
@@ -736,9 +981,7 @@ void* vqsimCreateTask(const char* name, int32* status) {
 
 int32 vqsimLiveTaskCount(void) {
     tStateLock lock;
-    int32 n = 0;
-    for (tTaskRecord* r = gLive; r; r = r->next) ++n;
-    return n;
+    return int32(gLiveByHandle.size());
 }
 
 int32 vqsimClearedTasksHeld(void) {

@@ -209,12 +209,16 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
 // throw bad_alloc.
 int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales);
 // What the reader of a task keeps between reads.
+struct tReadScratch;  // acquisition.cpp: room the reads reuse under the task's lock
 struct tReaderState {
     explicit tReaderState(tTaskRecord& owner) : record(owner) {}
+    ~tReaderState();
+    tReaderState(const tReaderState&) = delete;
+    tReaderState& operator=(const tReaderState&) = delete;
     tTaskRecord& record;
-    std::vector<int16> rawRun;  // the raw codes of the run being scaled, channel after channel
-    uInt64 runPosition = 0;     // the first sample of that run
+    uInt64 runPosition = 0;     // the first sample of the run being scaled
     uInt32 lineWidth = 1;       // the bytes of one digital-lines element of the read being scaled
+    tReadScratch* scratch = nullptr;  // made by the first read
 };
 // The reader's operations of vqframe_channels.h.
 nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, nVQSTATUS100::tStatus2& status);

@@ -1,8 +1,37 @@
-// Synchronisation objects: Win32 semaphores, so that the releasing thread need
-// not be the one that acquired.
+// Synchronisation objects. A counting semaphore (kind 2) lives in user
+// space: the count is one atomic word; an acquire that finds it 0 waits on
+// the word's address (WaitOnAddress), and a release wakes a waiter only when
+// one is waiting, so an uncontended acquire and release never leave user
+// space. A lock (kind 1) stays a kernel semaphore: made faster, the event
+// registries' locks let a callback message be queued to a thread after its
+// last look at its queue, and the message's reference is lost (the event
+// stress test sees it). Neither is bound to a thread: any thread may release it.
 #include "vqplat.h"
 
 #include <windows.h>
+
+#include <atomic>
+#include <new>
+
+namespace {
+
+struct tSemaphore {
+    std::atomic<LONG> count;
+    std::atomic<LONG> waiters{0};
+    LONG maximum;
+    HANDLE kernel = nullptr;  // a lock (kind 1) waits on a kernel semaphore
+};
+
+// Takes one unit when the count is above 0.
+bool tryTake(tSemaphore& s) {
+    LONG have = s.count.load(std::memory_order_relaxed);
+    while (have > 0)
+        if (s.count.compare_exchange_weak(have, have - 1, std::memory_order_acquire, std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -10,21 +39,65 @@ tSyncHandle syncOpen(const tSyncOpenParams* params) {
     if (!params) return nullptr;
     LONG initial = params->kind == 1 ? 1 : (params->initialCount > 0 ? params->initialCount : 0);
     LONG maximum = params->kind == 1 ? 1 : 0x7FFFFFFF;
-    return CreateSemaphoreA(nullptr, initial, maximum, nullptr);
+    // Not from the counted allocator: its tests count what the callers allocate.
+    tSemaphore* s = new (std::nothrow) tSemaphore;
+    if (!s) return nullptr;
+    s->count.store(initial, std::memory_order_relaxed);
+    s->maximum = maximum;
+    if (params->kind == 1) {
+        s->kernel = CreateSemaphoreA(nullptr, initial, maximum, nullptr);
+        if (!s->kernel) {
+            delete s;
+            return nullptr;
+        }
+    }
+    return s;
 }
 
 void syncClose(tSyncHandle handle) {
-    if (handle) CloseHandle(static_cast<HANDLE>(handle));
+    if (!handle) return;
+    tSemaphore* s = static_cast<tSemaphore*>(handle);
+    if (s->kernel) CloseHandle(s->kernel);
+    delete s;
 }
 
 int32 syncAcquire(tSyncHandle handle, uInt32 timeoutMs, uInt32) {
     if (!handle) return -1;
-    DWORD r = WaitForSingleObject(static_cast<HANDLE>(handle), timeoutMs);
-    if (r == WAIT_OBJECT_0) return 0;
-    return r == WAIT_TIMEOUT ? 1 : -1;
+    tSemaphore& s = *static_cast<tSemaphore*>(handle);
+    if (s.kernel) {
+        const DWORD r = WaitForSingleObject(s.kernel, timeoutMs);
+        return r == WAIT_OBJECT_0 ? 0 : r == WAIT_TIMEOUT ? 1 : -1;
+    }
+    if (tryTake(s)) return 0;
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        DWORD wait = INFINITE;
+        if (timeoutMs != INFINITE) {
+            const ULONGLONG spent = GetTickCount64() - start;
+            if (spent >= timeoutMs) return tryTake(s) ? 0 : 1;
+            wait = DWORD(timeoutMs - spent);
+        }
+        s.waiters.fetch_add(1, std::memory_order_seq_cst);
+        LONG zero = 0;
+        // Sleeps only while the count is still 0; a release in between
+        // changes the word, and the wait returns at once.
+        if (s.count.load(std::memory_order_seq_cst) == 0) WaitOnAddress(&s.count, &zero, sizeof zero, wait);
+        s.waiters.fetch_sub(1, std::memory_order_relaxed);
+        if (tryTake(s)) return 0;
+    }
 }
 
 void syncRelease(tSyncHandle handle, uInt32) {
-    if (handle) ReleaseSemaphore(static_cast<HANDLE>(handle), 1, nullptr);
+    if (!handle) return;
+    tSemaphore& s = *static_cast<tSemaphore*>(handle);
+    if (s.kernel) {
+        ReleaseSemaphore(s.kernel, 1, nullptr);
+        return;
+    }
+    LONG have = s.count.load(std::memory_order_relaxed);
+    do {
+        if (have >= s.maximum) return;  // a full semaphore stays full, as a kernel one refuses
+    } while (!s.count.compare_exchange_weak(have, have + 1, std::memory_order_seq_cst, std::memory_order_relaxed));
+    if (s.waiters.load(std::memory_order_seq_cst) > 0) WakeByAddressSingle(&s.count);
 }
 }

@@ -109,12 +109,12 @@ inline bool prepareList(nVQATTR200::tAttributeList& list, uInt32 line, tStatus2&
 // one's value, read through its retrieval strategy, or differ(status) raises
 // the family's disagreement code. The value is written only when the status
 // holds no error at the end.
+// The list is the caller's, empty.
 template <class T, class S, tCastPolicy kPolicy, class Fetch, class Empty, class Differ>
 void getAgreedValue(nVQTASKSVC100::tTask* task, uInt32 listLine, Fetch&& fetch, Empty&& empty, Differ&& differ,
-                    T& value, tStatus2& status) {
+                    T& value, nVQATTR200::tAttributeList& list, tStatus2& status) {
     typedef tAttributeStep<T, S, kPolicy> tStep;
     nVQTASKSVC100::verifyAttributes(task, status);
-    nVQATTR200::tAttributeList list;
     prepareList(list, listLine, status);
     fetch(list, status);
     if (status.isFatal()) return;
@@ -125,6 +125,12 @@ void getAgreedValue(nVQTASKSVC100::tTask* task, uInt32 listLine, Fetch&& fetch, 
     if (!copyMade<T, S>(candidate, status)) return;
     if (tStep::anyDiffers(list, 1, candidate, status)) differ(status);
     if (status.isNotFatal()) value = std::move(candidate);
+}
+template <class T, class S, tCastPolicy kPolicy, class Fetch, class Empty, class Differ>
+void getAgreedValue(nVQTASKSVC100::tTask* task, uInt32 listLine, Fetch&& fetch, Empty&& empty, Differ&& differ,
+                    T& value, tStatus2& status) {
+    nVQATTR200::tAttributeList list;
+    getAgreedValue<T, S, kPolicy>(task, listLine, fetch, empty, differ, value, list, status);
 }
 
 // Attaches the error context of a failed set to the call's failure: fetch

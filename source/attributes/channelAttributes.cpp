@@ -14,11 +14,34 @@ namespace {
 // The transaction status starts as the call's status right after the
 // transaction began (when that is not zero); it ends the transaction and
 // joins the call's status by the merge rule.
+// The attribute and transaction lists of one channel call, with room for a
+// few channels in the call's own frame: a call allocates only when its list
+// must grow beyond that (and -50352 stays for when it cannot).
+class tCallLists {
+public:
+    tCallLists() = default;
+    tCallLists(const tCallLists&) = delete;
+    tCallLists& operator=(const tCallLists&) = delete;
+
+private:
+    static const size_t kInPlace = 16;
+    alignas(nVQATTR200::iAttribute*) unsigned char listRoom_[kInPlace * sizeof(nVQATTR200::iAttribute*)];
+    alignas(nVQATTR200::iAttributeTransaction*) unsigned char
+        transactionRoom_[kInPlace * sizeof(nVQATTR200::iAttributeTransaction*)];
+    tAttributeList ownList_{listRoom_, kInPlace};
+    tAttributeTransactionList ownTransactions_{transactionRoom_, kInPlace};
+
+public:
+    tAttributeList* const list = &ownList_;
+    tAttributeTransactionList* const transactions = &ownTransactions_;
+};
+
 class tTransaction {
 public:
-    tTransaction(tTask* task, const tWideStringList& names, tAttributeID id, tAttributeList& list, uInt32 listLine,
+    tTransaction(tTask* task, const tWideStringList& names, tAttributeID id, tCallLists& lists, uInt32 listLine,
                  tStatus2& status)
-        : id_(id), status_(status) {
+        : id_(id), status_(status), transactions_(*lists.transactions) {
+        tAttributeList& list = *lists.list;
         prepareList(list, listLine, status);
         nVQTASKSVC100::getChannelAttributeList(task, id, names, list, transactions_, status);
         nVQTASKSVC100::beginAttributeTransaction(transactions_, id, status);
@@ -35,7 +58,7 @@ private:
     tAttributeID id_;
     tStatus2& status_;
     tStatus2 own_;
-    tAttributeTransactionList transactions_;
+    tAttributeTransactionList& transactions_;
 };
 
 // Attaches the error context of the attribute at index to the call's failure.
@@ -70,6 +93,7 @@ template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStringList& names, tAttributeID id,
                                                     T& value, tStatus2& status) {
     // An observable attribute is also of the plain class.
+    tCallLists lists;
     getAgreedValue<T, S, tStep::kPolicy>(
         task, lines.getList,
         [&](tAttributeList& list, tStatus2& s) { nVQTASKSVC100::getChannelAttributeList(task, id, names, list, s); },
@@ -84,14 +108,15 @@ void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStri
                 count == 0 ? lines.differNoName : count == 1 ? lines.differOneName : lines.differSeveralNames;
             raiseWithPropertyId(id, code, kComponentName, kGenericAttributesSource, line, s);
         },
-        value, status);
+        value, *lists.list, status);
 }
 
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStringList& names, tAttributeID id,
                                             const T& value, tStatus2& status) {
-    tAttributeList list;
-    tTransaction transaction(task, names, id, list, lines.setList, status);
+    tCallLists lists;
+    tAttributeList& list = *lists.list;
+    tTransaction transaction(task, names, id, lists, lines.setList, status);
     if (status.isFatal()) return;
     if (list.empty()) return refuseEmptyList(id, lines.getEmpty, status);
     uInt32 changed = 0;
@@ -108,8 +133,9 @@ void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStri
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::reset(tTask* task, const tWideStringList& names, tAttributeID id,
                                               tStatus2& status) {
-    tAttributeList list;
-    tTransaction transaction(task, names, id, list, lines.resetList, status);
+    tCallLists lists;
+    tAttributeList& list = *lists.list;
+    tTransaction transaction(task, names, id, lists, lines.resetList, status);
     if (status.isFatal()) return;
     if (list.empty()) return refuseEmptyList(id, lines.getEmpty, status);
     uInt32 changed = 0;

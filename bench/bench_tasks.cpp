@@ -1,0 +1,78 @@
+// What tasks cost: create + one AI channel + clear against a bare exported
+// function (one interlocked pair); a property get on the oldest of 1,000 live
+// tasks against the same get on a lone task; and creating (and clearing) a
+// named and an automatically named task with 1,000 live tasks against with one.
+#include <vector>
+
+#include "benchHarness.h"
+#include "vqcbind.h"
+#include "vqsim.h"
+
+extern "C" __declspec(dllimport) int benchBareCall(void* task);
+
+namespace {
+
+constexpr int kLive = 1000;
+int gFailures = 0;
+
+void check(int32 code) {
+    if (code != 0) ++gFailures;
+}
+
+TaskHandle makeTask(const char* name) {
+    TaskHandle task = nullptr;
+    check(OrvelCreateTask(name, &task));
+    check(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, nullptr));
+    return task;
+}
+
+}  // namespace
+
+int main() {
+    vqsimTapSetCapture(0);
+    const int repeats = 15;
+    bench::tResult bare = bench::measure("bare export (interlocked inc + dec)", [] { benchBareCall(nullptr); });
+    bench::tResult lifecycle = bench::measure(
+        "create + AI channel + clear", [] { check(OrvelClearTask(makeTask(""))); }, repeats, 200);
+    bench::compare(lifecycle, bare);
+
+    // The oldest task is the first one made; the others come after it.
+    TaskHandle oldest = makeTask("bench oldest");
+    float64 value = 0;
+    auto get = [&] { check(OrvelGetAIMax(oldest, "", &value)); };
+    auto createNamed = [] {
+        TaskHandle task = nullptr;
+        check(OrvelCreateTask("bench named", &task));
+        check(OrvelClearTask(task));
+    };
+    auto createUnnamed = [] {
+        TaskHandle task = nullptr;
+        check(OrvelCreateTask("", &task));
+        check(OrvelClearTask(task));
+    };
+    bench::tResult getLone = bench::measure("OrvelGetAIMax, 1 live task", get, repeats, 20000);
+    bench::tResult namedLone = bench::measure("create + clear named, 1 live task", createNamed, 9, 50);
+    bench::tResult unnamedLone = bench::measure("create + clear unnamed, 1 live task", createUnnamed, 9, 50);
+
+    std::vector<TaskHandle> others;
+    for (int i = 1; i < kLive; ++i) {
+        TaskHandle task = nullptr;
+        check(OrvelCreateTask("", &task));  // automatically named, as the unnamed creation must skip them
+        others.push_back(task);
+    }
+    bench::tResult getMany = bench::measure("OrvelGetAIMax on the oldest, 1000 live tasks", get, repeats, 20000);
+    bench::tResult namedMany = bench::measure("create + clear named, 1000 live tasks", createNamed, 9, 50);
+    bench::tResult unnamedMany =
+        bench::measure("create + clear unnamed, 1000 live tasks", createUnnamed, 9, 50);
+    bench::compare(getMany, getLone);
+    bench::compare(namedMany, namedLone);
+    bench::compare(unnamedMany, unnamedLone);
+
+    for (TaskHandle task : others) check(OrvelClearTask(task));
+    check(OrvelClearTask(oldest));
+    if (gFailures) {
+        printf("%d calls failed\n", gFailures);
+        return 1;
+    }
+    return 0;
+}
