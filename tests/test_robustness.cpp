@@ -135,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NegativeCounterSize, ::testing::ValuesIn(kNegati
 // channel, a channel without the property, a handle that names no task, and
 // each allocation failing in turn.
 TEST_F(Robustness, AFailingStringListGetWritesNothingIntoTheBuffer) {
-    addVoltageChannel();
+    // More channels than a call's own list has room for, so the get allocates.
+    addVoltageChannel("Dev1/ai0:15");
+    addVoltageChannel("Dev2/ai0");
     struct tCase {
         const char* name;
         TaskHandle task;
