@@ -232,8 +232,8 @@ bool deliverInFrame(const tDelivery& delivery, int32 value) {
 bool fireOnce(tDelivery* delivery, int32 value) {
     if (delivery->directCall) return deliverInFrame(*delivery, value);
     delivery->refs.fetch_add(1);
-    if (!delivery->window || !PostMessageA(delivery->window, messageOf(delivery->kind),
-                                           reinterpret_cast<WPARAM>(delivery), LPARAM(value)))
+    if (!postToCallbackWindow(delivery->window, messageOf(delivery->kind), reinterpret_cast<uintptr_t>(delivery),
+                              intptr_t(value)))
         releaseDelivery(delivery);
     return true;
 }
@@ -305,6 +305,7 @@ namespace {
 struct tWindowNode {
     HWND window;
     tWindowNode* next;
+    bool closing;  // being destroyed: nothing more is posted to it
 };
 SRWLOCK gWindowsLock = SRWLOCK_INIT;
 tWindowNode* gWindows = nullptr;  // every thread's callback window, for the unload
@@ -313,9 +314,15 @@ bool trackWindow(HWND window) {
     void* memory = _memNewUsingCRT(sizeof(tWindowNode), 0, nullptr);
     if (!memory) return false;
     AcquireSRWLockExclusive(&gWindowsLock);
-    gWindows = new (memory) tWindowNode{window, gWindows};
+    gWindows = new (memory) tWindowNode{window, gWindows, false};
     ReleaseSRWLockExclusive(&gWindowsLock);
     return true;
+}
+
+tWindowNode* windowNode(HWND window) {
+    for (tWindowNode* node = gWindows; node; node = node->next)
+        if (node->window == window) return node;
+    return nullptr;
 }
 
 void untrackWindow(HWND window) {
@@ -532,9 +539,23 @@ void unregisterEventWindowClass() {
     gClassRegistered = false;
 }
 
+bool postToCallbackWindow(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (!window) return false;
+    AcquireSRWLockShared(&gWindowsLock);
+    const tWindowNode* node = windowNode(static_cast<HWND>(window));
+    const bool posted =
+        !(node && node->closing) && PostMessageA(static_cast<HWND>(window), message, WPARAM(wParam), LPARAM(lParam));
+    ReleaseSRWLockShared(&gWindowsLock);
+    return posted;
+}
+
 void destroyEventWindow(void* handle) {
     HWND window = static_cast<HWND>(handle);
-    untrackWindow(window);
+    // Closed to posters first: a post between the drain and the destruction
+    // would stay queued for no window, its reference never given back.
+    AcquireSRWLockExclusive(&gWindowsLock);
+    if (tWindowNode* node = windowNode(window)) node->closing = true;
+    ReleaseSRWLockExclusive(&gWindowsLock);
     // Messages still queued would reach no one: give their references back
     // and release the marks their release messages were to release.
     MSG message;
@@ -543,6 +564,7 @@ void destroyEventWindow(void* handle) {
         else if (message.message == kReleaseClearedTaskMessage) releaseClearedTask(reinterpret_cast<void*>(message.wParam));
     }
     DestroyWindow(window);
+    untrackWindow(window);
 }
 
 void endDeliveriesOfClearedTask(void* task) {

@@ -2,11 +2,18 @@
 // thread detach and unload, and the end of a cleared task's deliveries.
 #pragma once
 
+#include <stdint.h>
+
 namespace nVQCBIND100 {
 
 // Destroys a callback window of the calling thread, dropping the events still
 // queued for it and releasing the marks of its queued release messages.
 void destroyEventWindow(void* window);
+// Posts a message to a callback window; false when the post failed or the
+// window is being destroyed. Its destruction first closes it to posters and
+// then drains what was posted, so no message stays queued for a window that
+// is gone, holding a reference or a mark.
+bool postToCallbackWindow(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // At unload: the callback windows other threads still have get the default
 // window procedure, and the events queued for them are dropped.
 void detachEventWindowsAtUnload();

@@ -1,5 +1,7 @@
 #include "eventRegistries.h"
 
+#include "cevents.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -175,8 +177,7 @@ namespace {
 // message in the application's own loop, reaching no window procedure: a
 // message that cannot be posted would leave the task muted until its next start.
 bool postReleaseTo(void* task, void* window) {
-    if (window && PostMessageA(static_cast<HWND>(window), kReleaseClearedTaskMessage, reinterpret_cast<WPARAM>(task), 0))
-        return true;
+    if (postToCallbackWindow(window, kReleaseClearedTaskMessage, reinterpret_cast<uintptr_t>(task), 0)) return true;
     releaseClearedTask(task);
     return false;
 }
