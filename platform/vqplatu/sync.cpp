@@ -1,11 +1,9 @@
-// Synchronisation objects. A counting semaphore (kind 2) lives in user
-// space: the count is one atomic word; an acquire that finds it 0 waits on
-// the word's address (WaitOnAddress), and a release wakes a waiter only when
-// one is waiting, so an uncontended acquire and release never leave user
-// space. A lock (kind 1) stays a kernel semaphore: made faster, the event
-// registries' locks let a callback message be queued to a thread after its
-// last look at its queue, and the message's reference is lost (the event
-// stress test sees it). Neither is bound to a thread: any thread may release it.
+// Synchronisation objects: a lock (kind 1, a semaphore of one unit) and a
+// counting semaphore (kind 2) live in user space. The count is one atomic
+// word; an acquire that finds it 0 waits on the word's address
+// (WaitOnAddress), and a release wakes a waiter only when one is waiting, so
+// an uncontended acquire and release never leave user space. Neither is bound
+// to a thread: any thread may release it.
 #include "vqplat.h"
 
 #include <windows.h>
@@ -19,7 +17,6 @@ struct tSemaphore {
     std::atomic<LONG> count;
     std::atomic<LONG> waiters{0};
     LONG maximum;
-    HANDLE kernel = nullptr;  // a lock (kind 1) waits on a kernel semaphore
 };
 
 // Takes one unit when the count is above 0.
@@ -44,30 +41,18 @@ tSyncHandle syncOpen(const tSyncOpenParams* params) {
     if (!s) return nullptr;
     s->count.store(initial, std::memory_order_relaxed);
     s->maximum = maximum;
-    if (params->kind == 1) {
-        s->kernel = CreateSemaphoreA(nullptr, initial, maximum, nullptr);
-        if (!s->kernel) {
-            delete s;
-            return nullptr;
-        }
-    }
     return s;
 }
 
 void syncClose(tSyncHandle handle) {
     if (!handle) return;
     tSemaphore* s = static_cast<tSemaphore*>(handle);
-    if (s->kernel) CloseHandle(s->kernel);
     delete s;
 }
 
 int32 syncAcquire(tSyncHandle handle, uInt32 timeoutMs, uInt32) {
     if (!handle) return -1;
     tSemaphore& s = *static_cast<tSemaphore*>(handle);
-    if (s.kernel) {
-        const DWORD r = WaitForSingleObject(s.kernel, timeoutMs);
-        return r == WAIT_OBJECT_0 ? 0 : r == WAIT_TIMEOUT ? 1 : -1;
-    }
     if (tryTake(s)) return 0;
     const ULONGLONG start = GetTickCount64();
     for (;;) {
@@ -90,10 +75,6 @@ int32 syncAcquire(tSyncHandle handle, uInt32 timeoutMs, uInt32) {
 void syncRelease(tSyncHandle handle, uInt32) {
     if (!handle) return;
     tSemaphore& s = *static_cast<tSemaphore*>(handle);
-    if (s.kernel) {
-        ReleaseSemaphore(s.kernel, 1, nullptr);
-        return;
-    }
     LONG have = s.count.load(std::memory_order_relaxed);
     do {
         if (have >= s.maximum) return;  // a full semaphore stays full, as a kernel one refuses
