@@ -265,6 +265,35 @@ TEST_F(Tasks, EndingRequestsMarkBeforeTheFrameworkActsAndStartReleasesTheMark) {
     EXPECT_FALSE(isTaskCleared(task_));
 }
 
+// A mark that cannot be stored fails the request with -50352 before the
+// framework acts: the framework never stops, aborts or destroys the task
+// unmarked, whichever allocation fails.
+TEST_F(Tasks, AnEndingRequestWhoseMarkCannotBeStoredFailsBeforeTheFrameworkActs) {
+    tHookLog log{task_, {}};
+    vqsimSetControlHook(noteMark, &log);
+    const int32 actions[] = {Orvel_Val_Task_Stop, Orvel_Val_Task_Unreserve, Orvel_Val_Task_Abort};
+    int32 refused = 0;
+    for (int32 action : actions) {
+        for (int64 n = 1; n <= 40; ++n) {
+            SCOPED_TRACE(testing::Message() << "action " << action << ", allocation " << n);
+            ASSERT_EQ(OrvelStartTask(task_), 0);
+            releaseClearedTask(task_);  // the start leaves no mark of its own
+            log.seen.clear();
+            vqsimFailAllocation(n);
+            const int32 code = OrvelTaskControl(task_, action);
+            vqsimFailAllocation(0);
+            for (const tHookSeen& seen : log.seen) {
+                if (seen.action == action) {
+                    EXPECT_TRUE(seen.marked);  // never unmarked
+                }
+            }
+            if (code == OrvelErrorOutOfMemory && log.seen.empty()) ++refused;
+            OrvelStopTask(task_);
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 // With synchronous callbacks the mark stays until the owning thread
 // dispatches the release message, which is queued behind the events posted
 // before the stop; a restart before that does not release it.

@@ -103,6 +103,11 @@ void releaseMarkOfGoneTask(tTask* task, const tStatus2& status) {
     if (status.getCode() == kVQFrameErrorInvalidTask) releaseClearedTask(task);
 }
 
+// A mark that could not be stored: the request fails before the framework acts.
+void raiseOutOfMemory(tStatus2& status, uInt32 line) {
+    if (status.isNotFatal()) raise(status, kErrorOutOfMemory, kFile, line);
+}
+
 bool isEndingAction(int32 action) {
     return action == Orvel_Val_Task_Start || action == Orvel_Val_Task_Stop || action == Orvel_Val_Task_Unreserve ||
            action == Orvel_Val_Task_Abort;
@@ -121,7 +126,8 @@ void controlTask(tTask* task, int32 action, tStatus2& status) {
         // task would keep its mark for good.
         tTaskUse use(task);
         if (!use.valid()) return nVQTASKSVC100::MAPIControl130(task, action, detail, status);
-        markTaskCleared(task);
+        // Unmarked, the task's queued callbacks would run after the stop.
+        if (!markTaskCleared(task)) return raiseOutOfMemory(status, __LINE__);
         nVQTASKSVC100::MAPIControl130(task, action, detail, status);
         releaseMarkOfGoneTask(task, status);
         postReleaseClearedTask(task);
@@ -145,7 +151,7 @@ void clearTask(tTask* task, tStatus2& status) {
     // destroy (deliveries, mark, callback record) reaches this task only. A
     // handle that names no task is not marked: nothing would release it.
     tTaskUse use(task);
-    if (task && use.valid()) markTaskCleared(task);
+    if (task && use.valid() && !markTaskCleared(task)) return raiseOutOfMemory(status, __LINE__);
     nVQTASKSVC100::MAPIDestroyTask(task, nullptr, status);
     const bool destroyed = status.isNotFatal();
     // The framework fires none of the task's actions any more and has no fire
@@ -192,7 +198,11 @@ void abortTaskUnlocked(tTask* task, tStatus2& status, bool toOwnerWindow) {
         manager.releaseTaskMutex(wrapper);
         return;
     }
-    markTaskCleared(task);
+    if (!markTaskCleared(task)) {
+        raiseOutOfMemory(status, __LINE__);
+        manager.releaseTaskMutex(wrapper);
+        return;
+    }
     nVQTASKSVC100::MAPIAbort(task, status);
     releaseMarkOfGoneTask(task, status);
     manager.releaseTaskMutex(wrapper);

@@ -46,13 +46,14 @@ void tRegistryLock::acquire() { syncAcquire(handle_, 0xFFFFFFFFu, 0); }
 
 void tRegistryLock::release() { syncRelease(handle_, 0); }
 
-void tClearedTaskSet::mark(tTaskKey task) {
+bool tClearedTaskSet::mark(tTaskKey task) {
     tLockHolder hold(lock_);
     try {
         keys_.insert(task);
     } catch (const std::bad_alloc&) {
-        // the key stays out; nobody is told
+        return false;  // the caller fails before the framework acts unmarked
     }
+    return true;
 }
 
 void tClearedTaskSet::release(tTaskKey task) {
@@ -143,8 +144,8 @@ void tSyncCallbackRegistry::erase(tTaskKey task) {
     records_.erase(task);
 }
 
-void markTaskCleared(void* task) {
-    if (task) clearedTasks().mark(keyOf(task));
+bool markTaskCleared(void* task) {
+    return !task || clearedTasks().mark(keyOf(task));
 }
 
 void releaseClearedTask(void* task) { clearedTasks().release(keyOf(task)); }

@@ -34,7 +34,7 @@ private:
 
 class tClearedTaskSet {
 public:
-    void mark(tTaskKey task);
+    bool mark(tTaskKey task);  // false when the key could not be stored
     void release(tTaskKey task);
     bool contains(tTaskKey task);
 
@@ -81,7 +81,8 @@ tClearedTaskSet& clearedTasks();
 tSyncCallbackRegistry& syncCallbacks();
 
 // Internal operations on the registries.
-void markTaskCleared(void* task);
+// False when the mark could not be stored (out of memory); a NULL task needs none.
+bool markTaskCleared(void* task);
 void releaseClearedTask(void* task);
 bool isTaskCleared(void* task);
 uInt32 getCallbackThread(void* task);
