@@ -957,7 +957,8 @@ int32 applyAttributeChanges(tChannelAttributes* set, const tSavedAttributes& cha
 
 bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out) {
     bool held = false;
-    for (tAttributeBase* a : set ? set->attributes : std::vector<tAttributeBase*>()) {
+    if (!set) return false;
+    for (tAttributeBase* a : set->attributes) {
         visitAttribute(a, [&](auto& typed, auto*) {
             typedef typename std::remove_reference<decltype(typed)>::type tTyped;
             if constexpr (std::is_same<typename tTyped::tSerialization, tScaleNameAttributeSerializationStrategy>::value) {
