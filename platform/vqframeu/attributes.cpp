@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -246,16 +248,35 @@ public:
 namespace nVQTASKSVC100 {
 
 struct tChannelAttributes final : iAttributeOwner {
+    tChannelAttributes() = default;
+    tChannelAttributes(const tChannelAttributes&) = delete;
+    tChannelAttributes& operator=(const tChannelAttributes&) = delete;
     ~tChannelAttributes() {
         for (tAttributeBase* a : attributes) release(a);
+        _memDelete(block);
     }
-    // Deletes an attribute of the set unless it is borrowed.
+    // Deletes an attribute of the set unless it is borrowed; one that lives
+    // in the set's block is only destroyed there.
     void release(tAttributeBase* a) {
-        if (std::find(borrowed.begin(), borrowed.end(), a) == borrowed.end()) delete a;
+        if (!a || std::find(borrowed.begin(), borrowed.end(), a) != borrowed.end()) return;
+        if (inBlock(a)) {
+            a->~tAttributeBase();
+            return;
+        }
+        delete a;
+    }
+    bool inBlock(const void* a) const {
+        const uInt8* p = static_cast<const uInt8*>(a);
+        const uInt8* begin = static_cast<const uInt8*>(block);
+        return begin && p >= begin && p < begin + blockSize;
     }
     uInt32 isLocked(tStatus2&) const override { return locked ? 1 : 0; }
 
     bool locked = false;
+    // The attributes of the catalogue's rows, made side by side in one block
+    // of the platform allocator (one allocation for all of them).
+    void* block = nullptr;
+    size_t blockSize = 0;
     std::vector<tAttributeBase*> attributes;  // owned but for the borrowed ones; NULL where test control removed one
     std::vector<tAttributeBase*> borrowed;    // held elsewhere (addBorrowedAttribute)
     std::vector<uInt32> ids;                  // the identifier of each slot
@@ -373,39 +394,66 @@ bool visitAttribute(tAttributeBase* a, F f) {
 }
 
 template <class T, class S>
-tAttributeBase* newTyped(bool observable, tAttributeID id) {
-    if (observable) return new tAttributeObservable<T, S>(id);
-    return new tAttribute<T, S>(id);
-}
+struct tKindTag {
+    typedef T tValue;
+    typedef S tSerialization;
+};
 
-// A scale-name attribute is made with the coercer that refuses a name that names no scale.
-tAttributeBase* newScaleName(bool observable, tAttributeID id) {
-    typedef tScaleNameAttributeSerializationStrategy S;
-    tAttribute<tWideString, S>* a =
-        observable ? new tAttributeObservable<tWideString, S>(id)
-                   : new tAttribute<tWideString, S>(id);
-    if (a) a->coercer = scaleNameCoercer();  // NULL when it could not be allocated
-    return a;
-}
-
-tAttributeBase* newAttribute(int32 kind, bool observable, tAttributeID id) {
+// f(tKindTag<T, S>()) for the value type and serialization of a kind; false
+// for no kind.
+template <class F>
+bool withKind(int32 kind, F&& f) {
     typedef tAttributeSerializationStrategy P;
     switch (kind) {
-    case kAttributeU32: return newTyped<uInt32, P>(observable, id);
-    case kAttributeI32: return newTyped<int32, P>(observable, id);
-    case kAttributeI64: return newTyped<int64, P>(observable, id);
-    case kAttributeU64: return newTyped<uInt64, P>(observable, id);
-    case kAttributeF64: return newTyped<float64, P>(observable, id);
-    case kAttributeString: return newTyped<tWideString, P>(observable, id);
-    case kAttributeScaleName: return newScaleName(observable, id);
-    case kAttributeChannelName:
-        return newTyped<tWideString, tChannelNameAttributeSerializationStrategy>(observable, id);
-    case kAttributeStringList: return newTyped<tWideStringVector, P>(observable, id);
-    case kAttributeF64Vector: return newTyped<tVector<float64>, P>(observable, id);
-    case kAttributeI32Vector: return newTyped<tVector<int32>, P>(observable, id);
-    case kAttributeTime: return newTyped<tMKTimeAbsolute, P>(observable, id);
-    default: return nullptr;
+    case kAttributeU32: f(tKindTag<uInt32, P>()); return true;
+    case kAttributeI32: f(tKindTag<int32, P>()); return true;
+    case kAttributeI64: f(tKindTag<int64, P>()); return true;
+    case kAttributeU64: f(tKindTag<uInt64, P>()); return true;
+    case kAttributeF64: f(tKindTag<float64, P>()); return true;
+    case kAttributeString: f(tKindTag<tWideString, P>()); return true;
+    case kAttributeScaleName: f(tKindTag<tWideString, tScaleNameAttributeSerializationStrategy>()); return true;
+    case kAttributeChannelName: f(tKindTag<tWideString, tChannelNameAttributeSerializationStrategy>()); return true;
+    case kAttributeStringList: f(tKindTag<tWideStringVector, P>()); return true;
+    case kAttributeF64Vector: f(tKindTag<tVector<float64>, P>()); return true;
+    case kAttributeI32Vector: f(tKindTag<tVector<int32>, P>()); return true;
+    case kAttributeTime: f(tKindTag<tMKTimeAbsolute, P>()); return true;
+    default: return false;
     }
+}
+
+size_t roundedToAlignment(size_t bytes) {
+    const size_t align = alignof(std::max_align_t);
+    return (bytes + align - 1) / align * align;
+}
+
+// The room an attribute of a kind takes in a set's block: its size rounded
+// up to the allocator's alignment, so the next one starts aligned.
+size_t attributeFootprint(int32 kind, bool observable) {
+    size_t size = 0;
+    withKind(kind, [&](auto tag) {
+        typedef decltype(tag) tTag;
+        typedef typename tTag::tValue T;
+        typedef typename tTag::tSerialization S;
+        size = observable ? sizeof(tAttributeObservable<T, S>) : sizeof(tAttribute<T, S>);
+    });
+    return roundedToAlignment(size);
+}
+
+// An attribute of a kind, made by the platform allocator. A scale-name
+// attribute is made with the coercer that refuses a name that names no
+// scale. NULL for no kind or no memory.
+tAttributeBase* newAttribute(int32 kind, bool observable, tAttributeID id) {
+    tAttributeBase* made = nullptr;
+    withKind(kind, [&](auto tag) {
+        typedef decltype(tag) tTag;
+        typedef typename tTag::tValue T;
+        typedef typename tTag::tSerialization S;
+        tAttribute<T, S>* a = observable ? new tAttributeObservable<T, S>(id) : new tAttribute<T, S>(id);
+        if constexpr (std::is_same<S, tScaleNameAttributeSerializationStrategy>::value)
+            if (a) a->coercer = scaleNameCoercer();  // NULL when it could not be allocated
+        made = a;
+    });
+    return made;
 }
 
 }  // namespace
@@ -770,29 +818,147 @@ bool deriveAttributes(tChannelAttributes& set, const tCreatorRow& creator, const
 
 namespace {
 
-// The catalogue rows that apply to a creator, in catalogue order: worked out
-// once per creator, as they depend on nothing else.
-const std::vector<uInt32>& rowsOfCreator(const tCreatorRow& creator) {
+// How a creator's channels get their attributes, worked out once per
+// creator, as it depends on nothing else: the catalogue rows that apply, in
+// catalogue order, with the room each takes in the set's block, and for
+// each creation argument the slot whose attribute it sets (kArgumentAdds: an
+// attribute of its own added after the others; kArgumentSetsNone: none).
+constexpr int32 kArgumentAdds = -2;
+constexpr int32 kArgumentSetsNone = -1;
+struct tCreatorPlan {
+    std::vector<uInt32> rows;
+    // Each row's room: its attribute and, for a vector, the elements of its
+    // default, requested and coerced values, which start in the block.
+    std::vector<uInt32> footprints;
+    size_t bytes = 0;  // all of them
+    // A vector row's default elements: numbers[first[r]] on, count[r] of them.
+    std::vector<float64> numbers;
+    std::vector<uInt32> first, count;
+    std::vector<int32> argumentSlots;
+};
+
+// The room of the elements of one value of a vector row's attribute (0 for
+// other kinds).
+size_t elementRoom(int32 kind, size_t count) {
+    if (kind == kAttributeF64Vector) return roundedToAlignment(count * sizeof(float64));
+    if (kind == kAttributeI32Vector) return roundedToAlignment(count * sizeof(int32));
+    return 0;
+}
+
+// The first slot of the identifier among ids, or -1.
+int32 firstSlotOf(const std::vector<uInt32>& ids, uInt32 id) {
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == id) return int32(i);
+    return -1;
+}
+
+// A creation argument sets the attribute of its own identifier, else that of
+// the first applying row that names the argument; one with an identifier
+// that no attribute of the channel has adds one.
+void planArguments(const tCreatorRow& creator, tCreatorPlan& plan) {
+    std::vector<uInt32> ids;
+    for (uInt32 index : plan.rows) ids.push_back(kAttributeCatalogue[index].id);
+    for (size_t i = 0; i < creator.argCount; ++i) {
+        const tArgument& arg = creator.args[i];
+        int32 slot = arg.attributeID ? firstSlotOf(ids, arg.attributeID) : -1;
+        for (size_t r = 0; slot < 0 && r < sizeof kAttributeCatalogue / sizeof kAttributeCatalogue[0]; ++r) {
+            const tAttributeCatalogueRow& row = kAttributeCatalogue[r];
+            if (row.argument && nameListed(row.argument, arg.name) && rowApplies(row, creator))
+                slot = firstSlotOf(ids, row.id);
+        }
+        if (slot < 0 && arg.attributeID) {
+            ids.push_back(arg.attributeID);
+            plan.argumentSlots.push_back(kArgumentAdds);
+            continue;
+        }
+        plan.argumentSlots.push_back(slot < 0 ? kArgumentSetsNone : slot);
+    }
+}
+
+const tCreatorPlan& planOfCreator(const tCreatorRow& creator) {
     static SRWLOCK lock = SRWLOCK_INIT;
-    static std::unordered_map<const tCreatorRow*, std::vector<uInt32>>* known =
-        new std::unordered_map<const tCreatorRow*, std::vector<uInt32>>();  // lives as long as the process
+    static std::unordered_map<const tCreatorRow*, tCreatorPlan>* known =
+        new std::unordered_map<const tCreatorRow*, tCreatorPlan>();  // lives as long as the process
     AcquireSRWLockShared(&lock);
     auto found = known->find(&creator);
-    const std::vector<uInt32>* have = found != known->end() ? &found->second : nullptr;
+    const tCreatorPlan* have = found != known->end() ? &found->second : nullptr;
     ReleaseSRWLockShared(&lock);
     if (have) return *have;  // entries are never changed or removed, and stay where they are
-    std::vector<uInt32> rows;
-    for (size_t i = 0; i < sizeof kAttributeCatalogue / sizeof kAttributeCatalogue[0]; ++i)
-        if (rowApplies(kAttributeCatalogue[i], creator)) rows.push_back(uInt32(i));
+    tCreatorPlan plan;
+    for (size_t i = 0; i < sizeof kAttributeCatalogue / sizeof kAttributeCatalogue[0]; ++i) {
+        const tAttributeCatalogueRow& row = kAttributeCatalogue[i];
+        if (!rowApplies(row, creator)) continue;
+        plan.rows.push_back(uInt32(i));
+        std::vector<float64> elements;
+        sourceOfRow(row, elements);
+        plan.first.push_back(uInt32(plan.numbers.size()));
+        plan.count.push_back(uInt32(elements.size()));
+        plan.numbers.insert(plan.numbers.end(), elements.begin(), elements.end());
+        plan.footprints.push_back(
+            uInt32(attributeFootprint(row.kind, row.observable) + 3 * elementRoom(row.kind, elements.size())));
+        plan.bytes += plan.footprints.back();
+    }
+    planArguments(creator, plan);
     AcquireSRWLockExclusive(&lock);
     try {
-        const std::vector<uInt32>& entry = known->emplace(&creator, std::move(rows)).first->second;
+        const tCreatorPlan& entry = known->emplace(&creator, std::move(plan)).first->second;
         ReleaseSRWLockExclusive(&lock);
         return entry;
     } catch (...) {
         ReleaseSRWLockExclusive(&lock);
         throw;
     }
+}
+
+// The kinds whose default is a list of numbers (a list of texts is not one).
+template <class T>
+struct tIsNumberVector : std::false_type {};
+template <>
+struct tIsNumberVector<tVector<float64>> : std::true_type {};
+template <>
+struct tIsNumberVector<tVector<int32>> : std::true_type {};
+
+// The attribute of the plan's row r, made at room with the row's default as
+// its default, requested and coerced value (state new); NULL when a value
+// cannot be allocated (the attribute is then destroyed again). The class is
+// known here, so no visit finds it. A vector's values start in the room
+// after the attribute, and allocate only when they grow past it.
+tAttributeBase* newDefaultAttribute(const tCreatorPlan& plan, size_t r, uInt8* room) {
+    const tAttributeCatalogueRow& row = kAttributeCatalogue[plan.rows[r]];
+    tAttributeBase* made = nullptr;
+    withKind(row.kind, [&](auto tag) {
+        typedef decltype(tag) tTag;
+        typedef typename tTag::tValue T;
+        typedef typename tTag::tSerialization S;
+        tAttribute<T, S>* a = row.observable ? ::new (room) tAttributeObservable<T, S>(row.id)
+                                             : ::new (room) tAttribute<T, S>(row.id);
+        if constexpr (std::is_same<S, tScaleNameAttributeSerializationStrategy>::value)
+            a->coercer = scaleNameCoercer();  // NULL when it could not be allocated
+        tValueSource source;
+        source.number = row.number;
+        if constexpr (tIsNumberVector<T>::value) {
+            const size_t n = plan.count[r], values = elementRoom(row.kind, n);
+            uInt8* storage = room + attributeFootprint(row.kind, row.observable);
+            for (T* value : {&a->defaultValue, &a->requestedValue, &a->coercedValue}) {
+                value->~T();
+                ::new (value) T(storage, n);
+                storage += values;
+            }
+            source.f64s = plan.numbers.data() + plan.first[r];
+            source.count = n;
+        } else {
+            source.text = row.text;
+            source.textLength = row.text ? wcslen(row.text) : 0;
+        }
+        if (!assignFrom(a->requestedValue, source) || !assignFrom(a->coercedValue, source) ||
+            !assignFrom(a->defaultValue, source)) {
+            a->~tAttribute<T, S>();
+            return;
+        }
+        a->state = kAttributeStateNew;
+        made = a;
+    });
+    return made;
 }
 
 }  // namespace
@@ -802,20 +968,21 @@ tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArg
     std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
     if (!set) return nullptr;
     try {
-        for (uInt32 index : rowsOfCreator(creator)) {
-            const tAttributeCatalogueRow& row = kAttributeCatalogue[index];
-            tAttributeBase* a = newAttribute(row.kind, row.observable, row.id);
-            if (!addAttribute(*set, a)) return nullptr;
-            std::vector<float64> elements;
-            if (!assignAll(a, sourceOfRow(row, elements), true)) return nullptr;
+        const tCreatorPlan& plan = planOfCreator(creator);
+        set->block = _memNewUsingCRT(plan.bytes, 0, nullptr);
+        if (!set->block) return nullptr;
+        set->blockSize = plan.bytes;
+        set->attributes.reserve(plan.rows.size() + creator.argCount);
+        set->ids.reserve(plan.rows.size() + creator.argCount);
+        uInt8* room = static_cast<uInt8*>(set->block);
+        for (size_t r = 0; r < plan.rows.size(); ++r) {
+            if (!addAttribute(*set, newDefaultAttribute(plan, r, room))) return nullptr;
+            room += plan.footprints[r];
         }
         for (size_t i = 0; i < creator.argCount; ++i) {
             const tArgument& arg = creator.args[i];
-            int32 slot = arg.attributeID ? set->slotOf(arg.attributeID) : -1;
-            for (const tAttributeCatalogueRow& row : kAttributeCatalogue)
-                if (slot < 0 && row.argument && nameListed(row.argument, arg.name) && rowApplies(row, creator))
-                    slot = set->slotOf(row.id);
-            if (slot < 0 && arg.attributeID) {
+            const int32 slot = plan.argumentSlots[i];
+            if (slot == kArgumentAdds) {
                 tAttributeBase* a = newAttribute(kindOfArgument(arg.type), false, arg.attributeID);
                 if (!addAttribute(*set, a)) return nullptr;
                 if (!assignAll(a, sourceOfArgument(arg, values[i]), true)) return nullptr;
