@@ -520,3 +520,36 @@ TEST_F(Channels, RefreshStatusMergesByTheMergeRule) {
                   c.result);
     }
 }
+
+// A channel's list defaults read back as the catalogue gives them; a list set
+// longer than its default, then shorter, reads back as set; and clearing the
+// channels gives back every allocation they made.
+TEST(ChannelLists, DefaultsReadBackAndSetListsGrowAndShrinkWithoutALeak) {
+    vqsimTapSetCapture(0);
+    const int64 liveBefore = vqsimLiveAllocations();
+    TaskHandle output = nullptr, input = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &output), 0);
+    ASSERT_EQ(OrvelCreateTask("", &input), 0);
+    ASSERT_EQ(OrvelCreateAOVoltageChan(output, "Dev1/ao0", "", -10.0, 10.0, Orvel_Val_Volts, ""), 0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(input, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, ""),
+              0);
+
+    float64 coefficients[4] = {-1.0, -1.0, -1.0, -1.0};
+    EXPECT_EQ(OrvelGetAODevScalingCoeff(output, "", coefficients, 4), 0);
+    EXPECT_EQ(coefficients[0], 0.0);
+    EXPECT_EQ(coefficients[1], 3276.8);
+
+    const float64 longer[] = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
+    const float64 shorter[] = {7.0};
+    for (const std::vector<float64>& set : {std::vector<float64>(longer, longer + 6),
+                                            std::vector<float64>(shorter, shorter + 1)}) {
+        ASSERT_EQ(OrvelSetAIBridgePolyForwardCoeff(input, "", set.data(), uInt32(set.size())), 0);
+        std::vector<float64> got(8, -1.0);
+        EXPECT_EQ(OrvelGetAIBridgePolyForwardCoeff(input, "", got.data(), uInt32(got.size())), 0);
+        for (size_t i = 0; i < set.size(); ++i) EXPECT_EQ(got[i], set[i]) << i;
+    }
+
+    EXPECT_EQ(OrvelClearTask(output), 0);
+    EXPECT_EQ(OrvelClearTask(input), 0);
+    EXPECT_EQ(vqsimLiveAllocations(), liveBefore);
+}
