@@ -603,10 +603,30 @@ void loopbackLevel(const std::wstring& input, bool& looped, float64& level) {
     uInt32 output = 0;
     if (!device || !loopbackOutput(*device, segmentNumber(input, slash + 1, input.size(), ~0u), output)) return;
     looped = true;
+    // The output's name, "<device>/ao<output>", made on the stack when it fits.
+    wchar_t room[128];
+    std::wstring longer;
+    const wchar_t* name = room;
+    size_t n = 0;
+    wchar_t digits[12];
+    size_t d = 0;
+    do {
+        digits[d++] = wchar_t(L'0' + output % 10);
+        output /= 10;
+    } while (output);
+    if (slash + 3 + d < sizeof room / sizeof room[0]) {
+        wmemcpy(room, input.c_str(), slash);
+        n = slash;
+        for (const wchar_t* p = L"/ao"; *p; ++p) room[n++] = *p;
+        while (d) room[n++] = digits[--d];
+    } else {
+        longer = input.substr(0, slash) + L"/ao";
+        while (d) longer += digits[--d];
+        name = longer.c_str();
+        n = longer.size();
+    }
     vqsimOutputLevel driven{0, 0.0};
-    level = drivenLevel(input.substr(0, slash) + L"/ao" + std::to_wstring(output), driven) && driven.driven
-                ? driven.value
-                : 0.0;
+    level = drivenLevel(name, n, driven) && driven.driven ? driven.value : 0.0;
 }
 
 }  // namespace
@@ -691,17 +711,42 @@ uInt32 readerLineWidth(const tTaskChannels& channels) {
     return width;
 }
 
+namespace {
+
+// The writer's view of output channel c, channel i of its task.
+tOutputChannel outputChannelOf(const tChannel& c, size_t i) {
+    tOutputChannel o{channelKindOf(c.creator->ioKind), uInt32(c.physical.size()), false, 0.0, 0.0, i,
+                     c.attributes.get(), c.physical.empty() ? nullptr : &c.physical.front().name};
+    uInt32 minID = 0, maxID = 0;
+    o.limited = limitAttributes(c.creator->ioKind, minID, maxID) && attributeF64(c.attributes.get(), minID, o.minVal) &&
+                attributeF64(c.attributes.get(), maxID, o.maxVal);
+    return o;
+}
+
+}  // namespace
+
 void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& out) {
     for (size_t i = 0; i < channels.channels.size(); ++i) {
         const tChannel& c = channels.channels[i];
-        if (isInput(c.creator->ioKind)) continue;
-        tOutputChannel o{channelKindOf(c.creator->ioKind), uInt32(c.physical.size()), false, 0.0, 0.0, i,
-                         c.attributes.get(), c.physical.empty() ? nullptr : &c.physical.front().name};
-        uInt32 minID = 0, maxID = 0;
-        o.limited = limitAttributes(c.creator->ioKind, minID, maxID) && attributeF64(c.attributes.get(), minID, o.minVal) &&
-                    attributeF64(c.attributes.get(), maxID, o.maxVal);
-        out.push_back(o);
+        if (!isInput(c.creator->ioKind)) out.push_back(outputChannelOf(c, i));
     }
+}
+
+bool analogOutputOn(const tTaskChannels& channels, const wchar_t* physical, size_t n, tOutputChannel& out,
+                    size_t& outputIndex) {
+    size_t outputs = 0;
+    for (size_t i = 0; i < channels.channels.size(); ++i) {
+        const tChannel& c = channels.channels[i];
+        if (isInput(c.creator->ioKind)) continue;
+        const size_t at = outputs++;
+        if (channelKindOf(c.creator->ioKind) != kChannelKindAnalog || c.physical.empty()) continue;
+        const std::wstring& name = c.physical.front().name;
+        if (!sameNameW(name.c_str(), name.size(), physical, n)) continue;
+        out = outputChannelOf(c, i);
+        outputIndex = at;
+        return true;
+    }
+    return false;
 }
 
 tWriterState* taskWriterState(tTaskRecord& record) {

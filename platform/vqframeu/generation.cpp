@@ -167,20 +167,36 @@ private:
 };
 
 // With the state lock held: the samples per channel written and not yet generated.
-uInt64 pendingAt(const tTaskRecord& r, tWriterState& w, float64 now) {
+// The run that written samples are queued for: the running one, or the next.
+uInt32 queuingRun(const tTaskRecord& r) { return r.state == kTaskRunning ? r.runCount : r.runCount + 1; }
+
+// The samples per channel written for that run: none yet when the writer's
+// count is of an earlier run (a task without a sample clock keeps one count).
+uInt64 queuedNow(const tTaskRecord& r, const tWriterState& w) {
+    return r.timing.mode == kTimingOnDemand || w.run == queuingRun(r) ? w.queued : 0;
+}
+
+// pendingAt without starting the count afresh: it only reads the writer, so
+// a shared state lock will do.
+uInt64 pendingNow(const tTaskRecord& r, const tWriterState& w, float64 now) {
     if (r.timing.mode == kTimingOnDemand) return 0;  // no sample clock: generated at once
-    const bool running = r.state == kTaskRunning;
-    const uInt32 run = running ? r.runCount : r.runCount + 1;
-    if (w.run != run) {
-        w.run = run;
-        w.queued = 0;
-    }
-    if (!running || !(r.timing.rate > 0.0)) return w.queued;
+    const uInt64 queued = queuedNow(r, w);
+    if (r.state != kTaskRunning || !(r.timing.rate > 0.0)) return queued;
     float64 x = clockedTime(r, now) * r.timing.rate;
     x = x > 0.0 ? floor(x + 1e-9 * (x > 1.0 ? x : 1.0)) : 0.0;
     uInt64 generated = x >= 1.8e19 ? ~uInt64(0) : uInt64(x);
     if (r.timing.mode == kTimingFinite && generated > r.timing.sampsPerChan) generated = r.timing.sampsPerChan;
-    return w.queued - (generated < w.queued ? generated : w.queued);
+    return queued - (generated < queued ? generated : queued);
+}
+
+uInt64 pendingAt(const tTaskRecord& r, tWriterState& w, float64 now) {
+    if (r.timing.mode == kTimingOnDemand) return 0;  // no sample clock: generated at once
+    const uInt32 run = queuingRun(r);
+    if (w.run != run) {
+        w.run = run;
+        w.queued = 0;
+    }
+    return pendingNow(r, w, now);
 }
 
 // With the state lock held: why a write cannot go on, or 0.
@@ -316,24 +332,32 @@ bool outputLevels(tWriterState& w, std::vector<tOutputChannel>& all) {
     return true;
 }
 
-// With the state lock held, while the task runs: the last sample of the run
-// that output channel i generated (false when none), and whether a finite
-// run generated all its samples.
-bool lastGenerated(tWriterState& w, size_t i, vqsimOutputLevel& out, bool& complete) {
-    tTaskRecord& r = w.record;
-    const uInt64 pending = pendingAt(r, w, taskClockNow(r));  // first: it may start the run's count afresh
-    const uInt64 generated = w.queued - pending;
+// With the state lock held (shared will do: it only reads), while the task
+// runs: the last sample of the run that output channel i generated (false
+// when none), and whether a finite run generated all its samples.
+bool lastGenerated(const tWriterState& w, size_t i, vqsimOutputLevel& out, bool& complete) {
+    const tTaskRecord& r = w.record;
+    const uInt64 queued = queuedNow(r, w);
+    const uInt64 generated = queued - pendingNow(r, w, taskClockNow(r));
     complete = r.timing.mode == kTimingFinite && generated >= r.timing.sampsPerChan;
     const std::vector<vqsimOutputSample>* record = i < w.outputs.size() ? &w.outputs[i] : nullptr;
-    if (!generated || !record || record->size() < w.queued) return false;  // none, or the record was emptied
-    const vqsimOutputSample& s = (*record)[record->size() - w.queued + generated - 1];
+    if (!generated || !record || record->size() < queued) return false;  // none, or the record was emptied
+    const vqsimOutputSample& s = (*record)[record->size() - queued + generated - 1];
     out = {1, s.format == nVQSCALE100::kScaledFloat64 ? s.number : float64(s.integer)};
     return true;
 }
 
-// With the state lock held: what output channel i drives now (vqsimWriterLevel).
-vqsimOutputLevel levelNow(tWriterState& w, const tOutputChannel& c, size_t i) {
-    vqsimOutputLevel level = w.levels[i];
+// The level output channel i holds outside a run: lines tristated and
+// analog outputs at 0 until the writer records one.
+vqsimOutputLevel storedLevel(const tWriterState& w, const tOutputChannel& c, size_t i) {
+    if (i < w.levels.size()) return w.levels[i];
+    return c.kind == kChannelKindDigital ? vqsimOutputLevel{0, 0.0} : vqsimOutputLevel{1, 0.0};
+}
+
+// With the state lock held (shared will do: it only reads): what output
+// channel i drives now (vqsimWriterLevel).
+vqsimOutputLevel levelNow(const tWriterState& w, const tOutputChannel& c, size_t i) {
+    vqsimOutputLevel level = storedLevel(w, c, i);
     if (w.record.state != kTaskRunning) return c.kind == kChannelKindDigital ? level : idleLevel(c, level);
     bool complete = false;
     const bool generating = lastGenerated(w, i, level, complete);
@@ -346,19 +370,14 @@ vqsimOutputLevel levelNow(tWriterState& w, const tOutputChannel& c, size_t i) {
 
 }  // namespace
 
-bool drivenLevel(const std::wstring& physicalChannel, vqsimOutputLevel& out) {
+bool drivenLevel(const wchar_t* physicalChannel, size_t n, vqsimOutputLevel& out) {
     for (tTaskRecord* r = firstLiveTask(); r; r = r->next) {
-        tWriterState* w = taskWriterState(*r);
-        std::vector<tOutputChannel> all;
-        if (!w || !outputLevels(*w, all)) continue;
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (all[i].kind != kChannelKindAnalog) continue;
-            const std::wstring* name = all[i].physical;
-            if (!name || !sameNameW(name->c_str(), name->size(), physicalChannel.c_str(), physicalChannel.size()))
-                continue;
-            out = levelNow(*w, all[i], i);
-            return true;
-        }
+        const tWriterState* w = taskWriterState(*r);
+        tOutputChannel channel{};
+        size_t i = 0;
+        if (!w || !analogOutputOn(*r->channels, physicalChannel, n, channel, i)) continue;
+        out = levelNow(*w, channel, i);
+        return true;
     }
     return false;
 }

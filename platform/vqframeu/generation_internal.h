@@ -20,6 +20,11 @@ struct tOutputChannel {
 };
 // With the state lock held (channels.cpp): the task's output channels in task order.
 void writerChannels(const tTaskChannels& channels, std::vector<tOutputChannel>& out);
+// With the state lock held (shared will do: it only reads; channels.cpp):
+// the task's analog output channel on the physical channel (the first), and
+// its index among the output channels; false when it has none.
+bool analogOutputOn(const tTaskChannels& channels, const wchar_t* physical, size_t n, tOutputChannel& out,
+                    size_t& outputIndex);
 
 // What the writer's attribute lookup answers for the write timeout (test control).
 enum tWriteTimeoutMode : int32 {
@@ -54,9 +59,10 @@ tWriterState* taskWriterState(tTaskRecord& record);
 // states of a start, or keep the last level of the run (lines: the done
 // state).
 void outputsEnterRun(tTaskRecord& record);
-// With the state lock held: what the analog output channel of a live task on
-// the physical channel ("Dev1/ao0") drives now; false when no task has one.
-bool drivenLevel(const std::wstring& physicalChannel, vqsimOutputLevel& out);
+// With the state lock held (shared will do: it only reads): what the analog
+// output channel of a live task on the physical channel ("Dev1/ao0", n
+// characters) drives now; false when no task has one.
+bool drivenLevel(const wchar_t* physicalChannel, size_t n, vqsimOutputLevel& out);
 void outputsLeaveRun(tTaskRecord& record);
 
 // The writer's operations of vqframe_channels.h.
