@@ -608,20 +608,15 @@ void loopbackLevel(const std::wstring& input, bool& looped, float64& level) {
     std::wstring longer;
     const wchar_t* name = room;
     size_t n = 0;
-    wchar_t digits[12];
-    size_t d = 0;
-    do {
-        digits[d++] = wchar_t(L'0' + output % 10);
-        output /= 10;
-    } while (output);
+    wchar_t digits[kDecimalDigits];
+    const size_t d = decimalText(output, digits);
     if (slash + 3 + d < sizeof room / sizeof room[0]) {
         wmemcpy(room, input.c_str(), slash);
-        n = slash;
-        for (const wchar_t* p = L"/ao"; *p; ++p) room[n++] = *p;
-        while (d) room[n++] = digits[--d];
+        wmemcpy(room + slash, L"/ao", 3);
+        wmemcpy(room + slash + 3, digits, d);
+        n = slash + 3 + d;
     } else {
-        longer = input.substr(0, slash) + L"/ao";
-        while (d) longer += digits[--d];
+        longer = input.substr(0, slash) + L"/ao" + std::wstring(digits, d);
         name = longer.c_str();
         n = longer.size();
     }

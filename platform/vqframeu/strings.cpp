@@ -32,13 +32,8 @@ bool parseNumber(const wchar_t* text, size_t begin, size_t end, uInt32& value) {
 
 bool appendNumbered(const wchar_t* prefix, size_t prefixLength, uInt32 number, nVQSTRING100::tWideStringVector& out) {
     nVQSTRING100::tCaseInsensitiveBasicString name(prefix, prefixLength);
-    wchar_t digits[12];
-    int count = 0;
-    do {
-        digits[count++] = wchar_t(L'0' + number % 10);
-        number /= 10;
-    } while (number);
-    while (count) name.push_back(digits[--count]);
+    wchar_t digits[kDecimalDigits];
+    name.append(digits, decimalText(number, digits));
     return !name.allocationFailed() && out.push_back(std::move(name));
 }
 
@@ -67,6 +62,20 @@ int32 expandEntry(const wchar_t* text, size_t begin, size_t end, nVQSTRING100::t
 }
 
 }  // namespace
+
+size_t decimalText(uInt32 number, wchar_t (&out)[kDecimalDigits]) {
+    size_t count = 0;
+    do {
+        out[count++] = wchar_t(L'0' + number % 10);
+        number /= 10;
+    } while (number);
+    for (size_t i = 0; i < count / 2; ++i) {
+        const wchar_t c = out[i];
+        out[i] = out[count - 1 - i];
+        out[count - 1 - i] = c;
+    }
+    return count;
+}
 
 int32 expandListW(const wchar_t* text, size_t n, nVQSTRING100::tWideStringVector& out) {
     size_t start = 0;

@@ -87,6 +87,9 @@ inline bool sameNameW(const nVQSTRING100::tCaseInsensitiveBasicString& a,
                       const nVQSTRING100::tCaseInsensitiveBasicString& b) {
     return sameNameW(a.c_str(), a.size(), b.c_str(), b.size());
 }
+// The decimal digits of number, written to out; their count.
+constexpr size_t kDecimalDigits = 10;
+size_t decimalText(uInt32 number, wchar_t (&out)[kDecimalDigits]);
 // Appends the names of a comma-separated list (white space around names
 // removed, empty entries dropped) to out; false when an allocation failed.
 bool splitNameListW(const wchar_t* text, size_t n, nVQSTRING100::tWideStringList& out);
