@@ -553,3 +553,54 @@ TEST(ChannelLists, DefaultsReadBackAndSetListsGrowAndShrinkWithoutALeak) {
     EXPECT_EQ(OrvelClearTask(input), 0);
     EXPECT_EQ(vqsimLiveAllocations(), liveBefore);
 }
+
+// A creation that runs out of memory from any of its allocations on fails
+// with -50352 and keeps nothing of what it had made: the channel is not
+// added, or (when only the steps after the framework's creation failed) it
+// is added whole; one that reaches none of the failing allocations makes the
+// channel as asked.
+TEST(ChannelMemory, ACreationThatRunsOutOfMemoryAnywhereKeepsNothingItMade) {
+    vqsimTapSetCapture(0);
+    const auto sweep = [] {
+        int64 refused = 0;
+        int32 code = OrvelErrorOutOfMemory;
+        for (int64 n = 1; code != 0 && n < 2000; ++n) {
+            TaskHandle task = nullptr;
+            ASSERT_EQ(OrvelCreateTask("", &task), 0);
+            vqsimFailAllocationsFrom(n);
+            code = OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                            "");
+            vqsimFailAllocation(0);
+            const int32 channels = vqsimTaskChannelCount(task);
+            if (code != 0) {
+                EXPECT_EQ(code, OrvelErrorOutOfMemory) << "allocations from " << n;
+            }
+            if (channels == 0) ++refused;
+            if (code == 0 || channels != 0) {
+                EXPECT_EQ(channels, 1) << "allocations from " << n;
+                float64 maximum = 0.0;
+                EXPECT_EQ(OrvelGetAIMax(task, "", &maximum), 0) << "allocations from " << n;
+                EXPECT_EQ(maximum, 5.0) << "allocations from " << n;
+            }
+            EXPECT_EQ(OrvelClearTask(task), 0);
+        }
+        EXPECT_EQ(code, 0);
+        EXPECT_GT(refused, 10);
+    };
+    // The thread's error record holds the last failure: the same failure
+    // leaves the same record before each count.
+    const auto liveAfterTheSameFailure = [] {
+        TaskHandle task = nullptr;
+        EXPECT_EQ(OrvelCreateTask("", &task), 0);
+        vqsimFailAllocationsFrom(1);
+        EXPECT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, ""),
+                  OrvelErrorOutOfMemory);
+        vqsimFailAllocation(0);
+        EXPECT_EQ(OrvelClearTask(task), 0);
+        return vqsimLiveAllocations();
+    };
+    sweep();
+    const int64 live = liveAfterTheSameFailure();
+    sweep();
+    EXPECT_EQ(liveAfterTheSameFailure(), live);
+}
