@@ -1,6 +1,8 @@
 // How calls scale across threads that each work on their own task: eight
-// threads against one, for a property get and for a small read, each set
-// against the scaling of an empty exported function measured in the same run.
+// threads against one, for a property get, for a small read and for a small
+// read of an input wired back to an analog output (its level is looked up in
+// the output's task at each read), each set against the scaling of an empty
+// exported function measured in the same run.
 #include <vector>
 
 #include "benchHarness.h"
@@ -29,6 +31,23 @@ int main() {
             vqsimTaskStepClock(tasks[t], 1e9) != 0)
             return 1;
     }
+    // Dev1/ai15 reads back the level Dev1/ao1 drives: one output task, and a
+    // loop-back input task per thread.
+    TaskHandle output = nullptr;
+    std::vector<TaskHandle> loopback(kThreads, nullptr);
+    if (OrvelCreateTask("", &output) != 0 ||
+        OrvelCreateAOVoltageChan(output, "Dev1/ao1", "", -10.0, 10.0, Orvel_Val_Volts, nullptr) != 0 ||
+        OrvelWriteAnalogScalarF64(output, 1, 1.0, 2.5, nullptr) != 0)
+        return 1;
+    for (int t = 0; t < kThreads; ++t) {
+        if (OrvelCreateTask("", &loopback[t]) != 0 ||
+            OrvelCreateAIVoltageChan(loopback[t], "Dev1/ai15", "", Orvel_Val_Cfg_Default, -10.0, 10.0,
+                                     Orvel_Val_Volts, nullptr) != 0 ||
+            vqsimTaskSetTiming(loopback[t], VQSIM_TIMING_CONTINUOUS, 1000.0, 0) != 0 ||
+            vqsimTaskManualClock(loopback[t], 1) != 0 || OrvelStartTask(loopback[t]) != 0 ||
+            vqsimTaskStepClock(loopback[t], 1e9) != 0)
+            return 1;
+    }
     vqsimTapSetCapture(0);
     volatile LONG failures = 0;
 
@@ -51,9 +70,23 @@ int main() {
                                                InterlockedIncrement(&failures);
                                        },
                                        10000);
+    const double looped = bench::scaling("OrvelReadAnalogF64 1 x 10 of a loop-back input", kThreads,
+                                         [&](int t) {
+                                             float64 data[kReadSamples];
+                                             int32 got = 0;
+                                             if (OrvelReadAnalogF64(loopback[t], kReadSamples, 10.0,
+                                                                    Orvel_Val_GroupByChannel, data, kReadSamples,
+                                                                    &got, nullptr) != 0 ||
+                                                 got != kReadSamples)
+                                                 InterlockedIncrement(&failures);
+                                         },
+                                         10000);
     bench::ratio("get scaling / empty export scaling", get / empty);
     bench::ratio("small read scaling / empty export scaling", read / empty);
+    bench::ratio("loop-back small read scaling / empty export scaling", looped / empty);
     for (TaskHandle task : tasks) OrvelClearTask(task);
+    for (TaskHandle task : loopback) OrvelClearTask(task);
+    OrvelClearTask(output);
     if (failures) {
         printf("%ld calls failed\n", long(failures));
         return 1;
