@@ -193,7 +193,10 @@ void VqTapEndParams(uInt64 cookie, uInt32 count) {
     tCall* call = s.findOpen(cookie);
     if (!call) return;
     call->endParamsCount = int32(count);
-    traceEnd(*call, "params", count);
+    try {
+        traceEnd(*call, "params", count);
+    } catch (...) {
+    }
 }
 
 void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
@@ -205,7 +208,10 @@ void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
     tCall* call = s.findOpen(cookie);
     if (!call) return;
     call->endReturnsCount = int32(count);
-    traceEnd(*call, "returns", count);
+    try {
+        traceEnd(*call, "returns", count);
+    } catch (...) {
+    }
     s.close(cookie);
 }
 

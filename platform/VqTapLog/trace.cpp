@@ -5,11 +5,12 @@
 // the rest counted; pointers show as pointers, enumerated values by their
 // Orvel_Val_ names where one name alone holds the value.
 //
-// Lines are built straight into one buffer in memory (the caller serialises
-// the calls, so the lines of two threads never mix) and reach the file in
-// large writes: when kWriteAt bytes have collected, when the oldest line has
-// waited kMostWaitMs, after a task is cleared, and when the library unloads
-// or the process ends. Each line ends with CR LF.
+// Each line is built in a room of its own and collects with the others in
+// one buffer in memory (the caller serialises the calls, so the lines of two
+// threads never mix); they reach the file in large appends: when kWriteAt
+// bytes have collected, when the oldest line has waited kMostWaitMs (seen as
+// a line ends), after a task is cleared, and when the library unloads or the
+// process ends. Each line ends with CR LF.
 #include "taplog.h"
 #include "vqtap_enum_names.h"
 #include "vqtaplog.h"
@@ -73,27 +74,99 @@ const char* enumName(int32 value) {
     return low < n && kTapEnumNames[low].value == value ? kTapEnumNames[low].name : nullptr;
 }
 
-// Appends the parts of a line to the trace's buffer.
+// Copies bytes here, not through the C library, whose copy of a few bytes
+// is slow.
+void copyBytes(char* to, const char* from, size_t n) __attribute__((optimize("no-tree-loop-distribute-patterns")));
+void copyBytes(char* to, const char* from, size_t n) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
+// The trace file's lines not yet written, in a buffer of fixed size, and
+// the writes that append them to the file.
+class tOutput {
+public:
+    void attach(HANDLE file) { file_ = file; }
+    void append(const char* data, size_t n) {
+        if (used_ + n > sizeof buffer_) write();
+        if (n > sizeof buffer_) {
+            writeBytes(data, n);
+            return;
+        }
+        if (used_ == 0) pendingSince_ = GetTickCount64();
+        copyBytes(buffer_ + used_, data, n);
+        used_ += n;
+    }
+    // A line is complete: the buffer is written when it has grown large or
+    // its oldest line has waited long.
+    void lineDone() {
+        if (used_ >= kWriteAt || (used_ && GetTickCount64() - pendingSince_ >= kMostWaitMs)) write();
+    }
+    void write() {
+        writeBytes(buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    void writeBytes(const char* data, size_t left) {
+        while (left) {
+            const DWORD chunk = left < 0x40000000 ? DWORD(left) : 0x40000000;
+            DWORD wrote = 0;
+            if (!WriteFile(file_, data, chunk, &wrote, nullptr) || wrote == 0) return;  // the rest is lost
+            data += wrote;
+            left -= wrote;
+        }
+    }
+
+    HANDLE file_ = nullptr;
+    char buffer_[2 * kWriteAt];
+    size_t used_ = 0;
+    ULONGLONG pendingSince_ = 0;  // when the oldest line in the buffer was begun
+};
+
+// Builds a line in a room of its own and hands it to the output in large
+// pieces.
 class tLine {
 public:
-    explicit tLine(std::string& out) : out_(out) {}
+    explicit tLine(tOutput& out) : out_(out) {}
 
     tLine& add(const char* text, size_t n) {
-        out_.append(text, n);
+        if (n > sizeof room_ / 2) {
+            spill();
+            out_.append(text, n);
+            return *this;
+        }
+        if (used_ + n > sizeof room_) spill();
+        if (__builtin_constant_p(n)) {
+            __builtin_memcpy(room_ + used_, text, n);
+        } else {
+            copyBytes(room_ + used_, text, n);
+        }
+        used_ += n;
         return *this;
     }
-    tLine& add(const char* text) { return add(text, strlen(text)); }
+    tLine& add(const char* text) {
+        for (; *text; ++text) add(*text);
+        return *this;
+    }
     tLine& add(char c) {
-        out_ += c;
+        if (used_ == sizeof room_) spill();
+        room_[used_++] = c;
         return *this;
     }
     // A text of the caller's (a name, a note): a line feed in it is written
     // as CR LF, as every line end is.
     tLine& addText(const char* text) {
-        for (const char* feed; (feed = strchr(text, '\n')) != nullptr; text = feed + 1) {
-            add(text, size_t(feed - text)).add("\r\n", 2);
+        for (; *text; ++text) {
+            if (*text == '\n') add('\r');
+            add(*text);
         }
-        return add(text);
+        return *this;
+    }
+    // Ends the line and hands what is left of it to the output.
+    void finish() {
+        add("\r\n", 2);
+        spill();
+        out_.lineDone();
     }
     tLine& addUnsigned(uInt64 value) {
         char digits[20];
@@ -150,7 +223,14 @@ public:
     }
 
 private:
-    std::string& out_;
+    void spill() {
+        out_.append(room_, used_);
+        used_ = 0;
+    }
+
+    tOutput& out_;
+    char room_[512];
+    size_t used_ = 0;
 };
 
 void moreNote(tLine& line, size_t shown, size_t all) {
@@ -299,45 +379,21 @@ public:
             file_ = nullptr;
             return;
         }
-        try {
-            buffer_.reserve(2 * kWriteAt);
-            tLine(buffer_).add(headerLine().c_str());
-            lineDone(0);
-        } catch (...) {
-            buffer_.clear();
-        }
+        output_.attach(file_);
+        tLine line(output_);
+        line.add(headerLine().c_str());
+        line.finish();
     }
     // The library unloads or the process ends: the lines still in memory
     // are written. No lock is taken: at the end of the process the other
     // threads are gone, whatever they held.
     ~tTraceFile() {
         if (!file_) return;
-        write();
+        output_.write();
         CloseHandle(file_);
     }
     bool open() const { return file_ != nullptr; }
-    std::string& buffer() { return buffer_; }
-    // A line that began at `mark` in the buffer is complete: its end is
-    // added, and the buffer is written when it has grown large or its oldest
-    // line has waited long.
-    void lineDone(size_t mark) {
-        const ULONGLONG now = GetTickCount64();
-        if (mark == 0) pendingSince_ = now;
-        buffer_.append("\r\n", 2);
-        if (buffer_.size() >= kWriteAt || now - pendingSince_ >= kMostWaitMs) write();
-    }
-    void write() {
-        const char* data = buffer_.data();
-        size_t left = buffer_.size();
-        while (left) {
-            DWORD chunk = left < 0x40000000 ? DWORD(left) : 0x40000000;
-            DWORD wrote = 0;
-            if (!WriteFile(file_, data, chunk, &wrote, nullptr) || wrote == 0) break;
-            data += wrote;
-            left -= wrote;
-        }
-        buffer_.clear();
-    }
+    tOutput& output() { return output_; }
 
 private:
     static std::string headerLine() {
@@ -356,8 +412,7 @@ private:
     }
 
     HANDLE file_ = nullptr;
-    std::string buffer_;
-    ULONGLONG pendingSince_ = 0;  // when the oldest line in the buffer was begun
+    tOutput output_;
 };
 
 tTraceFile& traceFile() {
@@ -365,19 +420,12 @@ tTraceFile& traceFile() {
     return theFile;
 }
 
-// Builds one line in the trace's buffer; a line that cannot be completed
-// (no memory) leaves nothing behind.
+// Builds one line of the trace.
 template <class Build>
 void traceLine(tTraceFile& file, Build&& build) {
-    std::string& out = file.buffer();
-    const size_t mark = out.size();
-    try {
-        tLine line(out);
-        build(line);
-        file.lineDone(mark);
-    } catch (...) {
-        out.resize(mark);
-    }
+    tLine line(file.output());
+    build(line);
+    line.finish();
 }
 
 // The time of day (UTC) to the microsecond, then the thread.
@@ -475,7 +523,7 @@ void traceEnd(const tCall& call, const char* what, uInt32 count) {
         line.add("end ", 4).add(what).add(' ').addUnsigned(count);
     });
     // A cleared task is a point a program's trace is complete up to.
-    if (strcmp(what, "returns") == 0 && call.functionName == kClearTask) file.write();
+    if (strcmp(what, "returns") == 0 && call.functionName == kClearTask) file.output().write();
 }
 
 void traceNote(const char* text) {
