@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "case_names.h"
+#include "config_store.h"
 #include "tap_records.h"
 #include "task_fixture.h"
 #include "vqcbind.h"
@@ -262,6 +263,93 @@ TEST_F(Robustness, AnAllocationFailureInTheSampleClockSourceGetIsReportedAsOne) 
         ASSERT_EQ(code, OrvelErrorOutOfMemory) << "allocation " << n << ": " << extendedText();
     }
     EXPECT_LT(n, 500);
+}
+
+// A start that runs out of memory part way fails with -50352 and leaves the
+// task as it was; a start that succeeds has done all of its work: the run
+// waits for its arm-start trigger, and the sync pulse and trigger terminals
+// are named. Before, the trigger reads could fail unseen, and the start
+// succeeded with the arm-start trigger ignored and the terminals unnamed.
+TEST_F(Robustness, AStartThatRunsOutOfMemoryFailsWholeOrSucceedsWhole) {
+    addVoltageChannel();
+    ASSERT_EQ(OrvelCfgSampClkTiming(task_, "", 1000.0, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000), 0);
+    ASSERT_EQ(vqsimTaskManualClock(task_, 1), 0);
+    ASSERT_EQ(OrvelSetArmStartTrigType(task_, Orvel_Val_DigEdge), 0);
+    ASSERT_EQ(OrvelSetDigEdgeArmStartTrigSrc(task_, "/Dev1/PFI1"), 0);
+    ASSERT_EQ(OrvelSetSyncPulseSrc(task_, "/Dev1/PFI2"), 0);
+    const int64 before = vqsimAllocationCount();
+    ASSERT_EQ(OrvelStartTask(task_), 0);
+    const int64 allocations = vqsimAllocationCount() - before;
+    ASSERT_EQ(OrvelStopTask(task_), 0);
+    ASSERT_GT(allocations, 0);
+    int64 failures = 0;
+    for (int64 n = 1; n <= allocations; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        vqsimFailAllocation(n);
+        const int32 code = OrvelStartTask(task_);
+        vqsimFailAllocation(0);
+        if (code != 0) {
+            ++failures;
+            ASSERT_EQ(code, OrvelErrorOutOfMemory) << extendedText();
+            EXPECT_EQ(vqsimTaskFireArmStartTrigger(task_), -200471);  // not running
+            ASSERT_EQ(OrvelStartTask(task_), 0);
+        }
+        char sync[32] = "", arm[32] = "";
+        EXPECT_EQ(OrvelGetSyncPulseTerm(task_, sync, sizeof sync), 0);
+        EXPECT_EQ(OrvelGetArmStartTerm(task_, arm, sizeof arm), 0);
+        EXPECT_STREQ(sync, "/Dev1/PFI2");
+        EXPECT_STREQ(arm, "/Dev1/PFI1");
+        // The arm-start trigger holds the clock until it is fired; a firing
+        // that runs out of memory has not come, and the run still waits.
+        float64 samples[16];
+        int32 read = -1;
+        ASSERT_EQ(vqsimTaskStepClock(task_, 0.01), 0);
+        EXPECT_EQ(OrvelReadAnalogF64(task_, -1, 0.0, Orvel_Val_GroupByChannel, samples, 16, &read, nullptr), 0);
+        EXPECT_EQ(read, 0);
+        int32 fired = OrvelErrorOutOfMemory;
+        for (int64 k = 1; fired == OrvelErrorOutOfMemory && k < 100; ++k) {
+            vqsimFailAllocation(k);
+            fired = vqsimTaskFireArmStartTrigger(task_);
+            vqsimFailAllocation(0);
+        }
+        EXPECT_EQ(fired, 0);
+        ASSERT_EQ(OrvelStopTask(task_), 0);
+    }
+    EXPECT_GT(failures, 0);
+}
+
+// Loading a saved task that reads all available samples keeps that setting
+// or fails: it never loads with the setting lost to a failed allocation.
+TEST_F(Robustness, ALoadThatRunsOutOfMemoryNeverLosesReadAllAvailableSamples) {
+    tTestConfigStore store;
+    addVoltageChannel();
+    ASSERT_EQ(OrvelSetReadReadAllAvailSamp(task_, 1), 0);
+    ASSERT_EQ(OrvelSaveTask(task_, "all available", "", Orvel_Val_Save_Overwrite), 0);
+    TaskHandle loaded = nullptr;
+    const int64 before = vqsimAllocationCount();
+    ASSERT_EQ(OrvelLoadTask("all available", &loaded), 0);
+    const int64 allocations = vqsimAllocationCount() - before;
+    ASSERT_EQ(OrvelClearTask(loaded), 0);
+    int64 loads = 0;
+    for (int64 n = 1; n <= allocations; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        loaded = nullptr;
+        vqsimFailAllocation(n);
+        const int32 code = OrvelLoadTask("all available", &loaded);
+        vqsimFailAllocation(0);
+        if (code == 0) {
+            ++loads;
+            bool32 all = 0;
+            EXPECT_EQ(OrvelGetReadReadAllAvailSamp(loaded, &all), 0);
+            EXPECT_EQ(all, 1);
+        } else {
+            EXPECT_LT(code, 0);
+        }
+        if (loaded) {
+            ASSERT_EQ(OrvelClearTask(loaded), 0);
+        }
+    }
+    EXPECT_GT(loads, 0);  // some failures are absorbed and the load goes on
 }
 
 // The framework catches an allocation failure in output generation and

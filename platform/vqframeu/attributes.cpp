@@ -435,9 +435,13 @@ bool assignFrom(T& value, const tValueSource& s) {
         value.seconds = s.isInteger ? s.integer : int64(s.number);
         value.fraction = s.fraction;
     } else if constexpr (std::is_same<T, tWideString>::value) {
+        // The whole value is replaced: storage its earlier value lost (a new
+        // attribute's default that could not be reserved) no longer counts.
+        value.setAllocationFailed(false);
         return value.assign(s.text ? s.text : L"", s.text ? s.textLength : 0);
     } else if constexpr (std::is_same<T, tWideStringVector>::value) {
         value.clear();
+        value.setAllocationFailed(false);
         for (size_t i = 0; s.texts && i < s.texts->size(); ++i)
             if (!value.push_back((*s.texts)[i])) return false;
         size_t begin = 0;
@@ -451,6 +455,7 @@ bool assignFrom(T& value, const tValueSource& s) {
     } else {
         typedef typename std::remove_reference<decltype(value[0])>::type tElement;
         value.clear();
+        value.setAllocationFailed(false);
         for (size_t i = 0; i < s.count; ++i)
             if (!value.push_back(s.f64s ? tElement(s.f64s[i]) : tElement(s.i32s ? s.i32s[i] : 0))) return false;
     }

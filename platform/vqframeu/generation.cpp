@@ -363,14 +363,15 @@ bool drivenLevel(const std::wstring& physicalChannel, vqsimOutputLevel& out) {
     return false;
 }
 
-// A level the simulation cannot record for want of memory stays as it was.
-void outputsEnterRun(tTaskRecord& record) {
+bool outputsEnterRun(tTaskRecord& record) {
     tWriterState* w = taskWriterState(record);
     std::vector<tOutputChannel> all;
-    if (!w || !outputLevels(*w, all)) return;
+    if (!w) return true;
+    if (!outputLevels(*w, all)) return false;
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i].kind == kChannelKindDigital)
             w->levels[i] = lineState(all[i], channelState(all[i], kDOLineStatesStartState, kVal_NoChange), w->levels[i]);
+    return true;
 }
 
 void outputsLeaveRun(tTaskRecord& record) {

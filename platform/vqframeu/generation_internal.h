@@ -52,8 +52,8 @@ tWriterState* taskWriterState(tTaskRecord& record);
 // With the state lock held (tasks.cpp): a task starts running, or a running
 // task stops (before its state changes): its output channels take the line
 // states of a start, or keep the last level of the run (lines: the done
-// state).
-void outputsEnterRun(tTaskRecord& record);
+// state). False, with nothing changed, when the levels cannot be allocated.
+bool outputsEnterRun(tTaskRecord& record);
 // With the state lock held: what the analog output channel of a live task on
 // the physical channel ("Dev1/ao0") drives now; false when no task has one.
 bool drivenLevel(const std::wstring& physicalChannel, vqsimOutputLevel& out);

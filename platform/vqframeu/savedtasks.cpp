@@ -302,7 +302,10 @@ bool restoreTask(tTaskRecord& r, const tSavedTask& saved, nVQSTATUS100::tStatus2
         return false;
     }
     if (!saved.watchdogDevice.empty()) clearWatchdogExpiry(r);
-    r.task.cachedReadSettings.readAllAvailSamp = readAllAvailSampValue(r);
+    if (int32 failed = readAllAvailSampValue(r, r.task.cachedReadSettings.readAllAvailSamp)) {
+        VQFRAME_RAISE(status, failed);
+        return false;
+    }
     r.state = kTaskUnverified;
     return true;
 }

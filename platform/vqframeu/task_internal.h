@@ -293,9 +293,14 @@ float64 taskClockNow(const tTaskRecord& record);
 // The seconds of the run up to clock reading now in which the sample clock
 // ran: the time since the start less the time it was held (triggerhold.cpp).
 float64 clockedTime(const tTaskRecord& record, float64 now);
-// With the state lock held, at a start: whether the run waits for the
-// arm-start trigger, whether it starts paused, and the reference trigger's
-// automatic triggering (triggerhold.cpp).
+// With the state lock held, at a start (triggerhold.cpp): the changes the
+// start makes to the task's attributes (the start stamps unless the run
+// waits for an arm-start trigger, the reference trigger's automatic
+// triggering, the sync pulse's measurements, the trigger terminals); 0 or
+// -50352, when nothing may be committed. Then, once the start cannot fail:
+// whether the run waits for the arm-start trigger and whether it starts paused.
+class tAttributeChanges;
+int32 prepareStartTriggers(tTaskRecord& record, tAttributeChanges& changes);
 void startTriggers(tTaskRecord& record);
 
 // With the state lock held: waits on the task's clock until ready(now, when)

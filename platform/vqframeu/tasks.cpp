@@ -420,13 +420,27 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
             VQFRAME_RAISE(status, code);
             return;
         }
+        {
+            // Everything the start changes is prepared first: when memory runs
+            // out, the task stays as it was and the start reports -50352.
+            const float64 startTime = r->startTime;
+            r->startTime = taskClockNow(*r);
+            tAttributeChanges changes;
+            int32 code = prepareStartTriggers(*r, changes);
+            if (!code && !outputsEnterRun(*r)) code = kVQFrameErrorOutOfMemory;
+            if (code) {
+                r->startTime = startTime;
+                scanLeaveRun(*r);
+                VQFRAME_RAISE(status, code);
+                return;
+            }
+            changes.commit();
+        }
         r->stateBeforeStart = r->state;
         r->state = kTaskRunning;
-        r->startTime = taskClockNow(*r);
         ++r->runCount;
         r->samplesRead = 0;
         startTriggers(*r);
-        outputsEnterRun(*r);
         wakeTask(r);
         return;
     case kTaskControlStop:

@@ -383,8 +383,10 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
+bool makeTaskObjects(tTaskRecord& r) { return objectsOf(r) != nullptr; }
+
 iAttribute* triggerMasterAttribute(tTaskRecord& r, uInt32 id) {
-    tTaskAttributeObjects* o = objectsOf(r);
+    const tTaskAttributeObjects* o = r.attributeObjects;
     if (!o) return nullptr;
     for (const tNamedSet& t : o->timing)
         if (t.triggerMaster) return attributeInSet(t.attributes.get(), id);
@@ -586,10 +588,14 @@ int32 restoreTaskObjects(tTaskRecord& record, const std::vector<tSavedObject>& o
     return 0;
 }
 
-uInt32 readAllAvailSampValue(tTaskRecord& record) {
-    tTaskAttributeObjects* o = record.task.reader ? objectsOf(record) : nullptr;
-    tAttribute<uInt32>* a = o ? nVQOBJRT100::classCast<tAttribute<uInt32>>(attributeInSet(o->reader.get(), 0x1215)) : nullptr;
-    return a ? a->coercedValue : 0;
+int32 readAllAvailSampValue(tTaskRecord& record, uInt32& value) {
+    value = 0;
+    if (!record.task.reader) return 0;
+    tTaskAttributeObjects* o = objectsOf(record);
+    if (!o) return kVQFrameErrorOutOfMemory;
+    tAttribute<uInt32>* a = nVQOBJRT100::classCast<tAttribute<uInt32>>(attributeInSet(o->reader.get(), 0x1215));
+    if (a) value = a->coercedValue;
+    return 0;
 }
 
 }  // namespace nVQTASKSVC100

@@ -24,13 +24,24 @@ namespace {
 // Trigger types and conditions (the framework's enumeration values).
 constexpr int32 kTypeDigEdge = 10150, kTypeNone = 10230, kTypeAnlgLvl = 12163, kTypeAnlgWin = 12149, kTypeDigLvl = 12164,
                 kTypeDigPattern = 12150;
+// The terminal of a trigger that is not configured.
+const nVQATTR200::tWideString kNoTerminal;
 constexpr int32 kHigh = 12132, kAboveLvl = 12165, kBelowLvl = 12166, kInsideWin = 12167, kPatternMatches = 12145;
 
+// The trigger master's attribute id as the start made the task's objects,
+// found without allocating; NULL when it has none.
 template <class T, class S = nVQATTR200::tAttributeSerializationStrategy>
-T triggerValue(tTaskRecord& r, uInt32 id, T fallback) {
+const T* triggerRef(tTaskRecord& r, uInt32 id) {
     const nVQATTR200::tAttributeBase* a = dynamic_cast<nVQATTR200::tAttributeBase*>(triggerMasterAttribute(r, id));
     const nVQATTR200::tAttribute<T, S>* typed = a ? dynamic_cast<const nVQATTR200::tAttribute<T, S>*>(a) : nullptr;
-    return typed ? typed->coercedValue : fallback;
+    return typed ? &typed->coercedValue : nullptr;
+}
+
+// A number-valued trigger attribute, or the fallback.
+template <class T>
+T triggerValue(tTaskRecord& r, uInt32 id, T fallback) {
+    const T* value = triggerRef<T>(r, id);
+    return value ? *value : fallback;
 }
 
 // Whether the pause trigger's condition holds for the signal at its source:
@@ -52,11 +63,11 @@ bool pauseConditionHolds(tTaskRecord& r) {
         return (triggerValue<int32>(r, 0x1374, kInsideWin) == kInsideWin) == inside;
     }
     case kTypeDigPattern: {
-        const nVQATTR200::tWideString pattern = triggerValue<nVQATTR200::tWideString>(r, 0x2188, {});
+        const nVQATTR200::tWideString* pattern = triggerRef<nVQATTR200::tWideString>(r, 0x2188);
         const uInt64 lines = in > 0.0 && in < 1.8e19 ? uInt64(in) : 0;
         bool matches = true;
-        for (size_t i = 0; i < pattern.size() && i < 64; ++i) {
-            const wchar_t c = pattern.c_str()[i];
+        for (size_t i = 0; pattern && i < pattern->size() && i < 64; ++i) {
+            const wchar_t c = pattern->c_str()[i];
             const bool high = (lines >> i) & 1;
             if ((c == L'1' && !high) || (c == L'0' && high)) matches = false;
         }
@@ -99,29 +110,30 @@ int32 onTask(void* handle, Body body) {
 constexpr uInt32 kStartTrigTimestamp = 0x314B, kRefTrigTimestamp = 0x312F, kFirstSampTimestamp = 0x313A,
                  kArmStartTrigTimestamp = 0x3134;
 
-void stampTime(tTaskRecord& r, uInt32 id, float64 clockReading) {
+int32 stampTime(tTaskRecord& r, uInt32 id, float64 clockReading, tAttributeChanges& changes) {
     static const tArgument kStamp = {"timestamp", kArgTime, 0, nullptr};
     const tMKTimeAbsolute t = absoluteTimeAt(r, clockReading);
     tArgValue v;
     v.i64 = t.seconds;
     v.u64 = t.fraction;
-    tAttributeChanges changes;
-    if (configureTimingAttribute(r, id, kStamp, v, changes) == 0) changes.commit();
+    return configureTimingAttribute(r, id, kStamp, v, changes);
 }
 
-void stampStart(tTaskRecord& r, float64 clockReading) {
-    stampTime(r, kStartTrigTimestamp, clockReading);
-    stampTime(r, kFirstSampTimestamp, clockReading);
-    if (triggerValue<int32>(r, 0x1419, kTypeNone) != kTypeNone && r.timing.rate > 0.0)  // RefTrigType
-        stampTime(r, kRefTrigTimestamp,
-                  clockReading + float64(triggerValue<uInt32>(r, 0x1445, 0)) / r.timing.rate);  // RefTrigPretrigSamples
+int32 stampStart(tTaskRecord& r, float64 clockReading, tAttributeChanges& changes) {
+    int32 code = stampTime(r, kStartTrigTimestamp, clockReading, changes);
+    if (!code) code = stampTime(r, kFirstSampTimestamp, clockReading, changes);
+    if (!code && triggerValue<int32>(r, 0x1419, kTypeNone) != kTypeNone && r.timing.rate > 0.0)  // RefTrigType
+        code = stampTime(r, kRefTrigTimestamp,
+                         clockReading + float64(triggerValue<uInt32>(r, 0x1445, 0)) / r.timing.rate,  // RefTrigPretrigSamples
+                         changes);
+    return code;
 }
 
 // What a start measures of the synchronisation pulse: the pulse arrives on
 // its source terminal; the sync time is the minimum delay to start and the
 // reset time the reset delay, each lengthened to whole periods of the master
 // timebase, the clock that samples the pulse.
-void measureSyncPulse(tTaskRecord& r) {
+int32 measureSyncPulse(tTaskRecord& r, tAttributeChanges& changes) {
     const float64 rate = triggerValue<float64>(r, 0x1495, 20e6);  // MasterTimebaseRate
     const float64 period = rate > 0.0 && isfinite(rate) ? 1.0 / rate : 0.0;
     const auto wholePeriods = [period](float64 t) {
@@ -130,42 +142,40 @@ void measureSyncPulse(tTaskRecord& r) {
     };
     static const tArgument kTime = {"syncTime", kArgF64, 0, nullptr};
     static const tArgument kTerm = {"syncPulseTerm", kArgString, 0, nullptr};
-    const nVQATTR200::tWideString source = triggerValue<nVQATTR200::tWideString>(r, 0x223D, {});  // SyncPulseSrc
-    const nVQSTRING100::tCaseInsensitiveBasicString term(source.c_str(), source.size());
-    tAttributeChanges changes;
+    const nVQATTR200::tWideString* source = triggerRef<nVQATTR200::tWideString>(r, 0x223D);  // SyncPulseSrc
     const float64 syncTime = wholePeriods(triggerValue<float64>(r, 0x223F, 0.0));    // SyncPulseMinDelayToStart
     const float64 resetTime = wholePeriods(triggerValue<float64>(r, 0x2F7D, 0.0));   // SyncPulseResetDelay
-    if (configureTimingAttribute(r, 0x223E, kTime, argF64(syncTime), changes) == 0 &&   // SyncPulseSyncTime
-        configureTimingAttribute(r, 0x2F7C, kTime, argF64(resetTime), changes) == 0 &&  // SyncPulseResetTime
-        configureTimingAttribute(r, 0x2F85, kTerm, argText(term), changes) == 0)        // SyncPulseTerm
-        changes.commit();
+    int32 code = configureTimingAttribute(r, 0x223E, kTime, argF64(syncTime), changes);         // SyncPulseSyncTime
+    if (!code) code = configureTimingAttribute(r, 0x2F7C, kTime, argF64(resetTime), changes);  // SyncPulseResetTime
+    if (!code) code = configureTimingAttribute(r, 0x2F85, kTerm, argText(source ? *source : kNoTerminal), changes);  // SyncPulseTerm
+    return code;
 }
 
 // The terminals the pause and arm-start triggers arrive on: the sources of
 // the configured triggers (a digital pattern's first line), "" for none.
-void nameTriggerTerminals(tTaskRecord& r) {
+int32 nameTriggerTerminals(tTaskRecord& r, tAttributeChanges& changes) {
     using nVQATTR200::tWideString;
     typedef nVQATTR200::tChannelNameAttributeSerializationStrategy tChannelName;
-    tWideString pause, arm;
+    const tWideString* pause = nullptr;
+    const tWideString* arm = nullptr;
     switch (triggerValue<int32>(r, 0x1366, kTypeNone)) {  // PauseTrigType
-    case kTypeDigLvl: pause = triggerValue<tWideString>(r, 0x1379, {}); break;                // DigLvlPauseTrigSrc
-    case kTypeAnlgLvl: pause = triggerValue<tWideString, tChannelName>(r, 0x1370, {}); break;  // AnlgLvlPauseTrigSrc
-    case kTypeAnlgWin: pause = triggerValue<tWideString, tChannelName>(r, 0x1373, {}); break;  // AnlgWinPauseTrigSrc
+    case kTypeDigLvl: pause = triggerRef<tWideString>(r, 0x1379); break;                // DigLvlPauseTrigSrc
+    case kTypeAnlgLvl: pause = triggerRef<tWideString, tChannelName>(r, 0x1370); break;  // AnlgLvlPauseTrigSrc
+    case kTypeAnlgWin: pause = triggerRef<tWideString, tChannelName>(r, 0x1373); break;  // AnlgWinPauseTrigSrc
     case kTypeDigPattern: {
-        const nVQSTRING100::tWideStringVector lines =
-            triggerValue<nVQSTRING100::tWideStringVector>(r, 0x216F, {});  // DigPatternPauseTrigSrc
-        if (!lines.empty()) pause = lines[0];
+        const nVQSTRING100::tWideStringVector* lines =
+            triggerRef<nVQSTRING100::tWideStringVector>(r, 0x216F);  // DigPatternPauseTrigSrc
+        if (lines && !lines->empty()) pause = &(*lines)[0];
         break;
     }
     default: break;
     }
     if (triggerValue<int32>(r, 0x1414, kTypeNone) == kTypeDigEdge)  // ArmStartTrigType
-        arm = triggerValue<tWideString>(r, 0x1417, {});              // DigEdgeArmStartTrigSrc
+        arm = triggerRef<tWideString>(r, 0x1417);                    // DigEdgeArmStartTrigSrc
     static const tArgument kTerm = {"triggerTerm", kArgString, 0, nullptr};
-    tAttributeChanges changes;
-    if (configureTimingAttribute(r, 0x2F20, kTerm, argText(pause), changes) == 0 &&  // PauseTrigTerm
-        configureTimingAttribute(r, 0x2F7F, kTerm, argText(arm), changes) == 0)      // ArmStartTerm
-        changes.commit();
+    int32 code = configureTimingAttribute(r, 0x2F20, kTerm, argText(pause ? *pause : kNoTerminal), changes);  // PauseTrigTerm
+    if (!code) code = configureTimingAttribute(r, 0x2F7F, kTerm, argText(arm ? *arm : kNoTerminal), changes);  // ArmStartTerm
+    return code;
 }
 
 }  // namespace
@@ -175,20 +185,25 @@ float64 clockedTime(const tTaskRecord& r, float64 now) {
     return t > 0.0 ? t : 0.0;
 }
 
+int32 prepareStartTriggers(tTaskRecord& r, tAttributeChanges& changes) {
+    if (!makeTaskObjects(r)) return kVQFrameErrorOutOfMemory;
+    int32 code = 0;
+    if (triggerValue<int32>(r, 0x1414, kTypeNone) == kTypeNone) code = stampStart(r, r.startTime, changes);  // ArmStartTrigType
+    // RefTrigAutoTriggered: a configured reference trigger with automatic triggering on.
+    const bool automatic = triggerValue<int32>(r, 0x1419, kTypeNone) != kTypeNone &&  // RefTrigType
+                           triggerValue<uInt32>(r, 0x2EC1, 0) != 0;                  // RefTrigAutoTrigEnable
+    static const tArgument kFlag = {"autoTriggered", kArgU32, 0, nullptr};
+    if (!code) code = configureTimingAttribute(r, 0x2EC2, kFlag, argInt(automatic ? 1 : 0), changes);
+    if (!code) code = measureSyncPulse(r, changes);
+    if (!code) code = nameTriggerTerminals(r, changes);
+    return code;
+}
+
 void startTriggers(tTaskRecord& r) {
     r.held = false;
     r.heldTotal = 0.0;
     r.armPending = triggerValue<int32>(r, 0x1414, kTypeNone) != kTypeNone;  // ArmStartTrigType
     updateHold(r, r.startTime);
-    if (!r.armPending) stampStart(r, r.startTime);
-    // RefTrigAutoTriggered: a configured reference trigger with automatic triggering on.
-    const bool automatic = triggerValue<int32>(r, 0x1419, kTypeNone) != kTypeNone &&  // RefTrigType
-                           triggerValue<uInt32>(r, 0x2EC1, 0) != 0;                  // RefTrigAutoTrigEnable
-    static const tArgument kFlag = {"autoTriggered", kArgU32, 0, nullptr};
-    tAttributeChanges changes;
-    if (configureTimingAttribute(r, 0x2EC2, kFlag, argInt(automatic ? 1 : 0), changes) == 0) changes.commit();
-    measureSyncPulse(r);
-    nameTriggerTerminals(r);
 }
 
 }  // namespace nVQTASKSVC100
@@ -210,10 +225,13 @@ int32 vqsimTaskSetPauseInput(void* task, float64 value) {
 int32 vqsimTaskFireArmStartTrigger(void* task) {
     return onTask(task, [](tTaskRecord& r) {
         if (r.state != kTaskRunning || !r.armPending) return int32(kVQFrameErrorIllegalStateChange);
-        r.armPending = false;
         const float64 now = taskClockNow(r);
-        stampTime(r, kArmStartTrigTimestamp, now);
-        stampStart(r, now);
+        tAttributeChanges changes;
+        int32 code = stampTime(r, kArmStartTrigTimestamp, now, changes);
+        if (!code) code = stampStart(r, now, changes);
+        if (code) return code;  // the trigger has not come: the run still waits for it
+        changes.commit();
+        r.armPending = false;
         updateHold(r, now);
         return 0;
     });

@@ -316,7 +316,11 @@ int32 configureTimingCoerced(tTaskRecord& record, uInt32 id, float64 value, tAtt
 // finds it by its identifier but neither owns nor locks it; false when it
 // cannot be added.
 bool addBorrowedAttribute(tChannelAttributes* set, nVQATTR200::tAttributeBase* attribute);
-// With the state lock held: the attribute id of the task's first trigger master, or NULL.
+// With the state lock held: makes or extends the task's timing, device and
+// reader objects to its devices; false when they cannot be allocated.
+bool makeTaskObjects(tTaskRecord& record);
+// With the state lock held: the attribute id of the task's first trigger
+// master among the objects made so far (nothing is allocated), or NULL.
 nVQATTR200::iAttribute* triggerMasterAttribute(tTaskRecord& record, uInt32 id);
 // The exported signals (exportedsignals.cpp). A signal that the export
 // operation names (a tSignal member) and the timing attribute that holds its

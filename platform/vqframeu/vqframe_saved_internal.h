@@ -158,8 +158,9 @@ int32 restoreTimingGroups(tTaskRecord& record, const tSavedTimingGroup (&groups)
 // ---- Timing, device, line, reader and writer objects (timingobjects.cpp), with the state lock held ----
 int32 saveTaskObjects(tTaskRecord& record, std::vector<tSavedObject>& out);
 int32 restoreTaskObjects(tTaskRecord& record, const std::vector<tSavedObject>& objects);
-// The read-all-available attribute's value (the task caches it), or 0.
-uInt32 readAllAvailSampValue(tTaskRecord& record);
+// The read-all-available attribute's value (the task caches it; 0 for a
+// task without a reader); 0 or -50352 when the reader cannot be made.
+int32 readAllAvailSampValue(tTaskRecord& record, uInt32& value);
 
 // ---- Watchdog tasks (watchdog.cpp), with the state lock held ----
 // Makes a new task a watchdog of the device again, its attributes as a new
