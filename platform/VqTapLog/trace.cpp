@@ -78,7 +78,8 @@ const char* enumName(int32 value) {
 // is slow.
 void copyBytes(char* to, const char* from, size_t n) __attribute__((optimize("no-tree-loop-distribute-patterns")));
 void copyBytes(char* to, const char* from, size_t n) {
-    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    for (; n >= 8; n -= 8, to += 8, from += 8) __builtin_memcpy(to, from, 8);
+    for (; n; --n) *to++ = *from++;
 }
 
 // The trace file's lines not yet written, in a buffer of fixed size, and
@@ -129,7 +130,7 @@ class tLine {
 public:
     explicit tLine(tOutput& out) : out_(out) {}
 
-    tLine& add(const char* text, size_t n) {
+    __attribute__((always_inline)) tLine& add(const char* text, size_t n) {
         if (n > sizeof room_ / 2) {
             spill();
             out_.append(text, n);
@@ -169,13 +170,15 @@ public:
         out_.lineDone();
     }
     tLine& addUnsigned(uInt64 value) {
-        char digits[20];
-        size_t n = 0;
+        size_t n = 1;
+        for (uInt64 rest = value / 10; rest; rest /= 10) ++n;
+        char* at = reserve(n) + n;
         do {
-            digits[sizeof digits - ++n] = char('0' + value % 10);
+            *--at = char('0' + value % 10);
             value /= 10;
         } while (value);
-        return add(digits + sizeof digits - n, n);
+        used_ += n;
+        return *this;
     }
     tLine& addSigned(int64 value) {
         if (value < 0) {
@@ -184,17 +187,16 @@ public:
         }
         return addUnsigned(uInt64(value));
     }
-    // Upper-case hexadecimal, at least `width` digits.
+    // Upper-case hexadecimal, at least `width` digits (at most 16).
     tLine& addHex(uInt64 value, int width) {
         static const char kDigits[] = "0123456789ABCDEF";
-        char digits[16];
-        int n = 0;
-        do {
-            digits[sizeof digits - ++n] = kDigits[value & 15];
-            value >>= 4;
-        } while (value);
-        while (n < width) digits[sizeof digits - ++n] = '0';
-        return add(digits + sizeof digits - n, size_t(n));
+        size_t n = 1;
+        for (uInt64 rest = value >> 4; rest; rest >>= 4) ++n;
+        if (n < size_t(width)) n = size_t(width);
+        char* at = reserve(n) + n;
+        for (size_t i = 0; i < n; ++i, value >>= 4) *--at = kDigits[value & 15];
+        used_ += n;
+        return *this;
     }
     // Two decimal digits (a part of a time).
     tLine& addTwo(unsigned value) { return add(char('0' + value / 10 % 10)).add(char('0' + value % 10)); }
@@ -223,6 +225,11 @@ public:
     }
 
 private:
+    // Where the next n bytes (n at most the room's size) go.
+    char* reserve(size_t n) {
+        if (used_ + n > sizeof room_) spill();
+        return room_ + used_;
+    }
     void spill() {
         out_.append(room_, used_);
         used_ = 0;
