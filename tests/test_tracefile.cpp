@@ -24,20 +24,24 @@ const char kChildMarker[] = "VQTRACE_EVENTS_CHILD";
 const char kThreadsChildMarker[] = "VQTRACE_THREADS_CHILD";
 const char kKilledChildMarker[] = "VQTRACE_KILLED_CHILD";
 
-// A fresh, empty file in the temporary folder.
-std::string freshTraceFile() {
-    char directory[MAX_PATH], path[MAX_PATH];
-    if (GetTempPathA(MAX_PATH, directory) == 0 || GetTempFileNameA(directory, "vqt", 0, path) == 0) return "";
-    return path;
-}
-
-std::vector<std::string> readLines(const std::string& path) {
+// Runs a child test with VQTAP_LOG naming a fresh file, which it expects to
+// end with `exitCode`; answers the lines of the trace (the file is removed).
+std::vector<std::string> traceOfChild(const char* filter, const char* marker, DWORD exitCode) {
     std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+    char directory[MAX_PATH], path[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, directory) == 0 || GetTempFileNameA(directory, "vqt", 0, path) == 0) {
+        ADD_FAILURE() << "no temporary file";
+        return lines;
     }
+    EXPECT_EQ(runSelfAsChild(filter, {{VQTAP_LOG_VARIABLE, path}, {marker, "1"}}), exitCode);
+    {
+        std::ifstream file(path);
+        for (std::string line; std::getline(file, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+    }
+    DeleteFileA(path);
     return lines;
 }
 
@@ -94,17 +98,9 @@ VQ_CHILD_TEST(TraceEventsChild, Deliveries, kChildMarker) {
 }
 
 TEST(TraceFile, EachEventDeliveryIsTraced) {
-    char directory[MAX_PATH], path[MAX_PATH];
-    ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
-    ASSERT_NE(GetTempFileNameA(directory, "vqe", 0, path), 0u);
-    EXPECT_EQ(runSelfAsChild("TraceEventsChild.Deliveries", {{VQTAP_LOG_VARIABLE, path}, {kChildMarker, "1"}}), 0u);
     std::vector<std::string> deliveries;
-    {
-        std::ifstream file(path);
-        for (std::string line; std::getline(file, line);)
-            if (line.find(" event of task ") != std::string::npos) deliveries.push_back(line);
-    }
-    DeleteFileA(path);
+    for (const std::string& line : traceOfChild("TraceEventsChild.Deliveries", kChildMarker, 0))
+        if (line.find(" event of task ") != std::string::npos) deliveries.push_back(line);
     // The two blocks of 5 samples come due at one clock step: one delivery of both.
     ASSERT_EQ(deliveries.size(), 2u);
     EXPECT_EQ(deliveries[0].rfind("# every-N-samples event of task 0x", 0), 0u) << deliveries[0];
@@ -135,13 +131,7 @@ VQ_CHILD_TEST(TraceThreadsChild, GetAtOnce, kThreadsChildMarker) {
 }
 
 TEST(TraceFile, ThreadsTracingAtOnceWriteWholeCalls) {
-    const std::string path = freshTraceFile();
-    ASSERT_FALSE(path.empty());
-    EXPECT_EQ(runSelfAsChild("TraceThreadsChild.GetAtOnce", {{VQTAP_LOG_VARIABLE, path.c_str()},
-                                                             {kThreadsChildMarker, "1"}}),
-              0u);
-    const std::vector<std::string> lines = readLines(path);
-    DeleteFileA(path.c_str());
+    const std::vector<std::string> lines = traceOfChild("TraceThreadsChild.GetAtOnce", kThreadsChildMarker, 0);
     // After "call OrvelGetAIMax at <time> on thread <id>", each get's lines
     // in order; the handle and the data pointer differ from run to run.
     const char* const expected[] = {
@@ -182,13 +172,7 @@ VQ_CHILD_TEST(TraceKilledChild, ClearThenKilled, kKilledChildMarker) {
 }
 
 TEST(TraceFile, AClearedTaskIsInTheFileWhenTheProgramIsKilled) {
-    const std::string path = freshTraceFile();
-    ASSERT_FALSE(path.empty());
-    EXPECT_EQ(runSelfAsChild("TraceKilledChild.ClearThenKilled", {{VQTAP_LOG_VARIABLE, path.c_str()},
-                                                                  {kKilledChildMarker, "1"}}),
-              7u);
-    const std::vector<std::string> lines = readLines(path);
-    DeleteFileA(path.c_str());
+    const std::vector<std::string> lines = traceOfChild("TraceKilledChild.ClearThenKilled", kKilledChildMarker, 7);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind("# vqcbindu call trace: ", 0), 0u) << lines[0];
     std::vector<std::string> names;

@@ -55,7 +55,7 @@ struct tCall {
 // The text trace of VQTAP_LOG: a header line when the file opens, then one
 // line per call start (with its time and thread), record and end. The caller
 // serialises the calls. The lines collect in memory and reach the file when
-// enough have collected or the oldest has waited a second (checked as a call
+// enough have collected or the oldest has waited a second (seen as a line
 // ends), when a task is cleared, and when the library unloads or the process
 // ends. Nothing is written when VQTAP_LOG names no file, and a file that
 // cannot be opened is reported once on standard error.
