@@ -489,6 +489,53 @@ TEST_F(Calibration, SelfCalibrationDatesItAndTakesTheDeviceTemperature) {
     EXPECT_EQ(calDevice("Dev2").restores, 1);
 }
 
+// A self-calibration or committed external calibration that runs out of
+// memory reports it; one that succeeds has taken the device's temperature
+// (before, a failure to copy the device name stored 0 and reported success).
+TEST_F(Calibration, ACalibrationThatSucceedsUnderAFailedAllocationHasTakenTheTemperature) {
+    float64 deviceTemp = 0.0;
+    ASSERT_EQ(OrvelGetCalDevTemp("Dev2", &deviceTemp), 0);
+    struct tCase {
+        const char* what;
+        int32 (*calibrate)(int64 n);  // with allocation n of the calibrating call failing
+        int32 (*lastTemp)(float64*);
+    } const cases[] = {
+        {"self",
+         [](int64 n) {
+             vqsimFailAllocation(n);
+             const int32 code = OrvelSelfCal("Dev2");
+             vqsimFailAllocation(0);
+             return code;
+         },
+         [](float64* t) { return OrvelGetSelfCalLastTemp("Dev2", t); }},
+        {"external",
+         [](int64 n) {
+             CalHandle handle = 0;
+             if (OrvelInitExtCal("Dev2", "", &handle) != 0) return int32(1);
+             vqsimFailAllocation(n);
+             const int32 code = OrvelCloseExtCal(handle, Orvel_Val_Action_Commit);
+             vqsimFailAllocation(0);
+             if (code) OrvelCloseExtCal(handle, Orvel_Val_Action_Cancel);
+             return code;
+         },
+         [](float64* t) { return OrvelGetExtCalLastTemp("Dev2", t); }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int64 n = 1; n <= 40; ++n) {
+            vqsimCalReset();
+            const int32 code = c.calibrate(n);
+            if (code != 0) {
+                EXPECT_EQ(code, OrvelErrorOutOfMemory) << "allocation " << n;
+                continue;
+            }
+            float64 temp = -1.0;
+            ASSERT_EQ(c.lastTemp(&temp), 0);
+            EXPECT_EQ(temp, deviceTemp) << "allocation " << n;
+        }
+    }
+}
+
 TEST_F(Calibration, ADeviceThatCannotBeCalibratedSaysSoAndRefusesCalibrations) {
     bool32 supported = 7;
     ASSERT_EQ(OrvelDeviceSupportsCal("Dev1", &supported), 0);

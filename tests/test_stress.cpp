@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
@@ -387,6 +388,28 @@ const tRoad kRoads[] = {
     {"SavedConfiguration", savedRoad}, {"DeviceOperations", deviceRoad}, {"Calibration", calibrationRoad},
 };
 
+// With VQ_SWEEP_STACKS set, each run that succeeded although an allocation
+// failed prints that allocation's call stack as module+offset, innermost
+// first, so that the site that absorbed the failure can be looked up.
+void printAbsorbingStack(const char* road, int64 n) {
+    if (!getenv("VQ_SWEEP_STACKS")) return;
+    void* frames[16];
+    const int32 count = vqsimFailedAllocationStack(frames, 16);
+    printf("absorbed %s %lld:", road, static_cast<long long>(n));
+    for (int32 i = 0; i < count; ++i) {
+        HMODULE module = nullptr;
+        char path[MAX_PATH] = "?";
+        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               static_cast<LPCSTR>(frames[i]), &module))
+            GetModuleFileNameA(module, path, sizeof path);
+        const char* file = strrchr(path, '\\');
+        printf(" %s+0x%llx", file ? file + 1 : path,
+               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frames[i]) -
+                                               reinterpret_cast<uintptr_t>(module)));
+    }
+    printf("\n");
+}
+
 class AllocationSweep : public ::testing::TestWithParam<tRoad> {
 protected:
     void SetUp() override {
@@ -421,6 +444,8 @@ TEST_P(AllocationSweep, EveryAllocationOfTheRoadFailsCleanlyInTurn) {
         if (code < 0) {
             ++failures;
             EXPECT_FALSE(extendedText().empty()) << road.name << " allocation " << n;
+        } else {
+            printAbsorbingStack(road.name, n);
         }
         EXPECT_LE(code, 0) << road.name << " allocation " << n;
         ASSERT_EQ(settledLiveAllocations(), live)

@@ -15,6 +15,10 @@ VQPLAT_API void vqsimFailAllocationsFrom(int64 nth);
 VQPLAT_API int64 vqsimLiveAllocations(void);
 /* Number of allocations that were made (successful or failed) since start. */
 VQPLAT_API int64 vqsimAllocationCount(void);
+/* Copies up to size return addresses of the call stack of the allocation that
+   vqsimFailAllocation last made fail, innermost first; returns how many (0
+   when none failed since). */
+VQPLAT_API int32 vqsimFailedAllocationStack(void** frames, int32 size);
 /* While a pattern is watched, every block freed through the allocator is
    searched for its bytes before it is freed (a secret that must be wiped
    first). NULL or size 0 stops watching. */

@@ -179,11 +179,17 @@ void adjustInSession(const char* operation, uInt32 calHandle, float64 reference,
 }
 
 // The device's temperature as its property tells it.
-float64 deviceTemperature(const std::wstring& device) {
+// The device's temperature (0 when it reports none) stored as the property
+// of a calibration; 0 or the code of a failure to store it, -50352 also when
+// the name cannot be copied to ask for the temperature.
+int32 storeCalibrationTemperature(const std::wstring& device, uInt32 property) {
+    const nVQSTRING100::tCaseInsensitiveBasicString name(device.c_str(), device.size());
+    if (name.allocationFailed()) return kVQFrameErrorOutOfMemory;
     nVQSTATUS100::tStatus2 own;
     float64 temperature = 0.0;
-    get223B(nVQSTRING100::tCaseInsensitiveBasicString(device.c_str(), device.size()), temperature, own);
-    return temperature;
+    get223B(name, temperature, own);
+    if (own.getCode() == kVQFrameErrorOutOfMemory) return kVQFrameErrorOutOfMemory;
+    return storeDeviceNumber(device, property, temperature);
 }
 
 void readCalibrationTime(const char* operation, const nVQSTRING100::tCaseInsensitiveBasicString& name,
@@ -343,7 +349,7 @@ void MAPISelfCalibrate(const nVQSTRING100::tCaseInsensitiveBasicString& name, nV
     });
     // The temperature comes from the device's properties, outside the model's lock.
     if (!calibrated.empty()) {
-        const int32 code = storeDeviceNumber(calibrated, kSelfCalTempProperty, deviceTemperature(calibrated));
+        const int32 code = storeCalibrationTemperature(calibrated, kSelfCalTempProperty);
         if (code) VQFRAME_RAISE(status, code);
     }
 }
@@ -395,7 +401,7 @@ void MAPICloseExtCal1620(uInt32 calHandle, nVQCALDEF100::tEndCalAction action, i
     });
     if (code) VQFRAME_RAISE(status, code);
     if (!committed.empty()) {
-        const int32 stored = storeDeviceNumber(committed, kExtCalTempProperty, deviceTemperature(committed));
+        const int32 stored = storeCalibrationTemperature(committed, kExtCalTempProperty);
         if (stored) VQFRAME_RAISE(status, stored);
     }
 }

@@ -24,6 +24,11 @@ unsigned char* gPattern = nullptr;
 size_t gPatternSize = 0;
 std::atomic<int64> gHolding{0};
 
+// The call stack of the last allocation made to fail, for tests that ask
+// which site absorbed it.
+void* gFailedFrames[16];
+volatile int32 gFailedFrameCount = 0;
+
 bool holds(const unsigned char* block, size_t size, const unsigned char* pattern, size_t n) {
     for (size_t i = 0; n <= size && i + n <= size; ++i)
         if (memcmp(block + i, pattern, n) == 0) return true;
@@ -43,7 +48,12 @@ extern "C" {
 void* _memNewUsingCRT(size_t size, uInt32, void*) {
     int64 n = __atomic_add_fetch(&gCount, 1, __ATOMIC_ACQ_REL);
     int64 failAt = __atomic_load_n(&gFailAt, __ATOMIC_ACQUIRE);
-    if (failAt != 0 && (n == failAt || (gFailFrom && n > failAt))) return nullptr;
+    if (failAt != 0 && (n == failAt || (gFailFrom && n > failAt))) {
+        if (n == failAt)
+            __atomic_store_n(&gFailedFrameCount, int32(RtlCaptureStackBackTrace(1, 16, gFailedFrames, nullptr)),
+                             __ATOMIC_RELEASE);
+        return nullptr;
+    }
     void* p = malloc(size ? size : 1);
     if (p) __atomic_add_fetch(&gLive, 1, __ATOMIC_ACQ_REL);
     return p;
@@ -57,6 +67,7 @@ void _memDelete(void* block) {
 }
 
 void vqsimFailAllocation(int64 nth) {
+    if (nth > 0) __atomic_store_n(&gFailedFrameCount, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&gFailFrom, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&gFailAt, nth > 0 ? __atomic_load_n(&gCount, __ATOMIC_ACQUIRE) + nth : 0, __ATOMIC_RELEASE);
 }
@@ -64,6 +75,13 @@ void vqsimFailAllocation(int64 nth) {
 void vqsimFailAllocationsFrom(int64 nth) {
     vqsimFailAllocation(nth);
     __atomic_store_n(&gFailFrom, nth > 0 ? 1 : 0, __ATOMIC_RELEASE);
+}
+
+int32 vqsimFailedAllocationStack(void** frames, int32 size) {
+    int32 n = __atomic_load_n(&gFailedFrameCount, __ATOMIC_ACQUIRE);
+    if (n > size) n = size;
+    for (int32 i = 0; i < n; ++i) frames[i] = gFailedFrames[i];
+    return n;
 }
 
 int64 vqsimLiveAllocations(void) { return __atomic_load_n(&gLive, __ATOMIC_ACQUIRE); }
