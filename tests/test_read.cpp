@@ -260,6 +260,26 @@ TEST_F(Read, ARefusedTimeoutFailsTheReadAndIsTriedAgain) {
     EXPECT_EQ(array[0], expected(0, 0));
 }
 
+// A finite task that reads all available samples: an Auto read takes what
+// has been acquired at once; otherwise it waits for all the task's samples.
+TEST_F(Read, AnAutoReadOfAllAvailableSamplesTakesWhatWasAcquired) {
+    startTask(1);
+    ASSERT_EQ(OrvelSetReadReadAllAvailSamp(task_, 1), 0);
+    step(0.040);
+    std::vector<float64> array(100, kSentinel);
+    int32 read = kUntouched;
+    ASSERT_EQ(OrvelReadAnalogF64(task_, Orvel_Val_Auto, 0.0, Orvel_Val_GroupByChannel, array.data(), 100, &read,
+                                 nullptr),
+              0);
+    ASSERT_EQ(read, 40);
+    expectLayout(array, 1, 40, 0, false);
+    ASSERT_EQ(OrvelResetReadReadAllAvailSamp(task_), 0);
+    step(0.020);
+    EXPECT_EQ(OrvelReadAnalogF64(task_, Orvel_Val_Auto, 0.0, Orvel_Val_GroupByChannel, array.data(), 100, &read,
+                                 nullptr),
+              -200495);  // the 60 samples left are not all there
+}
+
 TEST_F(Read, AFailedAutoCountIsTheFrameworksError) {
     startTask(1);
     vqsimInjectStatus("MAPICalculateNumberOfSamplesToRead", -200999);

@@ -1,6 +1,8 @@
 // The reader's acquisition: samples computed from the task's clock, read in
 // runs of raw codes that each channel's scaler turns into values through the
-// caller's strategy, the waits of a read, the Auto count and the reader's
+// caller's strategy, the waits of a read, the Auto count (what is left of a
+// finite task, or what it has acquired when the task reads all available
+// samples; what a continuous task has acquired) and the reader's
 // read-timeout attribute.
 //
 // A running task has acquired floor((now - start) × rate) samples per
@@ -471,6 +473,10 @@ int64 MAPICalculateNumberOfSamplesToRead(tTask* task, nVQSTATUS100::tStatus2& st
     case kTimingOnDemand:
         return 1;
     case kTimingFinite:
+        // Reading all available samples, an Auto read takes what has been
+        // acquired; otherwise it waits for the rest of the task's samples.
+        if (r->task.cachedReadSettings.readAllAvailSamp)
+            return int64(acquiredAt(*r, taskClockNow(*r)) - r->samplesRead);
         return int64(r->timing.sampsPerChan - r->samplesRead);
     default:
         return int64(acquiredAt(*r, taskClockNow(*r)) - r->samplesRead);
