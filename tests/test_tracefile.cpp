@@ -1,10 +1,16 @@
-// The users' trace (VQTAP_LOG) of a program with callbacks: each delivery of
-// an event to its callback is a line of the trace, at the time it happens.
+// The users' trace (VQTAP_LOG) of whole programs: each delivery of an event
+// to its callback is a line of the trace, at the time it happens; threads
+// tracing at once each write whole lines and whole calls; a cleared task is in
+// the file even when the program is then killed.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <stdlib.h>
+
 #include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -15,6 +21,52 @@
 namespace {
 
 const char kChildMarker[] = "VQTRACE_EVENTS_CHILD";
+const char kThreadsChildMarker[] = "VQTRACE_THREADS_CHILD";
+const char kKilledChildMarker[] = "VQTRACE_KILLED_CHILD";
+
+// Runs a child test with VQTAP_LOG naming a fresh file, which it expects to
+// end with `exitCode`; answers the lines of the trace (the file is removed).
+std::vector<std::string> traceOfChild(const char* filter, const char* marker, DWORD exitCode) {
+    std::vector<std::string> lines;
+    char directory[MAX_PATH], path[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, directory) == 0 || GetTempFileNameA(directory, "vqt", 0, path) == 0) {
+        ADD_FAILURE() << "no temporary file";
+        return lines;
+    }
+    EXPECT_EQ(runSelfAsChild(filter, {{VQTAP_LOG_VARIABLE, path}, {marker, "1"}}), exitCode);
+    {
+        std::ifstream file(path);
+        for (std::string line; std::getline(file, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+    }
+    DeleteFileA(path);
+    return lines;
+}
+
+// The lines of each numbered call, without their "#N " prefix, by number.
+std::map<unsigned long long, std::vector<std::string>> linesByCall(const std::vector<std::string>& lines) {
+    std::map<unsigned long long, std::vector<std::string>> calls;
+    for (const std::string& line : lines) {
+        if (line.size() < 2 || line[0] != '#' || line[1] < '0' || line[1] > '9') continue;
+        char* end = nullptr;
+        const unsigned long long number = strtoull(line.c_str() + 1, &end, 10);
+        calls[number].push_back(*end == ' ' ? std::string(end + 1) : "(no blank after the number) " + line);
+    }
+    return calls;
+}
+
+TaskHandle newVoltageTask() {
+    TaskHandle task = nullptr;
+    if (OrvelCreateTask("", &task) != 0) return nullptr;
+    if (OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, nullptr) !=
+        0) {
+        OrvelClearTask(task);
+        return nullptr;
+    }
+    return task;
+}
 
 int32 onEveryN(TaskHandle, int32, uInt32, void* seen) {
     ++*static_cast<int*>(seen);
@@ -46,23 +98,94 @@ VQ_CHILD_TEST(TraceEventsChild, Deliveries, kChildMarker) {
 }
 
 TEST(TraceFile, EachEventDeliveryIsTraced) {
-    char directory[MAX_PATH], path[MAX_PATH];
-    ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
-    ASSERT_NE(GetTempFileNameA(directory, "vqe", 0, path), 0u);
-    EXPECT_EQ(runSelfAsChild("TraceEventsChild.Deliveries", {{VQTAP_LOG_VARIABLE, path}, {kChildMarker, "1"}}), 0u);
     std::vector<std::string> deliveries;
-    {
-        std::ifstream file(path);
-        for (std::string line; std::getline(file, line);)
-            if (line.find(" event of task ") != std::string::npos) deliveries.push_back(line);
-    }
-    DeleteFileA(path);
+    for (const std::string& line : traceOfChild("TraceEventsChild.Deliveries", kChildMarker, 0))
+        if (line.find(" event of task ") != std::string::npos) deliveries.push_back(line);
     // The two blocks of 5 samples come due at one clock step: one delivery of both.
     ASSERT_EQ(deliveries.size(), 2u);
     EXPECT_EQ(deliveries[0].rfind("# every-N-samples event of task 0x", 0), 0u) << deliveries[0];
     EXPECT_NE(deliveries[0].find("delivered, 2 blocks of 5 samples at "), std::string::npos) << deliveries[0];
     EXPECT_EQ(deliveries[1].rfind("# done event of task 0x", 0), 0u) << deliveries[1];
     EXPECT_NE(deliveries[1].find("delivered, status 0 at "), std::string::npos) << deliveries[1];
+}
+
+// Threads that each get a property of their own task, many times: enough
+// text for many writes of the file.
+const int kTracingThreads = 4;
+const int kGetsPerThread = 400;
+
+VQ_CHILD_TEST(TraceThreadsChild, GetAtOnce, kThreadsChildMarker) {
+    TaskHandle tasks[kTracingThreads] = {};
+    for (TaskHandle& task : tasks) ASSERT_NE(task = newVoltageTask(), nullptr);
+    std::vector<std::thread> threads;
+    for (TaskHandle task : tasks) {
+        threads.emplace_back([task] {
+            for (int i = 0; i < kGetsPerThread; ++i) {
+                float64 value = 0;
+                OrvelGetAIMax(task, "", &value);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (TaskHandle task : tasks) OrvelClearTask(task);
+}
+
+TEST(TraceFile, ThreadsTracingAtOnceWriteWholeCalls) {
+    const std::vector<std::string> lines = traceOfChild("TraceThreadsChild.GetAtOnce", kThreadsChildMarker, 0);
+    // After "call OrvelGetAIMax at <time> on thread <id>", each get's lines
+    // in order; the handle and the data pointer differ from run to run.
+    const char* const expected[] = {
+        "param 1 taskHandle = 0x",          "param 2 channel = \"\" (type 79, size 1/0)",
+        "param 3 data = 0x",                "end params 3",
+        "out 3 *data = 5 (type 19, size 8/8)", "result retval = 0 success 1 (type 75, size 4/4)",
+        "end returns 2",
+    };
+    const size_t kLines = sizeof expected / sizeof expected[0];
+    std::map<std::string, int> getsByThread;
+    int gets = 0;
+    for (const auto& call : linesByCall(lines)) {
+        const std::vector<std::string>& got = call.second;
+        ASSERT_FALSE(got.empty());
+        if (got[0].rfind("call OrvelGetAIMax at ", 0) != 0) continue;
+        ASSERT_EQ(got.size(), kLines + 1) << "call #" << call.first;
+        for (size_t i = 0; i < kLines; ++i)
+            EXPECT_EQ(got[i + 1].rfind(expected[i], 0), 0u) << "call #" << call.first << ": " << got[i + 1];
+        const size_t thread = got[0].find(" on thread ");
+        ASSERT_NE(thread, std::string::npos) << got[0];
+        ++getsByThread[got[0].substr(thread)];
+        ++gets;
+    }
+    EXPECT_EQ(gets, kTracingThreads * kGetsPerThread);
+    EXPECT_EQ(getsByThread.size(), size_t(kTracingThreads));
+    for (const auto& thread : getsByThread) EXPECT_EQ(thread.second, kGetsPerThread) << thread.first;
+}
+
+// A program that clears its task and is then killed, so that nothing of the
+// library runs at its end.
+VQ_CHILD_TEST(TraceKilledChild, ClearThenKilled, kKilledChildMarker) {
+    TaskHandle task = newVoltageTask();
+    ASSERT_NE(task, nullptr);
+    float64 value = 0;
+    EXPECT_EQ(OrvelGetAIMax(task, "", &value), 0);
+    EXPECT_EQ(OrvelClearTask(task), 0);
+    TerminateProcess(GetCurrentProcess(), 7);
+}
+
+TEST(TraceFile, AClearedTaskIsInTheFileWhenTheProgramIsKilled) {
+    const std::vector<std::string> lines = traceOfChild("TraceKilledChild.ClearThenKilled", kKilledChildMarker, 7);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("# vqcbindu call trace: ", 0), 0u) << lines[0];
+    std::vector<std::string> names;
+    for (const auto& call : linesByCall(lines)) {
+        const std::vector<std::string>& got = call.second;
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got[0].rfind("call ", 0), 0u) << got[0];
+        names.push_back(got[0].substr(5, got[0].find(" at ") - 5));
+        EXPECT_EQ(got.back().rfind("end returns ", 0), 0u) << "call #" << call.first << " is cut short";
+    }
+    const std::vector<std::string> made = {"OrvelCreateTask", "OrvelCreateAIVoltageChan", "OrvelGetAIMax",
+                                           "OrvelClearTask"};
+    EXPECT_EQ(names, made);
 }
 
 }  // namespace

@@ -449,6 +449,69 @@ TEST(TraceFile, EachRunHasItsHeaderAndItsOwnNumbers) {
         EXPECT_TRUE(lineMatches("#1 call OrvelGetErrorString at @ANY@ on thread @ANY@", call)) << call;
 }
 
+// Values that make lines of several kilobytes: a long text with characters
+// that are escaped, a long array and a long parameter name.
+const char kLongChildMarker[] = "VQTAP_TEST_LONG_CHILD";
+const size_t kLongText = 2000;
+const size_t kLongArray = 100;
+const size_t kLongName = 600;
+
+std::string longText() {
+    std::string text;
+    for (size_t i = 0; i < kLongText; ++i) text += "\"a\x01"[i % 3];
+    return text;
+}
+
+VQ_CHILD_TEST(TraceLongChild, LongValues, kLongChildMarker) {
+    const std::string text = longText();
+    const std::string name(kLongName, 'n');
+    float64 values[kLongArray];
+    for (size_t i = 0; i < kLongArray; ++i) values[i] = 0.5 * double(i);
+    tCapture capture;
+    ASSERT_TRUE(capture.start("OrvelWriteAnalogF64"));
+    capture.paramString("text", text.c_str());
+    capture.paramArray("values", values, int64(kLongArray), 8, kTapFloat64Array);
+    capture.paramScalar(name.c_str(), int32(7), kTapInt32Arg);
+    capture.endParams();
+    capture.functionReturn("retval", 0);
+    capture.endReturns();
+}
+
+TEST(TraceFile, LinesOfSeveralKilobytesAreWhole) {
+    char directory[MAX_PATH], path[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
+    ASSERT_NE(GetTempFileNameA(directory, "vql", 0, path), 0u);
+    EXPECT_EQ(runSelfAsChild("TraceLongChild.LongValues", {{VQTAP_LOG_VARIABLE, path}, {kLongChildMarker, "1"}}), 0u);
+    std::vector<std::string> lines;
+    {
+        std::ifstream file(path);
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+    }
+    DeleteFileA(path);
+    std::string text = "#1 param 1 text = \"";
+    const std::string all = longText();
+    for (size_t i = 0; i < 1024; ++i) text += all[i] == '"' ? "\\\"" : all[i] == 'a' ? "a" : "\\x01";
+    text += "\" ... (976 more) (type 79, size 1/2000)";
+    std::string values = "#1 param 2 values = [";
+    for (size_t i = 0; i < 64; ++i) values += (i ? ", " : "") + std::to_string(i / 2) + (i % 2 ? ".5" : "");
+    values += "] ... (36 more) (type 20, size 8/800)";
+    const std::vector<std::string> expected = {
+        "#1 call OrvelWriteAnalogF64 at @ANY@ on thread @ANY@",
+        text,
+        "#1 param 2 values = @PTR@ (type 20, size 8/8)",
+        values,
+        "#1 param 3 " + std::string(kLongName, 'n') + " = 7 (type 75, size 4/4)",
+        "#1 end params 4",
+        "#1 result retval = 0 success 1 (type 75, size 4/4)",
+        "#1 end returns 1",
+    };
+    ASSERT_EQ(lines.size(), expected.size() + 1);  // after the header
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(lineMatches(expected[i], lines[i + 1])) << "line " << i + 1 << "\n  expected: " << expected[i]
+                                                            << "\n  actual:   " << lines[i + 1];
+    }
+}
+
 // A trace file that cannot be opened is said once on standard error; the
 // calls go on.
 const char kUnwritableChildMarker[] = "VQTAP_TEST_UNWRITABLE_CHILD";

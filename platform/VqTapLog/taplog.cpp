@@ -1,16 +1,21 @@
 // The capture library: keeps every record of every call opened while the test
 // switch is on, with a copy of its bytes, and writes the text trace when
-// VQTAP_LOG names a file. A call that is only traced is forgotten when its
-// returns end, so a long-running traced program does not grow without bound.
-// All state is behind one mutex; no exception leaves an export.
+// VQTAP_LOG names a file. A call that is only traced keeps no copy of its
+// records (each is written to the trace as it comes) and is forgotten when its
+// returns end, so a long-running traced program does not grow without bound;
+// its bookkeeping is reused by later calls, so tracing a call allocates
+// nothing once the first calls have run. All state is behind one mutex; no
+// exception leaves an export.
 #include "taplog.h"
 #include "vqframe_tap.h"
 #include "vqsim.h"
 #include "vqtaplog.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -18,23 +23,61 @@ using namespace nVqTapLog;
 
 namespace {
 
+// Calls only traced whose bookkeeping is kept for reuse, at most.
+const size_t kSpareCalls = 64;
+
 struct tStore {
     std::mutex lock;
     bool keep = false;                             // the test switch: keep the calls opened from now on
     std::deque<tCall> calls;                       // kept calls, oldest first
     std::unordered_map<uInt64, size_t> openKept;   // cookie -> position in calls, until its returns end
-    std::unordered_map<uInt64, tCall> openTraced;  // calls only traced, until their returns end
+    std::vector<std::unique_ptr<tCall>> openTraced;  // calls only traced, until their returns end
+    std::vector<std::unique_ptr<tCall>> spare;       // ended calls only traced, for reuse
     uInt64 nextCookie = 1;                         // never 0, never reused
 
     tCall* findOpen(uInt64 cookie) {
+        for (const std::unique_ptr<tCall>& call : openTraced) {
+            if (call->cookie == cookie) return call.get();
+        }
+        if (openKept.empty()) return nullptr;
         auto kept = openKept.find(cookie);
-        if (kept != openKept.end()) return &calls[kept->second];
-        auto traced = openTraced.find(cookie);
-        return traced == openTraced.end() ? nullptr : &traced->second;
+        return kept == openKept.end() ? nullptr : &calls[kept->second];
+    }
+    // A call only traced, taken from the spares when there is one; throws
+    // when it cannot be had.
+    tCall& openTracedCall(uInt64 cookie, const char* functionName) {
+        openTraced.reserve(openTraced.size() + 1);
+        std::unique_ptr<tCall> call;
+        if (spare.empty()) {
+            call.reset(new tCall);
+        } else {
+            call = std::move(spare.back());
+            spare.pop_back();
+        }
+        call->cookie = cookie;
+        call->endParamsCount = -1;
+        call->endReturnsCount = -1;
+        call->traceNames.clear();
+        call->traceParams.clear();
+        call->functionName.assign(functionName);  // on a failure the call is freed
+        openTraced.push_back(std::move(call));
+        return *openTraced.back();
     }
     void close(uInt64 cookie) {
-        openKept.erase(cookie);
-        openTraced.erase(cookie);
+        if (!openKept.empty()) openKept.erase(cookie);
+        for (size_t i = 0; i < openTraced.size(); ++i) {
+            if (openTraced[i]->cookie != cookie) continue;
+            std::unique_ptr<tCall> call = std::move(openTraced[i]);
+            openTraced[i] = std::move(openTraced.back());
+            openTraced.pop_back();
+            if (spare.size() < kSpareCalls) {
+                try {
+                    spare.push_back(std::move(call));
+                } catch (...) {
+                }
+            }
+            return;
+        }
     }
 };
 
@@ -50,13 +93,28 @@ void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, 
     tCall* call = s.findOpen(cookie);
     if (!call) return;
     try {
+        tRecordView view;
+        view.kind = kind;
+        view.name = name ? name : "";
+        view.elementSize = elementSize;
+        view.totalSize = totalSize;
+        view.typeCode = typeCode;
+        view.successFlag = successFlag;
+        if (!call->kept) {
+            // Traced only: shown from the caller's bytes while they are valid.
+            view.bytesKept = totalSize == 0 || (data && totalSize <= uInt64(SIZE_MAX));
+            view.bytes = static_cast<const uInt8*>(data);
+            view.byteCount = view.bytesKept ? size_t(totalSize) : 0;
+            traceRecord(*call, view);
+            return;
+        }
         tRecord record;
         record.kind = kind;
         record.index = index;
         record.dataAddress = uInt64(reinterpret_cast<uintptr_t>(data));
         record.elementSize = elementSize;
         record.totalSize = totalSize;
-        record.name = name ? name : "";
+        record.name = view.name;
         record.typeCode = typeCode;
         record.successFlag = successFlag;
         if (totalSize == 0) {
@@ -70,12 +128,12 @@ void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, 
                 // Too large to keep: the record stays, without its bytes.
             }
         }
-        if (call->kept) {
-            call->records.push_back(std::move(record));
-            traceRecord(*call, call->records.back());
-        } else {
-            traceRecord(*call, record);
-        }
+        call->records.push_back(std::move(record));
+        const tRecord& kept = call->records.back();
+        view.bytesKept = kept.bytesKept;
+        view.bytes = kept.bytes.data();
+        view.byteCount = kept.bytes.size();
+        traceRecord(*call, view);
     } catch (...) {
     }
 }
@@ -95,17 +153,17 @@ uInt64 VqTapGetCookie(int32, int32, int32, const char* functionName) {
     std::lock_guard<std::mutex> guard(s.lock);
     uInt64 cookie = s.nextCookie++;
     try {
-        tCall call;
-        call.cookie = cookie;
-        call.functionName = functionName ? functionName : "";
-        call.kept = s.keep;
         tCall* opened;
-        if (call.kept) {
+        if (s.keep) {
+            tCall call;
+            call.cookie = cookie;
+            call.functionName = functionName ? functionName : "";
+            call.kept = true;
             s.calls.push_back(std::move(call));
             s.openKept[cookie] = s.calls.size() - 1;
             opened = &s.calls.back();
         } else {
-            opened = &(s.openTraced[cookie] = std::move(call));
+            opened = &s.openTracedCall(cookie, functionName ? functionName : "");
         }
         traceCallStart(*opened);
     } catch (...) {
@@ -135,7 +193,10 @@ void VqTapEndParams(uInt64 cookie, uInt32 count) {
     tCall* call = s.findOpen(cookie);
     if (!call) return;
     call->endParamsCount = int32(count);
-    traceEnd(*call, "params", count);
+    try {
+        traceEnd(*call, "params", count);
+    } catch (...) {
+    }
 }
 
 void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
@@ -147,7 +208,10 @@ void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
     tCall* call = s.findOpen(cookie);
     if (!call) return;
     call->endReturnsCount = int32(count);
-    traceEnd(*call, "returns", count);
+    try {
+        traceEnd(*call, "returns", count);
+    } catch (...) {
+    }
     s.close(cookie);
 }
 

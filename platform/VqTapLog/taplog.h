@@ -22,6 +22,20 @@ struct tRecord {
     std::vector<uInt8> bytes;
 };
 
+// What the trace shows of one record: its fields and its bytes, either the
+// kept copy of a kept call or the caller's own data while the record call runs.
+struct tRecordView {
+    tRecordKind kind = tRecordKind::param;
+    const char* name = "";  // never NULL
+    const uInt8* bytes = nullptr;
+    size_t byteCount = 0;
+    bool bytesKept = false;  // all totalSize bytes are at bytes
+    uInt32 elementSize = 0;
+    uInt64 totalSize = 0;
+    int32 typeCode = 0;
+    int32 successFlag = 0;
+};
+
 struct tCall {
     uInt64 cookie = 0;
     std::string functionName;
@@ -31,21 +45,24 @@ struct tCall {
     int32 endReturnsCount = -1;
     // The trace's view of the parameters so far: each distinct name in order,
     // so that a parameter is shown at its place in the C signature (a
-    // pointer record and the data record after it are one parameter).
-    std::vector<std::string> traceParams;
+    // pointer record and the data record after it are one parameter). The
+    // names follow one another in traceNames, each ended by a NUL, starting
+    // at the offsets in traceParams.
+    std::string traceNames;
+    std::vector<uInt32> traceParams;
 };
-
-// The readable value of a record, chosen by its type code.
-std::string renderValue(const tRecord& record);
 
 // The text trace of VQTAP_LOG: a header line when the file opens, then one
 // line per call start (with its time and thread), record and end. The caller
-// serialises the calls; nothing is written when VQTAP_LOG names no file, and
-// a file that cannot be opened is reported once on standard error.
+// serialises the calls. The lines collect in memory and reach the file when
+// enough have collected or the oldest has waited a second (seen as a line
+// ends), when a task is cleared, and when the library unloads or the process
+// ends. Nothing is written when VQTAP_LOG names no file, and a file that
+// cannot be opened is reported once on standard error.
 void traceCallStart(const tCall& call);
-void traceRecord(tCall& call, const tRecord& record);
+void traceRecord(tCall& call, const tRecordView& record);
 void traceEnd(const tCall& call, const char* what, uInt32 count);
 // A line of its own (an event the framework delivers), not part of a call.
-void traceNote(const std::string& text);
+void traceNote(const char* text);
 
 }  // namespace nVqTapLog

@@ -4,15 +4,21 @@
 // up to kMaxElementsShown elements and texts up to kMaxTextShown characters,
 // the rest counted; pointers show as pointers, enumerated values by their
 // Orvel_Val_ names where one name alone holds the value.
+//
+// Each line is built in a room of its own and collects with the others in
+// one buffer in memory (the caller serialises the calls, so the lines of two
+// threads never mix); they reach the file in large appends: when kWriteAt
+// bytes have collected, when the oldest line has waited kMostWaitMs (seen as
+// a line ends), after a task is cleared, and when the library unloads or the
+// process ends. Each line ends with CR LF.
 #include "taplog.h"
 #include "vqtap_enum_names.h"
 #include "vqtaplog.h"
 
 #include <windows.h>
 
-#include <errno.h>
+#include <charconv>
 #include <inttypes.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,93 +51,15 @@ const tCodeInfo kCodes[] = {
 const size_t kMaxElementsShown = 64;
 const size_t kMaxTextShown = 1024;
 
+const size_t kWriteAt = 32 * 1024;  // bytes collected that are written at once
+const ULONGLONG kMostWaitMs = 1000;   // the longest a line waits for its write while calls go on
+const char kClearTask[] = "OrvelClearTask";
+
 const tCodeInfo* findCode(int32 code) {
     for (const tCodeInfo& info : kCodes) {
         if (info.code == code) return &info;
     }
     return nullptr;
-}
-
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, pattern);
-    vsnprintf(buffer, sizeof buffer, pattern, args);
-    va_end(args);
-    return buffer;
-}
-
-std::string moreNote(size_t shown, size_t all) {
-    return shown < all ? format(" ... (%" PRIu64 " more)", uInt64(all - shown)) : std::string();
-}
-
-std::string hexBytes(const std::vector<uInt8>& bytes) {
-    if (bytes.empty()) return "(no bytes)";
-    std::string out = "bytes";
-    size_t shown = bytes.size() < kMaxElementsShown ? bytes.size() : kMaxElementsShown;
-    for (size_t i = 0; i < shown; ++i) out += format(" %02X", bytes[i]);
-    return out + moreNote(shown, bytes.size());
-}
-
-std::string pointerValue(const uInt8* p) {
-    uInt64 value;
-    memcpy(&value, p, 8);
-    return format("0x%016" PRIX64, value);
-}
-
-std::string quoted(const std::vector<uInt8>& bytes) {
-    std::string out = "\"";
-    size_t shown = bytes.size() < kMaxTextShown ? bytes.size() : kMaxTextShown;
-    for (size_t i = 0; i < shown; ++i) {
-        uInt8 c = bytes[i];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += char(c);
-        } else {
-            out += format("\\x%02X", c);
-        }
-    }
-    return out + "\"" + moreNote(shown, bytes.size());
-}
-
-std::string element(tShape shape, uInt32 width, const uInt8* p) {
-    uInt64 raw = 0;
-    memcpy(&raw, p, width);  // little-endian
-    if (shape == tShape::real) {
-        double value;
-        memcpy(&value, p, 8);
-        // The shortest form that reads back as the same value (0.1, not 0.10000000000000001).
-        for (int digits = 15; digits < 17; ++digits) {
-            std::string text = format("%.*g", digits, value);
-            if (strtod(text.c_str(), nullptr) == value) return text;
-        }
-        return format("%.17g", value);
-    }
-    if (shape == tShape::signedInt) {
-        int64 value = width == 8 ? int64(raw) : int64(raw << (64 - 8 * width)) >> (64 - 8 * width);
-        return format("%" PRId64, value);
-    }
-    return format("%" PRIu64, raw);
-}
-
-std::string numbers(const tCodeInfo& info, const tRecord& record, bool pointerRecord) {
-    const std::vector<uInt8>& bytes = record.bytes;
-    // An array given by its pointer: the record holds the pointer's own bytes.
-    if (info.array && record.elementSize == 8 && bytes.size() == 8 && (pointerRecord || info.width != 8))
-        return pointerValue(bytes.data());
-    if (bytes.size() % info.width != 0) return hexBytes(bytes);
-    size_t count = bytes.size() / info.width;
-    if (!info.array && count == 1) return element(info.shape, info.width, bytes.data());
-    std::string out = "[";
-    size_t shown = count < kMaxElementsShown ? count : kMaxElementsShown;
-    for (size_t i = 0; i < shown; ++i) {
-        if (i) out += ", ";
-        out += element(info.shape, info.width, bytes.data() + i * info.width);
-    }
-    return out + "]" + moreNote(shown, count);
 }
 
 // The Orvel_Val_ name of an enumeration value, or NULL.
@@ -146,41 +74,291 @@ const char* enumName(int32 value) {
     return low < n && kTapEnumNames[low].value == value ? kTapEnumNames[low].name : nullptr;
 }
 
-// pointerRecord: the record of an array argument's pointer, not of its data.
-std::string renderValue(const tRecord& record, bool pointerRecord) {
-    if (!record.bytesKept) return "(bytes not kept)";
-    const std::vector<uInt8>& bytes = record.bytes;
-    const tCodeInfo* info = findCode(record.typeCode);
-    if (!info) return hexBytes(bytes);
-    switch (info->shape) {
-    case tShape::text:
-        return quoted(bytes);
-    case tShape::pointer:
-        return bytes.size() == 8 ? pointerValue(bytes.data()) : hexBytes(bytes);
-    case tShape::enumPair: {
-        if (bytes.size() != 8) return hexBytes(bytes);
-        uInt32 attribute;
-        int32 value;
-        memcpy(&attribute, bytes.data(), 4);
-        memcpy(&value, bytes.data() + 4, 4);
-        if (const char* name = enumName(value)) return format("%s (attribute 0x%X, value %d)", name, attribute, value);
-        return format("{0x%X, %d}", attribute, value);
+// Copies bytes here, not through the C library, whose copy of a few bytes
+// is slow.
+void copyBytes(char* to, const char* from, size_t n) __attribute__((optimize("no-tree-loop-distribute-patterns")));
+void copyBytes(char* to, const char* from, size_t n) {
+    for (; n >= 8; n -= 8, to += 8, from += 8) __builtin_memcpy(to, from, 8);
+    for (; n; --n) *to++ = *from++;
+}
+
+// The trace file's lines not yet written, in a buffer of fixed size, and
+// the writes that append them to the file.
+class tOutput {
+public:
+    void attach(HANDLE file) { file_ = file; }
+    void append(const char* data, size_t n) {
+        if (used_ + n > sizeof buffer_) write();
+        if (n > sizeof buffer_) {
+            writeBytes(data, n);
+            return;
+        }
+        if (used_ == 0) pendingSince_ = GetTickCount64();
+        copyBytes(buffer_ + used_, data, n);
+        used_ += n;
     }
-    default:
-        return numbers(*info, record, pointerRecord);
+    // A line is complete: the buffer is written when it has grown large or
+    // its oldest line has waited long.
+    void lineDone() {
+        if (used_ >= kWriteAt || (used_ && GetTickCount64() - pendingSince_ >= kMostWaitMs)) write();
+    }
+    void write() {
+        writeBytes(buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    void writeBytes(const char* data, size_t left) {
+        while (left) {
+            const DWORD chunk = left < 0x40000000 ? DWORD(left) : 0x40000000;
+            DWORD wrote = 0;
+            if (!WriteFile(file_, data, chunk, &wrote, nullptr) || wrote == 0) return;  // the rest is lost
+            data += wrote;
+            left -= wrote;
+        }
+    }
+
+    HANDLE file_ = nullptr;
+    char buffer_[2 * kWriteAt];
+    size_t used_ = 0;
+    ULONGLONG pendingSince_ = 0;  // when the oldest line in the buffer was begun
+};
+
+// Builds a line in a room of its own and hands it to the output in large
+// pieces.
+class tLine {
+public:
+    explicit tLine(tOutput& out) : out_(out) {}
+
+    __attribute__((always_inline)) tLine& add(const char* text, size_t n) {
+        if (n > sizeof room_ / 2) {
+            spill();
+            out_.append(text, n);
+            return *this;
+        }
+        if (used_ + n > sizeof room_) spill();
+        if (__builtin_constant_p(n)) {
+            __builtin_memcpy(room_ + used_, text, n);
+        } else {
+            copyBytes(room_ + used_, text, n);
+        }
+        used_ += n;
+        return *this;
+    }
+    tLine& add(const char* text) {
+        for (; *text; ++text) add(*text);
+        return *this;
+    }
+    tLine& add(char c) {
+        if (used_ == sizeof room_) spill();
+        room_[used_++] = c;
+        return *this;
+    }
+    // A text of the caller's (a name, a note): a line feed in it is written
+    // as CR LF, as every line end is.
+    tLine& addText(const char* text) {
+        for (; *text; ++text) {
+            if (*text == '\n') add('\r');
+            add(*text);
+        }
+        return *this;
+    }
+    // Ends the line and hands what is left of it to the output.
+    void finish() {
+        add("\r\n", 2);
+        spill();
+        out_.lineDone();
+    }
+    tLine& addUnsigned(uInt64 value) {
+        size_t n = 1;
+        for (uInt64 rest = value / 10; rest; rest /= 10) ++n;
+        char* at = reserve(n) + n;
+        do {
+            *--at = char('0' + value % 10);
+            value /= 10;
+        } while (value);
+        used_ += n;
+        return *this;
+    }
+    tLine& addSigned(int64 value) {
+        if (value < 0) {
+            add('-');
+            return addUnsigned(0 - uInt64(value));
+        }
+        return addUnsigned(uInt64(value));
+    }
+    // Upper-case hexadecimal, at least `width` digits (at most 16).
+    tLine& addHex(uInt64 value, int width) {
+        static const char kDigits[] = "0123456789ABCDEF";
+        size_t n = 1;
+        for (uInt64 rest = value >> 4; rest; rest >>= 4) ++n;
+        if (n < size_t(width)) n = size_t(width);
+        char* at = reserve(n) + n;
+        for (size_t i = 0; i < n; ++i, value >>= 4) *--at = kDigits[value & 15];
+        used_ += n;
+        return *this;
+    }
+    // Two decimal digits (a part of a time).
+    tLine& addTwo(unsigned value) { return add(char('0' + value / 10 % 10)).add(char('0' + value % 10)); }
+    // The shortest of 15, 16 or 17 significant digits (as %.*g) that reads
+    // back as the same value: 0.1, not 0.10000000000000001.
+    tLine& addReal(double value) {
+        if (value != value) return add("nan", 3);  // whatever its sign bit
+        char text[64];
+        for (int digits = 15; digits < 17; ++digits) {
+            const std::to_chars_result written =
+                std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+            double back = 0;
+            const std::from_chars_result read = std::from_chars(text, written.ptr, back);
+            if (read.ec == std::errc() && read.ptr == written.ptr && back == value) {
+                return add(text, size_t(written.ptr - text));
+            }
+        }
+        const std::to_chars_result written =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+        return add(text, size_t(written.ptr - text));
+    }
+    tLine& addPointer(const uInt8* p) {
+        uInt64 value;
+        memcpy(&value, p, 8);
+        return add("0x", 2).addHex(value, 16);
+    }
+
+private:
+    // Where the next n bytes (n at most the room's size) go.
+    char* reserve(size_t n) {
+        if (used_ + n > sizeof room_) spill();
+        return room_ + used_;
+    }
+    void spill() {
+        out_.append(room_, used_);
+        used_ = 0;
+    }
+
+    tOutput& out_;
+    char room_[512];
+    size_t used_ = 0;
+};
+
+void moreNote(tLine& line, size_t shown, size_t all) {
+    if (shown < all) line.add(" ... (", 6).addUnsigned(uInt64(all - shown)).add(" more)", 6);
+}
+
+void hexBytes(tLine& line, const tRecordView& record) {
+    if (record.byteCount == 0) {
+        line.add("(no bytes)");
+        return;
+    }
+    line.add("bytes", 5);
+    const size_t shown = record.byteCount < kMaxElementsShown ? record.byteCount : kMaxElementsShown;
+    for (size_t i = 0; i < shown; ++i) line.add(' ').addHex(record.bytes[i], 2);
+    moreNote(line, shown, record.byteCount);
+}
+
+void quoted(tLine& line, const tRecordView& record) {
+    line.add('"');
+    const size_t shown = record.byteCount < kMaxTextShown ? record.byteCount : kMaxTextShown;
+    for (size_t i = 0; i < shown; ++i) {
+        const uInt8 c = record.bytes[i];
+        if (c == '"' || c == '\\') {
+            line.add('\\').add(char(c));
+        } else if (c >= 0x20 && c < 0x7F) {
+            line.add(char(c));
+        } else {
+            line.add("\\x", 2).addHex(c, 2);
+        }
+    }
+    line.add('"');
+    moreNote(line, shown, record.byteCount);
+}
+
+void element(tLine& line, tShape shape, uInt32 width, const uInt8* p) {
+    uInt64 raw = 0;
+    memcpy(&raw, p, width);  // little-endian
+    if (shape == tShape::real) {
+        double value;
+        memcpy(&value, p, 8);
+        line.addReal(value);
+    } else if (shape == tShape::signedInt) {
+        line.addSigned(width == 8 ? int64(raw) : int64(raw << (64 - 8 * width)) >> (64 - 8 * width));
+    } else {
+        line.addUnsigned(raw);
     }
 }
 
-}  // namespace
+void numbers(tLine& line, const tCodeInfo& info, const tRecordView& record, bool pointerRecord) {
+    // An array given by its pointer: the record holds the pointer's own bytes.
+    if (info.array && record.elementSize == 8 && record.byteCount == 8 && (pointerRecord || info.width != 8)) {
+        line.addPointer(record.bytes);
+        return;
+    }
+    if (record.byteCount % info.width != 0) {
+        hexBytes(line, record);
+        return;
+    }
+    const size_t count = record.byteCount / info.width;
+    if (!info.array && count == 1) {
+        element(line, info.shape, info.width, record.bytes);
+        return;
+    }
+    line.add('[');
+    const size_t shown = count < kMaxElementsShown ? count : kMaxElementsShown;
+    for (size_t i = 0; i < shown; ++i) {
+        if (i) line.add(", ", 2);
+        element(line, info.shape, info.width, record.bytes + i * info.width);
+    }
+    line.add(']');
+    moreNote(line, shown, count);
+}
 
-std::string renderValue(const tRecord& record) { return renderValue(record, false); }
+// pointerRecord: the record of an array argument's pointer, not of its data.
+void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
+    if (!record.bytesKept) {
+        line.add("(bytes not kept)");
+        return;
+    }
+    const tCodeInfo* info = findCode(record.typeCode);
+    if (!info) {
+        hexBytes(line, record);
+        return;
+    }
+    switch (info->shape) {
+    case tShape::text:
+        quoted(line, record);
+        break;
+    case tShape::pointer:
+        if (record.byteCount == 8) {
+            line.addPointer(record.bytes);
+        } else {
+            hexBytes(line, record);
+        }
+        break;
+    case tShape::enumPair: {
+        if (record.byteCount != 8) {
+            hexBytes(line, record);
+            break;
+        }
+        uInt32 attribute;
+        int32 value;
+        memcpy(&attribute, record.bytes, 4);
+        memcpy(&value, record.bytes + 4, 4);
+        if (const char* name = enumName(value)) {
+            line.add(name).add(" (attribute 0x", 14).addHex(attribute, 1).add(", value ", 8).addSigned(value).add(')');
+        } else {
+            line.add("{0x", 3).addHex(attribute, 1).add(", ", 2).addSigned(value).add('}');
+        }
+        break;
+    }
+    default:
+        numbers(line, *info, record, pointerRecord);
+        break;
+    }
+}
 
-namespace {
-
-// The trace file, opened on first use, closed at unload. Every line is
-// flushed, so the trace survives a crash of the program. Opening it writes
-// the run's header line; a file that cannot be opened is reported once on
-// standard error.
+// The trace file, opened on first use, with the run's header line; a file
+// that cannot be opened is reported once on standard error. Every write
+// appends at the file's end, so two programs tracing to one file do not
+// overwrite each other's lines.
 class tTraceFile {
 public:
     tTraceFile() {
@@ -190,25 +368,39 @@ public:
         DWORD got = GetEnvironmentVariableA(VQTAP_LOG_VARIABLE, &path[0], needed);
         if (got == 0 || got >= needed) return;
         path.resize(got);
-        file_ = fopen(path.c_str(), "a");
-        if (!file_) {
+        file_ = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file_ == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            char reason[256] = "";
+            if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
+                                sizeof reason, nullptr))
+                snprintf(reason, sizeof reason, "error %lu", (unsigned long)error);
+            size_t n = strlen(reason);
+            while (n && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' ' || reason[n - 1] == '.'))
+                reason[--n] = '\0';
             fprintf(stderr, "VqTapLog: the trace file \"%s\" that %s names cannot be opened for writing (%s); "
                             "no call is traced.\n",
-                    path.c_str(), VQTAP_LOG_VARIABLE, strerror(errno));
+                    path.c_str(), VQTAP_LOG_VARIABLE, reason);
             fflush(stderr);
+            file_ = nullptr;
             return;
         }
-        writeLine(headerLine());
+        output_.attach(file_);
+        tLine line(output_);
+        line.add(headerLine().c_str());
+        line.finish();
     }
+    // The library unloads or the process ends: the lines still in memory
+    // are written. No lock is taken: at the end of the process the other
+    // threads are gone, whatever they held.
     ~tTraceFile() {
-        if (file_) fclose(file_);
+        if (!file_) return;
+        output_.write();
+        CloseHandle(file_);
     }
     bool open() const { return file_ != nullptr; }
-    void writeLine(const std::string& line) {
-        fputs(line.c_str(), file_);
-        fputc('\n', file_);
-        fflush(file_);
-    }
+    tOutput& output() { return output_; }
 
 private:
     static std::string headerLine() {
@@ -217,13 +409,17 @@ private:
         if (n == 0 || n >= sizeof program) strcpy(program, "?");
         SYSTEMTIME now;
         GetSystemTime(&now);
-        return format("# vqcbindu call trace: %s, process %lu, started %04u-%02u-%02u %02u:%02u:%02u.%03u UTC; calls "
-                      "are numbered from #1 in each run",
-                      program, (unsigned long)GetCurrentProcessId(), now.wYear, now.wMonth, now.wDay, now.wHour,
-                      now.wMinute, now.wSecond, now.wMilliseconds);
+        char line[MAX_PATH + 256];
+        snprintf(line, sizeof line,
+                 "# vqcbindu call trace: %s, process %lu, started %04u-%02u-%02u %02u:%02u:%02u.%03u UTC; calls "
+                 "are numbered from #1 in each run",
+                 program, (unsigned long)GetCurrentProcessId(), now.wYear, now.wMonth, now.wDay, now.wHour,
+                 now.wMinute, now.wSecond, now.wMilliseconds);
+        return line;
     }
 
-    FILE* file_ = nullptr;
+    HANDLE file_ = nullptr;
+    tOutput output_;
 };
 
 tTraceFile& traceFile() {
@@ -231,79 +427,119 @@ tTraceFile& traceFile() {
     return theFile;
 }
 
-// The time of day (UTC) to the microsecond.
-std::string timeOfDay() {
+// Builds one line of the trace.
+template <class Build>
+void traceLine(tTraceFile& file, Build&& build) {
+    tLine line(file.output());
+    build(line);
+    line.finish();
+}
+
+// The time of day (UTC) to the microsecond, then the thread.
+void addTimeAndThread(tLine& line) {
     FILETIME now;
     GetSystemTimePreciseAsFileTime(&now);
     const uInt64 ticks = (uInt64(now.dwHighDateTime) << 32) | now.dwLowDateTime;  // 100 ns since 1601
     const uInt64 ofDay = ticks % (86400ull * 10000000ull);
-    const uInt64 seconds = ofDay / 10000000ull;
-    return format("%02u:%02u:%02u.%06u", unsigned(seconds / 3600), unsigned(seconds / 60 % 60), unsigned(seconds % 60),
-                  unsigned(ofDay % 10000000ull / 10));
+    const unsigned seconds = unsigned(ofDay / 10000000ull);
+    const unsigned micro = unsigned(ofDay % 10000000ull / 10);
+    line.add(" at ", 4).addTwo(seconds / 3600).add(':').addTwo(seconds / 60 % 60).add(':').addTwo(seconds % 60);
+    line.add('.').addTwo(micro / 10000).addTwo(micro / 100 % 100).addTwo(micro % 100);
+    line.add(" on thread ", 11).addUnsigned(GetCurrentThreadId());
 }
 
 // A record's type code and sizes, after its value.
-std::string recordShape(const tRecord& record) {
-    return format(" (type %d, size %u/%" PRIu64 ")", record.typeCode, record.elementSize, record.totalSize);
+void addShape(tLine& line, const tRecordView& record) {
+    line.add(" (type ", 7).addSigned(record.typeCode).add(", size ", 7).addUnsigned(record.elementSize).add('/');
+    line.addUnsigned(record.totalSize).add(')');
 }
 
 // The place in the C signature (from 1) of the parameter a record names, or 0.
-size_t position(const tCall& call, const std::string& name) {
+size_t position(const tCall& call, const char* name) {
     for (size_t i = 0; i < call.traceParams.size(); ++i)
-        if (call.traceParams[i] == name) return i + 1;
+        if (strcmp(call.traceNames.c_str() + call.traceParams[i], name) == 0) return i + 1;
     return 0;
 }
+
+void addCookie(tLine& line, const tCall& call) { line.add('#').addUnsigned(call.cookie).add(' '); }
 
 }  // namespace
 
 void traceCallStart(const tCall& call) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    file.writeLine(format("#%" PRIu64 " call %s at %s on thread %lu", call.cookie, call.functionName.c_str(),
-                          timeOfDay().c_str(), (unsigned long)GetCurrentThreadId()));
+    traceLine(file, [&](tLine& line) {
+        addCookie(line, call);
+        line.add("call ", 5).addText(call.functionName.c_str());
+        addTimeAndThread(line);
+    });
 }
 
-void traceRecord(tCall& call, const tRecord& record) {
+void traceRecord(tCall& call, const tRecordView& record) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    const std::string name = record.name.empty() ? std::string("(unnamed)") : record.name;
-    std::string line = format("#%" PRIu64 " ", call.cookie);
-    switch (record.kind) {
-    case tRecordKind::param: {
+    const char* name = record.name[0] ? record.name : "(unnamed)";
+    bool again = false;
+    if (record.kind == tRecordKind::param) {
         // A record of the name just recorded is the same parameter: the data
         // of an array after its pointer.
-        const bool again = !call.traceParams.empty() && call.traceParams.back() == record.name;
-        if (!again) call.traceParams.push_back(record.name);
-        line += format("param %u %s = ", unsigned(call.traceParams.size()), name.c_str());
-        line += renderValue(record, !again);
-        break;
+        again = !call.traceParams.empty() && strcmp(call.traceNames.c_str() + call.traceParams.back(), record.name) == 0;
+        if (!again) {
+            const size_t at = call.traceNames.size();
+            call.traceNames.append(record.name, strlen(record.name) + 1);  // with its NUL
+            try {
+                call.traceParams.push_back(uInt32(at));
+            } catch (...) {
+                call.traceNames.resize(at);
+                throw;
+            }
+        }
     }
-    case tRecordKind::ret: {
-        // An output written through a parameter ("*sampsPerChanRead") or into
-        // its array ("readArray") is shown at that parameter's place.
-        const size_t at = position(call, record.name[0] == '*' ? record.name.substr(1) : record.name);
-        line += at ? format("out %u %s = ", unsigned(at), name.c_str()) : "out " + name + " = ";
-        line += renderValue(record, false);
-        break;
-    }
-    default:
-        line += "result " + name + " = " + renderValue(record, false) + format(" success %d", record.successFlag);
-        break;
-    }
-    file.writeLine(line + recordShape(record));
+    traceLine(file, [&](tLine& line) {
+        addCookie(line, call);
+        switch (record.kind) {
+        case tRecordKind::param:
+            line.add("param ", 6).addUnsigned(call.traceParams.size()).add(' ').addText(name).add(" = ", 3);
+            renderValue(line, record, !again);
+            break;
+        case tRecordKind::ret: {
+            // An output written through a parameter ("*sampsPerChanRead") or into
+            // its array ("readArray") is shown at that parameter's place.
+            const size_t at = position(call, record.name[0] == '*' ? record.name + 1 : record.name);
+            line.add("out ", 4);
+            if (at) line.addUnsigned(at).add(' ');
+            line.addText(name).add(" = ", 3);
+            renderValue(line, record, false);
+            break;
+        }
+        default:
+            line.add("result ", 7).addText(name).add(" = ", 3);
+            renderValue(line, record, false);
+            line.add(" success ", 9).addSigned(record.successFlag);
+            break;
+        }
+        addShape(line, record);
+    });
 }
 
 void traceEnd(const tCall& call, const char* what, uInt32 count) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    file.writeLine(format("#%" PRIu64 " end %s %u", call.cookie, what, count));
+    traceLine(file, [&](tLine& line) {
+        addCookie(line, call);
+        line.add("end ", 4).add(what).add(' ').addUnsigned(count);
+    });
+    // A cleared task is a point a program's trace is complete up to.
+    if (strcmp(what, "returns") == 0 && call.functionName == kClearTask) file.output().write();
 }
 
-void traceNote(const std::string& text) {
+void traceNote(const char* text) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    file.writeLine(format("# %s at %s on thread %lu", text.c_str(), timeOfDay().c_str(),
-                          (unsigned long)GetCurrentThreadId()));
+    traceLine(file, [&](tLine& line) {
+        line.add("# ", 2).addText(text);
+        addTimeAndThread(line);
+    });
 }
 
 }  // namespace nVqTapLog
