@@ -264,6 +264,8 @@ int32 readStopReason(const tTaskRecord& r, uInt32 aborts) {
 struct tReadScratch {
     std::vector<tInputChannelScale> scales;
     std::vector<tChannelScaler> scalers;
+    std::vector<tSavedScale> customScales;  // the custom scales of the read, as they are now
+    std::wstring scaleName;
 };
 
 tReaderState::~tReaderState() { delete scratch; }
@@ -383,7 +385,8 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
         tTaskLock lock(r);
         try {
             readerChannelScales(channels, channelKind, scales);
-            code = attachCustomScales(channels, channelKind, scales);
+            code = attachCustomScales(channels, channelKind, scales, reader.scratch->customScales,
+                                      reader.scratch->scaleName);
             scalers.reserve(scales.size());
             for (size_t i = 0; i < scales.size(); ++i) scalers.emplace_back(reader, channelKind, uInt32(i), scales[i]);
         } catch (...) {

@@ -1143,6 +1143,21 @@ bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out)
     return held;
 }
 
+bool firstScaleName(const tChannelAttributes* set, std::wstring& out) {
+    bool found = false;
+    for (size_t i = 0; set && i < set->attributes.size() && !found; ++i) {
+        visitAttribute(set->attributes[i], [&](auto& typed, auto*) {
+            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+            if constexpr (std::is_same<typename tTyped::tSerialization, tScaleNameAttributeSerializationStrategy>::value) {
+                if (typed.coercedValue.empty()) return;
+                out.assign(typed.coercedValue.c_str(), typed.coercedValue.size());
+                found = true;
+            }
+        });
+    }
+    return found;
+}
+
 // Read before the exchange: the exchange writes the flag's cache line, which
 // every thread's list call would otherwise take in turn.
 bool consumeEmptyListOnce() {

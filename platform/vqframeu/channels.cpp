@@ -647,17 +647,16 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
     }
 }
 
-int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales) {
+int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales,
+                         std::vector<tSavedScale>& room, std::wstring& name) {
     if (channelKind != kChannelKindAnalog) return 0;
+    if (room.size() < scales.size()) room.resize(scales.size());
     size_t i = 0;
     for (const tChannel& c : channels.channels) {
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
-        std::vector<std::wstring> names;
-        scaleNamesIn(c.attributes.get(), names);
-        if (!names.empty() && i < scales.size()) {
-            std::shared_ptr<tSavedScale> scale = std::make_shared<tSavedScale>();
-            if (int32 code = scaleForReading(names[0], *scale)) return code;
-            scales[i].custom = std::move(scale);
+        if (i < scales.size() && firstScaleName(c.attributes.get(), name)) {
+            if (int32 code = scaleForReading(name, room[i])) return code;
+            scales[i].custom = &room[i];
         }
         ++i;
     }

@@ -40,6 +40,15 @@ public:
     tScaleLock(const tScaleLock&) = delete;
     tScaleLock& operator=(const tScaleLock&) = delete;
 };
+// The scale lock shared: for what only reads the scales (the reads of
+// several tasks look their scales up side by side).
+class tScaleReadLock {
+public:
+    tScaleReadLock() { AcquireSRWLockShared(&gScaleLock); }
+    ~tScaleReadLock() { ReleaseSRWLockShared(&gScaleLock); }
+    tScaleReadLock(const tScaleReadLock&) = delete;
+    tScaleReadLock& operator=(const tScaleReadLock&) = delete;
+};
 
 // With the scale lock held.
 tScale* findScale(const wchar_t* name, size_t n) {
@@ -355,7 +364,7 @@ tScaleNameCoercer gScaleNameCoercer;
 }  // namespace
 
 bool findCreatedScale(const wchar_t* name, size_t length, tSavedScale& out, std::wstring* madeName) {
-    tScaleLock lock;
+    tScaleReadLock lock;
     const tScale* scale = findScale(name, length);
     if (!scale) return false;
     if (madeName) *madeName = scale->name;

@@ -189,7 +189,7 @@ struct tInputChannelScale {
     float64 minVal;
     float64 maxVal;
     uInt32 lines;  // the lines of a digital channel (1 for a line channel)
-    std::shared_ptr<const tSavedScale> custom = nullptr;
+    const tSavedScale* custom = nullptr;  // the read's copy of the scale (the reader's room)
     // What the physical channel carries (vqsim.h): the number n of ai<n> or
     // ctr<n>, or the port p of a digital channel's first line, firstLine its
     // line on that port.
@@ -204,10 +204,13 @@ struct tInputChannelScale {
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out);
 // With the state lock held: the custom scale of each analog input among
 // them, as the scale of its name is now (a scale property set since the
-// channel was made counts); 0, or why a scale cannot scale
+// channel was made counts), copied into room (one for each of scales, reused
+// read after read, so that a read allocates only when a scale grew) and name
+// (room for a scale's name); 0, or why a scale cannot scale
 // (kVQFrameErrorUnknownScale, kVQFrameErrorTableScaleSizes). CRT memory: may
 // throw bad_alloc.
-int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales);
+int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales,
+                         std::vector<tSavedScale>& room, std::wstring& name);
 // What the reader of a task keeps between reads.
 struct tReadScratch;  // acquisition.cpp: room the reads reuse under the task's lock
 struct tReaderState {

@@ -139,6 +139,8 @@ int32 applyAttributeChanges(tChannelAttributes* set, const tSavedAttributes& cha
 // The coerced text of every scale-name attribute of the set that is not
 // empty; whether the set holds a scale-name attribute at all.
 bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out);
+// The first of those names into out (its room reused); false when there is none.
+bool firstScaleName(const tChannelAttributes* set, std::wstring& out);
 
 // ---- Channels (channels.cpp), with the state lock held ----
 void saveChannels(const tTaskRecord& record, std::vector<tSavedChannel>& out);
