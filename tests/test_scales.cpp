@@ -286,6 +286,44 @@ TEST_F(Scales, AChannelReadsThroughTheScaleAsItsPropertiesLeaveIt) {
     EXPECT_STREQ(description, "tilt sensor");
 }
 
+// One running task reads through its channel's scale as it is at each read:
+// the scale changed between reads, another scale named by the channel, and
+// a scale made again under the same name.
+TEST_F(Scales, ARunningTaskReadsThroughTheScaleAsItIsAtEachRead) {
+    vqsimTapSetCapture(0);
+    ASSERT_EQ(OrvelCreateLinScale("kept", 0.5, 0.25, Orvel_Val_Volts, "g"), 0);
+    ASSERT_EQ(OrvelCreateLinScale("other", 2.0, 0.0, Orvel_Val_Volts, "g"), 0);
+    TaskHandle task = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &task), 0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0,
+                                       Orvel_Val_FromCustomScale, "kept"),
+              0);
+    ASSERT_EQ(OrvelStartTask(task), 0);
+    struct tStep {
+        const char* what;
+        std::function<int32()> change;
+        float64 slope, intercept;
+    } const steps[] = {
+        {"as made", [] { return 0; }, 0.5, 0.25},
+        {"the same again", [] { return 0; }, 0.5, 0.25},
+        {"a new slope", [] { return OrvelSetScaleLinSlope("kept", 0.25); }, 0.25, 0.25},
+        {"another scale", [&] { return OrvelSetAICustomScaleName(task, "", "other"); }, 2.0, 0.0},
+        {"that scale made again", [] { return OrvelCreateLinScale("other", 3.0, 1.0, Orvel_Val_Volts, "g"); }, 3.0,
+         1.0},
+    };
+    uInt64 sample = 0;
+    for (const tStep& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(s.change(), 0);
+        float64 value = 7.0;
+        int32 read = 0;
+        ASSERT_EQ(OrvelReadAnalogF64(task, 1, 1.0, Orvel_Val_GroupByChannel, &value, 1, &read, nullptr), 0);
+        ASSERT_EQ(read, 1);
+        EXPECT_DOUBLE_EQ(value, s.slope * vqsimAnalogSample(-10.0, 10.0, 0, sample++) + s.intercept);
+    }
+    EXPECT_EQ(OrvelClearTask(task), 0);
+}
+
 TEST_F(Scales, WithCaptureOffAScaleIsCreatedAndNothingIsRecorded) {
     vqsimTapSetCapture(0);
     EXPECT_EQ(OrvelCreateLinScale("quiet", 1.0, 0.0, Orvel_Val_Volts, "V"), 0);

@@ -264,7 +264,7 @@ int32 readStopReason(const tTaskRecord& r, uInt32 aborts) {
 struct tReadScratch {
     std::vector<tInputChannelScale> scales;
     std::vector<tChannelScaler> scalers;
-    std::vector<tSavedScale> customScales;  // the custom scales of the read, as they are now
+    std::vector<tReaderScale> customScales;  // the custom scale of each channel, kept from read to read
     std::wstring scaleName;
 };
 

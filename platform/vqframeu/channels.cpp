@@ -648,15 +648,24 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
 }
 
 int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales,
-                         std::vector<tSavedScale>& room, std::wstring& name) {
+                         std::vector<tReaderScale>& room, std::wstring& name) {
     if (channelKind != kChannelKindAnalog) return 0;
     if (room.size() < scales.size()) room.resize(scales.size());
+    // Taken before any lookup: a scale changed after it is looked up again at the next read.
+    const uInt64 generation = createdScalesGeneration();
     size_t i = 0;
     for (const tChannel& c : channels.channels) {
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
         if (i < scales.size() && firstScaleName(c.attributes.get(), name)) {
-            if (int32 code = scaleForReading(name, room[i])) return code;
-            scales[i].custom = &room[i];
+            tReaderScale& kept = room[i];
+            if (kept.generation != generation || kept.name != name) {
+                kept.generation = 0;
+                bool created = false;
+                if (int32 code = scaleForReading(name, kept.scale, &created)) return code;
+                kept.name = name;
+                if (created) kept.generation = generation;
+            }
+            scales[i].custom = &kept.scale;
         }
         ++i;
     }

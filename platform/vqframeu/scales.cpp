@@ -32,11 +32,16 @@ struct tScale {
 
 SRWLOCK gScaleLock = SRWLOCK_INIT;
 std::vector<tScale>* gScales = nullptr;  // made on first use, never freed
+// Raised as the scale lock is given back by a holder that may have changed a scale.
+std::atomic<uInt64> gScaleGeneration{1};
 
 class tScaleLock {
 public:
     tScaleLock() { AcquireSRWLockExclusive(&gScaleLock); }
-    ~tScaleLock() { ReleaseSRWLockExclusive(&gScaleLock); }
+    ~tScaleLock() {
+        gScaleGeneration.fetch_add(1, std::memory_order_release);
+        ReleaseSRWLockExclusive(&gScaleLock);
+    }
     tScaleLock(const tScaleLock&) = delete;
     tScaleLock& operator=(const tScaleLock&) = delete;
 };
@@ -400,8 +405,12 @@ bool requireKnownScale(const std::wstring& name, nVQSTATUS100::tStatus2& status)
 
 nVQATTR200::iCoercer<nVQATTR200::tWideString>* scaleNameCoercer() { return &gScaleNameCoercer; }
 
-int32 scaleForReading(const std::wstring& name, tSavedScale& out) {
-    if (!findCreatedScale(name.c_str(), name.size(), out)) {
+uInt64 createdScalesGeneration() { return gScaleGeneration.load(std::memory_order_acquire); }
+
+int32 scaleForReading(const std::wstring& name, tSavedScale& out, bool* created) {
+    const bool made = findCreatedScale(name.c_str(), name.size(), out);
+    if (created) *created = made;
+    if (!made) {
         nVQSTATUS100::tStatus2 own;
         if (!findSavedScale(name, &out, own)) return own.isFatal() ? own.getCode() : int32(kVQFrameErrorUnknownScale);
     }

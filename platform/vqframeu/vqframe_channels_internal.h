@@ -185,6 +185,7 @@ void rawScalingCoefficients(const tChannelRange& range, float64 (&c)[2]);
 // custom scale instead measures from -10 for the lowest code to 10 for the
 // highest, and gives what the scale makes of that.
 struct tSavedScale;
+struct tReaderScale;
 struct tInputChannelScale {
     float64 minVal;
     float64 maxVal;
@@ -204,13 +205,14 @@ struct tInputChannelScale {
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out);
 // With the state lock held: the custom scale of each analog input among
 // them, as the scale of its name is now (a scale property set since the
-// channel was made counts), copied into room (one for each of scales, reused
-// read after read, so that a read allocates only when a scale grew) and name
-// (room for a scale's name); 0, or why a scale cannot scale
+// channel was made counts), copied into room (one for each of scales, kept
+// read after read: a scale made in this process is copied again only when
+// the scales or the channel's scale name changed) and name (room for a
+// scale's name); 0, or why a scale cannot scale
 // (kVQFrameErrorUnknownScale, kVQFrameErrorTableScaleSizes). CRT memory: may
 // throw bad_alloc.
 int32 attachCustomScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& scales,
-                         std::vector<tSavedScale>& room, std::wstring& name);
+                         std::vector<tReaderScale>& room, std::wstring& name);
 // What the reader of a task keeps between reads.
 struct tReadScratch;  // acquisition.cpp: room the reads reuse under the task's lock
 struct tReaderState {

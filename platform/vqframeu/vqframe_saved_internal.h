@@ -198,9 +198,22 @@ bool checkSavedScale(const tSavedScale& scale);
 // (false: none of that name). CRT memory: may throw bad_alloc.
 bool findCreatedScale(const wchar_t* name, size_t length, tSavedScale& out, std::wstring* madeName = nullptr);
 // The scale of that name as a reader uses it: made in this process, else
-// saved; 0, kVQFrameErrorUnknownScale, or kVQFrameErrorTableScaleSizes for a
-// table whose two arrays differ in length. CRT memory: may throw bad_alloc.
-int32 scaleForReading(const std::wstring& name, tSavedScale& out);
+// saved (created says which); 0, kVQFrameErrorUnknownScale, or
+// kVQFrameErrorTableScaleSizes for a table whose two arrays differ in
+// length. CRT memory: may throw bad_alloc.
+int32 scaleForReading(const std::wstring& name, tSavedScale& out, bool* created = nullptr);
+// A count that changes whenever the scales made in this process may have
+// changed (never 0): a copy of one taken at a count stays the scale while
+// the count stays.
+uInt64 createdScalesGeneration();
+// A reader channel's copy of its custom scale, kept from read to read: the
+// scale of name, made in this process and copied at generation (0: to be
+// looked up again at the next read; a saved scale is looked up at every read).
+struct tReaderScale {
+    tSavedScale scale;
+    std::wstring name;
+    uInt64 generation = 0;
+};
 // The scaled value of the pre-scaled value x: linear, map ranges,
 // polynomial (the forward coefficients), or table (linear between the
 // points, the end segments continued beyond them).
