@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <windows.h>
 
+#include "example_errors.h"
 #include "vqcbind.h"
 
 #define BLOCK 1000
@@ -34,15 +35,6 @@ static int32 done(TaskHandle task, int32 status, void* callbackData) {
     (void)callbackData;
     printf("the acquisition ended with status %d\n", (int)status);
     return 0;
-}
-
-static int failed(int32 code, TaskHandle task) {
-    char text[2048];
-    if (code >= 0) return 0;
-    if (OrvelGetExtendedErrorInfo(text, sizeof text) < 0) snprintf(text, sizeof text, "status %d", (int)code);
-    fprintf(stderr, "Error %d: %s\n", (int)code, text);
-    if (task) OrvelClearTask(task);
-    return 1;
 }
 
 int main(void) {

@@ -2,16 +2,8 @@
    read on demand twice. */
 #include <stdio.h>
 
+#include "example_errors.h"
 #include "vqcbind.h"
-
-static int failed(int32 code, TaskHandle task) {
-    char text[2048];
-    if (code >= 0) return 0;
-    if (OrvelGetExtendedErrorInfo(text, sizeof text) < 0) snprintf(text, sizeof text, "status %d", (int)code);
-    fprintf(stderr, "Error %d: %s\n", (int)code, text);
-    if (task) OrvelClearTask(task);
-    return 1;
-}
 
 int main(void) {
     TaskHandle task = NULL;

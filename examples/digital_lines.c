@@ -3,16 +3,8 @@
    byte per line, from a started task. */
 #include <stdio.h>
 
+#include "example_errors.h"
 #include "vqcbind.h"
-
-static int failed(int32 code, TaskHandle task) {
-    char text[2048];
-    if (code >= 0) return 0;
-    if (OrvelGetExtendedErrorInfo(text, sizeof text) < 0) snprintf(text, sizeof text, "status %d", (int)code);
-    fprintf(stderr, "Error %d: %s\n", (int)code, text);
-    if (task) OrvelClearTask(task);
-    return 1;
-}
 
 int main(void) {
     const uInt8 out[4] = {1, 0, 1, 1}; /* line0 on, line1 off, line2 and line3 on */

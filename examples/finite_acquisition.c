@@ -6,20 +6,11 @@
 #include <stdio.h>
 #include <time.h>
 
+#include "example_errors.h"
 #include "vqcbind.h"
 
 #define CHANNELS 2
 #define SAMPLES 1000
-
-/* Prints the calling thread's last error and clears the task; 1 on failure. */
-static int failed(int32 code, TaskHandle task) {
-    char text[2048];
-    if (code >= 0) return 0;
-    if (OrvelGetExtendedErrorInfo(text, sizeof text) < 0) snprintf(text, sizeof text, "status %d", (int)code);
-    fprintf(stderr, "Error %d: %s\n", (int)code, text);
-    if (task) OrvelClearTask(task);
-    return 1;
-}
 
 /* t0 counts 100-ns ticks since 0001-01-01 00:00:00 UTC. */
 static void printStartTime(int64 t0) {

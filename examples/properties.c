@@ -5,16 +5,8 @@
    calling thread's last failure, naming what was wrong. */
 #include <stdio.h>
 
+#include "example_errors.h"
 #include "vqcbind.h"
-
-static int failed(int32 code, TaskHandle task) {
-    char text[2048];
-    if (code >= 0) return 0;
-    if (OrvelGetExtendedErrorInfo(text, sizeof text) < 0) snprintf(text, sizeof text, "status %d", (int)code);
-    fprintf(stderr, "Error %d: %s\n", (int)code, text);
-    if (task) OrvelClearTask(task);
-    return 1;
-}
 
 /* Shows what a refused call reports; 1 when it was not refused. */
 static int explain(const char* what, int32 code) {

@@ -12,21 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "extended_error.h"
 #include "vqcbind.h"
 #include "vqframe_errors.h"
 #include "vqsim.h"
 
 namespace {
 
-std::string extendedInfo() {
-    char buffer[2048] = "";
-    OrvelGetExtendedErrorInfo(buffer, sizeof buffer);
-    return buffer;
-}
-
 // Each line of the last failure's report that the case names.
 void expectReport(const std::vector<std::string>& lines) {
-    const std::string info = extendedInfo();
+    const std::string info = extendedErrorText();
     for (const std::string& line : lines) EXPECT_NE(info.find(line + "\n"), std::string::npos) << line << "\n" << info;
 }
 

@@ -5,16 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "extended_error.h"
 #include "task_fixture.h"
 #include "vqcbind.h"
 
 namespace {
-
-std::string extendedInfo() {
-    char text[2048] = {};
-    OrvelGetExtendedErrorInfo(text, sizeof text);
-    return text;
-}
 
 class ErrorNames : public tTaskTest<> {
 protected:
@@ -62,7 +57,7 @@ TEST_F(ErrorNames, TheOffendingNameIsReported) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.call(task_), c.code) << c.what;
-        const std::string text = extendedInfo();
+        const std::string text = extendedErrorText();
         EXPECT_NE(text.find(c.item), std::string::npos) << c.what << ":\n" << text;
     }
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "extended_error.h"
 #include "journal.h"
 #include "tap_expect.h"
 #include "task_fixture.h"
@@ -24,12 +25,6 @@
 #include "vqsim.h"
 
 namespace {
-
-std::string extendedError() {
-    char text[4096] = "";
-    OrvelGetExtendedErrorInfo(text, sizeof text);
-    return text;
-}
 
 // An export found by name as the function type it has.
 template <class F>
@@ -196,7 +191,7 @@ TEST_F(HandWritten, ChannelsToReadNeedAReaderAndANameList) {
     EXPECT_STREQ(text, "#");
     EXPECT_EQ(OrvelSetReadChannelsToRead(empty, "Dev1/ai0"), -89000);
     EXPECT_EQ(OrvelResetReadChannelsToRead(empty), -89000);
-    EXPECT_NE(extendedError().find("no reader"), std::string::npos);
+    EXPECT_NE(extendedErrorText().find("no reader"), std::string::npos);
     EXPECT_EQ(OrvelClearTask(empty), 0);
     // An attribute of another class.
     ASSERT_EQ(vqsimChannelAttributeReplaceWithWrongClass(task_, VQSIM_READER_OBJECT, 0x1823), 0);
@@ -260,7 +255,7 @@ TEST_F(HandWritten, ResponseModeIsRefusedWithoutTouchingAnything) {
         EXPECT_EQ(mode, 42);
         EXPECT_EQ(OrvelSetSampClkTimingResponseMode(t, 1), -200197);
         EXPECT_EQ(OrvelResetSampClkTimingResponseMode(t), -200197);
-        EXPECT_EQ(extendedError().find("probe"), std::string::npos);
+        EXPECT_EQ(extendedErrorText().find("probe"), std::string::npos);
     }
 }
 
@@ -395,7 +390,7 @@ TEST_F(HandWritten, TimesPassByteForByteAndResetToTheirDefault) {
         EXPECT_EQ(row.get(task_, &got), -200708);
         const OrvelAbsoluteTime zero = {0, 0};
         EXPECT_TRUE(sameTime(got, zero));
-        EXPECT_NE(extendedError().find(propertyItem(row.id)), std::string::npos) << extendedError();
+        EXPECT_NE(extendedErrorText().find(propertyItem(row.id)), std::string::npos) << extendedErrorText();
         // A reset returns every object to its default.
         for (int32 object : {0, 1}) ASSERT_EQ(vqsimAttributeSetDefault(task_, VQSIM_TIMING_OBJECT(object), row.id, 99, nullptr), 0);
         EXPECT_EQ(row.reset(task_), 0);
@@ -555,7 +550,7 @@ TEST_F(Introspection, ChannelDefaultsMustAgree) {
             const float64 expected = c.result ? row.preset : strcmp(c.channels, "Dev1/ai1") == 0 ? c.second : 5;
             EXPECT_EQ(read(row, value), expected);
             if (c.result) {
-                EXPECT_NE(extendedError().find(propertyItem(kProbe)), std::string::npos);
+                EXPECT_NE(extendedErrorText().find(propertyItem(kProbe)), std::string::npos);
             }
             // Neither the value in force nor the state changed.
             vqsimAttributeInfo info;
@@ -732,7 +727,7 @@ TEST(Superseded, FailNamingThemselvesWhateverTheirArguments) {
         expectCapturedCallsOf(
             [&] { EXPECT_EQ(function(reinterpret_cast<TaskHandle>(0x1234), nullptr), -209823); },
             [&] { return std::vector<tExpectCall>{{qualified.c_str(), 0, {expectRetval(-209823)}}}; });
-        const std::string text = extendedError();
+        const std::string text = extendedErrorText();
         EXPECT_NE(text.find(qualified), std::string::npos) << text;
         EXPECT_NE(text.find("-209823"), std::string::npos) << text;
     }
@@ -741,7 +736,7 @@ TEST(Superseded, FailNamingThemselvesWhateverTheirArguments) {
 
 TEST(Superseded, IsReadOrWriteLateAnswersZeroAndLeavesTheLastError) {
     EXPECT_EQ(OrvelGetWriteNextWriteIsLast(nullptr, nullptr), -209823);
-    const std::string before = extendedError();
+    const std::string before = extendedErrorText();
     for (int32 code : {0, -200279, 200000, int32(0x80000000u), 2147483647}) {
         SCOPED_TRACE(code);
         expectCapturedCallsOf([&] { EXPECT_EQ(OrvelIsReadOrWriteLate(code), 0); },
@@ -751,7 +746,7 @@ TEST(Superseded, IsReadOrWriteLateAnswersZeroAndLeavesTheLastError) {
                                        1,
                                        {expectParam("errorCode", 75, tapBytes(code)), expectRetval(0)}}};
                               });
-        EXPECT_EQ(extendedError(), before);
+        EXPECT_EQ(extendedErrorText(), before);
     }
 }
 

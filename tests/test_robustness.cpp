@@ -14,6 +14,7 @@
 
 #include "case_names.h"
 #include "config_store.h"
+#include "extended_error.h"
 #include "tap_records.h"
 #include "task_fixture.h"
 #include "vqcbind.h"
@@ -21,12 +22,6 @@
 #include "vqsim.h"
 
 namespace {
-
-std::string extendedText() {
-    char text[4096] = "";
-    OrvelGetExtendedErrorInfo(text, sizeof text);
-    return text;
-}
 
 // A caller's array in reserved memory whose first byte past the end is a
 // no-access page: a write beyond it faults at once instead of passing unseen.
@@ -212,7 +207,7 @@ TEST_F(Robustness, ASetOverAnEmptyAttributeListIsRefusedWithTheProperty) {
     ASSERT_EQ(OrvelSetAIMax(task_, "", 5.0), 0);
     vqsimAttributeListEmptyOnce();
     EXPECT_EQ(OrvelSetAIMax(task_, "", 2.0), -200452);
-    EXPECT_NE(extendedText().find("Property: 0x17DD"), std::string::npos) << extendedText();
+    EXPECT_NE(extendedErrorText().find("Property: 0x17DD"), std::string::npos) << extendedErrorText();
     vqsimAttributeListEmptyOnce();
     EXPECT_EQ(OrvelResetAIMax(task_, ""), -200452);
     float64 value = 0;
@@ -260,7 +255,7 @@ TEST_F(Robustness, AnAllocationFailureInTheSampleClockSourceGetIsReportedAsOne) 
             EXPECT_STREQ(buffer, "/Dev1/PFI0");
             break;
         }
-        ASSERT_EQ(code, OrvelErrorOutOfMemory) << "allocation " << n << ": " << extendedText();
+        ASSERT_EQ(code, OrvelErrorOutOfMemory) << "allocation " << n << ": " << extendedErrorText();
     }
     EXPECT_LT(n, 500);
 }
@@ -290,7 +285,7 @@ TEST_F(Robustness, AStartThatRunsOutOfMemoryFailsWholeOrSucceedsWhole) {
         vqsimFailAllocation(0);
         if (code != 0) {
             ++failures;
-            ASSERT_EQ(code, OrvelErrorOutOfMemory) << extendedText();
+            ASSERT_EQ(code, OrvelErrorOutOfMemory) << extendedErrorText();
             EXPECT_EQ(vqsimTaskFireArmStartTrigger(task_), -200471);  // not running
             ASSERT_EQ(OrvelStartTask(task_), 0);
         }
@@ -363,7 +358,7 @@ TEST_F(Robustness, AnOutputGenerationAllocationFailureIsReportedNotThrown) {
     int32 written = -1;
     EXPECT_EQ(OrvelWriteDigitalU8(task_, INT_MAX, 0, 0.0, Orvel_Val_GroupByChannel, samples, &written, nullptr),
               OrvelErrorOutOfMemory)
-        << extendedText();
+        << extendedErrorText();
     VirtualFree(samples, 0, MEM_RELEASE);
     // The task still writes.
     const uInt8 few[4] = {1, 2, 3, 4};

@@ -19,16 +19,11 @@
 
 #include "case_names.h"
 #include "config_store.h"
+#include "extended_error.h"
 #include "vqcbind.h"
 #include "vqsim.h"
 
 namespace {
-
-std::string extendedText() {
-    char text[4096] = "";
-    OrvelGetExtendedErrorInfo(text, sizeof text);
-    return text;
-}
 
 // The live allocations once the thread's last-error record holds the same
 // failure as at every other count, so that counts compare.
@@ -425,7 +420,7 @@ protected:
 // and the process then still creates and clears a task.
 TEST_P(AllocationSweep, EveryAllocationOfTheRoadFailsCleanlyInTurn) {
     const tRoad& road = GetParam();
-    ASSERT_EQ(road.run(), 0) << extendedText();
+    ASSERT_EQ(road.run(), 0) << extendedErrorText();
     // What stays for the process once (the thread's error record) is made by a first failure.
     vqsimFailAllocation(1);
     road.run();
@@ -443,7 +438,7 @@ TEST_P(AllocationSweep, EveryAllocationOfTheRoadFailsCleanlyInTurn) {
         vqsimFailAllocation(0);
         if (code < 0) {
             ++failures;
-            EXPECT_FALSE(extendedText().empty()) << road.name << " allocation " << n;
+            EXPECT_FALSE(extendedErrorText().empty()) << road.name << " allocation " << n;
         } else {
             printAbsorbingStack(road.name, n);
         }

@@ -16,11 +16,6 @@ constexpr uInt32 kLineNullRelayPos = 469;
 constexpr uInt32 kLineNullRelayCount = 513;
 constexpr int32 kNetworkNameSize = 1025;  // the size a network device's name needs at most
 
-// A name as the framework takes it: converted into a string just made, then filtered.
-void filteredName(const char* text, tCaseInsensitiveBasicString& wide, tStatus2& status) {
-    cStringToFilteredWideString(text, wide, status);
-}
-
 // An operation on one filtered name: capture, convert, one framework call.
 template <class Operation>
 int32 oneNameOperation(const char* functionName, const char* nameParam, const char* text, Operation operation) {
@@ -28,7 +23,7 @@ int32 oneNameOperation(const char* functionName, const char* nameParam, const ch
         functionName, tFrameSite::none(), [&](tCapture& capture) { capture.paramString(nameParam, text); },
         [&](tCall& call) {
             tCaseInsensitiveBasicString name;
-            filteredName(text, name, call.status);
+            cStringToFilteredWideString(text, name, call.status);
             operation(name, call.status);
         });
 }
@@ -48,7 +43,7 @@ int32 switchListOperation(const char* functionName, const char* nameParam, const
         },
         [&](tCall& call) {
             tCaseInsensitiveBasicString name;
-            filteredName(text, name, call.status);
+            cStringToFilteredWideString(text, name, call.status);
             operation(name, settlingFlag(waitForSettling), call.status);
         });
 }
@@ -67,8 +62,8 @@ int32 switchPairOperation(const char* functionName, const char* switchChannel1, 
         },
         [&](tCall& call) {
             tCaseInsensitiveBasicString channel1, channel2;
-            filteredName(switchChannel1, channel1, call.status);
-            filteredName(switchChannel2, channel2, call.status);
+            cStringToFilteredWideString(switchChannel1, channel1, call.status);
+            cStringToFilteredWideString(switchChannel2, channel2, call.status);
             operation(channel1, channel2, settlingFlag(waitForSettling), call.status);
         });
 }
@@ -88,7 +83,7 @@ int32 multiRelayQuery(const char* functionName, const char* arrayName, const cha
         },
         [&](tCall& call) {
             tCaseInsensitiveBasicString list;
-            filteredName(relayList, list, call.status);
+            cStringToFilteredWideString(relayList, list, call.status);
             tVector<Element> values;
             query(list, values, call.status);
             if (!call.ok()) return;
@@ -119,8 +114,8 @@ int32 OrvelConnectTerms(const char sourceTerminal[], const char destinationTermi
         },
         [&](tCall& call) {
             tCaseInsensitiveBasicString source, destination;
-            filteredName(sourceTerminal, source, call.status);
-            filteredName(destinationTerminal, destination, call.status);
+            cStringToFilteredWideString(sourceTerminal, source, call.status);
+            cStringToFilteredWideString(destinationTerminal, destination, call.status);
             nVQTASKSVC100::MAPIDAQConnectTerminals(source, destination, uInt32(signalModifiers), call.status);
         });
 }
@@ -134,8 +129,8 @@ int32 OrvelDisconnectTerms(const char sourceTerminal[], const char destinationTe
         },
         [&](tCall& call) {
             tCaseInsensitiveBasicString source, destination;
-            filteredName(sourceTerminal, source, call.status);
-            filteredName(destinationTerminal, destination, call.status);
+            cStringToFilteredWideString(sourceTerminal, source, call.status);
+            cStringToFilteredWideString(destinationTerminal, destination, call.status);
             nVQTASKSVC100::MAPIDAQDisconnectTerminals(source, destination, call.status);
         });
 }
@@ -155,8 +150,8 @@ int32 OrvelSwitchSetTopologyAndReset(const char deviceName[], const char newTopo
         },
         [&](tCall& call) {
             tCaseInsensitiveBasicString device, topology;
-            filteredName(deviceName, device, call.status);
-            filteredName(newTopology, topology, call.status);
+            cStringToFilteredWideString(deviceName, device, call.status);
+            cStringToFilteredWideString(newTopology, topology, call.status);
             nVQTASKSVC100::MAPISwitchSetTopologyAndReset(device, topology, call.status);
         });
 }
@@ -185,8 +180,8 @@ int32 OrvelSwitchFindPath(const char switchChannel1[], const char switchChannel2
         },
         [&](tCall& call) {
             tCaseInsensitiveBasicString channel1, channel2, found;
-            filteredName(switchChannel1, channel1, call.status);
-            filteredName(switchChannel2, channel2, call.status);
+            cStringToFilteredWideString(switchChannel1, channel1, call.status);
+            cStringToFilteredWideString(switchChannel2, channel2, call.status);
             if (found.allocationFailed() && call.ok()) raiseCode(call.status, kErrorOutOfMemory);
             // Defined also when the framework is not reached or sets nothing.
             int32 foundStatus = 0;
@@ -244,7 +239,7 @@ int32 OrvelSwitchGetSingleRelayPos(const char relayName[], int32* relayPos) {
                 return;
             }
             tCaseInsensitiveBasicString relay;
-            filteredName(relayName, relay, call.status);
+            cStringToFilteredWideString(relayName, relay, call.status);
             nVQTASKSVC100::MAPISwitchGetSingleRelayPosition(relay, *relayPos, call.status);
         },
         [&](tCapture& capture, tCall&) {
@@ -265,7 +260,7 @@ int32 OrvelSwitchGetSingleRelayCount(const char relayName[], uInt32* count) {
                 return;
             }
             tCaseInsensitiveBasicString relay;
-            filteredName(relayName, relay, call.status);
+            cStringToFilteredWideString(relayName, relay, call.status);
             nVQTASKSVC100::MAPISwitchGetSingleRelayCount(relay, *count, call.status);
         },
         [&](tCapture& capture, tCall&) { capture.returnValue("*count", count, kTapUInt32Arg, tTapNull::recordNull); });
@@ -312,8 +307,8 @@ int32 OrvelAddNetworkDevice(const char IPAddress[], const char deviceName[], boo
                 return;
             }
             tCaseInsensitiveBasicString name, address, nameOut;
-            filteredName(deviceName, name, call.status);  // the requested name before the address
-            filteredName(IPAddress, address, call.status);
+            cStringToFilteredWideString(deviceName, name, call.status);  // the requested name before the address
+            cStringToFilteredWideString(IPAddress, address, call.status);
             if (nameOut.allocationFailed() && call.ok()) raiseCode(call.status, kErrorOutOfMemory);
             nVQTASKSVC100::MAPIAddNetworkDevice(address, uInt32(attemptReservation), name, timeout, nameOut,
                                                 call.status);
@@ -337,7 +332,7 @@ int32 OrvelReserveNetworkDevice(const char deviceName[], bool32 overrideReservat
         },
         [&](tCall& call) {
             tCaseInsensitiveBasicString device;
-            filteredName(deviceName, device, call.status);
+            cStringToFilteredWideString(deviceName, device, call.status);
             nVQTASKSVC100::MAPIReserveNetworkDevice(device, uInt32(overrideReservation), call.status);
         });
 }
