@@ -283,6 +283,15 @@ struct tChannelAttributes final : iAttributeOwner {
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
     iAttributeTransaction transaction;
 
+    // The slots of the scale-name attributes, found at the first look after
+    // the slots last changed (slotsChanged), so that a read, which asks for
+    // the scale name each time, visits only those; -1 when not known, more
+    // than the room when the slow way is taken.
+    static const size_t kScaleNameRoom = 4;
+    mutable uInt32 scaleNameSlots[kScaleNameRoom] = {};
+    mutable int32 scaleNameSlotCount = -1;
+    void slotsChanged() { scaleNameSlotCount = -1; }
+
     // The slot of an identifier (its first slot), or -1, found through an
     // open-addressing index of ids that grows with them.
     int32 slotOf(uInt32 id) const {
@@ -594,6 +603,7 @@ bool addAttribute(tChannelAttributes& set, tAttributeBase* a) {
     a->owner = &set;
     set.attributes.push_back(a);
     set.ids.push_back(a->attributeID);
+    set.slotsChanged();
     return true;
 }
 
@@ -1143,18 +1153,44 @@ bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out)
     return held;
 }
 
+namespace {
+
+// Whether the attribute is a scale name; its value goes to out when it is a
+// non-empty one (found).
+bool isScaleName(tAttributeBase* a, std::wstring* out, bool& found) {
+    bool scaleName = false;
+    visitAttribute(a, [&](auto& typed, auto*) {
+        typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+        if constexpr (std::is_same<typename tTyped::tSerialization, tScaleNameAttributeSerializationStrategy>::value) {
+            scaleName = true;
+            if (!out || typed.coercedValue.empty()) return;
+            out->assign(typed.coercedValue.c_str(), typed.coercedValue.size());
+            found = true;
+        }
+    });
+    return scaleName;
+}
+
+}  // namespace
+
 bool firstScaleName(const tChannelAttributes* set, std::wstring& out) {
+    if (!set) return false;
     bool found = false;
-    for (size_t i = 0; set && i < set->attributes.size() && !found; ++i) {
-        visitAttribute(set->attributes[i], [&](auto& typed, auto*) {
-            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
-            if constexpr (std::is_same<typename tTyped::tSerialization, tScaleNameAttributeSerializationStrategy>::value) {
-                if (typed.coercedValue.empty()) return;
-                out.assign(typed.coercedValue.c_str(), typed.coercedValue.size());
-                found = true;
-            }
-        });
+    if (set->scaleNameSlotCount < 0) {
+        int32 count = 0;
+        for (size_t i = 0; i < set->attributes.size(); ++i) {
+            if (!isScaleName(set->attributes[i], nullptr, found)) continue;
+            if (size_t(count) < tChannelAttributes::kScaleNameRoom) set->scaleNameSlots[count] = uInt32(i);
+            ++count;
+        }
+        set->scaleNameSlotCount = count;
     }
+    if (size_t(set->scaleNameSlotCount) <= tChannelAttributes::kScaleNameRoom) {
+        for (int32 k = 0; k < set->scaleNameSlotCount && !found; ++k)
+            isScaleName(set->attributes[set->scaleNameSlots[k]], &out, found);
+        return found;
+    }
+    for (size_t i = 0; i < set->attributes.size() && !found; ++i) isScaleName(set->attributes[i], &out, found);
     return found;
 }
 
@@ -1297,6 +1333,7 @@ bool addBorrowedAttribute(tChannelAttributes* set, tAttributeBase* attribute) {
         set->borrowed.push_back(attribute);
         set->attributes.push_back(attribute);
         set->ids.push_back(attribute->attributeID);
+        set->slotsChanged();
     } catch (...) {
         return false;
     }
@@ -1632,6 +1669,7 @@ int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt
         replacement->state = kAttributeStateSet;
         set.release(a);
         a = replacement;
+        set.slotsChanged();
         return 0;
     });
 }
@@ -1640,6 +1678,7 @@ int32 vqsimChannelAttributeRemove(void* task, int32 channel, uInt32 id) {
     return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
         set.release(set.attributes[slot]);
         set.attributes[slot] = nullptr;
+        set.slotsChanged();
         return 0;
     });
 }
@@ -1732,6 +1771,7 @@ int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind) {
         if (slot >= 0) {  // in place of a removed one
             a->owner = set;
             set->attributes[size_t(slot)] = a;
+            set->slotsChanged();
         } else {
             addAttribute(*set, a);
         }
