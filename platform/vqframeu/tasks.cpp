@@ -340,23 +340,20 @@ tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name,
     tTaskRecord* record = new (memory) tTaskRecord();
     tSyncOpenParams params = {2, 0, 0, 0, nullptr};
     record->wrapper.waitObject.handle = syncOpen(&params);
+    const uInt32 hint = gAutomaticHint;
+    // A creation that fails leaves the first free automatic number where it was.
+    auto fail = [&](int32 code) {
+        freeRecord(record);
+        if (gAutomaticHint > hint) gAutomaticHint = hint;
+        VQFRAME_RAISE(status, code);
+        return nullptr;
+    };
     bool named = name.empty() ? makeAutomaticName(record->name()) : record->name().assign(name);
     if (!record->wrapper.waitObject.handle || !named || record->name().allocationFailed() ||
-        record->task.scratchChannelString.allocationFailed()) {
-        freeRecord(record);
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-        return nullptr;
-    }
-    if (!name.empty() && nameInUse(name)) {
-        freeRecord(record);
-        VQFRAME_RAISE(status, kVQFrameErrorNameInUse);
-        return nullptr;
-    }
-    if (!linkLive(record)) {
-        freeRecord(record);
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-        return nullptr;
-    }
+        record->task.scratchChannelString.allocationFailed())
+        return fail(kVQFrameErrorOutOfMemory);
+    if (!name.empty() && nameInUse(name)) return fail(kVQFrameErrorNameInUse);
+    if (!linkLive(record)) return fail(kVQFrameErrorOutOfMemory);
     return record;
 }
 
