@@ -2,6 +2,7 @@
 // attribute operations (strategies, descriptions), the attribute objects of
 // every channel made from the catalogue, the channel attribute lists,
 // transactions, error contexts and verification marks, and test control.
+#include "callcontext.h"
 #include "attribute_catalogue.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
@@ -232,8 +233,6 @@ struct tSimRange : tOwnedStrategy, iRange2<T> {
             status.setCode(kVQFrameErrorOutOfMemory);  // a description that could not be kept whole
     }
 };
-
-std::atomic<int32> gOpenTransactions{0};
 
 }  // namespace
 }  // namespace nVQTASKSVC100
@@ -717,11 +716,8 @@ private:
     std::vector<size_t> more_;
 };
 
-void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names, tAttributeList& list,
-                    tAttributeTransactionList* transactions, tStatus2& status) {
-    tTaskLock lock(task, status);
-    tTaskRecord* r = lock.record();
-    if (!r) return;
+void listRecordAttributes(tTaskRecord* r, tAttributeID id, const nVQSTRING100::tWideStringList& names,
+                          tAttributeList& list, tAttributeTransactionList* transactions, tStatus2& status) {
     if (list.allocationFailed() || (transactions && transactions->allocationFailed())) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
@@ -749,6 +745,15 @@ void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStrin
             return;
         }
     }
+}
+
+// In the call context of the task, its record as it is; otherwise under
+// the task's lock.
+void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names, tAttributeList& list,
+                    tAttributeTransactionList* transactions, tStatus2& status) {
+    if (tTaskRecord* r = contextRecord(task)) return listRecordAttributes(r, id, names, list, transactions, status);
+    tTaskLock lock(task, status);
+    if (tTaskRecord* r = lock.record()) listRecordAttributes(r, id, names, list, transactions, status);
 }
 
 std::atomic<bool> gEmptyListOnce{false};  // test control: the next list comes back empty without error
@@ -1389,10 +1394,16 @@ iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id) {
     return slot < 0 ? nullptr : set->attributes[size_t(slot)];
 }
 
+// The flag is atomic (no need of the task's own lock) and written only when
+// it changes, so that gets leave the task's lines alone.
 void verifyAttributes(tTask* task, tStatus2& status) {
     if (!frameEnter("verifyAttributes", status)) return;
-    tTaskLookup lookup(task, status);  // the flag is atomic: no need of the task's own lock
-    if (tTaskRecord* r = lookup.record()) r->attributesVerified = true;
+    auto mark = [](tTaskRecord& r) {
+        if (!r.attributesVerified.load(std::memory_order_relaxed)) r.attributesVerified = true;
+    };
+    if (tTaskRecord* r = contextRecord(task)) return mark(*r);
+    tTaskLookup lookup(task, status);
+    if (tTaskRecord* r = lookup.record()) mark(*r);
 }
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
@@ -1409,22 +1420,25 @@ void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::t
     listAttributes(task, id, channelNames, attributes, &transactions, status);
 }
 
+// A transaction's count is written only in calls on its task, one at a time
+// (the task's lock): a load and a store, no locked add. The open
+// transactions are counted by the thread that began them.
 void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     if (!frameEnter("beginAttributeTransaction", status)) return;
-    for (iAttributeTransaction* t : transactions) {
-        t->open.fetch_add(1);
-        ++gOpenTransactions;
-    }
+    for (iAttributeTransaction* t : transactions) t->open.store(t->open.load(std::memory_order_relaxed) + 1);
+    if (!transactions.empty()) countOpenTransactions(int64(transactions.size()));
 }
 
 void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     if (!frameEnter("endAttributeTransaction", status)) return;
+    int64 ended = 0;
     for (iAttributeTransaction* t : transactions) {
-        int32 open = t->open.load();
-        while (open > 0 && !t->open.compare_exchange_weak(open, open - 1)) {
-        }
-        if (open > 0) --gOpenTransactions;
+        const int32 open = t->open.load(std::memory_order_relaxed);
+        if (open <= 0) continue;
+        t->open.store(open - 1);
+        ++ended;
     }
+    if (ended) countOpenTransactions(-ended);
 }
 
 void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
@@ -1447,6 +1461,15 @@ void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRI
 
 void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
     if (!frameEnter("setAttributeStateNotVerified", status)) return;
+    // Marked already (and unverified, or running): only the count of marks
+    // changes, which only calls on the task write.
+    if (tTaskRecord* r = contextRecord(task)) {
+        const int32 state = __atomic_load_n(&r->state, __ATOMIC_RELAXED);
+        if (!r->attributesVerified.load() && (state == kTaskUnverified || state == kTaskRunning)) {
+            __atomic_store_n(&r->notVerifiedMarks, r->notVerifiedMarks + 1, __ATOMIC_RELAXED);
+            return;
+        }
+    }
     tTaskLock lock(task, status);
     if (tTaskRecord* r = lock.record()) {
         r->attributesVerified = false;
@@ -1695,7 +1718,7 @@ int32 vqsimChannelLock(void* task, int32 channel, int32 locked) {
 
 void vqsimAttributeListEmptyOnce(void) { gEmptyListOnce = true; }
 
-int32 vqsimOpenAttributeTransactions(void) { return gOpenTransactions.load(); }
+int32 vqsimOpenAttributeTransactions(void) { return int32(openTransactionsOfEveryThread()); }
 
 int32 vqsimTaskAttributesVerified(void* task) {
     tStateLock lock;

@@ -7,6 +7,7 @@
 // semaphore) is freed by the first sweep that finds its wrapper's use count at
 // 0; a dead task gains no new uses, so that count only falls. Sweeps run in
 // every create, clear, getTaskMutex and releaseTaskMutex, under the state lock.
+#include "callcontext.h"
 #include "devops_internal.h"
 #include "generation_internal.h"
 #include "task_internal.h"
@@ -130,8 +131,16 @@ constexpr size_t kStripes = 16;
 tStripe gStripes[kStripes];
 alignas(64) std::atomic<int32> gWhole{0};
 
-tStripe* enterShared() {
+// The calling thread's stripe: kept in its state (when it has one) once found.
+tStripe* ownStripe(tThreadState* s) {
+    if (s && s->stripe) return static_cast<tStripe*>(s->stripe);
     tStripe* stripe = &gStripes[(GetCurrentThreadId() >> 2) % kStripes];
+    if (s) s->stripe = stripe;
+    return stripe;
+}
+
+tStripe* enterShared(tThreadState* s = existingThreadState()) {
+    tStripe* stripe = ownStripe(s);
     for (;;) {
         stripe->sharers.fetch_add(1);
         if (gWhole.load() == 0) return stripe;
@@ -154,7 +163,7 @@ void giveStripes() { gWhole.store(0); }
 // The state lock shared, for what only looks up the registry.
 class tSharedStateLock {
 public:
-    tSharedStateLock() : stripe_(enterShared()) {}
+    explicit tSharedStateLock(tThreadState* s = existingThreadState()) : stripe_(enterShared(s)) {}
     ~tSharedStateLock() { leaveShared(stripe_); }
     tSharedStateLock(const tSharedStateLock&) = delete;
     tSharedStateLock& operator=(const tSharedStateLock&) = delete;
@@ -604,16 +613,20 @@ tTaskSyncManager& tTaskSyncManager::getInstance() {
 // The lookups need the state lock only shared: the registry changes only
 // under the whole lock, a use is counted atomically and a name never changes.
 // A cleared task still held is swept under the whole lock.
+// The caller's use opens its call context (callcontext.h), which the calls
+// that follow on the task reuse instead of looking the handle up again.
 tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getTaskMutex", status)) return nullptr;
     if (gClearedPending.load(std::memory_order_relaxed)) {
         tStateLock lock;
         sweepClearedTasks();
     }
-    tSharedStateLock lock;
+    tThreadState* s = threadState();  // made before the lookup, so that the stripe is found once
+    tSharedStateLock lock(s);
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return nullptr;
-    r->wrapper.useCount.fetch_add(1);
+    r->wrapper.useCount.count.fetch_add(1);
+    openCallContext(s, task, r);
     return &r->wrapper;
 }
 
