@@ -128,6 +128,33 @@ TEST_F(FrameworkTasks, NamesAreUniqueCaseInsensitiveAndAutomaticNamesTakeTheFirs
     for (tTask* t : {a, taken, u2, again}) EXPECT_EQ(destroy(t), 0);
 }
 
+// A creation that runs out of memory at any of its allocations leaves the
+// first free automatic number free: the next unnamed task takes it.
+TEST_F(FrameworkTasks, AFailedCreationLeavesTheFirstFreeAutomaticNumberFree) {
+    tTask* probe = create(L"");
+    ASSERT_NE(probe, nullptr);
+    const std::wstring first = nameOf(probe);
+    ASSERT_EQ(destroy(probe), 0);
+    int failures = 0;
+    for (int64 nth = 1; nth <= 8; ++nth) {
+        SCOPED_TRACE(nth);
+        vqsimFailAllocation(nth);
+        int32 code = 0;
+        tTask* failed = create(L"", &code);
+        vqsimFailAllocation(0);
+        if (failed) {
+            EXPECT_EQ(destroy(failed), 0);
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(code, kVQFrameErrorOutOfMemory);
+        tTask* next = create(L"");
+        EXPECT_EQ(nameOf(next), first);
+        EXPECT_EQ(destroy(next), 0);
+    }
+    EXPECT_GT(failures, 1);  // the record and at least its name
+}
+
 // Among many live tasks: names clash without regard to case (letters beyond
 // ASCII too), a name in the automatic form holds its number in any case, the
 // first free number comes back when its task is cleared, and clearing tasks
