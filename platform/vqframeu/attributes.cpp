@@ -68,9 +68,17 @@ struct tAttributeClasses {
     nVQOBJRT100::tClassImplementation* observable[kAttributeKindEnd] = {};
 };
 
-const tAttributeClasses& attributeClasses() {
-    static const tAttributeClasses* classes = new tAttributeClasses();  // lives as long as the process
+// Made at the first need and kept as long as the process; each class cast
+// asks for it, so it is found with one load after that.
+std::atomic<const tAttributeClasses*> gAttributeClasses{nullptr};
+const tAttributeClasses& makeAttributeClasses() {
+    static const tAttributeClasses* classes = new tAttributeClasses();
+    gAttributeClasses.store(classes, std::memory_order_release);
     return *classes;
+}
+inline const tAttributeClasses& attributeClasses() {
+    const tAttributeClasses* classes = gAttributeClasses.load(std::memory_order_acquire);
+    return classes ? *classes : makeAttributeClasses();
 }
 
 }  // namespace
@@ -716,8 +724,33 @@ private:
     std::vector<size_t> more_;
 };
 
+// The attribute (and transaction) of one channel of the task for the list;
+// false when a code was raised.
+bool listChannelAttribute(const tTaskRecord& r, size_t channel, tAttributeID id, tAttributeList& list,
+                          tAttributeTransactionList* transactions, tStatus2& status) {
+    tChannelAttributes* set = taskChannelAttributes(r, channel);
+    const int32 slot = set ? set->slotOf(id) : -1;
+    if (slot < 0) {  // the channel's kind does not carry the attribute
+        VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
+        return false;
+    }
+    if (!list.push_back(set->attributes[size_t(slot)]) || (transactions && !transactions->push_back(&set->transaction))) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return false;
+    }
+    return true;
+}
+
 void listRecordAttributes(tTaskRecord* r, tAttributeID id, const nVQSTRING100::tWideStringList& names,
                           tAttributeList& list, tAttributeTransactionList* transactions, tStatus2& status) {
+    if (names.empty() && !names.allocationFailed() && !list.allocationFailed() &&
+        !(transactions && transactions->allocationFailed())) {
+        // No names: every channel of the task, in order, with nothing to resolve.
+        const size_t count = taskChannelCount(*r);
+        for (size_t i = 0; i < count; ++i)
+            if (!listChannelAttribute(*r, i, id, list, transactions, status)) return;
+        return;
+    }
     if (list.allocationFailed() || (transactions && transactions->allocationFailed())) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
@@ -732,19 +765,8 @@ void listRecordAttributes(tTaskRecord* r, tAttributeID id, const nVQSTRING100::t
         raiseUnresolved(code, unknown, status);
         return;
     }
-    for (size_t i = 0; i < channels.size(); ++i) {
-        tChannelAttributes* set = taskChannelAttributes(*r, channels[i]);
-        int32 slot = set ? set->slotOf(id) : -1;
-        if (slot < 0) {  // the channel's kind does not carry the attribute
-            VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
-            return;
-        }
-        if (!list.push_back(set->attributes[size_t(slot)]) ||
-            (transactions && !transactions->push_back(&set->transaction))) {
-            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-            return;
-        }
-    }
+    for (size_t i = 0; i < channels.size(); ++i)
+        if (!listChannelAttribute(*r, channels[i], id, list, transactions, status)) return;
 }
 
 // In the call context of the task, its record as it is; otherwise under

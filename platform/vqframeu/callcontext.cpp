@@ -34,12 +34,15 @@ tThreadState* makeThreadState() {
     if (slot == TLS_OUT_OF_INDEXES) return nullptr;
     // The system heap, not the platform allocator: a thread's block is not an
     // allocation of any call, and lives as long as its thread.
-    void* memory = HeapAlloc(GetProcessHeap(), 0, sizeof(tThreadState));
-    if (!memory) return nullptr;
+    const size_t line = alignof(tThreadState);
+    void* block = HeapAlloc(GetProcessHeap(), 0, sizeof(tThreadState) + line);
+    if (!block) return nullptr;
+    void* memory = reinterpret_cast<void*>((uintptr_t(block) + line - 1) & ~uintptr_t(line - 1));
     tThreadState* s = new (memory) tThreadState();
+    s->block = block;
     if (!TlsSetValue(slot, s)) {
         s->~tThreadState();
-        HeapFree(GetProcessHeap(), 0, memory);
+        HeapFree(GetProcessHeap(), 0, block);
         return nullptr;
     }
     AcquireSRWLockExclusive(&gStatesLock);
@@ -62,20 +65,30 @@ void threadEnds() {
     gEndedTransactions += s->openTransactions.load(std::memory_order_relaxed);
     ReleaseSRWLockExclusive(&gStatesLock);
     TlsSetValue(gThreadStateSlot, nullptr);
+    void* block = s->block;
     s->~tThreadState();
-    HeapFree(GetProcessHeap(), 0, s);
+    HeapFree(GetProcessHeap(), 0, block);
 }
 
 void frameworkUnloads() {
     AcquireSRWLockExclusive(&gStatesLock);
     while (tThreadState* s = gStates) {
         gStates = s->next;
+        void* block = s->block;
         s->~tThreadState();
-        HeapFree(GetProcessHeap(), 0, s);
+        HeapFree(GetProcessHeap(), 0, block);
     }
     ReleaseSRWLockExclusive(&gStatesLock);
     if (gThreadStateSlot != TLS_OUT_OF_INDEXES) TlsFree(gThreadStateSlot);
     gThreadStateSlot = TLS_OUT_OF_INDEXES;
+}
+
+void waitUntilNoThreadShares() {
+    AcquireSRWLockShared(&gStatesLock);
+    for (const tThreadState* s = gStates; s; s = s->next)
+        for (int spins = 0; s->sharing.load() != 0; ++spins)
+            if (spins > 64) Sleep(0);
+    ReleaseSRWLockShared(&gStatesLock);
 }
 
 void countOpenTransactions(int64 change) {

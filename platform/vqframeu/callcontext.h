@@ -22,13 +22,16 @@
 
 namespace nVQTASKSVC100 {
 
-struct tThreadState {
+// In cache lines of its own: only its thread writes it, at every call.
+struct alignas(128) tThreadState {
     // The open call context, or NULL task.
     const tTask* task = nullptr;
     tTaskRecord* record = nullptr;
     const tUseCount* use = nullptr;
-    // The stripe of the state lock's shared side that the thread counts in.
-    void* stripe = nullptr;
+    // How often the thread holds the state lock's shared side (tasks.cpp):
+    // only the thread writes it; the whole lock waits until every thread's is 0.
+    std::atomic<int32> sharing{0};
+    void* block = nullptr;  // the heap block the state was placed in
     // Attribute transactions this thread began and has not ended (it alone
     // writes it; test control sums every thread's).
     std::atomic<int64> openTransactions{0};
@@ -76,6 +79,10 @@ inline void openCallContext(tThreadState* s, const tTask* task, tTaskRecord* rec
     s->record = record;
     s->use = &record->wrapper.useCount;
 }
+
+// With the whole state lock wanted (gWhole set): waits until no thread with a
+// state holds the shared side.
+void waitUntilNoThreadShares();
 
 // Counts an attribute transaction begun (+1) or ended (-1) by the calling thread.
 void countOpenTransactions(int64 change);

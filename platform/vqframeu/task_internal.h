@@ -264,7 +264,7 @@ protected:
     tTaskRecord* record_ = nullptr;
 
 private:
-    void* stripe_;  // the stripe of the state lock's shared side it counts in
+    void* stripe_;  // what its entry of the state lock's shared side counted in (tasks.cpp)
 };
 
 // The lock over one live task's own state: the state lock shared, so that

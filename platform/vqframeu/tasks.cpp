@@ -117,13 +117,15 @@ const size_t kAutomaticPrefixLength = sizeof kAutomaticPrefix / sizeof kAutomati
 
 const float64 kForever = HUGE_VAL;
 
-// The state lock's shared side: a thread counts itself in the stripe of its
-// identifier (each stripe on its own cache line, so that threads that share
-// the lock never write one line), unless the whole lock is held or wanted
-// (gWhole), when it waits for gStateLock instead. The whole lock is
-// gStateLock, gWhole set, and every stripe empty. The counts and gWhole are
+// The state lock's shared side: a thread with a state (callcontext.h)
+// counts itself in its own sharing count, which only it writes; a thread
+// without one counts itself in the stripe of its identifier (each stripe on
+// its own cache line). Either waits for gStateLock instead while the whole
+// lock is held or wanted (gWhole). The whole lock is gStateLock, gWhole set,
+// every stripe and every thread's count empty. The counts and gWhole are
 // sequentially consistent: a thread that counted itself then sees gWhole,
-// or the whole lock then sees its count.
+// or the whole lock then sees its count. A thread leaves its own count with
+// a plain store: nothing has to be ordered after it.
 struct alignas(64) tStripe {
     std::atomic<int32> sharers{0};
 };
@@ -131,25 +133,35 @@ constexpr size_t kStripes = 16;
 tStripe gStripes[kStripes];
 alignas(64) std::atomic<int32> gWhole{0};
 
-// The calling thread's stripe: kept in its state (when it has one) once found.
-tStripe* ownStripe(tThreadState* s) {
-    if (s && s->stripe) return static_cast<tStripe*>(s->stripe);
+// What a shared entry counted in: its thread's state (tagged with bit 0) or a stripe.
+void* enterShared(tThreadState* s = existingThreadState()) {
+    if (s) {
+        for (;;) {
+            const int32 held = s->sharing.load(std::memory_order_relaxed);
+            s->sharing.exchange(held + 1);  // orders the count before the look at gWhole
+            if (gWhole.load() == 0) return reinterpret_cast<void*>(uintptr_t(s) | 1);
+            s->sharing.store(held, std::memory_order_release);
+            AcquireSRWLockShared(&gStateLock);  // waits until the whole lock is given back
+            ReleaseSRWLockShared(&gStateLock);
+        }
+    }
     tStripe* stripe = &gStripes[(GetCurrentThreadId() >> 2) % kStripes];
-    if (s) s->stripe = stripe;
-    return stripe;
-}
-
-tStripe* enterShared(tThreadState* s = existingThreadState()) {
-    tStripe* stripe = ownStripe(s);
     for (;;) {
         stripe->sharers.fetch_add(1);
         if (gWhole.load() == 0) return stripe;
         stripe->sharers.fetch_sub(1);
-        AcquireSRWLockShared(&gStateLock);  // waits until the whole lock is given back
+        AcquireSRWLockShared(&gStateLock);
         ReleaseSRWLockShared(&gStateLock);
     }
 }
-void leaveShared(tStripe* stripe) { stripe->sharers.fetch_sub(1); }
+void leaveShared(void* entry) {
+    if (uintptr_t(entry) & 1) {
+        tThreadState* s = reinterpret_cast<tThreadState*>(uintptr_t(entry) & ~uintptr_t(1));
+        s->sharing.store(s->sharing.load(std::memory_order_relaxed) - 1, std::memory_order_release);
+        return;
+    }
+    static_cast<tStripe*>(entry)->sharers.fetch_sub(1);
+}
 
 // With gStateLock held: shuts the shared side and waits until it is empty.
 void takeStripes() {
@@ -157,19 +169,20 @@ void takeStripes() {
     for (tStripe& s : gStripes)
         for (int spins = 0; s.sharers.load() != 0; ++spins)
             if (spins > 64) Sleep(0);
+    waitUntilNoThreadShares();
 }
 void giveStripes() { gWhole.store(0); }
 
 // The state lock shared, for what only looks up the registry.
 class tSharedStateLock {
 public:
-    explicit tSharedStateLock(tThreadState* s = existingThreadState()) : stripe_(enterShared(s)) {}
-    ~tSharedStateLock() { leaveShared(stripe_); }
+    explicit tSharedStateLock(tThreadState* s = existingThreadState()) : entry_(enterShared(s)) {}
+    ~tSharedStateLock() { leaveShared(entry_); }
     tSharedStateLock(const tSharedStateLock&) = delete;
     tSharedStateLock& operator=(const tSharedStateLock&) = delete;
 
 private:
-    tStripe* stripe_;
+    void* entry_;
 };
 
 // Test control: the memory of freed records, kept while addresses are kept
@@ -562,7 +575,7 @@ tTaskLookup::tTaskLookup(const tTask* task, nVQSTATUS100::tStatus2& status) : st
     record_ = requireLiveTask(task, status);
 }
 tTaskLookup::tTaskLookup(tTaskRecord& record) : record_(&record), stripe_(enterShared()) {}
-tTaskLookup::~tTaskLookup() { leaveShared(static_cast<tStripe*>(stripe_)); }
+tTaskLookup::~tTaskLookup() { leaveShared(stripe_); }
 
 tTaskLock::tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status) : tTaskLookup(task, status) {
     if (record_) record_->taskLock.lock();
