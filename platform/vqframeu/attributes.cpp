@@ -288,7 +288,11 @@ struct tChannelAttributes final : iAttributeOwner {
     std::vector<tAttributeBase*> borrowed;    // held elsewhere (addBorrowedAttribute)
     std::vector<uInt32> ids;                  // the identifier of each slot
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
+    // Written by every set on the channel: room on both sides keeps its line
+    // clear of other blocks of the heap (another task's, written by its calls).
+    char roomBefore[128] = {};
     iAttributeTransaction transaction;
+    char roomAfter[128] = {};
 
     // The slots of the scale-name attributes, found at the first look after
     // the slots last changed (slotsChanged), so that a read, which asks for
@@ -1447,7 +1451,8 @@ void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::t
 // transactions are counted by the thread that began them.
 void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     if (!frameEnter("beginAttributeTransaction", status)) return;
-    for (iAttributeTransaction* t : transactions) t->open.store(t->open.load(std::memory_order_relaxed) + 1);
+    for (iAttributeTransaction* t : transactions)
+        t->open.store(t->open.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (!transactions.empty()) countOpenTransactions(int64(transactions.size()));
 }
 
@@ -1457,7 +1462,7 @@ void endAttributeTransaction(tAttributeTransactionList& transactions, tAttribute
     for (iAttributeTransaction* t : transactions) {
         const int32 open = t->open.load(std::memory_order_relaxed);
         if (open <= 0) continue;
-        t->open.store(open - 1);
+        t->open.store(open - 1, std::memory_order_relaxed);
         ++ended;
     }
     if (ended) countOpenTransactions(-ended);

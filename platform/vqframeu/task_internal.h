@@ -188,8 +188,12 @@ private:
     std::atomic<int32> state_{0};  // 0 free, 1 held, 2 held and maybe waited for
 };
 
+// Records are placed at the start of a line of this size (tasks.cpp).
+constexpr size_t kTaskRecordLine = 128;
+
 struct tTaskRecord {
     tTaskRecord() { task.writeAutoStart = &autoStart.attribute; }
+    void* block = nullptr;  // the platform allocator's block the record was placed in
     tTask task;
     tMutexWrapper wrapper;
     tTaskRecord* next = nullptr;  // in the live list or in the list of cleared tasks

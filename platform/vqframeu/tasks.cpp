@@ -196,13 +196,14 @@ void freeRecord(tTaskRecord* record) {
     destroyTaskTimingSettings(*record);
     destroyTaskAttributeObjects(*record);
     syncClose(record->wrapper.waitObject.handle);
+    void* block = record->block;
     record->~tTaskRecord();
     if (gKeepAddresses) {
-        *static_cast<void**>(static_cast<void*>(record)) = gKeptRecords;
-        gKeptRecords = record;
+        *static_cast<void**>(block) = gKeptRecords;
+        gKeptRecords = block;
         return;
     }
-    _memDelete(record);
+    _memDelete(block);
 }
 
 void sweepClearedTasks() {
@@ -354,12 +355,18 @@ void wakeTask(tTaskRecord* r) { WakeAllConditionVariable(&r->changed); }
 
 // Creates a named (or automatically named) live task; the state lock is held.
 tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status) {
-    void* memory = _memNewUsingCRT(sizeof(tTaskRecord), 0, nullptr);
-    if (!memory) {
+    // The record in cache lines of its own: every call on the task writes
+    // its wrapper's counts, which must share no line with another task's
+    // blocks. The block is rounded up to whole lines, one more to align in.
+    const size_t line = kTaskRecordLine, size = (sizeof(tTaskRecord) + line - 1) & ~(line - 1);
+    void* block = _memNewUsingCRT(size + line, 0, nullptr);
+    if (!block) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
+    void* memory = reinterpret_cast<void*>((uintptr_t(block) + line - 1) & ~uintptr_t(line - 1));
     tTaskRecord* record = new (memory) tTaskRecord();
+    record->block = block;
     tSyncOpenParams params = {2, 0, 0, 0, nullptr};
     record->wrapper.waitObject.handle = syncOpen(&params);
     const uInt32 hint = gAutomaticHint;
