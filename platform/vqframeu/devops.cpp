@@ -8,6 +8,7 @@
 #include "device_facts.h"
 #include "devops_internal.h"
 #include "services_internal.h"
+#include "simulation_reset.h"
 #include "switch_model.h"
 #include "vqsim.h"
 
@@ -454,4 +455,10 @@ int32 vqsimDeviceOperationCount(const char* device, int32 selfTest) {
     auto found = counts->find(canonical);
     return found == counts->end() ? 0 : found->second;
 }
+}
+
+void nVQTASKSVC100::resetDeviceOperationCounts() {
+    tStateLock lock;
+    for (std::map<std::wstring, int32>* counts : gDeviceOperations)
+        if (counts) counts->clear();
 }

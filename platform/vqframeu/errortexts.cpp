@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "simulation_reset.h"
 #include "task_internal.h"
 #include "vqframe_errres.h"
 
@@ -43,7 +44,23 @@ struct tLanguageText {
     nVQSTRING100::tCaseInsensitiveBasicString text;
 };
 
+// Texts of the other languages, made on first use and kept until a reset.
+tLanguageText* gMade[sizeof kStatusTexts / sizeof kStatusTexts[0]][6] = {};
+SRWLOCK gMadeLock = SRWLOCK_INIT;
+
 }  // namespace
+
+void resetStatusTexts() {
+    AcquireSRWLockExclusive(&gMadeLock);
+    for (auto& row : gMade)
+        for (tLanguageText*& slot : row) {
+            if (!slot) continue;
+            slot->~tLanguageText();
+            _memDelete(slot);
+            slot = nullptr;
+        }
+    ReleaseSRWLockExclusive(&gMadeLock);
+}
 
 const wchar_t* MAPIGetStatusString(int32 code, int32 language, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIGetStatusString", status)) return nullptr;
@@ -51,12 +68,9 @@ const wchar_t* MAPIGetStatusString(int32 code, int32 language, nVQSTATUS100::tSt
     for (const tStatusText& entry : kStatusTexts) {
         if (entry.code != code) continue;
         if (language == kStatusStringDefault) return entry.text;
-        // Texts of the other languages are made once and kept for the process.
-        static tLanguageText* made[sizeof kStatusTexts / sizeof kStatusTexts[0]][6] = {};
-        static SRWLOCK lock = SRWLOCK_INIT;
         size_t index = size_t(&entry - kStatusTexts);
-        AcquireSRWLockExclusive(&lock);
-        tLanguageText*& slot = made[index][language];
+        AcquireSRWLockExclusive(&gMadeLock);
+        tLanguageText*& slot = gMade[index][language];
         if (!slot) {
             void* memory = _memNewUsingCRT(sizeof(tLanguageText), 0, nullptr);
             if (memory) {
@@ -65,7 +79,7 @@ const wchar_t* MAPIGetStatusString(int32 code, int32 language, nVQSTATUS100::tSt
             }
         }
         const wchar_t* text = slot && !slot->text.allocationFailed() ? slot->text.c_str() : nullptr;
-        ReleaseSRWLockExclusive(&lock);
+        ReleaseSRWLockExclusive(&gMadeLock);
         if (!text) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return text;
     }
