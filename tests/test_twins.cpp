@@ -361,6 +361,10 @@ TEST_F(Twins, EverySetTwinSetsAsItsVariadicSet) {
         if (c.firstCode == 0 && c.secondCode == 0) {
             EXPECT_NE(firstByVariadic, secondByVariadic) << "the two values read back alike";
         }
+        if (c.first.type == tArg::kTime) {  // kept as given: all 16 bytes
+            const std::string exact = "code 0; " + seen(0, reinterpret_cast<const uInt8*>(&c.first.time), 16);
+            EXPECT_EQ(firstByVariadic, exact);
+        }
     }
 }
 
