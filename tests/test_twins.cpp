@@ -433,14 +433,22 @@ TEST_F(Twins, EveryListTwinTakesItsGroupsAsItsVariadicExport) {
         bool taken;  // whether the call succeeds
     };
     TaskHandle made = nullptr;
+    // The twin sides that two cases share: only their slots differ.
+    auto createByTwin = [&](const uInt64* s) {
+        return entries(
+            __OrvelCreateWatchdogTimerTaskFromParmInfo("Dev1", "", &made, 1.0, "Dev1/port1/line0", Orvel_Val_Low, s),
+            &made);
+    };
+    auto analogSetByTwin = [&](const uInt64* s) {
+        return set(__OrvelSetAnalogPowerUpStatesFromParmInfo("Dev1", "ao0", 2.5, Orvel_Val_ChannelVoltage, s));
+    };
+    auto digitalGetByTwin = [&](const uInt64* s) {
+        return got(__OrvelGetDigitalPowerUpStatesFromParmInfo("Dev1", "port1/line0", &a, s));
+    };
     const std::vector<tCase> cases = {
         {"watchdog creation, two more pairs", nothing,
          {slotOf(line1), slotOf(int32(Orvel_Val_High)), slotOf("Dev1/port1/line2"), slotOf(int32(Orvel_Val_Tristate)), 0},
-         [&](const uInt64* s) {
-             return entries(__OrvelCreateWatchdogTimerTaskFromParmInfo("Dev1", "", &made, 1.0, "Dev1/port1/line0",
-                                                                       Orvel_Val_Low, s),
-                            &made);
-         },
+         createByTwin,
          [&] {
              return entries(OrvelCreateWatchdogTimerTask("Dev1", "", &made, 1.0, "Dev1/port1/line0", Orvel_Val_Low,
                                                          line1, Orvel_Val_High, "Dev1/port1/line2", Orvel_Val_Tristate,
@@ -450,11 +458,7 @@ TEST_F(Twins, EveryListTwinTakesItsGroupsAsItsVariadicExport) {
          true},
         {"watchdog creation, a line the device lacks", nothing,
          {slotOf("Dev1/port9/line0"), slotOf(int32(Orvel_Val_High)), 0},
-         [&](const uInt64* s) {
-             return entries(__OrvelCreateWatchdogTimerTaskFromParmInfo("Dev1", "", &made, 1.0, "Dev1/port1/line0",
-                                                                       Orvel_Val_Low, s),
-                            &made);
-         },
+         createByTwin,
          [&] {
              return entries(OrvelCreateWatchdogTimerTask("Dev1", "", &made, 1.0, "Dev1/port1/line0", Orvel_Val_Low,
                                                          "Dev1/port9/line0", Orvel_Val_High, nullptr),
@@ -483,9 +487,7 @@ TEST_F(Twins, EveryListTwinTakesItsGroupsAsItsVariadicExport) {
          true},
         {"analog power-up set", baseline,
          {slotOf("ao1"), slotOf(0.015), slotOf(int32(Orvel_Val_ChannelCurrent)), 0},
-         [&](const uInt64* s) {
-             return set(__OrvelSetAnalogPowerUpStatesFromParmInfo("Dev1", "ao0", 2.5, Orvel_Val_ChannelVoltage, s));
-         },
+         analogSetByTwin,
          [&] {
              return set(OrvelSetAnalogPowerUpStates("Dev1", "ao0", 2.5, Orvel_Val_ChannelVoltage, "ao1", 0.015,
                                                     Orvel_Val_ChannelCurrent, nullptr));
@@ -493,9 +495,7 @@ TEST_F(Twins, EveryListTwinTakesItsGroupsAsItsVariadicExport) {
          true},
         {"analog power-up set, a channel type it refuses", baseline,
          {slotOf("ao1"), slotOf(0.015), slotOf(int32(Orvel_Val_ChannelHighImpedance)), 0},
-         [&](const uInt64* s) {
-             return set(__OrvelSetAnalogPowerUpStatesFromParmInfo("Dev1", "ao0", 2.5, Orvel_Val_ChannelVoltage, s));
-         },
+         analogSetByTwin,
          [&] {
              return set(OrvelSetAnalogPowerUpStates("Dev1", "ao0", 2.5, Orvel_Val_ChannelVoltage, "ao1", 0.015,
                                                     Orvel_Val_ChannelHighImpedance, nullptr));
@@ -503,12 +503,12 @@ TEST_F(Twins, EveryListTwinTakesItsGroupsAsItsVariadicExport) {
          false},
         {"digital power-up get", known,
          {slotOf("port1/line1"), slotOf(&b), 0},
-         [&](const uInt64* s) { return got(__OrvelGetDigitalPowerUpStatesFromParmInfo("Dev1", "port1/line0", &a, s)); },
+         digitalGetByTwin,
          [&] { return got(OrvelGetDigitalPowerUpStates("Dev1", "port1/line0", &a, "port1/line1", &b, nullptr)); },
          true},
         {"digital power-up get, a NULL address in the second group", known,
          {slotOf("port1/line1"), 0, 0},
-         [&](const uInt64* s) { return got(__OrvelGetDigitalPowerUpStatesFromParmInfo("Dev1", "port1/line0", &a, s)); },
+         digitalGetByTwin,
          [&] {
              return got(OrvelGetDigitalPowerUpStates("Dev1", "port1/line0", &a, "port1/line1", (int32*)nullptr,
                                                      nullptr));
