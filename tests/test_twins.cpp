@@ -350,6 +350,22 @@ TEST_F(Twins, EverySetTwinSetsAsItsVariadicSet) {
             const std::string answer = seen(calls.setVariadic(c.id, a), nullptr, 0);
             return answer + "; " + readBack();
         };
+        // What the property holds now, to give it back at the end: a device's
+        // or a switch's outlives the test.
+        memset(value, kFill, sizeof value);
+        const bool restorable = c.first.type != tArg::kF64Array && calls.getVariadic(c.id, value, kRoom) == 0;
+        tArg original = c.first;
+        const std::string originalText(reinterpret_cast<const char*>(value), strnlen((const char*)value, kRoom));
+        memcpy(&original.i32, value, 4);
+        memcpy(&original.u32, value, 4);
+        memcpy(&original.u64, value, 8);
+        memcpy(&original.f64, value, 8);
+        memcpy(&original.time, value, sizeof original.time);
+        original.text = originalText.c_str();
+
+        // Each value is set from the same state both ways: the second value
+        // before either first one, the first before either second one.
+        calls.setVariadic(c.id, c.second);
         const std::string firstByTwin = twin(c.first);
         const std::string secondByVariadic = variadic(c.second);
         const std::string firstByVariadic = variadic(c.first);
@@ -364,6 +380,9 @@ TEST_F(Twins, EverySetTwinSetsAsItsVariadicSet) {
         if (c.first.type == tArg::kTime) {  // kept as given: all 16 bytes
             const std::string exact = "code 0; " + seen(0, reinterpret_cast<const uInt8*>(&c.first.time), 16);
             EXPECT_EQ(firstByVariadic, exact);
+        }
+        if (restorable) {
+            EXPECT_EQ(calls.setVariadic(c.id, original), 0);
         }
     }
 }

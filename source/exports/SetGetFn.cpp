@@ -259,28 +259,28 @@ extern "C" {
 
 // ---- Get ----
 
-#define GET_TASK(word, site)                                                                          \
+#define GET_TASK(word, site)                                                                           \
     int32 __OrvelGet##word##AttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, \
-                                                  const void* parmInfo) {                                    \
-        return genericCall(site, kOpGet, tLead{taskHandle, nullptr}, attribute, value, parmInfo, 0);       \
-    }                                                                                                 \
+                                                  const void* parmInfo) {                              \
+        return genericCall(site, kOpGet, tLead{taskHandle, nullptr}, attribute, value, parmInfo, 0);   \
+    }                                                                                                  \
     int32 OrvelGet##word##Attribute(TaskHandle taskHandle, int32 attribute, void* value, ...) {        \
-        va_list args;                                                                                 \
-        va_start(args, value);                                                                        \
-        int32 result = __OrvelGet##word##AttributeFromParmInfo(taskHandle, attribute, value, args);   \
-        va_end(args);                                                                                 \
-        return result;                                                                                \
+        va_list args;                                                                                  \
+        va_start(args, value);                                                                         \
+        int32 result = __OrvelGet##word##AttributeFromParmInfo(taskHandle, attribute, value, args);    \
+        va_end(args);                                                                                  \
+        return result;                                                                                 \
     }
-#define GET_NAMED(word, site, textType, text)                                                                    \
+#define GET_NAMED(word, site, textType, text)                                                                          \
     int32 __OrvelGet##word##AttributeFromParmInfo(textType text, int32 attribute, void* value, const void* parmInfo) { \
-        return genericCall(site, kOpGet, tLead{nullptr, text}, attribute, value, parmInfo, 0);                     \
-    }                                                                                                            \
-    int32 OrvelGet##word##Attribute(textType text, int32 attribute, void* value, ...) {                          \
-        va_list args;                                                                                            \
-        va_start(args, value);                                                                                   \
-        int32 result = __OrvelGet##word##AttributeFromParmInfo(text, attribute, value, args);                   \
-        va_end(args);                                                                                            \
-        return result;                                                                                           \
+        return genericCall(site, kOpGet, tLead{nullptr, text}, attribute, value, parmInfo, 0);                         \
+    }                                                                                                                  \
+    int32 OrvelGet##word##Attribute(textType text, int32 attribute, void* value, ...) {                                \
+        va_list args;                                                                                                  \
+        va_start(args, value);                                                                                         \
+        int32 result = __OrvelGet##word##AttributeFromParmInfo(text, attribute, value, args);                          \
+        va_end(args);                                                                                                  \
+        return result;                                                                                                 \
     }
 
 GET_TASK(ExportedSignal, kExportedSignalSite)
@@ -365,19 +365,19 @@ int32 OrvelGetSystemInfoAttribute(int32 attribute, void* value, ...) {
 
 // ---- Set and reset ----
 
-#define SET_RESET(word, site, fixedType, fixed, leadValue)                                                   \
-    int32 __OrvelSet##word##AttributeFromParmInfo(fixedType fixed, int32 attribute, const void* parmInfo) {           \
-        return genericCall(site, kOpSet, leadValue, attribute, nullptr, parmInfo, __LINE__);                      \
-    }                                                                                                          \
-    int32 OrvelSet##word##Attribute(fixedType fixed, int32 attribute, ...) {                                   \
-        va_list args;                                                                                          \
-        va_start(args, attribute);                                                                             \
-        int32 result = __OrvelSet##word##AttributeFromParmInfo(fixed, attribute, args);                       \
-        va_end(args);                                                                                          \
-        return result;                                                                                         \
+#define SET_RESET(word, site, fixedType, fixed, leadValue)                                                  \
+    int32 __OrvelSet##word##AttributeFromParmInfo(fixedType fixed, int32 attribute, const void* parmInfo) { \
+        return genericCall(site, kOpSet, leadValue, attribute, nullptr, parmInfo, __LINE__);                \
+    }                                                                                                       \
+    int32 OrvelSet##word##Attribute(fixedType fixed, int32 attribute, ...) {                                \
+        va_list args;                                                                                       \
+        va_start(args, attribute);                                                                          \
+        int32 result = __OrvelSet##word##AttributeFromParmInfo(fixed, attribute, args);                     \
+        va_end(args);                                                                                       \
+        return result;                                                                                      \
     }
-#define RESET(word, site, fixedType, fixed, leadValue)                                 \
-    int32 OrvelReset##word##Attribute(fixedType fixed, int32 attribute) {              \
+#define RESET(word, site, fixedType, fixed, leadValue)                                        \
+    int32 OrvelReset##word##Attribute(fixedType fixed, int32 attribute) {                     \
         return genericCall(site, kOpReset, leadValue, attribute, nullptr, nullptr, __LINE__); \
     }
 
