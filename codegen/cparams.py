@@ -61,7 +61,7 @@ KINDS = _kinds(
     Kind("terminal", "const char {n}[]", STRING, 79, "kConvertFiltered", WIDE, "frame.text({s})",
          ("kArgTerminal", "argText"), string=True),
     Kind("list", "const char {n}[]", STRING, 79, "kConvertList", "const nVQSTRING100::tWideStringVector&",
-         "frame.list[{s}]", ("kArgStringVector", "argTexts"), string=True),
+         "frame.lists[{s}]", ("kArgStringVector", "argTexts"), string=True),
     Kind("single", "const char {n}[]", STRING, 79, "kConvertTerminal", WIDE, "frame.text({s})",
          ("kArgTerminal", "argText"), attribute=OPTIONAL, string=True),
     # Scalars.
@@ -94,7 +94,7 @@ KINDS = _kinds(
          values=(("ChanPerLine", 0), ("ChanForAllLines", 1))),
     # Arrays and their count.
     Kind("f64a", "const float64 {n}[]", 'capture.paramPointer("{n}", {n}, kTapFloat64Array);', 0, "kConvertF64Array",
-         "const nVQSTRING100::tVector<float64>&", "frame.f64s", ("kArgF64Vector", "argF64s"), array="f64"),
+         "const nVQSTRING100::tVector<float64>&", "frame.f64s[{k}]", ("kArgF64Vector", "argF64s"), array="f64"),
     Kind("f64values", "const float64 {n}[]", 'capture.paramArray("{n}", {n}, {c}, 8, kTapFloat64Array);', 20,
          "kConvertF64Array", "const nVQSTRING100::tVector<float64>&", "frame.f64s[{k}]", ("kArgF64Vector", "argF64s"),
          array="f64", counted=True),
@@ -219,6 +219,34 @@ def read_params(text, enums, fail):
 def records(params):
     """Every capture record of the parameters, in C order."""
     return [line for p in params if not p.silent for line in p.records()]
+
+
+def conversion_steps(params, first=()):
+    """The conversion frame's steps (argumentConversion.h) of the parameters
+    in C order, the strings named in first before all others."""
+    ordered = [p for name in first for p in params if p.name == name]
+    ordered += [p for p in params if p.name not in first]
+    return [(p.kind.step, p.string if p.kind.string else p.place) for p in ordered if p.kind.step]
+
+
+def conversion_inputs(params):
+    """The statements that hand the caller's strings and arrays to the conversion frame."""
+    out = []
+    for p in params:
+        if p.kind.string:
+            out.append(f"inputs.strings[{p.string}] = {p.name};")
+        elif p.kind.array == "f64":
+            out += [f"inputs.f64Arrays[{p.place}] = {p.name};", f"inputs.f64Counts[{p.place}] = {p.count};"]
+        elif p.kind.array == "i32":
+            out += [f"inputs.i32Array = {p.name};", f"inputs.i32Count = {p.count};"]
+    return out
+
+
+def steps_table(steps):
+    """The static table of the steps, or None when there are none."""
+    if not steps:
+        return None
+    return f"static const tConversionStep kSteps[] = {{{', '.join(f'{{{k}, {s}}}' for k, s in steps)}}};"
 
 
 # ---- parameters given as C text ----

@@ -20,7 +20,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cparams import KINDS, Param, read_params, records, value_comment  # noqa: E402
+from cparams import (KINDS, Param, conversion_inputs, conversion_steps, read_params, records, steps_table,  # noqa: E402
+                     value_comment)
 from genutil import Column, Schema, TableError, read_enums, read_table, write_if_changed  # noqa: E402
 
 PROGRAM = "gen_channels"
@@ -124,27 +125,12 @@ class Creator:
             tokens.append("@list")
         self.fwargs = tokens
 
-    def count_of(self, array):
-        return array.count
-
     def steps(self):
-        """The conversion steps of the frame, in order."""
-        first, second = self.strings[0].name, self.strings[1].name
-        strings = [p for p in self.params if p.kind.name == "wide" or p.kind.array]
-        if self.order == "nameFirst":
-            out = [("kStepString", self.slot[second]), ("kStepString", self.slot[first])]
-            strings = [p for p in strings if p.name not in (first, second)]
-        else:
-            out = []
-        for p in strings:
-            if p.kind.name == "wide":
-                out.append(("kStepString", p.string))
-            elif p.kind.array == "f64":
-                out.append(("kStepF64Array", p.place))
-            else:
-                out.append(("kStepI32Array", 0))
-        out += [("kStepTerminal", p.string) for p in self.params if p.kind.name == "single"]
-        return out
+        """The conversion steps of the frame, in order: the strings and arrays
+        in C order (the name first for nameFirst), then the single terminal."""
+        first = (self.strings[1].name, self.strings[0].name) if self.order == "nameFirst" else ()
+        singles = [p for p in self.params if p.kind.name == "single"]
+        return conversion_steps([p for p in self.params if p not in singles], first) + conversion_steps(singles)
 
     def terminal_property(self):
         for p in self.params:
@@ -196,8 +182,7 @@ def fw_params(c):
             out.append((t, k.name, f"{t}({k.value})", k))
         else:
             p = c.byname[tok]
-            argument = f"frame.text[{p.string}]" if p.kind.string else p.library_argument()
-            out.append((p.framework_type(), p.name, argument, p))
+            out.append((p.framework_type(), p.name, p.library_argument(), p))
     return out
 
 
@@ -340,18 +325,11 @@ def library_source(creators):
         steps = c.steps()
         filt = c.slot[c.filter] if c.filter != "-" else -1
         out.append(f"{c.c_signature()} {{")
-        out.append(f"    static const tCreationStep kSteps[] = {{{', '.join(f'{{{k}, {s}}}' for k, s in steps)}}};")
+        out.append(f"    {steps_table(steps)}")
         out.append(f'    static const tCreatorSite kSite = {{"{c.export}", "{c.result}", kSteps, {len(steps)}, '
                    f"{filt}, 0x{c.terminal_property():X}, {{{c.lines[0]}, {c.lines[1]}}}}};")
-        out.append(f"    const char* const strings[] = {{{', '.join(p.name for p in c.strings)}}};")
-        out.append("    tCreationInputs inputs;")
-        out.append("    inputs.strings = strings;")
-        for k, p in enumerate(c.f64arrays):
-            out.append(f"    inputs.f64Arrays[{k}] = {p.name};")
-            out.append(f"    inputs.f64Counts[{k}] = {c.count_of(p)};")
-        for p in c.i32arrays:
-            out.append(f"    inputs.i32Array = {p.name};")
-            out.append(f"    inputs.i32Count = {c.count_of(p)};")
+        out.append("    tConversionInputs inputs;")
+        out += ["    " + line for line in conversion_inputs(c.params)]
         out.append("    return createChannelFrame(")
         out.append("        kSite, taskHandle, inputs,")
         out.append("        [&](tCapture& capture) {")

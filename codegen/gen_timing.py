@@ -18,7 +18,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cparams import read_params, records, value_comment  # noqa: E402
+from cparams import conversion_inputs, conversion_steps, read_params, records, steps_table, value_comment  # noqa: E402
 from genutil import Column, Schema, TableError, c_string, read_enums, read_table, write_if_changed  # noqa: E402
 
 PROGRAM = "gen_timing"
@@ -100,11 +100,7 @@ class Configuration:
         return f"{api}void {self.function}(" + ", ".join(args) + ")"
 
     def steps(self):
-        # The frame's step kinds by the kinds' conversion steps.
-        names = {"kConvertWide": "kConfigWide", "kConvertFiltered": "kConfigFiltered", "kConvertList": "kConfigList",
-                 "kConvertTerminal": "kConfigTerminal", "kConvertI32Array": "kConfigI32Array",
-                 "kConvertF64Array": "kConfigF64Array"}
-        return [(names[p.kind.step], p.string or 0) for p in self.params if p.kind.step]
+        return conversion_steps(self.params)
 
 
 def read_configurations(path, enums, members):
@@ -154,20 +150,12 @@ def library_source(configurations):
         steps = c.steps()
         out.append(f"{c.c_signature()} {{")
         if steps:
-            out.append(f"    static const tConfigStep kSteps[] = {{{', '.join(f'{{{k}, {s}}}' for k, s in steps)}}};")
+            out.append(f"    {steps_table(steps)}")
         terminal = c.singles[0].sets if c.singles else 0
         out.append(f"    static const tConfigSite kSite = {{{c_string(c.export)}, {'kSteps' if steps else 'nullptr'}, "
                    f"{len(steps)}, 0x{terminal:X}}};")
-        out.append("    tConfigInputs inputs;")
-        for p in c.params:
-            if p.kind.string:
-                out.append(f"    inputs.strings[{p.string}] = {p.name};")
-            elif p.kind.array == "i32":
-                out.append(f"    inputs.i32Array = {p.name};")
-            elif p.kind.array == "f64":
-                out.append(f"    inputs.f64Array = {p.name};")
-            elif p.kind.name == "cnt":
-                out.append(f"    inputs.arraySize = {p.name};")
+        out.append("    tConversionInputs inputs;")
+        out += ["    " + line for line in conversion_inputs(c.params)]
         out.append("    return configurationFrame(")
         out.append("        kSite, taskHandle, inputs,")
         if c.params:
@@ -177,7 +165,7 @@ def library_source(configurations):
         else:
             out.append("        [](tCapture&) {},")
         call = ", ".join(["frame.task"] + [p.library_argument() for p in c.args] + ["status"])
-        out.append("        [&](tConfigArgs& frame, tStatus2& status) {")
+        out.append("        [&](tConvertedArgs& frame, tStatus2& status) {")
         out.append(f"            nVQTASKSVC100::{c.function}({call});")
         out.append("        });")
         out.append("}")
