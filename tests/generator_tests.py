@@ -289,5 +289,22 @@ class NameArraySets(unittest.TestCase):
             self.assertIn("got only", str(raised.exception))
 
 
+class Identifiers(unittest.TestCase):
+    H = ["name", "id", "type", "address", "reach", "ops", "group", "sim_carriers"]
+
+    def test_every_row_has_an_internal_constant_and_a_generic_row_a_public_one(self):
+        out = Generated({"t.tsv": table(self.H, ["Later", "2A", "f64", "chan", "channel", "G", "-", "ai"],
+                                        ["Own", "1F", "f64", "chan", "channel", "G", "none", "ai"],
+                                        ["Earlier", "3", "f64", "chan", "channel", "G", "Trig", "ai"])})
+        public = out.read("public", "vqcbind_properties.h")
+        self.assertEqual(re.findall(r"#define (Orvel_Attr_\w+) (0x[0-9A-F]+)", public),
+                         [("Orvel_Attr_Later", "0x2A"), ("Orvel_Attr_Earlier", "0x3")])
+        self.assertEqual(re.findall(r"constexpr uInt32 (k\w+) = (0x[0-9A-F]+);", out.read("platform", "vqattribute_ids.h")),
+                         [("kLater", "0x2A"), ("kOwn", "0x1F"), ("kEarlier", "0x3")])
+        # The names by identifier, in the order the lookup's search needs.
+        self.assertEqual(re.findall(r'\{(0x[0-9A-F]+), "(\w+)"\}', out.read("platform", "vqattribute_names.h")),
+                         [("0x3", "Earlier"), ("0x1F", "Own"), ("0x2A", "Later")])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -805,9 +805,9 @@ protected:
             const bool single = row.rule == tRule::kSingleTerminal;
             EXPECT_EQ(set(task, "", " /Dev1/PFI0 , /Dev1/PFI1 "), single ? -200098 : 0);
             if (single) {
-                char text[512] = {}, property[32];
+                char text[512] = {}, property[128];
                 ASSERT_EQ(OrvelGetExtendedErrorInfo(text, sizeof text), 0);
-                snprintf(property, sizeof property, "Property: 0x%X\n", unsigned(row.id));
+                snprintf(property, sizeof property, "Property: 0x%X (%s)\n", unsigned(row.id), row.name);
                 EXPECT_NE(std::string(text).find(property), std::string::npos) << text;
                 EXPECT_NE(std::string(text).find("Entries Given: 2\n"), std::string::npos) << text;
             }
@@ -1813,8 +1813,8 @@ TEST_F(Properties, ChannelTerminalSettersTakeOneNameAndReportTheirOwnIdentifier)
         TaskHandle carrying = carrierTask(row);
         auto set = fn<tSetText>(row.set);
         auto get = fn<tGetText>(row.get);
-        char property[32];
-        snprintf(property, sizeof property, "Property: 0x%X\n", unsigned(row.id));
+        char property[128];
+        snprintf(property, sizeof property, "Property: 0x%X (%s)\n", unsigned(row.id), row.name);
         for (const tCase& c : cases) {
             SCOPED_TRACE(c.given ? c.given : "NULL");
             ASSERT_EQ(set(carrying, "", "/Dev1/PFI5"), 0);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "main.h"
+#include "vqattribute_ids.h"
+#include "vqattribute_names.h"
 #include "vqcbind.h"
 #include "vqcbind_dispatch.h"
 
@@ -422,31 +424,60 @@ TEST_F(Generic, AbsoluteTimesPassBitExact) {
     EXPECT_EQ(OrvelResetTimingAttribute(task, 0x313A), -200236);
 }
 
+// The public Orvel_Attr_ constants reach their rows through the generic
+// functions, and the identifiers' names (for reports and the trace) are the
+// rows' names.
+TEST_F(Generic, AttributeConstantsAndNamesAreTheRows) {
+    for (const tDispatchRecord& r : kDispatchRecords) {
+        const char* name = nVQATTRID::attributeName(r.id);
+        ASSERT_NE(name, nullptr) << r.name;
+        EXPECT_STREQ(name, r.name);
+    }
+    for (uInt32 id : {0u, 0x7F01u, 0xFFFFFFFFu}) EXPECT_EQ(nVQATTRID::attributeName(id), nullptr) << id;
+
+    static_assert(Orvel_Attr_AIMax == nVQATTRID::kAIMax && Orvel_Attr_SampQuantSampMode == nVQATTRID::kSampQuantSampMode,
+                  "one identifier for the public and the internal constant");
+    ASSERT_EQ(OrvelSetChanAttribute(task, "Dev1/ai1", Orvel_Attr_AIMax, 4.0), 0);
+    float64 max = 0;
+    ASSERT_EQ(OrvelGetAIMax(task, "Dev1/ai1", &max), 0);
+    EXPECT_EQ(max, 4.0);
+    int32 mode = 0;
+    ASSERT_EQ(OrvelGetTimingAttribute(task, Orvel_Attr_SampQuantSampMode, &mode), 0);
+    EXPECT_EQ(mode, Orvel_Val_FiniteSamps);
+    char description[64] = "";
+    ASSERT_EQ(OrvelSetChanAttribute(task, "Dev1/ai0", Orvel_Attr_ChanDescr, "first"), 0);
+    ASSERT_EQ(OrvelGetChanDescr(task, "Dev1/ai0", description, sizeof description), 0);
+    EXPECT_STREQ(description, "first");
+}
+
 // The generic functions' own refusals name the identifier (report item 43,
-// an int32) in the thread's last error, with the task of a task group.
+// an int32) in the thread's last error, with the property's name where a row
+// has it, and the task of a task group.
 TEST_F(Generic, RefusalsNameTheIdentifier) {
     struct tRefusal {
         const char* label;
         int32 code;
         int32 id;
+        const char* property;  // the name the report gives the identifier, or "" (no row has it)
         bool taskNamed;
         std::function<int32()> call;
     };
     float64 value = 0;
     const tRefusal refusals[] = {
-        {"set of a read-only row", -200231, 0x230A, true, [&] { return OrvelSetBufferAttribute(task, 0x230A, uInt32(1)); }},
-        {"reset of a read-only row", -200236, 0x22C9, true, [&] { return OrvelResetTimingAttributeEx(task, "", 0x22C9); }},
-        {"reset of a timestamp", -200236, 0x312F, true, [&] { return OrvelResetTrigAttribute(task, 0x312F); }},
-        {"get of an unknown identifier", -200233, 0x186E, true, [&] { return OrvelGetChanAttribute(task, "", 0x186E, &value); }},
-        {"set of an unknown identifier", -200233, 0x7F01, false, [&] { return OrvelSetScaleAttribute("scale", 0x7F01, 1.0); }},
-        {"reset of an unknown identifier", -200233, 0x2987, true, [&] { return OrvelResetReadAttribute(task, 0x2987); }},
+        {"set of a read-only row", -200231, 0x230A, "BufInputOnbrdBufSize", true, [&] { return OrvelSetBufferAttribute(task, 0x230A, uInt32(1)); }},
+        {"reset of a read-only row", -200236, 0x22C9, "AIConvMaxRate", true, [&] { return OrvelResetTimingAttributeEx(task, "", 0x22C9); }},
+        {"reset of a timestamp", -200236, 0x312F, "RefTrigTimestampVal", true, [&] { return OrvelResetTrigAttribute(task, 0x312F); }},
+        {"get of an unknown identifier", -200233, 0x186E, "", true, [&] { return OrvelGetChanAttribute(task, "", 0x186E, &value); }},
+        {"set of an unknown identifier", -200233, 0x7F01, "", false, [&] { return OrvelSetScaleAttribute("scale", 0x7F01, 1.0); }},
+        {"reset of an unknown identifier", -200233, 0x2987, "DevAOTrigUsage", true, [&] { return OrvelResetReadAttribute(task, 0x2987); }},
     };
     for (const tRefusal& r : refusals) {
         SCOPED_TRACE(r.label);
         EXPECT_EQ(r.call(), r.code);
-        char text[2048] = "", item[32];
+        char text[2048] = "", item[128];
         OrvelGetExtendedErrorInfo(text, sizeof text);
-        snprintf(item, sizeof item, "Property: %d", r.id);
+        if (*r.property) snprintf(item, sizeof item, "Property: %d (%s)\n", r.id, r.property);
+        else snprintf(item, sizeof item, "Property: %d\n", r.id);
         EXPECT_NE(strstr(text, item), nullptr) << text;
         EXPECT_NE(strstr(text, std::to_string(r.code).c_str()), nullptr) << text;
         EXPECT_EQ(strstr(text, "generic") != nullptr, r.taskNamed) << text;

@@ -1401,10 +1401,11 @@ void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRI
     if (!resolveChannels(*r, channelNames, channels, status)) return;
     if (index >= channels.size()) return;  // nothing to name
     const std::wstring& name = taskChannelName(*r, channels[index]);
-    wchar_t property[32];
-    swprintf(property, sizeof property / sizeof property[0], L"\nProperty: 0x%X", id);
+    wchar_t property[kPropertyTextSize];
+    propertyText(id, property);
     context.clear();
-    if (!context.append(L"Channel Name: ") || !context.append(name.c_str(), name.size()) || !context.append(property))
+    if (!context.append(L"Channel Name: ") || !context.append(name.c_str(), name.size()) ||
+        !context.append(L"\nProperty: ") || !context.append(property))
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 

@@ -90,6 +90,10 @@ inline bool sameNameW(const nVQSTRING100::tCaseInsensitiveBasicString& a,
 // The decimal digits of number, written to out; their count.
 constexpr size_t kDecimalDigits = 10;
 size_t decimalText(uInt32 number, wchar_t (&out)[kDecimalDigits]);
+// How a report names a property: its identifier, and its name where a row
+// has it ("0x17DE (AIMin)"), always NUL-terminated.
+constexpr size_t kPropertyTextSize = 80;
+void propertyText(uInt32 id, wchar_t (&out)[kPropertyTextSize]);
 // Appends the names of a comma-separated list (white space around names
 // removed, empty entries dropped) to out; false when an allocation failed.
 bool splitNameListW(const wchar_t* text, size_t n, nVQSTRING100::tWideStringList& out);

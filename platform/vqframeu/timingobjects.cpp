@@ -375,11 +375,11 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
         return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
     }
     if (index >= names.size()) return;
-    wchar_t property[32];
-    swprintf(property, sizeof property / sizeof property[0], L"\nProperty: 0x%X", id);
+    wchar_t property[kPropertyTextSize];
+    propertyText(id, property);
     context.clear();
     if (!context.append(L"Physical Channel Name: ") || !context.append(names[index].c_str(), names[index].size()) ||
-        !context.append(property))
+        !context.append(L"\nProperty: ") || !context.append(property))
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
