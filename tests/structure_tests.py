@@ -84,7 +84,27 @@ class Layers(unittest.TestCase):
         self.assertEqual(outside, [])
 
 
+# The files whose every raise passes its own line (__LINE__): the system fixes
+# no line of theirs (statusCodes.h, "Raise sites").
+OWN_LINES = ("source/frame/frame.cpp", "source/exports/cread.cpp", "source/exports/cwrite.cpp",
+             "source/exports/tWaveformAttributesCallback.cpp", "source/calibration/ccalibration.cpp",
+             "source/calibration/ccalibrationmodules.cpp", "source/calibration/ccalibrationdates.cpp")
+RAISE = re.compile(r"\braise(?:WithReportItems)?\(([^;]*?)\);", re.S)
+
+
 class StatusCodes(unittest.TestCase):
+    def test_the_files_of_own_lines_raise_at_the_line_they_stand_on(self):
+        fixed = []
+        for name in OWN_LINES:
+            text = read(os.path.join(ROOT, name))
+            raises = list(RAISE.finditer(text))
+            self.assertTrue(raises, name)
+            for m in raises:
+                arguments = [a.strip() for a in m.group(1).split(",")]
+                if len(arguments) < 4 or arguments[3] != "__LINE__":
+                    fixed.append(f"{name}:{line_of(text, m.start())}")
+        self.assertEqual(fixed, [])
+
     def test_every_code_is_named_once_in_the_table_of_codes(self):
         codes = os.path.join(ROOT, "source", "frame", "statusCodes.h")
         names, elsewhere = {}, []

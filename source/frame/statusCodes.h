@@ -12,22 +12,32 @@
 // - Fixed by the system: the lines a status record must carry because the
 //   system gives them. They stand as numbers, named at the raise (kLine...)
 //   or in a table of lines beside the helper that raises them, and never
-//   follow this code's own layout: the raises under the framework sources
-//   below (genericAttributes, tAttribute, nString, nCConvert,
-//   synchronization, and tTask for the reader and writer checks of the
-//   task-level helpers), the raises of main, tTlsManager,
-//   tNullStringResource, cevents, ctask (and the saved, TEDS, watchdog and
-//   operation exports that raise as ctask), cuserutilities, cutility,
-//   ccreatechannel and ccreatescale that the system numbers, and the
-//   accessors' -200604 lines that a table row gives.
+//   follow this code's own layout:
+//   - the raises under the framework sources below (genericAttributes,
+//     tAttribute, nString, nCConvert, synchronization, and tTask for the
+//     reader and writer checks of the task-level helpers), wherever they
+//     stand: the attribute helpers, the value helpers, the next-generation
+//     range and agreement queries (cnextgen) and the calibration frame's
+//     string steps among them;
+//   - the raises under the library's own sources that the system numbers:
+//     main, tTlsManager, tNullStringResource, cevents, ctask (and the saved,
+//     TEDS, watchdog and operation exports that raise as ctask),
+//     cuserutilities (and the task enumeration, which raises as it),
+//     cutility (the single-terminal rule), ccreatechannel, ccreatescale,
+//     cpowerupstates, cimmediateswitching, nATTRDEFEnumMapping,
+//     chandwrittenattributes (the timing response mode's refusals), SetGetFn
+//     (the generic attribute functions' refusals, by group), cobsolete (each
+//     superseded function's line, a column of codegen/handwritten/exports.tsv)
+//     and codegen/version (the version check's trace);
+//   - the accessors' -200604 lines and int64 fallback lines that a property
+//     table row gives.
 // - Our own: a raise whose line the system does not give passes __LINE__,
 //   the line it stands on: every raise of the frame, cread, cwrite,
 //   ccalibration and tWaveformAttributesCallback (their raises under
 //   "vqtasksvc/read", "vqtasksvc/write" and "vqtasksvc/tTask" included), the
-//   few such raises
-//   in the files above, and each generated accessor's own line. A handful
-//   of lines that the system leaves open were chosen once as numbers and
-//   stay as they are: ctask's NULL task-handle pointer, the task
+//   few such raises in the files above, and each generated accessor's own
+//   line. A handful of lines that the system leaves open were chosen once as
+//   numbers and stay as they are: ctask's NULL task-handle pointer, the task
 //   enumeration's -200092 and the empty attribute-list refusals.
 #pragma once
 #include "vqcbind.h"
