@@ -50,8 +50,8 @@ class Param:
             return ("kTaskOut" if self.pointer else "kTask"), 8, False
         if base == "CalHandle":
             return ("kCalOut" if self.pointer else "kCal"), 4, False
-        if base == "va_list" and self.pointer:
-            return "kVaList", 8, False
+        if base == "void" and self.pointer and self.const and self.name == "parmInfo":
+            return "kSlots", 8, False  # a twin's variable part: the address of its first 8-byte slot
         if base.endswith("CallbackPtr") and not self.pointer:
             return "kCallback", 8, False
         if base == "OrvelAbsoluteTime":
@@ -105,8 +105,6 @@ def cast(p, slot):
         return f"*reinterpret_cast<const OrvelAbsoluteTime*>(a[{slot}])"
     if p.kind == "kCallback":
         return f"reinterpret_cast<{p.base}>(a[{slot}])"
-    if p.kind == "kVaList":
-        return f"reinterpret_cast<va_list*>(a[{slot}])"
     if p.kind == "kTask":
         return f"reinterpret_cast<TaskHandle>(a[{slot}])"
     ctype = ("const " if p.const else "") + p.base + "*"

@@ -36,6 +36,7 @@ enum : int32 {
     kNoSwitchPath = -200903,
     kSwitchPathInUse = -200904,
     kSwitchNotConnected = -200905,
+    kNotASwitch = -200908,
     kNetworkDeviceReserved = -200910,
     kPowerUpCountMismatch = -200913,
     kUnknownChassis = -200916,
@@ -271,8 +272,10 @@ TEST_F(DeviceServices, SwitchChannelPropertiesAnswerForTheChannelsOfTheTopology)
     EXPECT_EQ(usage, -1);
     EXPECT_EQ(OrvelGetSwitchChanAnlgBusSharingEnable(nullptr, &sharing), kUnknownPhysicalChannel);
     EXPECT_EQ(sharing, 0);
+    // A device that is no switch lacks the switch device rows; a name that is no device names none.
     uInt32 relays = 3;
-    EXPECT_EQ(OrvelGetSwitchDevNumRelays("Dev1", &relays), kUnknownDevice);
+    EXPECT_EQ(OrvelGetSwitchDevNumRelays("Dev1", &relays), kNotASwitch);
+    EXPECT_EQ(OrvelGetSwitchDevNumRelays("Dev9", &relays), kUnknownDevice);
 }
 
 TEST_F(DeviceServices, FindPathAnswersTheSizeWritesItsStatusAndRefusesAShortBuffer) {

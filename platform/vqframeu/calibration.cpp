@@ -8,6 +8,7 @@
 // both locks. Passwords are compared and kept here only: the call record and
 // the journal name a password argument by a fixed mask.
 #include "calibration_internal.h"
+#include "device_facts.h"
 #include "task_internal.h"
 #include "vqframe_calibration.h"
 #include "vqframe_channels_internal.h"
@@ -117,7 +118,15 @@ int32 withModel(Body body) {
 int32 findCalDevice(tCalModel& m, const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical,
                     tCalDevice*& device) {
     if (!findDevice(name, canonical)) return kVQFrameErrorUnknownDevice;
-    device = &m.devices[canonical];
+    auto found = m.devices.find(canonical);
+    if (found == m.devices.end()) {
+        // A switch has nothing to calibrate.
+        tCalDevice fresh;
+        const tDeviceFacts* facts = findDeviceFacts(canonical);
+        fresh.supported = !(facts && facts->switchChannels);
+        found = m.devices.emplace(canonical, fresh).first;
+    }
+    device = &found->second;
     return 0;
 }
 

@@ -701,6 +701,16 @@ void taskDeviceUses(const tTaskRecord& record, std::vector<tTaskDeviceUse>& out)
     }
 }
 
+const std::wstring* sharedPhysicalChannel(const tTaskRecord& record, const tTaskRecord& other) {
+    if (!record.channels || !other.channels) return nullptr;
+    for (const tChannel& c : record.channels->channels)
+        for (const tPhysicalChannel& p : c.physical)
+            for (const tChannel& o : other.channels->channels)
+                for (const tPhysicalChannel& q : o.physical)
+                    if (q.name == p.name) return &p.name;
+    return nullptr;
+}
+
 uInt32 readerChannelCount(const tTaskChannels& channels) {
     uInt32 n = 0;
     for (const tChannel& c : channels.channels) n += isInput(c.creator->ioKind) ? 1 : 0;

@@ -389,8 +389,15 @@ void propertyGet(const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& v
     if (row.id == kSysGlobalChans) return savedGlobalChannelNames(value, status);
     if (row.id == kSysTasks) return savedTaskNames(value, status);
     constexpr uInt32 kSysDevNames = 0x193B;  // the built-in devices, then the network devices added
-    if (!defaultEntries(row.text, value) || (row.id == kSysDevNames && !appendNetworkDeviceNames(value)))
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    if (row.id == kSysDevNames) {
+        value.clear();
+        bool failed = false;
+        for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd() && !failed; ++d)
+            failed = !value.push_back(nVQSTRING100::tCaseInsensitiveBasicString(d->name)) || value.back().allocationFailed();
+        if (failed || !appendNetworkDeviceNames(value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    if (!defaultEntries(row.text, value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tWideStringVector& value, nVQSTATUS100::tStatus2& status) {

@@ -40,6 +40,8 @@ enum tReportKey : uInt32 {
     kReportMaximum = 521,
     kReportMinimum = 522,
     kReportDevice = 523,
+    kReportResource = 530,     // a device's resource: a physical channel or a timing engine
+    kReportHoldingTask = 531,  // the task that holds it
 };
 // A refusal is built on the stack (no heap): its items are copied into a
 // status description only when it is raised. Numbers of a physical quantity

@@ -383,11 +383,19 @@ void sizeInputBuffer(tTaskRecord& r) {
 }
 
 // The verification of a start, verify, reserve or commit: the task's
-// channels and timing against its devices; when they pass, each channel
+// channels and timing against its devices, and for all but a verify what the
+// task reserves (reservations.cpp) against the other tasks; when they pass, each channel
 // reports the range it got and a commit or start sizes the input buffer.
 bool verifyTask(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
     tRefusal refusal = verifyTaskChannels(*r, false);
     if (!refusal) refusal = verifyTaskTiming(*r);
+    if (!refusal && action != kTaskControlVerify) {
+        try {
+            refusal = reservationRefusal(*r);  // what a reserve, commit or start takes
+        } catch (...) {
+            refusal = tRefusal(kVQFrameErrorOutOfMemory);
+        }
+    }
     if (refusal) {
         VQFRAME_REFUSE(status, refusal);
         return false;

@@ -166,6 +166,13 @@ void taskDeviceUses(const tTaskRecord& record, std::vector<tTaskDeviceUse>& out)
 // With the state lock held (timing.cpp): the task's sample timing against
 // its devices (rate for the channel count, finite samples). None when it passes.
 tRefusal verifyTaskTiming(tTaskRecord& record);
+// With the state lock held (channels.cpp): the first physical channel of the
+// record's channels that a channel of other uses too (canonical), or NULL.
+const std::wstring* sharedPhysicalChannel(const tTaskRecord& record, const tTaskRecord& other);
+// With the state lock held (reservations.cpp): why the task cannot reserve
+// what it needs to run (a physical channel, or the device's last timing
+// engine of its kind, held by another task), or none.
+tRefusal reservationRefusal(const tTaskRecord& record);
 
 // ---- Reading (acquisition.cpp) ----
 // The limits a channel was created with: the minVal and maxVal it was given,
