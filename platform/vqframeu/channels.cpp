@@ -1018,6 +1018,14 @@ bool taskChannelNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& 
 bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names) {
     if (const std::wstring* device = watchdogDevice(record))
         if (!appendName(names, *device)) return false;
+    std::vector<std::wstring> switches;
+    try {
+        if (!scanListDevices(record, switches)) return false;
+    } catch (...) {
+        return false;
+    }
+    for (const std::wstring& device : switches)
+        if (!appendName(names, device)) return false;
     if (!record.channels) return true;
     for (const tChannel& c : record.channels->channels)
         for (const tPhysicalChannel& p : c.physical) {
