@@ -66,6 +66,47 @@ def identifier_outputs(rows):
 
 
 # ---- Public declarations ----
+VALUE_WORDS = {"f64": "float64", "i32": "int32", "b32": "bool32 (0 or 1)", "u32": "uInt32", "u64": "uInt64",
+               "str": "string", "strlist": "list of names, got joined with \", \"", "f64a": "float64 array",
+               "i32a": "int32 array", "u32a": "uInt32 array", "u8a": "uInt8 array", "time": "OrvelAbsoluteTime"}
+RULE_WORDS = {"singleTerminal": "one terminal name (a list of two or more fails -200098)",
+              "terminalList": "list of terminals, got joined with \", \"",
+              "channelName": "channel name", "scaleName": "the name of an existing custom scale (\"\" for none)"}
+TEXT_GET = ("Get: data NULL or bufferSize 0 returns the size needed, NUL included (0 for an empty text); "
+            "a text that does not fit fails -200228.")
+TEXT_GET_NULL_REFUSED = ("Get: bufferSize 0 returns the size needed, NUL included (0 for an empty text); "
+                         "data NULL fails -200604; a text that does not fit fails -200228.")
+ARRAY_GET = ("Get: data NULL or arraySizeInElements 0 returns the element count; a smaller array fails -200234 "
+             "and is left as it was.")
+COMMENT_WIDTH = 110
+
+
+def declaration_comment(r):
+    """The comment above a row's declarations: its value (type, unit,
+    enumeration), whether it can be set, and the size query of a get."""
+    value = RULE_WORDS.get(r.rule, VALUE_WORDS[r.type])
+    text = f"{r.name}: {value}"
+    if r.unit:
+        text += f", in {r.unit}"
+    if r.members:
+        text += ", one of " + ", ".join(f"Orvel_Val_{m}" for m in r.members)
+    text += "; read-only." if "S" not in r.ops else "."
+    if r.reach == "capability":
+        text += " Where the device or channel lacks it: -200452."
+    if "G" in r.ops and (r.type in ("str", "strlist") or r.rule == "terminalList"):
+        text += " " + (TEXT_GET_NULL_REFUSED if r.null_refused else TEXT_GET)
+    elif "G" in r.ops and r.type in ARRAY:
+        text += " " + ARRAY_GET
+    lines, line = [], "/*"
+    for word in text.split(" "):
+        if len(line) + 1 + len(word) > COMMENT_WIDTH - 3:
+            lines.append(line)
+            line = "  "
+        line += " " + word
+    lines.append(line + " */")
+    return "\n".join(lines) + "\n"
+
+
 def public_header(rows, identifiers):
     h = [BANNER, "#pragma once\n", '#ifdef __cplusplus\nextern "C" {\n#endif\n', identifiers]
     if any(r.type == "time" for r in rows):
@@ -76,6 +117,7 @@ def public_header(rows, identifiers):
     for table in sorted({r.table for r in rows}):
         h.append(f"\n/* ---- {table[:-4]} properties ---- */\n")
         for r in (r for r in rows if r.table == table):
+            h.append(declaration_comment(r))
             for op, export in r.exports():
                 h.append(f"ORVEL_API {r.c_decl(op, export)};\n")
             for op, twin, _ in r.twins():
