@@ -576,10 +576,11 @@ extern "C" VQFRAME_API int32 vqsimDeviceFactsText(char* buffer, int32 size);
    for a line channel), is vqsimDigitalChannelValue(p, k, j, lines); the uInt8
    and uInt16 reads take its low bits, the line read one byte per line (bit i
    of the value in byte i, 0 in the bytes beyond the channel's lines, as wide
-   as the widest digital channel). Counter channel ctr<n> gives the count, the
-   float64 value and the three pulse pairs below with channel n. A raw read gives
-   each scan as one 16-bit code per channel of the reader in task order: the
-   analog raw code, the low 16 bits of the port value or of the count. */
+   as the widest digital channel). Counter channel ctr<n> gives the count
+   below, the float64 value and the three pulse pairs below with channel n. A
+   raw read gives each scan as one 16-bit code per channel of the reader in
+   task order: the analog raw code, the low 16 bits of the port value or of the
+   count. */
 inline uInt32 vqsimDigitalValue(uInt32 channel, uInt64 sample, uInt32 lines) {
     const uInt32 value = 37u * (channel + 1u) + 11u * uInt32(sample);
     return lines >= 32 ? value : value & ((1u << lines) - 1u);
@@ -588,7 +589,23 @@ inline uInt32 vqsimDigitalChannelValue(uInt32 port, uInt32 firstLine, uInt64 sam
     const uInt32 value = firstLine >= 32 ? 0u : vqsimDigitalValue(port, sample, 32) >> firstLine;
     return lines >= 32 ? value : value & ((1u << lines) - 1u);
 }
-inline uInt32 vqsimCounterCount(uInt32 channel, uInt64 sample) { return 1000u * (channel + 1u) + 3u * uInt32(sample); }
+/* A counter input counts the edges of its input, VQSIM_COUNTER_INPUT_EDGE_RATE
+   a second from the start of its run, from its initial count in its count
+   direction (down non-zero), modulo 2^32, the size of the simulated counters:
+   vqsimCounterCount is the count after edges edges. Sample j of a task whose
+   sample clock runs at rate r is taken after vqsimCounterEdges(j, r) edges
+   (those of the first j / r seconds); a task without a sample clock reads the
+   count at the moment of the read, the one CICount reports then. A float64
+   read of an edge-counting channel gives the same count; of another counter
+   input (frequency, period, ...) vqsimCounterValue of its channel n. */
+#define VQSIM_COUNTER_INPUT_EDGE_RATE 1000.0
+inline uInt64 vqsimCounterEdges(uInt64 sample, float64 rate) {
+    const float64 edges = float64(sample) / rate * VQSIM_COUNTER_INPUT_EDGE_RATE;
+    return edges > 0.0 ? uInt64(edges + 1e-9) : 0u;
+}
+inline uInt32 vqsimCounterCount(uInt32 initial, int32 down, uInt64 edges) {
+    return down ? initial - uInt32(edges) : initial + uInt32(edges);
+}
 inline float64 vqsimCounterValue(uInt32 channel, uInt64 sample) {
     return 1000.0 * (channel + 1u) + 0.25 * float64(sample);
 }
@@ -609,11 +626,9 @@ inline uInt32 vqsimPulseLowTicks(uInt32 channel, uInt64 sample) { return 50u * (
      in the idle state. COCount counts the pulses ended; a finite task makes
      its samples per channel pulses, an on-demand task one, and then its
      COPulseDone is 1.
-   - a counter input counts the edges of its input, VQSIM_COUNTER_INPUT_EDGE_RATE
-     per second, from its initial count in its count direction, modulo the
-     counter's size; CITCReached is 1 once the count passed its terminal count
-     (the largest count upwards, 0 downwards). */
-#define VQSIM_COUNTER_INPUT_EDGE_RATE 1000.0
+   - a counter input's CICount is its count (vqsimCounterCount) after the
+     edges of the seconds its clock ran; CITCReached is 1 once the count passed
+     its terminal count (the largest count upwards, 0 downwards). */
 
 /* ---- vqframeu.dll: generation ----
    A task's writer takes samples through each output channel's scaler into
