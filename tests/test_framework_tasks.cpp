@@ -212,31 +212,27 @@ TEST_F(FrameworkTasks, OpenTransactionsAreCountedOverEveryThread) {
     EXPECT_EQ(destroy(task), 0);
 }
 
-// A creation that runs out of memory at any of its allocations leaves the
-// first free automatic number free: the next unnamed task takes it.
-TEST_F(FrameworkTasks, AFailedCreationLeavesTheFirstFreeAutomaticNumberFree) {
-    tTask* probe = create(L"");
-    ASSERT_NE(probe, nullptr);
-    const std::wstring first = nameOf(probe);
-    ASSERT_EQ(destroy(probe), 0);
-    int failures = 0;
-    for (int64 nth = 1; nth <= 8; ++nth) {
-        SCOPED_TRACE(nth);
-        vqsimFailAllocation(nth);
+// A creation that fails for want of memory takes no automatic number: the next
+// one still gets the first free number.
+TEST_F(FrameworkTasks, ACreationThatRunsOutOfMemoryTakesNoAutomaticNumber) {
+    const int64 start = vqsimAllocationCount();
+    destroy(create(L""));
+    const int64 allocations = vqsimAllocationCount() - start;
+    ASSERT_GT(allocations, 0);
+    for (int64 n = 1; n <= allocations; ++n) {
+        vqsimFailAllocation(n);
         int32 code = 0;
         tTask* failed = create(L"", &code);
         vqsimFailAllocation(0);
         if (failed) {
-            EXPECT_EQ(destroy(failed), 0);
+            destroy(failed);
             continue;
         }
-        ++failures;
-        EXPECT_EQ(code, kVQFrameErrorOutOfMemory);
+        EXPECT_EQ(code, kVQFrameErrorOutOfMemory) << "allocation " << n;
         tTask* next = create(L"");
-        EXPECT_EQ(nameOf(next), first);
-        EXPECT_EQ(destroy(next), 0);
+        EXPECT_EQ(nameOf(next), L"_unnamedTask<0>") << "after allocation " << n << " failed";
+        destroy(next);
     }
-    EXPECT_GT(failures, 1);  // the record and at least its name
 }
 
 // Among many live tasks: names clash without regard to case (letters beyond

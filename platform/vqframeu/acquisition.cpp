@@ -60,7 +60,7 @@ void put(uInt8* out, T value) {
 int16 rawCode(uInt32 channelKind, const tInputChannelScale& scale, uInt64 sample) {
     if (channelKind == kChannelKindDigital)
         return int16(uInt16(vqsimDigitalChannelValue(scale.signal, scale.firstLine, sample, scale.lines)));
-    if (channelKind == kChannelKindCounter) return int16(uInt16(vqsimCounterCount(scale.signal, sample)));
+    if (channelKind == kChannelKindCounter) return int16(uInt16(uInt32(counterSampleCount(scale, sample))));
     if (scale.loopback) {
         // The code nearest the level (volts) on the range the codes span (-10 V
         // to 10 V under a custom scale), at its ends beyond it.
@@ -158,9 +158,11 @@ public:
         };
         switch (format) {
         case kScaledFloat64:
-            if (kind == kChannelKindCounter) return fill(out, distance, count, first, [c](uInt64 s) {
-                return vqsimCounterValue(c, s);
-            });
+            if (kind == kChannelKindCounter) {
+                if (scale_.edgeCounting)
+                    return fill(out, distance, count, first, [this](uInt64 s) { return counterSampleCount(scale_, s); });
+                return fill(out, distance, count, first, [c](uInt64 s) { return vqsimCounterValue(c, s); });
+            }
             if (scale_.custom) {  // the raw code in volts of the full range, through the channel's scale
                 const tSavedScale& custom = *scale_.custom;
                 return fill(out, distance, count, first, [&](uInt64 s) {
@@ -196,7 +198,8 @@ public:
             }
             return;
         case kScaledCounterU32:
-            return fill(out, distance, count, first, [c](uInt64 s) { return vqsimCounterCount(c, s); });
+            return fill(out, distance, count, first,
+                        [this](uInt64 s) { return uInt32(counterSampleCount(scale_, s)); });
         case kScaledDutyCycleFrequency:
             return fill(out, distance, count, first, [c](uInt64 s) {
                 return tCounterDutyCycleAndFrequencyF64{vqsimPulseDutyCycle(c, s), vqsimPulseFrequency(c, s)};
@@ -550,6 +553,22 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
     samplesRead = done;
     if (code) VQFRAME_RAISE(status, code);
 }
+
+uInt64 readerAcquired(const tTaskRecord& r) {
+    if (r.state != kTaskRunning) return r.acquiredAtStop;
+    if (r.timing.mode == kTimingOnDemand) return r.samplesRead;  // each read acquires its samples
+    return acquiredAt(r, taskClockNow(r));
+}
+
+uInt64 readerAvailable(const tTaskRecord& r) {
+    if (r.state != kTaskRunning || r.timing.mode == kTimingOnDemand) return 0;
+    const uInt64 acquired = acquiredAt(r, taskClockNow(r));
+    return acquired > r.samplesRead ? acquired - r.samplesRead : 0;
+}
+
+uInt64 readerPosition(const tTaskRecord& r) { return r.samplesRead; }
+
+void readerLeavesRun(tTaskRecord& r) { r.acquiredAtStop = readerAcquired(r); }
 
 int64 MAPICalculateNumberOfSamplesToRead(tTask* task, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPICalculateNumberOfSamplesToRead", status)) return 0;
