@@ -7,7 +7,6 @@
 // timing group and an unknown identifier.
 #include <gtest/gtest.h>
 
-#include <stdarg.h>
 #include <string.h>
 
 #include <functional>
@@ -37,7 +36,6 @@ struct tSlots {
     void put(int slot, T value) {
         memcpy(bytes + 8 * slot, &value, sizeof value);
     }
-    va_list list() { return reinterpret_cast<va_list>(bytes); }
 };
 
 const char* nameOf(tGroup group) {
@@ -70,7 +68,7 @@ bool taskGroup(tGroup g) {
 constexpr int32 kNoFunction = 1;  // the group has no such generic function
 
 // The group's get twin.
-int32 getTwin(tGroup g, const tLead& l, int32 id, void* value, va_list* args) {
+int32 getTwin(tGroup g, const tLead& l, int32 id, void* value, const void* args) {
     switch (g) {
     case tGroup::kBuffer: return __OrvelGetBufferAttributeFromParmInfo(l.task, id, value);
     case tGroup::kCalInfo: return __OrvelGetCalInfoAttributeFromParmInfo(l.text, id, value, args);
@@ -97,7 +95,7 @@ int32 getTwin(tGroup g, const tLead& l, int32 id, void* value, va_list* args) {
     return kNoFunction;
 }
 
-int32 setTwin(tGroup g, const tLead& l, int32 id, va_list* args) {
+int32 setTwin(tGroup g, const tLead& l, int32 id, const void* args) {
     switch (g) {
     case tGroup::kBuffer: return __OrvelSetBufferAttributeFromParmInfo(l.task, id, args);
     case tGroup::kCalInfo: return __OrvelSetCalInfoAttributeFromParmInfo(l.text, id, args);
@@ -260,8 +258,7 @@ TEST_F(Generic, EveryRecordAnswersAsItsAccessor) {
                 // A size query, then a buffer that holds the value.
                 const int32 needed = directGet(r, l, nullptr, 0);
                 tSlots zero;
-                va_list none = zero.list();
-                EXPECT_EQ(getTwin(r.group, l, id, nullptr, &none), needed);
+                EXPECT_EQ(getTwin(r.group, l, id, nullptr, zero.bytes), needed);
                 // A string's buffer is the whole buffer; an array's is its element count.
                 count = r.value == tValue::kString ? uInt32(viaGeneric.size())
                         : needed > 0 && uInt32(needed) * elementSize(r.value) <= viaGeneric.size() ? uInt32(needed)
@@ -272,16 +269,14 @@ TEST_F(Generic, EveryRecordAnswersAsItsAccessor) {
             got = directGet(r, l, viaAccessor.data(), count);
             tSlots slots;
             slots.put(0, count);
-            va_list list = slots.list();
-            EXPECT_EQ(getTwin(r.group, l, id, viaGeneric.data(), &list), got);
+            EXPECT_EQ(getTwin(r.group, l, id, viaGeneric.data(), slots.bytes), got);
             EXPECT_EQ(memcmp(viaGeneric.data(), viaAccessor.data(), viaGeneric.size()), 0);
         }
         if (r.operations & kSet) {
             if (got == 0 && !(sized(r.value) && r.value != tValue::kString && count == 0)) {
                 // Set what was read, through the twin, then read it back by name.
                 tSlots slots = setSlots(r, viaAccessor.data(), count);
-                va_list list = slots.list();
-                const int32 set = setTwin(r.group, l, id, &list);
+                const int32 set = setTwin(r.group, l, id, slots.bytes);
                 EXPECT_EQ(set, directSet(r, l, viaAccessor.data(), count));
                 if (set == 0) {
                     memset(viaGeneric.data(), 0x5A, viaGeneric.size());
@@ -294,8 +289,7 @@ TEST_F(Generic, EveryRecordAnswersAsItsAccessor) {
             }
         } else {
             tSlots slots;
-            va_list list = slots.list();
-            const int32 set = setTwin(r.group, l, id, &list);
+            const int32 set = setTwin(r.group, l, id, slots.bytes);
             if (set != kNoFunction) {
                 EXPECT_EQ(set, -200231);
             }
@@ -320,10 +314,9 @@ TEST_F(Generic, IdentifiersWithoutARowAreRefused) {
             SCOPED_TRACE(std::string(kGroupNames[int(g)]) + " " + std::to_string(id));
             uInt32 value = 77;
             tSlots slots;
-            va_list list = slots.list();
-            EXPECT_EQ(getTwin(g, leadOf(g), id, &value, &list), -200233);
+            EXPECT_EQ(getTwin(g, leadOf(g), id, &value, slots.bytes), -200233);
             EXPECT_EQ(value, 77u);
-            const int32 set = setTwin(g, leadOf(g), id, &list);
+            const int32 set = setTwin(g, leadOf(g), id, slots.bytes);
             if (set != kNoFunction) {
                 EXPECT_EQ(set, -200233);
             }
@@ -405,15 +398,13 @@ TEST_F(Generic, AbsoluteTimesPassBitExact) {
     const OrvelAbsoluteTime other = {~odd.fraction, ~odd.seconds};
     tSlots slots;
     slots.put(0, &other);
-    va_list list = slots.list();
-    EXPECT_EQ(__OrvelSetTimingAttributeFromParmInfo(task, 0x3137, &list), 0);
+    EXPECT_EQ(__OrvelSetTimingAttributeFromParmInfo(task, 0x3137, slots.bytes), 0);
     memset(&got, 0, sizeof got);
     EXPECT_EQ(OrvelGetSyncPulseTimeWhen(task, &got), 0);
     EXPECT_EQ(memcmp(&got, &other, sizeof other), 0);
     memset(&got, 0, sizeof got);
     tSlots none;
-    list = none.list();
-    EXPECT_EQ(__OrvelGetTimingAttributeFromParmInfo(task, 0x3137, &got, &list), 0);
+    EXPECT_EQ(__OrvelGetTimingAttributeFromParmInfo(task, 0x3137, &got, none.bytes), 0);
     EXPECT_EQ(memcmp(&got, &other, sizeof other), 0);
     EXPECT_EQ(OrvelResetTimingAttribute(task, 0x3137), 0);
     EXPECT_EQ(OrvelGetTimingAttribute(task, 0x3137, &got), 0);

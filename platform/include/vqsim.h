@@ -244,13 +244,18 @@ VQSTATUS_API void vqsimTraceJournalClear(void);
 VQSTATUS_API void vqsimSetEvalCheckResult(int32 actOn);
 }
 
-/* ---- VqTapLog.dll: capture ---- */
+/* ---- vqframeu.dll and VqTapLog.dll: capture ---- */
 extern "C" {
-/* Switches capture on (non-zero) or off for tests. Capture is also on for the
-   whole process when VQTAP_LOG names a file; switching off does not change that.
-   Only calls opened while this switch is on are kept for reading back (a call
-   that is only traced to the VQTAP_LOG file is forgotten when it ends). */
-VQTAPLOG_API void vqsimTapSetCapture(int32 on);
+/* Switches capture on (non-zero) or off for tests: the framework's capture
+   switch, and the capture library's keeping of calls (vqsimTapKeepCalls).
+   Capture is also on for the whole process when VQTAP_LOG names a file;
+   switching off does not change that. Only calls opened while this switch is
+   on are kept for reading back (a call that is only traced to the VQTAP_LOG
+   file is forgotten when it ends). */
+VQFRAME_API void vqsimTapSetCapture(int32 on);
+/* The capture library's part of the switch: keeps the calls opened from now
+   on for reading back (non-zero), or stops keeping them. */
+VQTAPLOG_API void vqsimTapKeepCalls(int32 on);
 /* Number of calls kept (opened with VqTapGetCookie while the switch was on)
    since the last clear. */
 VQTAPLOG_API int32 vqsimTapCallCount(void);

@@ -558,6 +558,22 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
     if (code) raiseReadStop(status, code, count, done);
 }
 
+uInt64 readerAcquired(const tTaskRecord& r) {
+    if (r.state != kTaskRunning) return r.acquiredAtStop;
+    if (r.timing.mode == kTimingOnDemand) return r.samplesRead;  // each read acquires its samples
+    return acquiredAt(r, taskClockNow(r));
+}
+
+uInt64 readerAvailable(const tTaskRecord& r) {
+    if (r.state != kTaskRunning || r.timing.mode == kTimingOnDemand) return 0;
+    const uInt64 acquired = acquiredAt(r, taskClockNow(r));
+    return acquired > r.samplesRead ? acquired - r.samplesRead : 0;
+}
+
+uInt64 readerPosition(const tTaskRecord& r) { return r.samplesRead; }
+
+void readerLeavesRun(tTaskRecord& r) { r.acquiredAtStop = readerAcquired(r); }
+
 int64 MAPICalculateNumberOfSamplesToRead(tTask* task, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPICalculateNumberOfSamplesToRead", status)) return 0;
     tStateLock lock;

@@ -263,6 +263,7 @@ struct tTaskRecord {
     tTaskOperations* operations = nullptr;  // devops.cpp: NULL until a task or device operation needs it
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
     uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
+    uInt64 acquiredAtStop = 0;          // per channel by the last stop (acquisition.cpp)
     std::atomic<bool> attributesVerified{false};  // verifyAttributes since the last setAttributeStateNotVerified
     uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
     tTaskAttributeObjects* attributeObjects = nullptr;  // NULL until first asked for

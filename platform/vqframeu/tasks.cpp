@@ -454,6 +454,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
     case kTaskControlStop:
         // Back to the state before the start; the start verified the task.
         if (!running) return;
+        readerLeavesRun(*r);
         outputsLeaveRun(*r);
         scanLeaveRun(*r);
         stopRunning(r, r->stateBeforeStart > kTaskVerified ? r->stateBeforeStart : kTaskVerified);
@@ -481,6 +482,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         return;
     case kTaskControlAbort:
         if (running) {
+            readerLeavesRun(*r);
             outputsLeaveRun(*r);
             scanLeaveRun(*r);
         }

@@ -393,6 +393,23 @@ const std::wstring& taskChannelPhysicalName(const tTaskRecord& record, size_t in
 // counts, output state, pulses done, terminal count reached); a channel that
 // has them keeps them. False when out of memory.
 bool attachCounterStatus(tTaskRecord& record);
+// The reader's (writer false) or writer's status attributes of the set
+// (streamstatus.cpp) get the values the simulation works out when they are
+// read; false when out of memory. Whether id is one of them: a saved task
+// keeps none of them, since they describe a run, not a setting.
+bool attachStreamStatus(tChannelAttributes* set, tTask* task, bool writer);
+bool isStreamStatusAttribute(uInt32 id);
+// With the task's lock or the state lock held (acquisition.cpp), in samples
+// per channel: what the reader acquired since the last start (a stopped
+// task: by its stop), what a read can take at once (0 while the task does
+// not run, and without a sample clock, where a read acquires its samples),
+// and its read position (the samples read since the last start).
+uInt64 readerAcquired(const tTaskRecord& record);
+uInt64 readerAvailable(const tTaskRecord& record);
+uInt64 readerPosition(const tTaskRecord& record);
+// With the state lock held (tasks.cpp), as a running task stops: the reader
+// keeps what the run acquired.
+void readerLeavesRun(tTaskRecord& record);
 
 // ---- Enumerations and devices of the task and device operations ----
 // Whether value is a member of the enumeration (kEnum_tLevel of vqframe_enums_internal.h).
