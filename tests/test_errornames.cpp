@@ -141,6 +141,25 @@ TEST_F(ErrorNames, UnknownDevicesAndChannelsListTheValidNames) {
     });
 }
 
+// Short names are listed up to a number, and counted beyond it.
+TEST_F(ErrorNames, ManyShortValidNamesAreListedUpToANumber) {
+    TaskHandle many = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &many), 0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(many, "Dev1/ai0:15", "c", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                       NULL),
+              0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(many, "Dev2/ai0:3", "d", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                       NULL),
+              0);
+    float64 value = 0.0;
+    EXPECT_EQ(OrvelGetAIMax(many, "nothing", &value), -200488);
+    const std::string text = extendedErrorText();
+    OrvelClearTask(many);
+    EXPECT_NE(text.find("\nValid Names: c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15 and 4 more\n"),
+              std::string::npos)
+        << text;
+}
+
 // A long list names its first entries, as many as the report's room holds,
 // and counts the others.
 TEST_F(ErrorNames, ALongListOfValidNamesIsCut) {
