@@ -34,15 +34,17 @@
 #include <utility>
 #include <vector>
 
+#include "callback_race.h"
 #include "vqcbind.h"
 #include "vqsim.h"
 
 namespace {
 
+using namespace callback_race;
+
 constexpr int32 kTaskThreads = 12;
 constexpr int32 kMeddlers = 4;
 constexpr int32 kDefaultRounds = 120;
-constexpr DWORD kStallLimitMs = 120000;  // no progress at all for this long is a deadlock
 
 // One task's life as its callbacks see it.
 struct tLife {
@@ -92,11 +94,6 @@ int32 onEveryN(TaskHandle task, int32, uInt32, void* data) {
 int32 onDone(TaskHandle task, int32, void* data) {
     onCallback(task, data);
     return 0;
-}
-
-void pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
 }
 
 // ---- Which context a handle names ----
@@ -174,13 +171,6 @@ void endHandle(TaskHandle task, bool abort, bool foreign, const tLife* expected 
         }
         return false;
     });
-}
-
-uInt32 nextRandom(uInt32& state) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
 }
 
 // ---- Task threads ----
@@ -301,37 +291,6 @@ void meddler(uInt32 seed, tTaskThread* threads, const std::atomic<bool>& finishe
     }
 }
 
-// Ends the process when neither calls nor callbacks move for kStallLimitMs.
-class tWatchdog {
-public:
-    tWatchdog() : thread_([this] { watch(); }) {}
-    ~tWatchdog() {
-        done_.store(true);
-        thread_.join();
-    }
-
-private:
-    void watch() {
-        int64 last = -1;
-        DWORD stalled = 0;
-        while (!done_.load()) {
-            Sleep(100);
-            const int64 now = gCounts.calls.load() + gCounts.callbacks.load();
-            stalled = now == last ? stalled + 100 : 0;
-            last = now;
-            if (stalled >= kStallLimitMs) {
-                fprintf(stderr, "callback race: no progress for %lu ms after %lld calls and %lld callbacks: deadlock\n",
-                        static_cast<unsigned long>(kStallLimitMs), static_cast<long long>(gCounts.calls.load()),
-                        static_cast<long long>(gCounts.callbacks.load()));
-                fflush(stderr);
-                TerminateProcess(GetCurrentProcess(), 3);
-            }
-        }
-    }
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
-
 int32 roundsPerThread() {
     char text[32] = "";
     if (GetEnvironmentVariableA("VQ_CALLBACK_RACE_ROUNDS", text, sizeof text) == 0) return kDefaultRounds;
@@ -358,7 +317,7 @@ TEST(CallbackRace, NoCallbackStartsAfterAnotherThreadClearedStoppedOrAbortedItsT
         gHandles = handles.get();
         std::unique_ptr<tTaskThread[]> taskThreads(new tTaskThread[kTaskThreads]);
         {
-            tWatchdog watchdog;
+            tWatchdog watchdog("callback race", [] { return gCounts.calls.load() + gCounts.callbacks.load(); });
             std::atomic<bool> finished{false};
             std::vector<std::thread> meddlers;
             for (int32 i = 0; i < kMeddlers; ++i)
@@ -404,23 +363,6 @@ TEST(CallbackRace, NoCallbackStartsAfterAnotherThreadClearedStoppedOrAbortedItsT
 // ---- The windows, one at a time ----
 
 namespace {
-
-struct tEvent {
-    tEvent() : handle(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
-    ~tEvent() { CloseHandle(handle); }
-    void set() { SetEvent(handle); }
-    void wait() { WaitForSingleObject(handle, INFINITE); }
-    HANDLE handle;
-};
-
-// A task on the manual clock whose signal events fire on demand.
-TaskHandle signalTask(const char* name) {
-    TaskHandle task = nullptr;
-    EXPECT_EQ(OrvelCreateTask(name, &task), 0);
-    EXPECT_EQ(vqsimTaskAddChannel(task, "Dev1/ai0"), 0);
-    EXPECT_EQ(vqsimTaskManualClock(task, 1), 0);
-    return task;
-}
 
 // A direct callback that holds the firing thread until it is let go, so that
 // what is fired after it waits in the framework's queue.
