@@ -4,7 +4,7 @@
 #include "vqcbind.h"
 #include "vqsim.h"
 
-extern "C" __declspec(dllimport) int benchBareCall(void* task);
+#include "benchBaseline.h"
 
 int main() {
     void* task = vqsimCreateTask("bench task", nullptr);

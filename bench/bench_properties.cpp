@@ -1,24 +1,42 @@
-// Cost of one uncontended generated property accessor (OrvelGetAIMax and
-// OrvelSetAIMax on a one-channel task, capture off) against a bare exported
-// function that does one interlocked increment and decrement.
+// Cost of one uncontended generated property accessor on a one-channel task,
+// capture off: OrvelGetAIMax, and OrvelSetAIMax with a value that changes at
+// every call, against the floor export (the least a get must do: capture
+// check, handle table, task lock, every channel, attribute index, agreed
+// value) and the bare export (one interlocked pair).
 #include "benchHarness.h"
+#include "benchBaseline.h"
 #include "vqcbind.h"
 #include "vqsim.h"
-
-extern "C" __declspec(dllimport) int benchBareCall(void* task);
 
 int main() {
     TaskHandle task = nullptr;
     if (OrvelCreateTask("bench properties", &task) != 0) return 1;
     if (OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, nullptr) != 0)
         return 1;
+    void* floorTask = benchFloorCreateTask(0x1780, 5.0);
+    if (!floorTask) return 1;
     vqsimTapSetCapture(0);
     float64 value = 0;
-    bench::tResult get = bench::measure("OrvelGetAIMax (locked, capture off)", [&] { OrvelGetAIMax(task, "", &value); });
-    bench::tResult set = bench::measure("OrvelSetAIMax (locked, capture off)", [&] { OrvelSetAIMax(task, "", 4.0); });
+    int failures = 0;
+    bench::tResult get = bench::measure("OrvelGetAIMax (locked, capture off)", [&] {
+        if (OrvelGetAIMax(task, "", &value) != 0) ++failures;
+    });
+    int flip = 0;
+    bench::tResult set = bench::measure("OrvelSetAIMax, a changing value", [&] {
+        if (OrvelSetAIMax(task, "", (flip ^= 1) ? 4.0 : 4.5) != 0) ++failures;
+    });
+    bench::tResult floor = bench::measure("floor export (the least a get does)", [&] {
+        if (benchFloorGet(floorTask, "", 0x17DD, &value) != 0) ++failures;
+    });
     bench::tResult bare = bench::measure("bare export (interlocked inc + dec)", [&] { benchBareCall(task); });
+    bench::compare(get, floor);
+    bench::compare(set, floor);
+    bench::compare(floor, bare);
     bench::compare(get, bare);
-    bench::compare(set, bare);
     OrvelClearTask(task);
+    if (failures) {
+        printf("%d calls failed\n", failures);
+        return 1;
+    }
     return 0;
 }

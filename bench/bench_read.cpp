@@ -1,12 +1,14 @@
 // Throughput of OrvelReadAnalogF64 on a large block (8 channels x 100,000
-// samples already acquired on the manual clock), by channel and by scan,
-// against memcpy of the same number of output bytes in the same run; and the
-// raw int16 read of the same block against the float64 one.
+// samples already acquired on the manual clock), by channel and by scan, and
+// of the raw int16 read of the same block, each against memcpy of its own
+// output bytes in the same run; and the cost of a one-channel read of one
+// sample against the bare export.
 #include <string.h>
 
 #include <vector>
 
 #include "benchHarness.h"
+#include "benchBaseline.h"
 #include "vqcbind.h"
 #include "vqsim.h"
 
@@ -43,11 +45,11 @@ int main() {
             read != kSamples)
             ++failures;
     };
-    const int repeats = 15, batch = 4;
+    const int rounds = 15;
     bench::tResult byChannel = bench::measure(
-        "OrvelReadAnalogF64 8 x 100000, by channel", [&] { readAs(Orvel_Val_GroupByChannel); }, repeats, batch);
+        "OrvelReadAnalogF64 8 x 100000, by channel", [&] { readAs(Orvel_Val_GroupByChannel); }, rounds, false);
     bench::tResult byScan = bench::measure(
-        "OrvelReadAnalogF64 8 x 100000, by scan", [&] { readAs(Orvel_Val_GroupByScanNumber); }, repeats, batch);
+        "OrvelReadAnalogF64 8 x 100000, by scan", [&] { readAs(Orvel_Val_GroupByScanNumber); }, rounds, false);
     std::vector<int16> raw(kValues);
     bench::tResult rawI16 = bench::measure(
         "OrvelReadBinaryI16 8 x 100000, by channel",
@@ -58,21 +60,59 @@ int main() {
                 read != kSamples)
                 ++failures;
         },
-        repeats, batch);
+        rounds, false);
+    bench::tResult rawRead = bench::measure(
+        "OrvelReadRaw 8 x 100000",
+        [&] {
+            int32 read = 0, bytes = 0;
+            if (OrvelReadRaw(task, kSamples, 10.0, raw.data(), uInt32(kValues * sizeof(int16)), &read, &bytes,
+                             nullptr) != 0 ||
+                read != kSamples)
+                ++failures;
+        },
+        rounds, false);
+    std::vector<int16> rawSource(kValues, 1);
+    bench::tResult rawCopy = bench::measure(
+        "memcpy of the same 1.6 MB",
+        [&] {
+            memcpy(raw.data(), rawSource.data(), kValues * sizeof(int16));
+            rawSource[0] = raw[1];  // keeps the copy from being dropped
+        },
+        rounds, false);
     bench::tResult copy = bench::measure(
         "memcpy of the same 6.4 MB",
         [&] {
             memcpy(array.data(), source.data(), kValues * sizeof(float64));
             source[0] = array[1];  // keeps the copy from being dropped
         },
-        repeats, batch);
+        rounds, false);
     printRate(byChannel);
     printRate(byScan);
     printRate(copy);
     bench::compare(byChannel, copy);
     bench::compare(byScan, copy);
+    bench::compare(rawRead, rawCopy);
+    bench::compare(rawI16, rawCopy);
     bench::compare(rawI16, byChannel);
     OrvelClearTask(task);
+
+    // One channel, one sample per read.
+    TaskHandle small = nullptr;
+    if (OrvelCreateTask("bench small read", &small) != 0 ||
+        OrvelCreateAIVoltageChan(small, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
+                                 nullptr) != 0 ||
+        vqsimTaskSetTiming(small, VQSIM_TIMING_CONTINUOUS, 1000.0, 0) != 0 || vqsimTaskManualClock(small, 1) != 0 ||
+        OrvelStartTask(small) != 0 || vqsimTaskStepClock(small, 1e9) != 0)
+        return 1;
+    bench::tResult one = bench::measure("OrvelReadAnalogF64 1 x 1", [&] {
+        float64 sample = 0;
+        int32 read = 0;
+        if (OrvelReadAnalogF64(small, 1, 10.0, Orvel_Val_GroupByChannel, &sample, 1, &read, nullptr) != 0 || read != 1)
+            ++failures;
+    });
+    bench::tResult bare = bench::measure("bare export (interlocked inc + dec)", [&] { benchBareCall(small); });
+    bench::compare(one, bare);
+    OrvelClearTask(small);
     if (failures) {
         printf("%d reads failed\n", failures);
         return 1;

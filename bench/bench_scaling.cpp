@@ -1,94 +1,118 @@
 // How calls scale across threads that each work on their own task: eight
-// threads against one, for a property get, for a small read and for a small
-// read of an input wired back to an analog output (its level is looked up in
-// the output's task at each read), each set against the scaling of an empty
-// exported function measured in the same run.
+// threads against one, for a property get and a property set (a changing
+// value) in several heap layouts (0 to 4 spacer tasks made before each
+// thread's task, so that the tasks' blocks have other neighbours), for a
+// small read and for a small read of an input wired back to an analog output
+// (its level is looked up in the output's task at each read); each set
+// against the scaling of an empty exported function measured in the same run.
 #include <vector>
 
 #include "benchHarness.h"
+#include "benchBaseline.h"
 #include "vqcbind.h"
 #include "vqsim.h"
-
-extern "C" __declspec(dllimport) int benchEmptyCall(void* task);
 
 namespace {
 
 constexpr int kThreads = 8;
 constexpr int32 kReadSamples = 10;
+volatile LONG gFailures = 0;
+
+void check(int32 code) {
+    if (code != 0) InterlockedIncrement(&gFailures);
+}
+
+TaskHandle makeChannelTask() {
+    TaskHandle task = nullptr;
+    check(OrvelCreateTask("", &task));
+    check(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, nullptr));
+    return task;
+}
+
+// A continuous acquisition that has acquired far more than the benchmark reads.
+void startAcquiring(TaskHandle task) {
+    check(vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 1000.0, 0));
+    check(vqsimTaskManualClock(task, 1));
+    check(OrvelStartTask(task));
+    check(vqsimTaskStepClock(task, 1e9));
+}
+
+// Each thread's flip of the set value, in a cache line of its own.
+struct alignas(128) tFlip {
+    int value = 0;
+};
 
 }  // namespace
 
 int main() {
-    std::vector<TaskHandle> tasks(kThreads, nullptr);
+    vqsimTapSetCapture(0);
+    static char handles[kThreads];
+    const double empty = bench::scaling("empty export", kThreads, [&](int t) { benchEmptyCall(&handles[t]); });
+
+    double worstGet = 1e9, worstSet = 1e9;
+    for (int spacers = 0; spacers <= 4; ++spacers) {
+        std::vector<TaskHandle> tasks, spacing;
+        for (int t = 0; t < kThreads; ++t) {
+            for (int s = 0; s < spacers; ++s) spacing.push_back(makeChannelTask());
+            tasks.push_back(makeChannelTask());
+        }
+        std::vector<tFlip> flips(kThreads);
+        char name[96];
+        snprintf(name, sizeof name, "OrvelGetAIMax, a task per thread, %d spacers", spacers);
+        const double get = bench::scaling(name, kThreads, [&](int t) {
+            float64 value = 0;
+            check(OrvelGetAIMax(tasks[t], "", &value));
+        });
+        snprintf(name, sizeof name, "OrvelSetAIMax, a task per thread, %d spacers", spacers);
+        const double set = bench::scaling(name, kThreads, [&](int t) {
+            check(OrvelSetAIMax(tasks[t], "", (flips[t].value ^= 1) ? 4.0 : 4.5));
+        });
+        printf("  layout %d: get scaling / empty export scaling %.2f, set scaling / empty export scaling %.2f\n",
+               spacers, get / empty, set / empty);
+        worstGet = get / empty < worstGet ? get / empty : worstGet;
+        worstSet = set / empty < worstSet ? set / empty : worstSet;
+        for (TaskHandle task : tasks) check(OrvelClearTask(task));
+        for (TaskHandle task : spacing) check(OrvelClearTask(task));
+    }
+
+    std::vector<TaskHandle> tasks(kThreads);
     for (int t = 0; t < kThreads; ++t) {
-        if (OrvelCreateTask("", &tasks[t]) != 0) return 1;
-        if (OrvelCreateAIVoltageChan(tasks[t], "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
-                                     nullptr) != 0)
-            return 1;
-        // A continuous acquisition that has acquired far more than the benchmark reads.
-        if (vqsimTaskSetTiming(tasks[t], VQSIM_TIMING_CONTINUOUS, 1000.0, 0) != 0 ||
-            vqsimTaskManualClock(tasks[t], 1) != 0 || OrvelStartTask(tasks[t]) != 0 ||
-            vqsimTaskStepClock(tasks[t], 1e9) != 0)
-            return 1;
+        tasks[t] = makeChannelTask();
+        startAcquiring(tasks[t]);
     }
     // Dev1/ai15 reads back the level Dev1/ao1 drives: one output task, and a
     // loop-back input task per thread.
     TaskHandle output = nullptr;
     std::vector<TaskHandle> loopback(kThreads, nullptr);
-    if (OrvelCreateTask("", &output) != 0 ||
-        OrvelCreateAOVoltageChan(output, "Dev1/ao1", "", -10.0, 10.0, Orvel_Val_Volts, nullptr) != 0 ||
-        OrvelWriteAnalogScalarF64(output, 1, 1.0, 2.5, nullptr) != 0)
-        return 1;
+    check(OrvelCreateTask("", &output));
+    check(OrvelCreateAOVoltageChan(output, "Dev1/ao1", "", -10.0, 10.0, Orvel_Val_Volts, nullptr));
+    check(OrvelWriteAnalogScalarF64(output, 1, 1.0, 2.5, nullptr));
     for (int t = 0; t < kThreads; ++t) {
-        if (OrvelCreateTask("", &loopback[t]) != 0 ||
-            OrvelCreateAIVoltageChan(loopback[t], "Dev1/ai15", "", Orvel_Val_Cfg_Default, -10.0, 10.0,
-                                     Orvel_Val_Volts, nullptr) != 0 ||
-            vqsimTaskSetTiming(loopback[t], VQSIM_TIMING_CONTINUOUS, 1000.0, 0) != 0 ||
-            vqsimTaskManualClock(loopback[t], 1) != 0 || OrvelStartTask(loopback[t]) != 0 ||
-            vqsimTaskStepClock(loopback[t], 1e9) != 0)
-            return 1;
+        check(OrvelCreateTask("", &loopback[t]));
+        check(OrvelCreateAIVoltageChan(loopback[t], "Dev1/ai15", "", Orvel_Val_Cfg_Default, -10.0, 10.0,
+                                       Orvel_Val_Volts, nullptr));
+        startAcquiring(loopback[t]);
     }
-    vqsimTapSetCapture(0);
-    volatile LONG failures = 0;
-
-    const double empty = bench::scaling("empty export", kThreads, [&](int t) { benchEmptyCall(tasks[t]); }, 2000000);
-    const double get = bench::scaling("OrvelGetAIMax, a task per thread", kThreads,
-                                      [&](int t) {
-                                          float64 value = 0;
-                                          if (OrvelGetAIMax(tasks[t], "", &value) != 0)
-                                              InterlockedIncrement(&failures);
-                                      },
-                                      20000);
-    const double read = bench::scaling("OrvelReadAnalogF64 1 x 10, a task per thread", kThreads,
-                                       [&](int t) {
-                                           float64 data[kReadSamples];
-                                           int32 got = 0;
-                                           if (OrvelReadAnalogF64(tasks[t], kReadSamples, 10.0,
-                                                                  Orvel_Val_GroupByChannel, data, kReadSamples, &got,
-                                                                  nullptr) != 0 ||
-                                               got != kReadSamples)
-                                               InterlockedIncrement(&failures);
-                                       },
-                                       10000);
+    auto smallRead = [&](TaskHandle task) {
+        float64 data[kReadSamples];
+        int32 got = 0;
+        check(OrvelReadAnalogF64(task, kReadSamples, 10.0, Orvel_Val_GroupByChannel, data, kReadSamples, &got,
+                                 nullptr));
+        if (got != kReadSamples) InterlockedIncrement(&gFailures);
+    };
+    const double read =
+        bench::scaling("OrvelReadAnalogF64 1 x 10, a task per thread", kThreads, [&](int t) { smallRead(tasks[t]); });
     const double looped = bench::scaling("OrvelReadAnalogF64 1 x 10 of a loop-back input", kThreads,
-                                         [&](int t) {
-                                             float64 data[kReadSamples];
-                                             int32 got = 0;
-                                             if (OrvelReadAnalogF64(loopback[t], kReadSamples, 10.0,
-                                                                    Orvel_Val_GroupByChannel, data, kReadSamples,
-                                                                    &got, nullptr) != 0 ||
-                                                 got != kReadSamples)
-                                                 InterlockedIncrement(&failures);
-                                         },
-                                         10000);
-    bench::ratio("get scaling / empty export scaling", get / empty);
+                                         [&](int t) { smallRead(loopback[t]); });
+    bench::ratio("get scaling / empty export scaling, worst layout", worstGet);
+    bench::ratio("set scaling / empty export scaling, worst layout", worstSet);
     bench::ratio("small read scaling / empty export scaling", read / empty);
     bench::ratio("loop-back small read scaling / empty export scaling", looped / empty);
-    for (TaskHandle task : tasks) OrvelClearTask(task);
-    for (TaskHandle task : loopback) OrvelClearTask(task);
-    OrvelClearTask(output);
-    if (failures) {
-        printf("%ld calls failed\n", long(failures));
+    for (TaskHandle task : tasks) check(OrvelClearTask(task));
+    for (TaskHandle task : loopback) check(OrvelClearTask(task));
+    check(OrvelClearTask(output));
+    if (gFailures) {
+        printf("%ld calls failed\n", long(gFailures));
         return 1;
     }
     return 0;

@@ -8,7 +8,7 @@
 #include "vqcbind.h"
 #include "vqsim.h"
 
-extern "C" __declspec(dllimport) int benchBareCall(void* task);
+#include "benchBaseline.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ int main() {
     vqsimTapSetCapture(0);
     const int repeats = 15;
     bench::tResult bare = bench::measure("bare export (interlocked inc + dec)", [] { benchBareCall(nullptr); });
-    bench::tResult lifecycle = bench::measure(
-        "create + AI channel + clear", [] { check(OrvelClearTask(makeTask(""))); }, repeats, 200);
+    bench::tResult lifecycle =
+        bench::measure("create + AI channel + clear", [] { check(OrvelClearTask(makeTask(""))); }, repeats);
     bench::compare(lifecycle, bare);
 
     // The oldest task is the first one made; the others come after it.
@@ -50,9 +50,9 @@ int main() {
         check(OrvelCreateTask("", &task));
         check(OrvelClearTask(task));
     };
-    bench::tResult getLone = bench::measure("OrvelGetAIMax, 1 live task", get, repeats, 20000);
-    bench::tResult namedLone = bench::measure("create + clear named, 1 live task", createNamed, 9, 50);
-    bench::tResult unnamedLone = bench::measure("create + clear unnamed, 1 live task", createUnnamed, 9, 50);
+    bench::tResult getLone = bench::measure("OrvelGetAIMax, 1 live task", get, repeats);
+    bench::tResult namedLone = bench::measure("create + clear named, 1 live task", createNamed, 9, false);
+    bench::tResult unnamedLone = bench::measure("create + clear unnamed, 1 live task", createUnnamed, 9, false);
 
     std::vector<TaskHandle> others;
     for (int i = 1; i < kLive; ++i) {
@@ -60,10 +60,10 @@ int main() {
         check(OrvelCreateTask("", &task));  // automatically named, as the unnamed creation must skip them
         others.push_back(task);
     }
-    bench::tResult getMany = bench::measure("OrvelGetAIMax on the oldest, 1000 live tasks", get, repeats, 20000);
-    bench::tResult namedMany = bench::measure("create + clear named, 1000 live tasks", createNamed, 9, 50);
+    bench::tResult getMany = bench::measure("OrvelGetAIMax on the oldest, 1000 live tasks", get, repeats);
+    bench::tResult namedMany = bench::measure("create + clear named, 1000 live tasks", createNamed, 9, false);
     bench::tResult unnamedMany =
-        bench::measure("create + clear unnamed, 1000 live tasks", createUnnamed, 9, 50);
+        bench::measure("create + clear unnamed, 1000 live tasks", createUnnamed, 9, false);
     bench::compare(getMany, getLone);
     bench::compare(namedMany, namedLone);
     bench::compare(unnamedMany, unnamedLone);

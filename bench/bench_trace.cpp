@@ -15,13 +15,13 @@ namespace {
 
 const char kChildArgument[] = "--traced-child";
 
-bench::tResult measureGet(const char* name, int batch) {
+bench::tResult measureGet(const char* name, bool countLocked) {
     TaskHandle task = nullptr;
     if (OrvelCreateTask("", &task) != 0 ||
         OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, nullptr) != 0)
         exit(1);
     float64 value = 0;
-    bench::tResult result = bench::measure(name, [&] { OrvelGetAIMax(task, "", &value); }, 15, batch);
+    bench::tResult result = bench::measure(name, [&] { OrvelGetAIMax(task, "", &value); }, 15, countLocked);
     OrvelClearTask(task);
     return result;
 }
@@ -69,12 +69,12 @@ double tracedMedian() {
 
 int main(int argc, char** argv) {
     if (argc > 1 && strcmp(argv[1], kChildArgument) == 0) {
-        bench::tResult traced = measureGet("OrvelGetAIMax, trace on", 2000);
+        bench::tResult traced = measureGet("OrvelGetAIMax, trace on", false);
         printf("median-ns=%.1f\n", traced.medianNs);
         return 0;
     }
     vqsimTapSetCapture(0);
-    bench::tResult plain = measureGet("OrvelGetAIMax, trace off", 20000);
+    bench::tResult plain = measureGet("OrvelGetAIMax, trace off", true);
     const double traced = tracedMedian();
     if (traced < 0) {
         printf("the traced child gave no result\n");

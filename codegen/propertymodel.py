@@ -27,6 +27,7 @@ PROPERTY_SCHEMA = Schema("property", [
     Column("preset", "-"),         # what a scalar get stores first: - the type's preset, none, 0
     Column("nullBuffer", "-"),     # a string get's NULL buffer: - a size query, refuse (-200604)
     Column("enum", "-"),           # enumeration of an int32 row (codegen/channels/enums.tsv)
+    Column("unit", "-"),           # the unit of a float64 value or array (UNITS), for its comment
     Column("line", "-"),           # the get's raise lines: - its own line, N, or N,M (-200604, -50175)
     Column("setLine", "-"),        # a single-terminal set's -200098 line: - its own line, or N
     Column("group", setting=True),  # the generic attribute group (the word of OrvelGet<group>Attribute)
@@ -48,6 +49,9 @@ ARRAY = {"f64a": ("float64", "tF64Array"), "i32a": ("int32", "tI32Array"), "u32a
          "u8a": ("uInt8", "tU8Array")}
 KIND = {"f64": "tF64", "i32": "tI32", "b32": "tB32", "u32": "tU32", "u64": "tU64"}
 OPS = {"G": "Get", "S": "Set", "R": "Reset"}
+# The units a float64 row may give, as the declaration's comment says them.
+UNITS = {"Hz": "hertz", "s": "seconds", "degC": "degrees Celsius", "ohms": "ohms",
+         "channelUnits": "the channel's units"}
 
 # What a row addresses: its leading C parameters (the name parameter of a
 # name row is its own) and whether the task is locked.
@@ -225,6 +229,9 @@ class Property:
         self.lines = self.fixed_lines(row["line"])
         self.set_line = self.fixed_set_line(row["setLine"])
         self.resolve_value(row, enums)
+        self.unit = None if row["unit"] == "-" else UNITS.get(row["unit"])
+        if row["unit"] != "-" and (self.unit is None or self.type not in ("f64", "f64a")):
+            fail(self.where, f"unit {row['unit']!r}: a float64 row's unit, one of {', '.join(UNITS)}")
         self.sim_default = row["sim_default"]
         self.sim_carriers = None if row["sim_carriers"] == "-" else row["sim_carriers"]
         self.sim_arg = None if row["sim_arg"] == "-" else row["sim_arg"]

@@ -9,7 +9,6 @@
 #ifndef VQCBIND_H
 #define VQCBIND_H
 
-#include <stdarg.h>
 #include <stddef.h>
 
 #ifndef ORVEL_SCALAR_TYPES_DEFINED
@@ -207,64 +206,12 @@ typedef struct OrvelAbsoluteTime {
 } OrvelAbsoluteTime;
 #endif
 
-/* Sample timing. source: a terminal, or NULL or "" for the device's own clock;
-   activeEdge: Orvel_Val_Rising or Orvel_Val_Falling; sampleMode:
-   Orvel_Val_FiniteSamps, Orvel_Val_ContSamps or Orvel_Val_HWTimedSinglePoint. */
-ORVEL_API int32 OrvelCfgSampClkTiming(TaskHandle taskHandle, const char source[], float64 rate, int32 activeEdge,
-                                      int32 sampleMode, uInt64 sampsPerChan);
-ORVEL_API int32 OrvelCfgPipelinedSampClkTiming(TaskHandle taskHandle, const char source[], float64 rate,
-                                               int32 activeEdge, int32 sampleMode, uInt64 sampsPerChan);
-ORVEL_API int32 OrvelCfgHandshakingTiming(TaskHandle taskHandle, int32 sampleMode, uInt64 sampsPerChan);
-ORVEL_API int32 OrvelCfgImplicitTiming(TaskHandle taskHandle, int32 sampleMode, uInt64 sampsPerChan);
-/* The digital lines whose rising and falling edges clock the task (lists). */
-ORVEL_API int32 OrvelCfgChangeDetectionTiming(TaskHandle taskHandle, const char risingEdgeChan[],
-                                              const char fallingEdgeChan[], int32 sampleMode, uInt64 sampsPerChan);
-/* pauseWhen: Orvel_Val_High or Orvel_Val_Low; levels and polarities:
-   Orvel_Val_ActiveHigh or Orvel_Val_ActiveLow. */
-ORVEL_API int32 OrvelCfgBurstHandshakingTimingImportClock(TaskHandle taskHandle, int32 sampleMode,
-                                                          uInt64 sampsPerChan, float64 sampleClkRate,
-                                                          const char sampleClkSrc[], int32 sampleClkActiveEdge,
-                                                          int32 pauseWhen, int32 readyEventActiveLevel);
-ORVEL_API int32 OrvelCfgBurstHandshakingTimingExportClock(TaskHandle taskHandle, int32 sampleMode,
-                                                          uInt64 sampsPerChan, float64 sampleClkRate,
-                                                          const char sampleClkOutpTerm[],
-                                                          int32 sampleClkPulsePolarity, int32 pauseWhen,
-                                                          int32 readyEventActiveLevel);
-
-/* Start triggers. A digital-edge source names one terminal; slopes:
-   Orvel_Val_RisingSlope or Orvel_Val_FallingSlope; window conditions:
-   Orvel_Val_EnteringWin or Orvel_Val_LeavingWin; pattern conditions:
-   Orvel_Val_PatternMatches or Orvel_Val_PatternDoesNotMatch; timescales:
-   Orvel_Val_HostTime or Orvel_Val_IODeviceTime. */
-ORVEL_API int32 OrvelDisableStartTrig(TaskHandle taskHandle);
-ORVEL_API int32 OrvelCfgDigEdgeStartTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerEdge);
-ORVEL_API int32 OrvelCfgAnlgEdgeStartTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerSlope,
-                                          float64 triggerLevel);
-/* One slope and one level per source of the list triggerSources. */
-ORVEL_API int32 OrvelCfgAnlgMultiEdgeStartTrig(TaskHandle taskHandle, const char triggerSources[],
-                                               const int32 triggerSlopeArray[], const float64 triggerLevelArray[],
-                                               uInt32 arraySize);
-ORVEL_API int32 OrvelCfgAnlgWindowStartTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerWhen,
-                                            float64 windowTop, float64 windowBottom);
-ORVEL_API int32 OrvelCfgTimeStartTrig(TaskHandle taskHandle, OrvelAbsoluteTime timestamp, int32 timescale);
-/* triggerPattern: one character 0, 1 or X per line of triggerSource. */
-ORVEL_API int32 OrvelCfgDigPatternStartTrig(TaskHandle taskHandle, const char triggerSource[],
-                                            const char triggerPattern[], int32 triggerWhen);
-
-/* Reference triggers: as the start triggers, with the samples per channel
-   acquired before the trigger. */
-ORVEL_API int32 OrvelDisableRefTrig(TaskHandle taskHandle);
-ORVEL_API int32 OrvelCfgDigEdgeRefTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerEdge,
-                                       uInt32 pretriggerSamples);
-ORVEL_API int32 OrvelCfgAnlgEdgeRefTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerSlope,
-                                        float64 triggerLevel, uInt32 pretriggerSamples);
-ORVEL_API int32 OrvelCfgAnlgWindowRefTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerWhen,
-                                          float64 windowTop, float64 windowBottom, uInt32 pretriggerSamples);
-ORVEL_API int32 OrvelCfgAnlgMultiEdgeRefTrig(TaskHandle taskHandle, const char triggerSources[],
-                                             const int32 triggerSlopeArray[], const float64 triggerLevelArray[],
-                                             uInt32 pretriggerSamples, uInt32 arraySize);
-ORVEL_API int32 OrvelCfgDigPatternRefTrig(TaskHandle taskHandle, const char triggerSource[],
-                                          const char triggerPattern[], int32 triggerWhen, uInt32 pretriggerSamples);
+/* The sample timing functions (OrvelCfg...Timing) and the start and
+   reference trigger functions (OrvelCfg...StartTrig, OrvelCfg...RefTrig,
+   OrvelDisableStartTrig, OrvelDisableRefTrig), generated from the
+   configuration table, each with the Orvel_Val_ constants of its enumerated
+   arguments. */
+#include "vqcbind_timing.h"
 
 /* ---- Reading ---- */
 #define OrvelErrorReservedNotNull (-200492)
@@ -377,8 +324,11 @@ ORVEL_API int32 OrvelDeleteNetworkDevice(const char deviceName[]);
    for the analog Set and (channel name, float64* state, int32 channel type)
    for the analog Get. The list ends at the first group whose channel name is
    NULL: always end it with a NULL name. Their __...FromParmInfo twins take the
-   fixed part and a pointer to the further groups laid out as 8-byte slots
-   (an int32 in the low 4 bytes of its slot), ended by a NULL name slot.
+   fixed part and parmInfo, the address of the first variable-argument slot:
+   the further groups as an array of 8-byte slots, one per value (an int32 in
+   the low 4 bytes of its slot, a float64 as its 8 bytes, a pointer as
+   itself), ended by a NULL name slot, as described with the generic
+   attribute functions below.
    Digital states: Orvel_Val_High, Orvel_Val_Low, Orvel_Val_Tristate;
    pull-up/pull-down states: Orvel_Val_PullUp, Orvel_Val_PullDown,
    Orvel_Val_Tristate; logic families: Orvel_Val_5V, Orvel_Val_2point5V,
@@ -446,10 +396,13 @@ ORVEL_API int32 OrvelRemoveTrelmSyncConnection(const char portList[]);
    NULL lines pointer. */
 ORVEL_API int32 OrvelCreateWatchdogTimerTask(const char deviceName[], const char taskName[], TaskHandle* taskHandle,
                                              float64 timeout, const char lines[], int32 expState, ...);
-/* The same with the further pairs behind a pointer to the variable arguments. */
+/* The same with parmInfo, the address of the first variable-argument slot:
+   the further pairs as an array of 8-byte slots (the lines pointer, then the
+   state in the low 4 bytes of the next slot), ended by a NULL lines slot;
+   NULL for no further pair. */
 ORVEL_API int32 __OrvelCreateWatchdogTimerTaskFromParmInfo(const char deviceName[], const char taskName[],
                                                            TaskHandle* taskHandle, float64 timeout,
-                                                           const char lines[], int32 expState, va_list* args);
+                                                           const char lines[], int32 expState, const void* parmInfo);
 /* A watchdog task without expiration states yet. */
 ORVEL_API int32 OrvelCreateWatchdogTimerTaskEx(const char deviceName[], const char taskName[], TaskHandle* taskHandle,
                                                float64 timeout);
@@ -743,114 +696,125 @@ ORVEL_API int32 OrvelResetSampClkTimingResponseMode(TaskHandle taskHandle);
    type and, for a string or array property, its size (uInt32) as the first
    variable argument; a set passes one value of the property's type (int32,
    uInt32, bool32, uInt64, float64, const char*, a 16-byte OrvelAbsoluteTime),
-   or, for an array, the pointer and then the uInt32 element count. The
-   __...FromParmInfo twins take the same arguments with the variable part
-   behind a va_list pointer positioned at its first variable argument. */
+   or, for an array, the pointer and then the uInt32 element count.
+
+   Each variadic function has a twin, __...FromParmInfo, that takes the same
+   fixed arguments and, for the variable part, parmInfo: the address of the
+   first variable-argument slot. On 64-bit Windows every variable argument
+   takes one 8-byte slot, in order: an integer in the low bytes of its slot, a
+   float64 as its 8 bytes, a pointer as itself, and an OrvelAbsoluteTime (16
+   bytes) as the address of the caller's copy. A direct caller builds the
+   slots itself and passes the array, not the address of a pointer to it:
+       uInt64 slots[] = {sizeof buffer};
+       __OrvelGetChanAttributeFromParmInfo(task, "", attribute, buffer, slots);
+   A va_list started after the last fixed argument is that same address, so a
+   variadic function of the caller's own may pass its va_list as it is. The
+   twins of the Buffer, SwitchChan and SwitchScan gets have no variable part. */
 /* Gets a Buffer property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetBufferAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
 ORVEL_API int32 __OrvelGetBufferAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value);
 /* Gets a CalInfo property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetCalInfoAttribute(const char deviceName[], int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetCalInfoAttributeFromParmInfo(const char deviceName[], int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetCalInfoAttributeFromParmInfo(const char deviceName[], int32 attribute, void* value, const void* parmInfo);
 /* Gets a Chan property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetChanAttribute(TaskHandle taskHandle, const char channel[], int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetChanAttributeFromParmInfo(TaskHandle taskHandle, const char channel[], int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetChanAttributeFromParmInfo(TaskHandle taskHandle, const char channel[], int32 attribute, void* value, const void* parmInfo);
 /* Gets a Device property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetDeviceAttribute(const char device[], int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetDeviceAttributeFromParmInfo(const char device[], int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetDeviceAttributeFromParmInfo(const char device[], int32 attribute, void* value, const void* parmInfo);
 /* Gets a ExportedSignal property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetExportedSignalAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetExportedSignalAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetExportedSignalAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, const void* parmInfo);
 /* Gets a PersistedChan property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetPersistedChanAttribute(const char channel[], int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetPersistedChanAttributeFromParmInfo(const char channel[], int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetPersistedChanAttributeFromParmInfo(const char channel[], int32 attribute, void* value, const void* parmInfo);
 /* Gets a PersistedScale property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetPersistedScaleAttribute(const char scaleName[], int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetPersistedScaleAttributeFromParmInfo(const char scaleName[], int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetPersistedScaleAttributeFromParmInfo(const char scaleName[], int32 attribute, void* value, const void* parmInfo);
 /* Gets a PersistedTask property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetPersistedTaskAttribute(const char taskName[], int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetPersistedTaskAttributeFromParmInfo(const char taskName[], int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetPersistedTaskAttributeFromParmInfo(const char taskName[], int32 attribute, void* value, const void* parmInfo);
 /* Gets a PhysicalChan property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetPhysicalChanAttribute(const char physicalChannel[], int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetPhysicalChanAttributeFromParmInfo(const char physicalChannel[], int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetPhysicalChanAttributeFromParmInfo(const char physicalChannel[], int32 attribute, void* value, const void* parmInfo);
 /* Gets a Read property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetReadAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetReadAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetReadAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, const void* parmInfo);
 /* Gets a RealTime property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetRealTimeAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetRealTimeAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetRealTimeAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, const void* parmInfo);
 /* Gets a Scale property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetScaleAttribute(const char scaleName[], int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetScaleAttributeFromParmInfo(const char scaleName[], int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetScaleAttributeFromParmInfo(const char scaleName[], int32 attribute, void* value, const void* parmInfo);
 /* Gets a SwitchChan property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetSwitchChanAttribute(const char switchChannelName[], int32 attribute, void* value, ...);
 ORVEL_API int32 __OrvelGetSwitchChanAttributeFromParmInfo(const char switchChannelName[], int32 attribute, void* value);
 /* Gets a SwitchDevice property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetSwitchDeviceAttribute(const char deviceName[], int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetSwitchDeviceAttributeFromParmInfo(const char deviceName[], int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetSwitchDeviceAttributeFromParmInfo(const char deviceName[], int32 attribute, void* value, const void* parmInfo);
 /* Gets a SwitchScan property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetSwitchScanAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
 ORVEL_API int32 __OrvelGetSwitchScanAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value);
 /* Gets a SystemInfo property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetSystemInfoAttribute(int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetSystemInfoAttributeFromParmInfo(int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetSystemInfoAttributeFromParmInfo(int32 attribute, void* value, const void* parmInfo);
 /* Gets a Task property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetTaskAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetTaskAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetTaskAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, const void* parmInfo);
 /* Gets a Timing property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetTimingAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetTimingAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetTimingAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, const void* parmInfo);
 /* Gets a Trig property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetTrigAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetTrigAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetTrigAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, const void* parmInfo);
 /* Gets a Watchdog property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetWatchdogAttribute(TaskHandle taskHandle, const char lines[], int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetWatchdogAttributeFromParmInfo(TaskHandle taskHandle, const char lines[], int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetWatchdogAttributeFromParmInfo(TaskHandle taskHandle, const char lines[], int32 attribute, void* value, const void* parmInfo);
 /* Gets a Write property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelGetWriteAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...);
-ORVEL_API int32 __OrvelGetWriteAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args);
+ORVEL_API int32 __OrvelGetWriteAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, const void* parmInfo);
 /* Sets a Buffer property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetBufferAttribute(TaskHandle taskHandle, int32 attribute, ...);
-ORVEL_API int32 __OrvelSetBufferAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetBufferAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, const void* parmInfo);
 /* Sets a CalInfo property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetCalInfoAttribute(const char deviceName[], int32 attribute, ...);
-ORVEL_API int32 __OrvelSetCalInfoAttributeFromParmInfo(const char deviceName[], int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetCalInfoAttributeFromParmInfo(const char deviceName[], int32 attribute, const void* parmInfo);
 /* Sets a Chan property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetChanAttribute(TaskHandle taskHandle, const char channel[], int32 attribute, ...);
-ORVEL_API int32 __OrvelSetChanAttributeFromParmInfo(TaskHandle taskHandle, const char channel[], int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetChanAttributeFromParmInfo(TaskHandle taskHandle, const char channel[], int32 attribute, const void* parmInfo);
 /* Sets a ExportedSignal property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetExportedSignalAttribute(TaskHandle taskHandle, int32 attribute, ...);
-ORVEL_API int32 __OrvelSetExportedSignalAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetExportedSignalAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, const void* parmInfo);
 /* Sets a Read property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetReadAttribute(TaskHandle taskHandle, int32 attribute, ...);
-ORVEL_API int32 __OrvelSetReadAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetReadAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, const void* parmInfo);
 /* Sets a RealTime property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetRealTimeAttribute(TaskHandle taskHandle, int32 attribute, ...);
-ORVEL_API int32 __OrvelSetRealTimeAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetRealTimeAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, const void* parmInfo);
 /* Sets a Scale property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetScaleAttribute(const char scaleName[], int32 attribute, ...);
-ORVEL_API int32 __OrvelSetScaleAttributeFromParmInfo(const char scaleName[], int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetScaleAttributeFromParmInfo(const char scaleName[], int32 attribute, const void* parmInfo);
 /* Sets a SwitchChan property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetSwitchChanAttribute(const char switchChannelName[], int32 attribute, ...);
-ORVEL_API int32 __OrvelSetSwitchChanAttributeFromParmInfo(const char switchChannelName[], int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetSwitchChanAttributeFromParmInfo(const char switchChannelName[], int32 attribute, const void* parmInfo);
 /* Sets a SwitchDevice property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetSwitchDeviceAttribute(const char deviceName[], int32 attribute, ...);
-ORVEL_API int32 __OrvelSetSwitchDeviceAttributeFromParmInfo(const char deviceName[], int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetSwitchDeviceAttributeFromParmInfo(const char deviceName[], int32 attribute, const void* parmInfo);
 /* Sets a SwitchScan property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetSwitchScanAttribute(TaskHandle taskHandle, int32 attribute, ...);
-ORVEL_API int32 __OrvelSetSwitchScanAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetSwitchScanAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, const void* parmInfo);
 /* Sets a Timing property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetTimingAttribute(TaskHandle taskHandle, int32 attribute, ...);
-ORVEL_API int32 __OrvelSetTimingAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetTimingAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, const void* parmInfo);
 /* Sets a Trig property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetTrigAttribute(TaskHandle taskHandle, int32 attribute, ...);
-ORVEL_API int32 __OrvelSetTrigAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetTrigAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, const void* parmInfo);
 /* Sets a Watchdog property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetWatchdogAttribute(TaskHandle taskHandle, const char lines[], int32 attribute, ...);
-ORVEL_API int32 __OrvelSetWatchdogAttributeFromParmInfo(TaskHandle taskHandle, const char lines[], int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetWatchdogAttributeFromParmInfo(TaskHandle taskHandle, const char lines[], int32 attribute, const void* parmInfo);
 /* Sets a Write property; variable argument types are the caller's responsibility. */
 ORVEL_API int32 OrvelSetWriteAttribute(TaskHandle taskHandle, int32 attribute, ...);
-ORVEL_API int32 __OrvelSetWriteAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, va_list* args);
+ORVEL_API int32 __OrvelSetWriteAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, const void* parmInfo);
 ORVEL_API int32 OrvelResetBufferAttribute(TaskHandle taskHandle, int32 attribute);
 ORVEL_API int32 OrvelResetChanAttribute(TaskHandle taskHandle, const char channel[], int32 attribute);
 ORVEL_API int32 OrvelResetExportedSignalAttribute(TaskHandle taskHandle, int32 attribute);
@@ -864,14 +828,15 @@ ORVEL_API int32 OrvelResetWriteAttribute(TaskHandle taskHandle, int32 attribute)
 /* Per-device timing: a per-device property for the devices deviceNames names
    (NULL or "" the whole task); any other timing property only with a blank
    deviceNames, through the timing group. Variable argument types are the
-   caller's responsibility. */
+   caller's responsibility; the twins take parmInfo, the address of the first
+   variable-argument slot, as the generic attribute functions' twins do. */
 ORVEL_API int32 OrvelGetTimingAttributeEx(TaskHandle taskHandle, const char deviceNames[], int32 attribute,
                                           void* value, ...);
 ORVEL_API int32 __OrvelGetTimingAttributeExFromParmInfo(TaskHandle taskHandle, const char deviceNames[],
-                                                        int32 attribute, void* value, va_list* args);
+                                                        int32 attribute, void* value, const void* parmInfo);
 ORVEL_API int32 OrvelSetTimingAttributeEx(TaskHandle taskHandle, const char deviceNames[], int32 attribute, ...);
 ORVEL_API int32 __OrvelSetTimingAttributeExFromParmInfo(TaskHandle taskHandle, const char deviceNames[],
-                                                        int32 attribute, va_list* args);
+                                                        int32 attribute, const void* parmInfo);
 ORVEL_API int32 OrvelResetTimingAttributeEx(TaskHandle taskHandle, const char deviceNames[], int32 attribute);
 
 #ifdef __cplusplus

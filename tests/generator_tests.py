@@ -289,5 +289,63 @@ class NameArraySets(unittest.TestCase):
             self.assertIn("got only", str(raised.exception))
 
 
+class Identifiers(unittest.TestCase):
+    H = ["name", "id", "type", "address", "reach", "ops", "group", "sim_carriers"]
+
+    def test_every_row_has_an_internal_constant_and_a_generic_row_a_public_one(self):
+        out = Generated({"t.tsv": table(self.H, ["Later", "2A", "f64", "chan", "channel", "G", "-", "ai"],
+                                        ["Own", "1F", "f64", "chan", "channel", "G", "none", "ai"],
+                                        ["Earlier", "3", "f64", "chan", "channel", "G", "Trig", "ai"])})
+        public = out.read("public", "vqcbind_properties.h")
+        self.assertEqual(re.findall(r"#define (Orvel_Attr_\w+) (0x[0-9A-F]+)", public),
+                         [("Orvel_Attr_Later", "0x2A"), ("Orvel_Attr_Earlier", "0x3")])
+        self.assertEqual(re.findall(r"constexpr uInt32 (k\w+) = (0x[0-9A-F]+);", out.read("platform", "vqattribute_ids.h")),
+                         [("kLater", "0x2A"), ("kOwn", "0x1F"), ("kEarlier", "0x3")])
+        # The names by identifier, in the order the lookup's search needs.
+        self.assertEqual(re.findall(r'\{(0x[0-9A-F]+), "(\w+)"\}', out.read("platform", "vqattribute_names.h")),
+                         [("0x3", "Earlier"), ("0x1F", "Own"), ("0x2A", "Later")])
+
+
+class DeclarationComments(unittest.TestCase):
+    H = ["name", "id", "type", "address", "reach", "ops", "enum", "unit", "nullBuffer", "sim_default", "sim_carriers"]
+
+    def comment_of(self, public, name):
+        found = re.search(r"/\* " + name + r": (.*?) \*/\n", public, re.S)
+        self.assertIsNotNone(found, name)
+        return " ".join(found.group(1).split())
+
+    def test_each_row_says_its_value_unit_constants_access_and_size_query(self):
+        out = Generated({"t.tsv": table(
+            self.H, ["Rate", "1", "f64", "task", "timing", "GSR", "-", "Hz", "-", "-", "*"],
+            ["Mode", "2", "i32", "task", "timing", "G", "tAcquisitionType", "-", "-", "FiniteSamps", "*"],
+            ["Term", "3", "str", "task", "timing", "G", "-", "-", "-", "-", "*"],
+            ["Descr", "4", "str", "task", "timing", "GS", "-", "-", "refuse", "-", "*"],
+            ["Vals", "5", "f64a", "task", "timing", "G", "-", "-", "-", "-", "*"], group="Timing")})
+        public = out.read("public", "vqcbind_properties.h")
+        self.assertEqual(self.comment_of(public, "Rate"), "float64, in hertz.")
+        self.assertEqual(self.comment_of(public, "Mode"),
+                         "int32, one of Orvel_Val_FiniteSamps, Orvel_Val_ContSamps, Orvel_Val_HWTimedSinglePoint; "
+                         "read-only.")
+        self.assertEqual(self.comment_of(public, "Term"), "string; read-only. " + gen_properties.TEXT_GET)
+        self.assertEqual(self.comment_of(public, "Descr"), "string. " + gen_properties.TEXT_GET_NULL_REFUSED)
+        self.assertEqual(self.comment_of(public, "Vals"), "float64 array; read-only. " + gen_properties.ARRAY_GET)
+        # The comment stands just above the row's first declaration, in lines of at most 110 characters.
+        self.assertRegex(public, r"\*/\nORVEL_API int32 OrvelGetVals\(")
+        self.assertLessEqual(max(len(line) for line in public.splitlines() if not line.startswith("ORVEL_API")), 110)
+
+    def test_a_unit_is_one_of_a_float64_row(self):
+        for row, message in ((["N", "1", "i32", "task", "timing", "G", "-", "Hz", "-", "-", "*"], "float64 row's unit"),
+                             (["N", "1", "f64", "task", "timing", "G", "-", "furlongs", "-", "-", "*"], "one of Hz")):
+            with self.assertRaises(SystemExit) as raised:
+                Generated({"t.tsv": table(self.H, row, group="Timing")})
+            self.assertIn(message, str(raised.exception))
+
+    def test_every_row_of_the_real_tables_has_its_comment(self):
+        public = Generated(tables=TABLES).read("public", "vqcbind_properties.h")
+        rows = propertymodel.read_model(ENUMS, TABLES)
+        for r in rows:
+            self.assertIn(f"/* {r.name}: ", public)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "extended_error.h"
 #include "vqcbind.h"
 #include "vqframe_errors.h"
 #include "vqsim.h"
@@ -118,6 +119,9 @@ TEST(DeviceFacts, WhatADeviceListsIsWhatItAccepts) {
     } const cases[] = {
         {"Dev1", OrvelGetDevAIPhysicalChans, "Dev1/ai16",
          [](TaskHandle t, const char* name) {
+             // The built-in sensor is listed with the inputs and made by its own creator.
+             if (std::string(name) == "Dev1/_internalTemp")
+                 return OrvelCreateAIDeviceTempChan(t, name, "", Orvel_Val_DegC);
              return OrvelCreateAIVoltageChan(t, name, "", Orvel_Val_Cfg_Default, -1.0, 1.0, Orvel_Val_Volts, nullptr);
          }},
         {"Dev2", OrvelGetDevAIPhysicalChans, "Dev2/ai4",
@@ -163,6 +167,113 @@ TEST(DeviceFacts, WhatADeviceListsIsWhatItAccepts) {
         EXPECT_EQ(OrvelCfgSampClkTiming(t, "", 1000.0, Orvel_Val_Rising, mode, 100), 0) << mode;
         OrvelClearTask(t);
     }
+}
+
+// A switch module is a device of the system: listed, its identity and place
+// readable, and refused only for what it lacks (inputs, outputs, counters,
+// calibration), as Dev2 is for its outputs.
+TEST(DeviceFacts, TheSwitchIsADeviceThatLacksTheMeasurementSubsystems) {
+    EXPECT_EQ(text([](const char*, char* b, uInt32 n) { return OrvelGetSysDevNames(b, n); }, ""),
+              "Dev1, Dev2, Switch1");
+    EXPECT_EQ(text(OrvelGetDevProductType, "Switch1"), "SIM-SWITCH-8");
+    EXPECT_EQ(text(OrvelGetDevProductType, " switch1 "), "SIM-SWITCH-8");
+    struct tNumberCase {
+        const char* what;
+        int32 (*get)(const char*, uInt32*);
+        uInt32 expected;
+    } const numbers[] = {
+        {"serial number", OrvelGetDevSerialNum, 0x1234567A},
+        {"category", reinterpret_cast<int32 (*)(const char*, uInt32*)>(OrvelGetDevProductCategory),
+         Orvel_Val_SwitchModule},
+        {"bus", reinterpret_cast<int32 (*)(const char*, uInt32*)>(OrvelGetDevBusType), Orvel_Val_PXI},
+        {"PXI chassis", OrvelGetDevPXIChassisNum, 1},
+        {"PXI slot", OrvelGetDevPXISlotNum, 3},
+        {"simulated", reinterpret_cast<int32 (*)(const char*, uInt32*)>(OrvelGetDevIsSimulated), 1},
+    };
+    for (const tNumberCase& c : numbers) {
+        uInt32 v = 77;
+        EXPECT_EQ(c.get("Switch1", &v), 0) << c.what;
+        EXPECT_EQ(v, c.expected) << c.what;
+    }
+    for (tTextGet list : {OrvelGetDevAIPhysicalChans, OrvelGetDevAOPhysicalChans, OrvelGetDevDILines,
+                          OrvelGetDevCIPhysicalChans, OrvelGetDevTerminals})
+        EXPECT_EQ(text(list, "Switch1"), "");
+    float64 rate = 7.0;
+    EXPECT_EQ(OrvelGetDevAIMaxSingleChanRate("Switch1", &rate), kVQFrameErrorAttributeMissing);
+    EXPECT_EQ(OrvelGetDevAISampModes("Switch1", nullptr, 0), 0);  // an array capability it lacks is empty
+    bool32 supported = 7;
+    EXPECT_EQ(OrvelGetDevAnlgTrigSupported("Switch1", &supported), 0);
+    EXPECT_EQ(supported, 0u);
+    EXPECT_EQ(OrvelSelfCal("Switch1"), kVQFrameErrorCalibrationNotSupported);
+    EXPECT_EQ(OrvelSelfCal("Dev1"), 0);
+    // Its switch operations stay its own; a measurement device is no switch.
+    EXPECT_EQ(OrvelSwitchDisconnectAll("Switch1", 1), 0);
+    EXPECT_EQ(OrvelSwitchDisconnectAll("Dev1", 1), kVQFrameErrorNotASwitch);
+    TaskHandle t = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &t), 0);
+    EXPECT_LT(OrvelCreateAIVoltageChan(t, "Switch1/ch0", "", Orvel_Val_Cfg_Default, -1.0, 1.0, Orvel_Val_Volts,
+                                       nullptr),
+              0);
+    OrvelClearTask(t);
+}
+
+// What a device's trigger and sampling capabilities say is what its tasks
+// take: a kind of trigger the device lacks reads 0 and is refused (at its
+// configuration, and at the start of a task that gained a channel of that
+// device since); simultaneous sampling gives every channel the multi-channel
+// rate, a multiplexed device shares it between the channels of a task.
+TEST(DeviceFacts, TriggersAndRatesAreWhatTheCapabilitiesSay) {
+    const OrvelAbsoluteTime when = {0, 3786825600ll};
+    for (const char* device : {"Dev1", "Dev2"}) {
+        SCOPED_TRACE(device);
+        bool32 timeTriggers = 7, simultaneous = 7;
+        ASSERT_EQ(OrvelGetDevTimeTrigSupported(device, &timeTriggers), 0);
+        ASSERT_EQ(OrvelGetDevAISimultaneousSamplingSupported(device, &simultaneous), 0);
+        EXPECT_EQ(simultaneous, std::string(device) == "Dev2" ? 1u : 0u);
+        const std::string physical = std::string(device) + "/ai0";
+        TaskHandle t = nullptr;
+        ASSERT_EQ(OrvelCreateTask("", &t), 0);
+        ASSERT_EQ(OrvelCreateAIVoltageChan(t, physical.c_str(), "", Orvel_Val_Cfg_Default, -1.0, 1.0,
+                                           Orvel_Val_Volts, nullptr),
+                  0);
+        const int32 code = OrvelCfgTimeStartTrig(t, when, Orvel_Val_HostTime);
+        EXPECT_EQ(code, timeTriggers ? 0 : kVQFrameErrorTriggerNotSupported);
+        if (!timeTriggers) {
+            const std::string info = extendedErrorText();
+            EXPECT_NE(info.find(std::string("Device: ") + device + "\n"), std::string::npos) << info;
+            EXPECT_EQ(OrvelStartTask(t), 0);  // the refused trigger was not kept
+        }
+        OrvelClearTask(t);
+
+        // The highest rate of a task of every input of the device.
+        float64 multi = 0.0;
+        ASSERT_EQ(OrvelGetDevAIMaxMultiChanRate(device, &multi), 0);
+        int32 inputs = 0;  // the ai<n> among the device's analog inputs
+        for (const std::string& name : entries(text(OrvelGetDevAIPhysicalChans, device)))
+            inputs += name.find("/ai") != std::string::npos ? 1 : 0;
+        const float64 perChannel = simultaneous ? multi : multi / inputs;
+        ASSERT_EQ(OrvelCreateTask("", &t), 0);
+        const std::string all = std::string(device) + "/ai0:" + std::to_string(inputs - 1);
+        ASSERT_EQ(OrvelCreateAIVoltageChan(t, all.c_str(), "", Orvel_Val_Cfg_Default, -1.0, 1.0, Orvel_Val_Volts,
+                                           nullptr),
+                  0);
+        EXPECT_EQ(OrvelCfgSampClkTiming(t, "", perChannel, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000), 0);
+        EXPECT_EQ(OrvelCfgSampClkTiming(t, "", perChannel * 1.01, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000),
+                  kVQFrameErrorRateAboveMaximum);
+        OrvelClearTask(t);
+    }
+    // A time trigger configured on Dev1, then a channel of Dev2 added: the start refuses it.
+    TaskHandle t = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &t), 0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(t, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -1.0, 1.0, Orvel_Val_Volts, nullptr),
+              0);
+    ASSERT_EQ(OrvelCfgTimeStartTrig(t, when, Orvel_Val_HostTime), 0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(t, "Dev2/ai0", "", Orvel_Val_Cfg_Default, -1.0, 1.0, Orvel_Val_Volts, nullptr),
+              0);
+    EXPECT_EQ(OrvelStartTask(t), kVQFrameErrorTriggerNotSupported);
+    EXPECT_EQ(OrvelDisableStartTrig(t), 0);
+    EXPECT_EQ(OrvelStartTask(t), 0);
+    OrvelClearTask(t);
 }
 
 // A name that names no device: the framework's own code from every kind of

@@ -36,7 +36,7 @@
 namespace {
 
 enum tFuzzKind {
-    kTask, kTaskOut, kCal, kCalOut, kVaList, kCallback, kTime, kTimeOut, kF64, kInt, kSize, kBool,
+    kTask, kTaskOut, kCal, kCalOut, kSlots, kCallback, kTime, kTimeOut, kF64, kInt, kSize, kBool,
     kTextIn, kWideIn, kTextOut, kArrayIn, kArrayOut, kScalarOut, kPointer,
 };
 struct tFuzzParam {
@@ -407,18 +407,16 @@ private:
                 slots_[k] = uInt64(uintptr_t(at));
                 break;
             }
-            case kVaList: {
+            case kSlots: {
                 if (v == 1) break;
-                // A va_list of pointer-sized slots, each pointing at a zeroed buffer.
-                tRegion& target = regions_[e_.count + kVariadicSlots];
-                uInt8* buffer = target.place(4096, 0);
-                uInt8* list = r.place(8 * (kVariadicSlots + 1) + sizeof(va_list), 0);
-                uInt64* entries = reinterpret_cast<uInt64*>(list + sizeof(va_list));
-                for (uInt32 i = 0; i <= kVariadicSlots; ++i) entries[i] = uInt64(uintptr_t(buffer));
-                entries[kVariadicSlots - 1] = 0;  // ends a NULL-terminated list
-                char* start = reinterpret_cast<char*>(entries);
-                memcpy(list, &start, sizeof start);
-                slots_[k] = uInt64(uintptr_t(list));
+                // A twin's variable part as its variadic export receives it:
+                // pointer slots to a zeroed buffer, then NULL slots, enough
+                // for a list of groups of up to three slots to end.
+                constexpr uInt32 kTwinSlots = kVariadicSlots + 3;
+                uInt8* buffer = regions_[e_.count + kVariadicSlots].place(4096, 0);
+                uInt64* entries = reinterpret_cast<uInt64*>(r.place(8 * kTwinSlots, 0));
+                for (uInt32 i = 0; i + 1 < kVariadicSlots; ++i) entries[i] = uInt64(uintptr_t(buffer));
+                slots_[k] = uInt64(uintptr_t(entries));
                 break;
             }
             default: break;

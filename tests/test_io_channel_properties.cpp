@@ -283,7 +283,9 @@ TEST_F(IoChannelProperties, DigitalOutputsStartOnTheStartStateAndEndOnTheDoneSta
     expectLevel(t, nVQTASKSVC100::kChannelKindDigital, driving(9), "the second start");
 
     // While the pause trigger holds the run the lines take the paused state,
-    // and the run's samples again once it lets go.
+    // and the run's samples again once it lets go (in a task of its own,
+    // once the lines are given back).
+    ASSERT_EQ(OrvelStopTask(t), 0);
     TaskHandle paused = newTask();
     ASSERT_EQ(OrvelCreateDOChan(paused, "Dev1/port1/line0:3", "", Orvel_Val_ChanForAllLines), 0);
     ASSERT_EQ(OrvelSetDOLineStatesPausedState(paused, "", Orvel_Val_High), 0);

@@ -805,9 +805,9 @@ protected:
             const bool single = row.rule == tRule::kSingleTerminal;
             EXPECT_EQ(set(task, "", " /Dev1/PFI0 , /Dev1/PFI1 "), single ? -200098 : 0);
             if (single) {
-                char text[512] = {}, property[32];
+                char text[512] = {}, property[128];
                 ASSERT_EQ(OrvelGetExtendedErrorInfo(text, sizeof text), 0);
-                snprintf(property, sizeof property, "Property: 0x%X\n", unsigned(row.id));
+                snprintf(property, sizeof property, "Property: 0x%X (%s)\n", unsigned(row.id), row.name);
                 EXPECT_NE(std::string(text).find(property), std::string::npos) << text;
                 EXPECT_NE(std::string(text).find("Entries Given: 2\n"), std::string::npos) << text;
             }
@@ -1305,14 +1305,19 @@ TEST_F(Properties, BoolCapabilitiesAreZeroOrOne) {
         const char* name;
         int32 failure;
         int32 result;
-    } const cases[] = {{"Dev2", 0, -200452}, {"NoSuchDevice", 0, -200473}, {"Dev1", -200197, -200197}};
+        int32 (*get)(const char*, bool32*);
+        uInt32 id;
+    } const cases[] = {{"Dev2", 0, 0, OrvelGetDevTimeTrigSupported, 0x301F},  // every device answers it
+                       {"Dev2", 0, -200452, OrvelGetDevAOSampClkSupported, 0x2996},  // Dev2 has no outputs
+                       {"NoSuchDevice", 0, -200473, OrvelGetDevTimeTrigSupported, 0x301F},
+                       {"Dev1", -200197, -200197, OrvelGetDevTimeTrigSupported, 0x301F}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.failure) {
-            ASSERT_EQ(vqsimCapabilityFail(c.name, 0x301F, c.failure), 0);
+            ASSERT_EQ(vqsimCapabilityFail(c.name, c.id, c.failure), 0);
         }
         v = 7;
-        EXPECT_EQ(OrvelGetDevTimeTrigSupported(c.name, &v), c.result);  // Dev1 only
+        EXPECT_EQ(c.get(c.name, &v), c.result);
         EXPECT_EQ(v, 0u);
     }
 }
@@ -1429,7 +1434,7 @@ TEST_F(Properties, NameAndSystemGetsRunWhileAnotherThreadHoldsATaskLock) {
     CloseHandle(held);
     CloseHandle(release);
     EXPECT_EQ(rate, 250000.0);
-    EXPECT_STREQ(names, "Dev1, Dev2");
+    EXPECT_STREQ(names, "Dev1, Dev2, Switch1");
 }
 
 // The physical channel name is set for one terminal: two or more names are
@@ -1485,7 +1490,7 @@ TEST_F(Properties, CaptureRecordsOfNameAndSystemAccessors) {
     ASSERT_EQ(OrvelGetDevAIMinRate("Dev1", &rate), 0);
     ASSERT_EQ(OrvelSetPhysicalChanAIPowerControlEnable("Dev2/ai0", 1), 0);
     ASSERT_EQ(OrvelGetSysOrvelMajorVersion(&major), 0);
-    ASSERT_EQ(OrvelGetSysDevNames(nullptr, 0), 11);
+    ASSERT_EQ(OrvelGetSysDevNames(nullptr, 0), 20);
     vqsimTapSetCapture(0);
     ASSERT_EQ(vqsimTapCallCount(), 4);
     const std::vector<uInt8> ok = tapBytes(int32(0));
@@ -1502,7 +1507,7 @@ TEST_F(Properties, CaptureRecordsOfNameAndSystemAccessors) {
                                   {F, 1, "retval", 75, 4, 4, ok, 1}});
     expectTapRecords(tapCall(3), {{P, 0, "data", 93, 8, 8, kTapNull8, 0},
                                   {P, 1, "bufferSize", 71, 4, 4, tapBytes(uInt32(0)), 0},
-                                  {F, 0, "size", 75, 4, 4, tapBytes(int32(11)), 1}});
+                                  {F, 0, "size", 75, 4, 4, tapBytes(int32(20)), 1}});
 }
 
 // ---- Timing vectors, terminal lists and the watchdog per-line properties ----
@@ -1813,8 +1818,8 @@ TEST_F(Properties, ChannelTerminalSettersTakeOneNameAndReportTheirOwnIdentifier)
         TaskHandle carrying = carrierTask(row);
         auto set = fn<tSetText>(row.set);
         auto get = fn<tGetText>(row.get);
-        char property[32];
-        snprintf(property, sizeof property, "Property: 0x%X\n", unsigned(row.id));
+        char property[128];
+        snprintf(property, sizeof property, "Property: 0x%X (%s)\n", unsigned(row.id), row.name);
         for (const tCase& c : cases) {
             SCOPED_TRACE(c.given ? c.given : "NULL");
             ASSERT_EQ(set(carrying, "", "/Dev1/PFI5"), 0);

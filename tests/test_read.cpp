@@ -8,6 +8,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -152,6 +153,77 @@ TEST_F(Read, LargeReadsCrossRunsAndTheRawCodesWrap) {
         ASSERT_EQ(OrvelReadAnalogF64(task_, 10000, 0.0, fill, array.data(), 20000, &read, nullptr), 0);
         ASSERT_EQ(read, 10000);
         expectLayout(array, 2, 10000, fill ? 10000 : 0, fill != 0);
+    }
+}
+
+// Whole reads in every form that the acquisition writes in blocks (float64
+// by channel and by scan, int16 codes, raw scans) for 1, 3, 9 and 14
+// channels of differing ranges, from a sample position that is not a
+// multiple of four and over a count that is not either, across runs: every
+// sample equals the sample functions' value.
+TEST(WholeRead, EverySampleIsTheSampleFunctionsValue) {
+    enum tForm { kF64ByChannel, kF64ByScan, kI16ByChannel, kI16ByScan, kRaw };
+    const char* const kFormNames[] = {"float64 by channel", "float64 by scan", "int16 by channel", "int16 by scan",
+                                      "raw"};
+    const uInt32 kSkip = 5, kCount = 1037;
+    for (uInt32 channels : {1u, 3u, 9u, 14u}) {
+        for (tForm form : {kF64ByChannel, kF64ByScan, kI16ByChannel, kI16ByScan, kRaw}) {
+            SCOPED_TRACE(std::string(kFormNames[form]) + ", " + std::to_string(channels) + " channels");
+            vqsimTapSetCapture(0);
+            TaskHandle task = nullptr;
+            ASSERT_EQ(OrvelCreateTask("", &task), 0);
+            std::vector<tRange> ranges;
+            for (uInt32 c = 0; c < channels; ++c) {
+                const tRange range = {-1.0 - 0.5 * c, 0.5 + 0.625 * c};
+                ranges.push_back(range);
+                char physical[32];
+                snprintf(physical, sizeof physical, "Dev1/ai%u", c);
+                ASSERT_EQ(OrvelCreateAIVoltageChan(task, physical, "", Orvel_Val_Cfg_Default, range.minVal,
+                                                   range.maxVal, Orvel_Val_Volts, nullptr),
+                          0);
+            }
+            ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 1000.0, 0), 0);
+            ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+            ASSERT_EQ(OrvelStartTask(task), 0);
+            ASSERT_EQ(vqsimTaskStepClock(task, 10.0), 0);
+            std::vector<float64> skipped(size_t(kSkip) * channels);
+            int32 read = 0;
+            ASSERT_EQ(OrvelReadAnalogF64(task, int32(kSkip), 0.0, Orvel_Val_GroupByChannel, skipped.data(),
+                                         uInt32(skipped.size()), &read, nullptr),
+                      0);
+            const size_t values = size_t(kCount) * channels;
+            std::vector<float64> f64(values, kSentinel);
+            std::vector<int16> i16(values, 0x5A5A);
+            const bool byScan = form == kF64ByScan || form == kI16ByScan || form == kRaw;
+            const bool32 fill = byScan ? Orvel_Val_GroupByScanNumber : Orvel_Val_GroupByChannel;
+            int32 bytes = 0;
+            if (form == kF64ByChannel || form == kF64ByScan) {
+                ASSERT_EQ(OrvelReadAnalogF64(task, int32(kCount), 0.0, fill, f64.data(), uInt32(values), &read,
+                                             nullptr),
+                          0);
+            } else if (form == kRaw) {
+                ASSERT_EQ(OrvelReadRaw(task, int32(kCount), 0.0, i16.data(), uInt32(values * sizeof(int16)), &read,
+                                       &bytes, nullptr),
+                          0);
+            } else {
+                ASSERT_EQ(OrvelReadBinaryI16(task, int32(kCount), 0.0, fill, i16.data(), uInt32(values), &read,
+                                             nullptr),
+                          0);
+            }
+            ASSERT_EQ(read, int32(kCount));
+            size_t wrong = 0;
+            for (uInt32 c = 0; c < channels; ++c)
+                for (uInt32 j = 0; j < kCount; ++j) {
+                    const size_t at = byScan ? size_t(j) * channels + c : size_t(c) * kCount + j;
+                    const bool same =
+                        form == kF64ByChannel || form == kF64ByScan
+                            ? f64[at] == vqsimAnalogSample(ranges[c].minVal, ranges[c].maxVal, c, kSkip + j)
+                            : i16[at] == vqsimRawCode(c, kSkip + j);
+                    if (!same && wrong++ == 0) ADD_FAILURE() << "channel " << c << " sample " << kSkip + j;
+                }
+            EXPECT_EQ(wrong, 0u);
+            EXPECT_EQ(OrvelClearTask(task), 0);
+        }
     }
 }
 

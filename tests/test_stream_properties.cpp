@@ -127,6 +127,10 @@ TEST_F(StreamProperties, EveryRowRoundTripsOnItsStream) {
     const std::map<std::string, uInt32> shapes = {
         {"ReadRawDataWidth", 2},  {"ReadNumChans", 3},  {"ReadDigitalLinesBytesPerChan", 3},
         {"WriteRawDataWidth", 4}, {"WriteNumChans", 2}, {"WriteDigitalLinesBytesPerChan", 5}};  // the stand-in's answers
+    // The status rows answer the simulation (test_stream_status.cpp): a task
+    // that never ran reads its defaults, but the room of a writer without a
+    // sample clock has no bound.
+    const std::map<std::string, float64> simulated = {{"WriteSpaceAvail", 4294967295.0}};
     for (const tPropertyRow& row : kPropertyRows) {
         tStream stream;
         if (!streamOf(row, stream)) continue;
@@ -149,7 +153,7 @@ TEST_F(StreamProperties, EveryRowRoundTripsOnItsStream) {
             EXPECT_EQ(getNumber(row, other, value), kLacksObject);
             EXPECT_EQ(value, 0.0);
         } else {
-            EXPECT_EQ(value, row.defaultValue);
+            EXPECT_EQ(value, simulated.count(row.name) ? simulated.at(row.name) : row.defaultValue);
             if (row.set) {
                 const float64 wanted = type == "b32" ? 5 : type == "i32" ? -4321 : 4321;
                 EXPECT_EQ(setNumber(row, own, wanted), 0);

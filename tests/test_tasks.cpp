@@ -311,14 +311,21 @@ TEST(TaskThreads, CallsOnTheirOwnTasksRunBesideCreateAndClear) {
     const int kThreads = 4, kRounds = 400;
     const int32 liveBefore = vqsimLiveTaskCount();
     std::vector<TaskHandle> running(kThreads, nullptr), idle(kThreads, nullptr);
+    // A running task each on a channel of its own (ai<t / 2> of Dev1 or Dev2):
+    // the two devices' one analog-input timing engine each clocks one of them,
+    // the others read on demand.
+    const char* const physical[kThreads] = {"Dev1/ai0", "Dev2/ai0", "Dev1/ai1", "Dev2/ai1"};
     for (int t = 0; t < kThreads; ++t) {
-        for (TaskHandle* task : {&running[t], &idle[t]}) {
-            ASSERT_EQ(OrvelCreateTask("", task), 0);
-            ASSERT_EQ(OrvelCreateAIVoltageChan(*task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0,
-                                               Orvel_Val_Volts, nullptr),
-                      0);
-        }
-        ASSERT_EQ(vqsimTaskSetTiming(running[t], VQSIM_TIMING_CONTINUOUS, 1000.0, 0), 0);
+        ASSERT_EQ(OrvelCreateTask("", &running[t]), 0);
+        ASSERT_EQ(OrvelCreateAIVoltageChan(running[t], physical[t], "", Orvel_Val_Cfg_Default, -5.0, 5.0,
+                                           Orvel_Val_Volts, nullptr),
+                  0);
+        ASSERT_EQ(OrvelCreateTask("", &idle[t]), 0);
+        ASSERT_EQ(OrvelCreateAIVoltageChan(idle[t], "Dev1/ai2", "", Orvel_Val_Cfg_Default, -5.0, 5.0,
+                                           Orvel_Val_Volts, nullptr),
+                  0);
+        ASSERT_EQ(vqsimTaskSetTiming(running[t], t < 2 ? VQSIM_TIMING_CONTINUOUS : VQSIM_TIMING_ON_DEMAND, 1000.0, 0),
+                  0);
         ASSERT_EQ(vqsimTaskManualClock(running[t], 1), 0);
         ASSERT_EQ(OrvelStartTask(running[t]), 0);
     }
@@ -338,8 +345,8 @@ TEST(TaskThreads, CallsOnTheirOwnTasksRunBesideCreateAndClear) {
                 const int32 code =
                     OrvelReadAnalogF64(running[t], 2, 0.0, Orvel_Val_GroupByChannel, data, 2, &read, nullptr);
                 if (code == 0) {
-                    if (read != 2 || data[0] != vqsimAnalogSample(-5.0, 5.0, 0, sample) ||
-                        data[1] != vqsimAnalogSample(-5.0, 5.0, 0, sample + 1))
+                    if (read != 2 || data[0] != vqsimAnalogSample(-5.0, 5.0, uInt32(t / 2), sample) ||
+                        data[1] != vqsimAnalogSample(-5.0, 5.0, uInt32(t / 2), sample + 1))
                         ++failures;
                     sample += 2;
                 } else if (code != -200495) {

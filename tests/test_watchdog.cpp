@@ -64,7 +64,7 @@ int32 createThroughTwin(const char* device, const char* name, TaskHandle* task, 
                         int32 state, ...) {
     va_list args;
     va_start(args, state);
-    int32 result = __OrvelCreateWatchdogTimerTaskFromParmInfo(device, name, task, timeout, lines, state, &args);
+    int32 result = __OrvelCreateWatchdogTimerTaskFromParmInfo(device, name, task, timeout, lines, state, args);
     va_end(args);
     return result;
 }

@@ -36,6 +36,7 @@ enum : int32 {
     kNoSwitchPath = -200903,
     kSwitchPathInUse = -200904,
     kSwitchNotConnected = -200905,
+    kNotASwitch = -200908,
     kNetworkDeviceReserved = -200910,
     kPowerUpCountMismatch = -200913,
     kUnknownChassis = -200916,
@@ -69,16 +70,8 @@ class DeviceServices : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(mkMain(2), 0);
-        vqsimRoutesClear();
-        vqsimSwitchReset();
-        vqsimNetworkDevicesClear();
-        vqsimPowerUpStatesClear();
-        vqsimTrelmSyncReset();
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        vqsimClearInjections();
         mkMain(5);
         mkMain(3);
     }
@@ -271,8 +264,10 @@ TEST_F(DeviceServices, SwitchChannelPropertiesAnswerForTheChannelsOfTheTopology)
     EXPECT_EQ(usage, -1);
     EXPECT_EQ(OrvelGetSwitchChanAnlgBusSharingEnable(nullptr, &sharing), kUnknownPhysicalChannel);
     EXPECT_EQ(sharing, 0);
+    // A device that is no switch lacks the switch device rows; a name that is no device names none.
     uInt32 relays = 3;
-    EXPECT_EQ(OrvelGetSwitchDevNumRelays("Dev1", &relays), kUnknownDevice);
+    EXPECT_EQ(OrvelGetSwitchDevNumRelays("Dev1", &relays), kNotASwitch);
+    EXPECT_EQ(OrvelGetSwitchDevNumRelays("Dev9", &relays), kUnknownDevice);
 }
 
 TEST_F(DeviceServices, FindPathAnswersTheSizeWritesItsStatusAndRefusesAShortBuffer) {
@@ -490,7 +485,11 @@ TEST_F(DeviceServices, ASearchKeepsItsResultOnItsThreadAndAlwaysClosesItsSession
 
     // Another thread has no result of its own.
     int32 other = 0;
-    std::thread([&] { other = OrvelGetAutoConfiguredTrelmSyncConnections(ports, sizeof ports); }).join();
+    std::thread([&] {
+        other = OrvelGetAutoConfiguredTrelmSyncConnections(ports, sizeof ports);
+        tStatus2 detach;  // without DllMain here, as the thread's detach would
+        tlsManager().releaseThreadRecords(detach);
+    }).join();
     EXPECT_EQ(other, -50352);
 
     // A failed search closes its session and keeps the thread's result.

@@ -7,7 +7,6 @@
 // timing group and an unknown identifier.
 #include <gtest/gtest.h>
 
-#include <stdarg.h>
 #include <string.h>
 
 #include <functional>
@@ -15,6 +14,8 @@
 #include <vector>
 
 #include "main.h"
+#include "vqattribute_ids.h"
+#include "vqattribute_names.h"
 #include "vqcbind.h"
 #include "vqcbind_dispatch.h"
 
@@ -35,7 +36,6 @@ struct tSlots {
     void put(int slot, T value) {
         memcpy(bytes + 8 * slot, &value, sizeof value);
     }
-    va_list list() { return reinterpret_cast<va_list>(bytes); }
 };
 
 const char* nameOf(tGroup group) {
@@ -68,7 +68,7 @@ bool taskGroup(tGroup g) {
 constexpr int32 kNoFunction = 1;  // the group has no such generic function
 
 // The group's get twin.
-int32 getTwin(tGroup g, const tLead& l, int32 id, void* value, va_list* args) {
+int32 getTwin(tGroup g, const tLead& l, int32 id, void* value, const void* args) {
     switch (g) {
     case tGroup::kBuffer: return __OrvelGetBufferAttributeFromParmInfo(l.task, id, value);
     case tGroup::kCalInfo: return __OrvelGetCalInfoAttributeFromParmInfo(l.text, id, value, args);
@@ -95,7 +95,7 @@ int32 getTwin(tGroup g, const tLead& l, int32 id, void* value, va_list* args) {
     return kNoFunction;
 }
 
-int32 setTwin(tGroup g, const tLead& l, int32 id, va_list* args) {
+int32 setTwin(tGroup g, const tLead& l, int32 id, const void* args) {
     switch (g) {
     case tGroup::kBuffer: return __OrvelSetBufferAttributeFromParmInfo(l.task, id, args);
     case tGroup::kCalInfo: return __OrvelSetCalInfoAttributeFromParmInfo(l.text, id, args);
@@ -258,8 +258,7 @@ TEST_F(Generic, EveryRecordAnswersAsItsAccessor) {
                 // A size query, then a buffer that holds the value.
                 const int32 needed = directGet(r, l, nullptr, 0);
                 tSlots zero;
-                va_list none = zero.list();
-                EXPECT_EQ(getTwin(r.group, l, id, nullptr, &none), needed);
+                EXPECT_EQ(getTwin(r.group, l, id, nullptr, zero.bytes), needed);
                 // A string's buffer is the whole buffer; an array's is its element count.
                 count = r.value == tValue::kString ? uInt32(viaGeneric.size())
                         : needed > 0 && uInt32(needed) * elementSize(r.value) <= viaGeneric.size() ? uInt32(needed)
@@ -270,16 +269,14 @@ TEST_F(Generic, EveryRecordAnswersAsItsAccessor) {
             got = directGet(r, l, viaAccessor.data(), count);
             tSlots slots;
             slots.put(0, count);
-            va_list list = slots.list();
-            EXPECT_EQ(getTwin(r.group, l, id, viaGeneric.data(), &list), got);
+            EXPECT_EQ(getTwin(r.group, l, id, viaGeneric.data(), slots.bytes), got);
             EXPECT_EQ(memcmp(viaGeneric.data(), viaAccessor.data(), viaGeneric.size()), 0);
         }
         if (r.operations & kSet) {
             if (got == 0 && !(sized(r.value) && r.value != tValue::kString && count == 0)) {
                 // Set what was read, through the twin, then read it back by name.
                 tSlots slots = setSlots(r, viaAccessor.data(), count);
-                va_list list = slots.list();
-                const int32 set = setTwin(r.group, l, id, &list);
+                const int32 set = setTwin(r.group, l, id, slots.bytes);
                 EXPECT_EQ(set, directSet(r, l, viaAccessor.data(), count));
                 if (set == 0) {
                     memset(viaGeneric.data(), 0x5A, viaGeneric.size());
@@ -292,8 +289,7 @@ TEST_F(Generic, EveryRecordAnswersAsItsAccessor) {
             }
         } else {
             tSlots slots;
-            va_list list = slots.list();
-            const int32 set = setTwin(r.group, l, id, &list);
+            const int32 set = setTwin(r.group, l, id, slots.bytes);
             if (set != kNoFunction) {
                 EXPECT_EQ(set, -200231);
             }
@@ -318,10 +314,9 @@ TEST_F(Generic, IdentifiersWithoutARowAreRefused) {
             SCOPED_TRACE(std::string(kGroupNames[int(g)]) + " " + std::to_string(id));
             uInt32 value = 77;
             tSlots slots;
-            va_list list = slots.list();
-            EXPECT_EQ(getTwin(g, leadOf(g), id, &value, &list), -200233);
+            EXPECT_EQ(getTwin(g, leadOf(g), id, &value, slots.bytes), -200233);
             EXPECT_EQ(value, 77u);
-            const int32 set = setTwin(g, leadOf(g), id, &list);
+            const int32 set = setTwin(g, leadOf(g), id, slots.bytes);
             if (set != kNoFunction) {
                 EXPECT_EQ(set, -200233);
             }
@@ -403,15 +398,13 @@ TEST_F(Generic, AbsoluteTimesPassBitExact) {
     const OrvelAbsoluteTime other = {~odd.fraction, ~odd.seconds};
     tSlots slots;
     slots.put(0, &other);
-    va_list list = slots.list();
-    EXPECT_EQ(__OrvelSetTimingAttributeFromParmInfo(task, 0x3137, &list), 0);
+    EXPECT_EQ(__OrvelSetTimingAttributeFromParmInfo(task, 0x3137, slots.bytes), 0);
     memset(&got, 0, sizeof got);
     EXPECT_EQ(OrvelGetSyncPulseTimeWhen(task, &got), 0);
     EXPECT_EQ(memcmp(&got, &other, sizeof other), 0);
     memset(&got, 0, sizeof got);
     tSlots none;
-    list = none.list();
-    EXPECT_EQ(__OrvelGetTimingAttributeFromParmInfo(task, 0x3137, &got, &list), 0);
+    EXPECT_EQ(__OrvelGetTimingAttributeFromParmInfo(task, 0x3137, &got, none.bytes), 0);
     EXPECT_EQ(memcmp(&got, &other, sizeof other), 0);
     EXPECT_EQ(OrvelResetTimingAttribute(task, 0x3137), 0);
     EXPECT_EQ(OrvelGetTimingAttribute(task, 0x3137, &got), 0);
@@ -422,31 +415,60 @@ TEST_F(Generic, AbsoluteTimesPassBitExact) {
     EXPECT_EQ(OrvelResetTimingAttribute(task, 0x313A), -200236);
 }
 
+// The public Orvel_Attr_ constants reach their rows through the generic
+// functions, and the identifiers' names (for reports and the trace) are the
+// rows' names.
+TEST_F(Generic, AttributeConstantsAndNamesAreTheRows) {
+    for (const tDispatchRecord& r : kDispatchRecords) {
+        const char* name = nVQATTRID::attributeName(r.id);
+        ASSERT_NE(name, nullptr) << r.name;
+        EXPECT_STREQ(name, r.name);
+    }
+    for (uInt32 id : {0u, 0x7F01u, 0xFFFFFFFFu}) EXPECT_EQ(nVQATTRID::attributeName(id), nullptr) << id;
+
+    static_assert(Orvel_Attr_AIMax == nVQATTRID::kAIMax && Orvel_Attr_SampQuantSampMode == nVQATTRID::kSampQuantSampMode,
+                  "one identifier for the public and the internal constant");
+    ASSERT_EQ(OrvelSetChanAttribute(task, "Dev1/ai1", Orvel_Attr_AIMax, 4.0), 0);
+    float64 max = 0;
+    ASSERT_EQ(OrvelGetAIMax(task, "Dev1/ai1", &max), 0);
+    EXPECT_EQ(max, 4.0);
+    int32 mode = 0;
+    ASSERT_EQ(OrvelGetTimingAttribute(task, Orvel_Attr_SampQuantSampMode, &mode), 0);
+    EXPECT_EQ(mode, Orvel_Val_FiniteSamps);
+    char description[64] = "";
+    ASSERT_EQ(OrvelSetChanAttribute(task, "Dev1/ai0", Orvel_Attr_ChanDescr, "first"), 0);
+    ASSERT_EQ(OrvelGetChanDescr(task, "Dev1/ai0", description, sizeof description), 0);
+    EXPECT_STREQ(description, "first");
+}
+
 // The generic functions' own refusals name the identifier (report item 43,
-// an int32) in the thread's last error, with the task of a task group.
+// an int32) in the thread's last error, with the property's name where a row
+// has it, and the task of a task group.
 TEST_F(Generic, RefusalsNameTheIdentifier) {
     struct tRefusal {
         const char* label;
         int32 code;
         int32 id;
+        const char* property;  // the name the report gives the identifier, or "" (no row has it)
         bool taskNamed;
         std::function<int32()> call;
     };
     float64 value = 0;
     const tRefusal refusals[] = {
-        {"set of a read-only row", -200231, 0x230A, true, [&] { return OrvelSetBufferAttribute(task, 0x230A, uInt32(1)); }},
-        {"reset of a read-only row", -200236, 0x22C9, true, [&] { return OrvelResetTimingAttributeEx(task, "", 0x22C9); }},
-        {"reset of a timestamp", -200236, 0x312F, true, [&] { return OrvelResetTrigAttribute(task, 0x312F); }},
-        {"get of an unknown identifier", -200233, 0x186E, true, [&] { return OrvelGetChanAttribute(task, "", 0x186E, &value); }},
-        {"set of an unknown identifier", -200233, 0x7F01, false, [&] { return OrvelSetScaleAttribute("scale", 0x7F01, 1.0); }},
-        {"reset of an unknown identifier", -200233, 0x2987, true, [&] { return OrvelResetReadAttribute(task, 0x2987); }},
+        {"set of a read-only row", -200231, 0x230A, "BufInputOnbrdBufSize", true, [&] { return OrvelSetBufferAttribute(task, 0x230A, uInt32(1)); }},
+        {"reset of a read-only row", -200236, 0x22C9, "AIConvMaxRate", true, [&] { return OrvelResetTimingAttributeEx(task, "", 0x22C9); }},
+        {"reset of a timestamp", -200236, 0x312F, "RefTrigTimestampVal", true, [&] { return OrvelResetTrigAttribute(task, 0x312F); }},
+        {"get of an unknown identifier", -200233, 0x186E, "", true, [&] { return OrvelGetChanAttribute(task, "", 0x186E, &value); }},
+        {"set of an unknown identifier", -200233, 0x7F01, "", false, [&] { return OrvelSetScaleAttribute("scale", 0x7F01, 1.0); }},
+        {"reset of an unknown identifier", -200233, 0x2987, "DevAOTrigUsage", true, [&] { return OrvelResetReadAttribute(task, 0x2987); }},
     };
     for (const tRefusal& r : refusals) {
         SCOPED_TRACE(r.label);
         EXPECT_EQ(r.call(), r.code);
-        char text[2048] = "", item[32];
+        char text[2048] = "", item[128];
         OrvelGetExtendedErrorInfo(text, sizeof text);
-        snprintf(item, sizeof item, "Property: %d", r.id);
+        if (*r.property) snprintf(item, sizeof item, "Property: %d (%s)\n", r.id, r.property);
+        else snprintf(item, sizeof item, "Property: %d\n", r.id);
         EXPECT_NE(strstr(text, item), nullptr) << text;
         EXPECT_NE(strstr(text, std::to_string(r.code).c_str()), nullptr) << text;
         EXPECT_EQ(strstr(text, "generic") != nullptr, r.taskNamed) << text;

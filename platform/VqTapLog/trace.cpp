@@ -12,6 +12,7 @@
 // a line ends), after a task is cleared, and when the library unloads or the
 // process ends. Each line ends with CR LF.
 #include "taplog.h"
+#include "vqattribute_names.h"
 #include "vqtap_enum_names.h"
 #include "vqtaplog.h"
 
@@ -342,10 +343,16 @@ void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
         int32 value;
         memcpy(&attribute, record.bytes, 4);
         memcpy(&value, record.bytes + 4, 4);
+        // The attribute by its identifier and, where a property row has it, its name.
+        const char* property = nVQATTRID::attributeName(attribute);
         if (const char* name = enumName(value)) {
-            line.add(name).add(" (attribute 0x", 14).addHex(attribute, 1).add(", value ", 8).addSigned(value).add(')');
+            line.add(name).add(" (attribute 0x", 14).addHex(attribute, 1);
+            if (property) line.add(' ').add(property);
+            line.add(", value ", 8).addSigned(value).add(')');
         } else {
-            line.add("{0x", 3).addHex(attribute, 1).add(", ", 2).addSigned(value).add('}');
+            line.add("{0x", 3).addHex(attribute, 1);
+            if (property) line.add(' ').add(property);
+            line.add(", ", 2).addSigned(value).add('}');
         }
         break;
     }

@@ -106,7 +106,9 @@
     X(PowerUpStateInvalid, -200915, "A power-up state, output type or logic family is not one the channel takes.") \
     X(UnknownChassis, -200916, "The chassis list is empty or names no chassis.") \
     X(InvalidSyncSession, -200917, "The session handle names no open synchronisation session.") \
-    X(InvalidSyncPortList, -200918, "The port list is empty or malformed, or names a port of no chassis.")
+    X(InvalidSyncPortList, -200918, "The port list is empty or malformed, or names a port of no chassis.") \
+    X(ResourceReserved, -200919, "A resource of the device that the task needs (a physical channel or a sample timing engine) is reserved by another task.") \
+    X(TriggerNotSupported, -200920, "The device of a channel of the task does not support this kind of trigger.")
 
 /* The codes that the library (vqcbindu.dll), the status library and the
    object runtime raise and the framework does not, with their texts. */

@@ -14,6 +14,7 @@
 // waveform for tests); through a custom scale, the scale's value of
 // -10 + 20 / 65535 × (code + 32768). Reads take the samples in order; a start begins again
 // at sample 0.
+#include <emmintrin.h>
 #include <math.h>
 #include <string.h>
 
@@ -59,7 +60,7 @@ void put(uInt8* out, T value) {
 int16 rawCode(uInt32 channelKind, const tInputChannelScale& scale, uInt64 sample) {
     if (channelKind == kChannelKindDigital)
         return int16(uInt16(vqsimDigitalChannelValue(scale.signal, scale.firstLine, sample, scale.lines)));
-    if (channelKind == kChannelKindCounter) return int16(uInt16(vqsimCounterCount(scale.signal, sample)));
+    if (channelKind == kChannelKindCounter) return int16(uInt16(uInt32(counterSampleCount(scale, sample))));
     if (scale.loopback) {
         // The code nearest the level (volts) on the range the codes span (-10 V
         // to 10 V under a custom scale), at its ends beyond it.
@@ -81,6 +82,56 @@ void fill(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, F f) {
         return;
     }
     for (uInt64 j = 0; j < count; ++j, out += distance) put(out, f(first + j));
+}
+
+// The float64 values of the waveform of signal c for samples first, first + 1,
+// ...: minVal + gain × (code + 32768) for each raw code, written at out, out +
+// distance, ... Four samples at a time with the operations of one sample (a
+// 16-bit code as a whole number, a multiply, an add), so each value has the
+// bits that vqsimAnalogSample gives. The raw code of sample j is the low 16
+// bits of 4096 × (c + 1) + 7 × j; as a signed code plus 32768 it is those
+// bits with the top one flipped.
+void fillWaveformF64(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, uInt32 c, float64 minVal,
+                     float64 gain) {
+    const uInt32 base = 4096u * (c + 1u) + 7u * uInt32(first);
+    __m128i v = _mm_setr_epi32(int(base), int(base + 7u), int(base + 14u), int(base + 21u));
+    const __m128i step = _mm_set1_epi32(28), low16 = _mm_set1_epi32(0xFFFF), top = _mm_set1_epi32(0x8000);
+    const __m128d g = _mm_set1_pd(gain), m = _mm_set1_pd(minVal);
+    uInt64 j = 0;
+    if (distance == sizeof(float64)) {
+        for (; j + 4 <= count; j += 4, out += 4 * sizeof(float64)) {
+            const __m128i codes = _mm_xor_si128(_mm_and_si128(v, low16), top);
+            v = _mm_add_epi32(v, step);
+            _mm_storeu_pd(reinterpret_cast<double*>(out), _mm_add_pd(m, _mm_mul_pd(g, _mm_cvtepi32_pd(codes))));
+            _mm_storeu_pd(reinterpret_cast<double*>(out + 16),
+                          _mm_add_pd(m, _mm_mul_pd(g, _mm_cvtepi32_pd(_mm_shuffle_epi32(codes, 0xEE)))));
+        }
+    } else {
+        for (; j + 4 <= count; j += 4) {
+            const __m128i codes = _mm_xor_si128(_mm_and_si128(v, low16), top);
+            v = _mm_add_epi32(v, step);
+            const __m128d a = _mm_add_pd(m, _mm_mul_pd(g, _mm_cvtepi32_pd(codes)));
+            const __m128d b = _mm_add_pd(m, _mm_mul_pd(g, _mm_cvtepi32_pd(_mm_shuffle_epi32(codes, 0xEE))));
+            _mm_storel_pd(reinterpret_cast<double*>(out), a);
+            _mm_storeh_pd(reinterpret_cast<double*>(out + distance), a);
+            _mm_storel_pd(reinterpret_cast<double*>(out + 2 * size_t(distance)), b);
+            _mm_storeh_pd(reinterpret_cast<double*>(out + 3 * size_t(distance)), b);
+            out += 4 * size_t(distance);
+        }
+    }
+    for (; j < count; ++j, out += distance)
+        put(out, minVal + gain * float64(int32(vqsimRawCode(c, first + j)) + 32768));
+}
+
+// The raw codes of the waveform of signal c, written as fillWaveformF64 writes values.
+void fillWaveformI16(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, uInt32 c) {
+    uInt32 v = 4096u * (c + 1u) + 7u * uInt32(first);
+    if (distance == sizeof(int16)) {
+        int16* codes = reinterpret_cast<int16*>(out);
+        for (uInt64 j = 0; j < count; ++j, v += 7u) codes[j] = int16(uInt16(v));
+        return;
+    }
+    for (uInt64 j = 0; j < count; ++j, v += 7u, out += distance) put(out, int16(uInt16(v)));
 }
 
 // One reader channel's scaler: count samples of the run that starts at the
@@ -107,26 +158,23 @@ public:
         };
         switch (format) {
         case kScaledFloat64:
-            if (kind == kChannelKindCounter) return fill(out, distance, count, first, [c](uInt64 s) {
-                return vqsimCounterValue(c, s);
-            });
+            if (kind == kChannelKindCounter) {
+                if (scale_.edgeCounting)
+                    return fill(out, distance, count, first, [this](uInt64 s) { return counterSampleCount(scale_, s); });
+                return fill(out, distance, count, first, [c](uInt64 s) { return vqsimCounterValue(c, s); });
+            }
             if (scale_.custom) {  // the raw code in volts of the full range, through the channel's scale
                 const tSavedScale& custom = *scale_.custom;
                 return fill(out, distance, count, first, [&](uInt64 s) {
                     return applyScale(custom, -10.0 + 20.0 / 65535.0 * float64(int32(code(s)) + 32768));
                 });
             }
-            if (waveform) {
-                const float64 minVal = scale_.minVal, gain = gain_;
-                return fill(out, distance, count, first, [c, minVal, gain](uInt64 s) {
-                    return minVal + gain * float64(int32(vqsimRawCode(c, s)) + 32768);
-                });
-            }
+            if (waveform) return fillWaveformF64(out, distance, count, first, c, scale_.minVal, gain_);
             return fill(out, distance, count, first, [&](uInt64 s) {
                 return scale_.minVal + gain_ * float64(int32(code(s)) + 32768);
             });
         case kScaledInt16:
-            if (waveform) return fill(out, distance, count, first, [c](uInt64 s) { return vqsimRawCode(c, s); });
+            if (waveform) return fillWaveformI16(out, distance, count, first, c);
             return fill(out, distance, count, first, code);
         case kScaledInt32:
             return fill(out, distance, count, first, [&](uInt64 s) { return int32(code(s)); });
@@ -150,7 +198,8 @@ public:
             }
             return;
         case kScaledCounterU32:
-            return fill(out, distance, count, first, [c](uInt64 s) { return vqsimCounterCount(c, s); });
+            return fill(out, distance, count, first,
+                        [this](uInt64 s) { return uInt32(counterSampleCount(scale_, s)); });
         case kScaledDutyCycleFrequency:
             return fill(out, distance, count, first, [c](uInt64 s) {
                 return tCounterDutyCycleAndFrequencyF64{vqsimPulseDutyCycle(c, s), vqsimPulseFrequency(c, s)};
@@ -436,10 +485,11 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
     std::vector<tRawChannel> raw;
     int32 code = 0;
     {
-        tStateLock lock;
+        tTaskLock lock(reader.record);
         try {
+            std::vector<tInputChannelScale> scales;
             for (uInt32 kind : {kChannelKindAnalog, kChannelKindDigital, kChannelKindCounter}) {
-                std::vector<tInputChannelScale> scales;
+                scales.clear();
                 readerChannelScales(channels, kind, scales);
                 for (size_t i = 0; i < scales.size(); ++i) raw.push_back({kind, uInt32(i), scales[i]});
             }
@@ -453,19 +503,72 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
             return;
         }
     }
+    // When every channel gives its waveform, the codes of a scan are the
+    // previous scan's plus 7 each (in 16 bits): a per-scan add to the codes
+    // of the first sample.
+    bool waveforms = true;
+    for (const tRawChannel& c : raw) waveforms = waveforms && c.kind == kChannelKindAnalog && !c.scale.loopback;
+    std::vector<uInt16> codes;
+    if (waveforms) {
+        try {
+            codes.resize((raw.size() + 7) & ~size_t(7));
+        } catch (...) {
+            return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        }
+    }
     uInt8* out = static_cast<uInt8*>(buffer);
     const uInt64 done = takeSamples(reader, !raw.empty(), count, code, status,
                                     [&](uInt64 position, uInt64 take, uInt64 at) {
                                         uInt8* scan = out + at * raw.size() * sizeof(int16);
-                                        for (uInt64 j = 0; j < take; ++j)
-                                            for (const tRawChannel& c : raw) {
-                                                put(scan, rawCode(c.kind, c.scale, position + j));
-                                                scan += sizeof(int16);
+                                        if (!waveforms) {
+                                            for (uInt64 j = 0; j < take; ++j)
+                                                for (const tRawChannel& c : raw) {
+                                                    put(scan, rawCode(c.kind, c.scale, position + j));
+                                                    scan += sizeof(int16);
+                                                }
+                                            return;
+                                        }
+                                        const size_t n = raw.size(), bytes = n * sizeof(int16);
+                                        for (size_t i = 0; i < n; ++i)
+                                            codes[i] = uInt16(vqsimRawCode(raw[i].scale.signal, position));
+                                        // Eight channels at a time down the scans, the codes in a register.
+                                        const __m128i seven = _mm_set1_epi16(7);
+                                        const size_t whole = n / 8;
+                                        for (size_t g = 0; g < whole; ++g) {
+                                            __m128i group = _mm_loadu_si128(
+                                                reinterpret_cast<const __m128i*>(codes.data() + 8 * g));
+                                            uInt8* at = scan + 16 * g;
+                                            for (uInt64 j = 0; j < take; ++j, at += bytes) {
+                                                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), group);
+                                                group = _mm_add_epi16(group, seven);
                                             }
+                                        }
+                                        for (size_t i = 8 * whole; i < n; ++i) {
+                                            uInt16 value = codes[i];
+                                            uInt8* at = scan + i * sizeof(int16);
+                                            for (uInt64 j = 0; j < take; ++j, at += bytes, value = uInt16(value + 7u))
+                                                put(at, value);
+                                        }
                                     });
     samplesRead = done;
     if (code) VQFRAME_RAISE(status, code);
 }
+
+uInt64 readerAcquired(const tTaskRecord& r) {
+    if (r.state != kTaskRunning) return r.acquiredAtStop;
+    if (r.timing.mode == kTimingOnDemand) return r.samplesRead;  // each read acquires its samples
+    return acquiredAt(r, taskClockNow(r));
+}
+
+uInt64 readerAvailable(const tTaskRecord& r) {
+    if (r.state != kTaskRunning || r.timing.mode == kTimingOnDemand) return 0;
+    const uInt64 acquired = acquiredAt(r, taskClockNow(r));
+    return acquired > r.samplesRead ? acquired - r.samplesRead : 0;
+}
+
+uInt64 readerPosition(const tTaskRecord& r) { return r.samplesRead; }
+
+void readerLeavesRun(tTaskRecord& r) { r.acquiredAtStop = readerAcquired(r); }
 
 int64 MAPICalculateNumberOfSamplesToRead(tTask* task, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPICalculateNumberOfSamplesToRead", status)) return 0;

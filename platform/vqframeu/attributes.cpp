@@ -3,6 +3,7 @@
 // every channel made from the catalogue, the channel attribute lists,
 // transactions, error contexts and verification marks, and test control.
 #include "attribute_catalogue.h"
+#include "simulation_reset.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
 #include "vqframe_saved_internal.h"
@@ -1401,10 +1402,11 @@ void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRI
     if (!resolveChannels(*r, channelNames, channels, status)) return;
     if (index >= channels.size()) return;  // nothing to name
     const std::wstring& name = taskChannelName(*r, channels[index]);
-    wchar_t property[32];
-    swprintf(property, sizeof property / sizeof property[0], L"\nProperty: 0x%X", id);
+    wchar_t property[kPropertyTextSize];
+    propertyText(id, property);
     context.clear();
-    if (!context.append(L"Channel Name: ") || !context.append(name.c_str(), name.size()) || !context.append(property))
+    if (!context.append(L"Channel Name: ") || !context.append(name.c_str(), name.size()) ||
+        !context.append(L"\nProperty: ") || !context.append(property))
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
@@ -1771,3 +1773,5 @@ bool channelKindListed(const char* kinds, const tCreatorRow& creator) {
 }
 
 }  // namespace nVQTASKSVC100
+
+void nVQTASKSVC100::resetAttributeControl() { gEmptyListOnce = false; }

@@ -8,6 +8,7 @@
 // both locks. Passwords are compared and kept here only: the call record and
 // the journal name a password argument by a fixed mask.
 #include "calibration_internal.h"
+#include "device_facts.h"
 #include "task_internal.h"
 #include "vqframe_calibration.h"
 #include "vqframe_channels_internal.h"
@@ -117,7 +118,15 @@ int32 withModel(Body body) {
 int32 findCalDevice(tCalModel& m, const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical,
                     tCalDevice*& device) {
     if (!findDevice(name, canonical)) return kVQFrameErrorUnknownDevice;
-    device = &m.devices[canonical];
+    auto found = m.devices.find(canonical);
+    if (found == m.devices.end()) {
+        // A switch has nothing to calibrate.
+        tCalDevice fresh;
+        const tDeviceFacts* facts = findDeviceFacts(canonical);
+        fresh.supported = !(facts && facts->switchChannels);
+        found = m.devices.emplace(canonical, fresh).first;
+    }
+    device = &found->second;
     return 0;
 }
 
@@ -625,12 +634,22 @@ void vqsimCalReset(void) {
         m.connections.clear();
         m.manualClock = false;
         m.manualSeconds = 0;
+        m.nextHandle = 1;
         return int32(0);
     });
     for (const std::wstring& device : known) {
         forgetDeviceNumber(device, kSelfCalTempProperty);
         forgetDeviceNumber(device, kExtCalTempProperty);
     }
+}
+
+int32 vqsimCalOpenSessions(void) {
+    int32 open = 0;
+    withModel([&](tCalModel& m) {
+        for (const auto& entry : m.devices) open += entry.second.session != 0 ? 1 : 0;
+        return int32(0);
+    });
+    return open;
 }
 
 int32 vqsimCalCallCount(void) {

@@ -80,6 +80,9 @@ struct tDeviceFacts {
     // Loop-back wiring: the last loopbackInputs analog inputs read back the
     // first analog outputs (ai<analogInputs - loopbackInputs + m> reads ao<m>).
     uInt32 loopbackInputs = 0;
+    // The sample timing engines of each kind: how many timed tasks of that
+    // kind the device runs at once (tRateKind order: AI, AO, DI, DO).
+    uInt32 timingEngines[4] = {0, 0, 0, 0};
 };
 
 constexpr float64 kMaxClockDivisor = 4294967295.0;
@@ -117,6 +120,11 @@ void deviceTerminals(const tDeviceFacts& device, std::vector<std::wstring>& out)
 
 // The kinds of channel whose sample clock a device's limits bound.
 enum tRateKind : int32 { kRateAI = 1, kRateAO, kRateDI, kRateDO, kRateCounter };
+// The sample timing engines of a device for channels of a kind (0 for counters,
+// which each time themselves), and the engine's name in a report ("AI sample
+// timing engine").
+uInt32 deviceTimingEngines(const tDeviceFacts& device, int32 rateKind);
+const wchar_t* timingEngineName(int32 rateKind);
 // The highest and lowest sample clock rates of channels of a kind, for
 // channels of that kind on the device.
 void deviceRateLimits(const tDeviceFacts& device, int32 rateKind, uInt32 channels, float64& lowest, float64& highest);

@@ -49,14 +49,16 @@ const tDeviceFacts kDevices[] = {
      // analog, digital and time triggers, counter bits, fastest counter timebase
      {kVal_MultifunctionDAQ, L"SIM-MIO-16", 0x1234, 0x12345678, kVal_PCI, 3, 0, 0, 0,
       L"TB-2706,CB-68LP", "4294967295 12", "0 0", true, true, true, 32, 20000000.0},
-     // ai14 and ai15 read back ao0 and ao1
-     2},
+     // ai14 and ai15 read back ao0 and ao1; one timing engine of each kind
+     2, {1, 1, 1, 1}},
     {L"Dev2", 4, 0, 0, 0, 0, 0, false, true, 0,
      VQ_RANGES(kDev2AIVoltage), VQ_RANGES(kDev2AICurrent), VQ_NO_RANGES, VQ_NO_RANGES,
      250000.0, 250000.0, true, 0.1,
      0.0, 0.0, 0.0, 0.0, 20000000.0, 4294967295ull,
      {kVal_DynamicSignalAcquisition, L"SIM-DSA-4", 0x1235, 0x12345679, kVal_PXI, 6, 15, 1, 2,
-      L"", "", "", true, true, false, 0, 0.0}},
+      L"", "", "", true, true, false, 0, 0.0},
+     // no loop-back; one analog-input timing engine
+     0, {1, 0, 0, 0}},
     {L"Switch1", 0, 0, 0, 0, 0, 0, false, false, 8,
      VQ_NO_RANGES, VQ_NO_RANGES, VQ_NO_RANGES, VQ_NO_RANGES,
      0.0, 0.0, false, 0.0,
@@ -96,6 +98,12 @@ enum : uInt32 {
     kCapCIMaxTimebase = 0x29A0,
     kCapCOMaxSize = 0x29A1,
     kCapCOMaxTimebase = 0x29A2,
+    kCapAISimultaneousSampling = 0x298F,
+    kCapAINumSampTimingEngines = 0x3163,
+    kCapAONumSampTimingEngines = 0x3165,
+    kCapDINumSampTimingEngines = 0x3167,
+    kCapDONumSampTimingEngines = 0x3168,
+    kCapNumTimeTrigs = 0x3141,
 };
 
 // Device properties of the per-property functions the facts give.
@@ -260,8 +268,7 @@ bool terminalExists(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
 }
 
 bool findDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical) {
-    for (const tDeviceFacts& d : kDevices) {
-        if (d.switchChannels) continue;  // a measurement device
+    for (const tDeviceFacts& d : kDevices) {  // a switch is a device too
         const wchar_t* p = name.c_str();
         if (startsWithNoCase(p, name.c_str() + name.size(), d.name) && p == name.c_str() + name.size()) {
             canonical = d.name;
@@ -296,6 +303,11 @@ bool deviceCapabilityFact(const tDeviceFacts& d, uInt32 id, tCapabilityFact& fac
     case kCapAIMaxSingleChanRate: scalarFact(fact, ai, d.aiMaxSingleChanRate); return true;
     case kCapAIMaxMultiChanRate: scalarFact(fact, ai, d.aiMaxMultiChanRate); return true;
     case kCapAIMinRate: scalarFact(fact, ai, d.aiMinRate); return true;
+    case kCapAISimultaneousSampling: scalarFact(fact, ai, d.aiSimultaneous ? 1.0 : 0.0); return true;
+    case kCapAINumSampTimingEngines: scalarFact(fact, ai, deviceTimingEngines(d, kRateAI)); return true;
+    case kCapAONumSampTimingEngines: scalarFact(fact, ao, deviceTimingEngines(d, kRateAO)); return true;
+    case kCapDINumSampTimingEngines: scalarFact(fact, dio, deviceTimingEngines(d, kRateDI)); return true;
+    case kCapDONumSampTimingEngines: scalarFact(fact, dio, deviceTimingEngines(d, kRateDO)); return true;
     case kCapAOMaxRate: scalarFact(fact, ao, d.aoMaxRate); return true;
     case kCapAOMinRate: scalarFact(fact, ao, d.aoMinRate); return true;
     case kCapDIMaxRate: scalarFact(fact, dio, d.diMaxRate); return true;
@@ -306,8 +318,9 @@ bool deviceCapabilityFact(const tDeviceFacts& d, uInt32 id, tCapabilityFact& fac
     case kCapAOCurrentRngs: rangesFact(fact, d.aoCurrentRanges); return true;
     case kCapAnlgTrigSupported: scalarFact(fact, true, d.identity.analogTriggers ? 1.0 : 0.0); return true;
     case kCapDigTrigSupported: scalarFact(fact, true, d.identity.digitalTriggers ? 1.0 : 0.0); return true;
-    // A device without time triggers lacks the capability.
-    case kCapTimeTrigSupported: scalarFact(fact, d.identity.timeTriggers, 1.0); return true;
+    // Every device answers whether it has time triggers, and how many.
+    case kCapTimeTrigSupported: scalarFact(fact, true, d.identity.timeTriggers ? 1.0 : 0.0); return true;
+    case kCapNumTimeTrigs: scalarFact(fact, true, d.identity.timeTriggers ? 1.0 : 0.0); return true;
     case kCapAISampModes: listFact(fact, ai, kTimedSampModes); return true;
     case kCapAOSampModes: listFact(fact, ao, kTimedSampModes); return true;
     case kCapCISampModes:
@@ -372,7 +385,10 @@ bool deviceFactText(const tDeviceFacts& d, uInt32 id, std::wstring& text) {
 bool deviceFactNames(const tDeviceFacts& d, uInt32 id, std::vector<std::wstring>& names) {
     names.clear();
     switch (id) {
-    case kDevAIPhysicalChans: numbered(d, L"ai", d.analogInputs, names); return true;
+    case kDevAIPhysicalChans:  // the built-in temperature sensor is an analog input too
+        numbered(d, L"ai", d.analogInputs, names);
+        if (d.tempSensor) names.push_back(std::wstring(d.name) + L"/" + kTempSensor);
+        return true;
     case kDevAOPhysicalChans: numbered(d, L"ao", d.analogOutputs, names); return true;
     case kDevCIPhysicalChans:
     case kDevCOPhysicalChans: numbered(d, L"ctr", d.counters, names); return true;
@@ -453,6 +469,19 @@ void deviceRateLimits(const tDeviceFacts& d, int32 rateKind, uInt32 channels, fl
     default:  // digital input, and counters clocked from the digital lines
         highest = d.diMaxRate;
         return;
+    }
+}
+
+uInt32 deviceTimingEngines(const tDeviceFacts& d, int32 rateKind) {
+    return rateKind >= kRateAI && rateKind <= kRateDO ? d.timingEngines[rateKind - kRateAI] : 0;
+}
+
+const wchar_t* timingEngineName(int32 rateKind) {
+    switch (rateKind) {
+    case kRateAI: return L"AI sample timing engine";
+    case kRateAO: return L"AO sample timing engine";
+    case kRateDI: return L"DI sample timing engine";
+    default: return L"DO sample timing engine";
     }
 }
 
@@ -556,7 +585,8 @@ std::string deviceFactsMarkdown() {
                 inputs = "| input ranges |", outputs = "| output ranges |", inputRate = "| input rate |",
                 outputRate = "| output, digital rate |", clock = "| sample clock |",
                 finite = "| finite samples per channel |", product = "| product |", bus = "| bus |",
-                modes = "| sample modes |", triggers = "| triggers |", counters = "| counters |";
+                modes = "| sample modes |", triggers = "| triggers |", counters = "| counters |",
+                engines = "| sample timing engines |";
     for (const tDeviceFacts* d : daq) {
         const std::string name = narrow(d->name);
         header += " `" + name + "` |";
@@ -603,6 +633,13 @@ std::string deviceFactsMarkdown() {
         addKind(i.digitalTriggers, "digital");
         addKind(i.timeTriggers, "time");
         triggers += " " + (kinds.empty() ? std::string("none") : kinds) + " |";
+        std::string engineList;
+        static const char* const kKinds[] = {"AI", "AO", "DI", "DO"};
+        for (int32 kind = kRateAI; kind <= kRateDO; ++kind)
+            if (const uInt32 n = deviceTimingEngines(*d, kind))
+                engineList += (engineList.empty() ? "" : ", ") + std::string(kKinds[kind - kRateAI]) + " " +
+                              std::to_string(n);
+        engines += " " + (engineList.empty() ? std::string("none") : engineList) + " |";
         if (d->counters) {
             snprintf(text, sizeof text, " %u bits, timebases up to %g MHz |", i.counterBits, i.counterMaxTimebase / 1e6);
             counters += text;
@@ -612,10 +649,25 @@ std::string deviceFactsMarkdown() {
     }
     std::string md = header + "\n" + rule + "\n" + channels + "\n" + terminals + "\n" + inputs + "\n" + outputs + "\n" +
                      inputRate + "\n" + outputRate + "\n" + clock + "\n" + finite + "\n" + product + "\n" + bus + "\n" +
-                     modes + "\n" + triggers + "\n" + counters + "\n\n";
+                     modes + "\n" + triggers + "\n" + counters + "\n" + engines + "\n\n";
+    md += "`DevAIMaxMultiChanRate` is the highest sample clock rate of a task of several analog inputs: per channel "
+          "on a device that samples its inputs simultaneously (`DevAISimultaneousSamplingSupported` 1), the total that "
+          "the channels of a task share on one that does not (n channels, each at most 1/n of it); "
+          "`DevAIMaxSingleChanRate` that of a task of one. A trigger of a kind that the device lacks reads 0 in its "
+          "capability (`DevTimeTrigSupported` …) and is refused (-200920) when it is configured and when the task "
+          "is started.\n\n"
+          "A task reserves what it runs on when it is reserved, committed or started: its physical channels, and "
+          "with a sample clock one sample timing engine of its channels' kind on each of its devices "
+          "(`DevAINumSampTimingEngines` …; a counter times itself). Another task that needs one of them is refused "
+          "(-200919, naming the device, the resource and the task that holds it) and left as it was. A stop gives "
+          "back what the start took (the task goes back to the state before the start), an unreserve, an abort or a "
+          "clear gives back all.\n\n";
     for (const tDeviceFacts* d : switches)
         md += "`" + narrow(d->name) + "` (" + productText(d->identity) + ", " + busText(d->identity) +
-              ") is a switch with channels `" + span("ch", d->switchChannels) + "` and the common `com0`.\n\n";
+              ") is a switch with channels `" + span("ch", d->switchChannels) +
+              "` and the common `com0`, and a device of the system: listed in `SysDevNames`, with its identity and "
+              "bus properties; it has no inputs, outputs, counters or terminals (their lists are empty, their "
+              "capabilities missing, its trigger capabilities 0) and cannot be calibrated (-200530).\n\n";
     snprintf(text, sizeof text,
              "What an input reads depends on its physical channel alone, not on its place in the task, and each start "
              "begins again at sample 0 (sample j is the j-th of the run, at j divided by the rate):\n\n"
@@ -637,7 +689,11 @@ std::string deviceFactsMarkdown() {
     }
     md += "- `port<p>`: line k carries bit k of the port value 37(p + 1) + 11j; a channel of lines reads its lines "
           "from its first one up (a line channel one bit).\n"
-          "- `ctr<n>`: a count of 1000(n + 1) + 3j (a float64 read 1000(n + 1) + j/4); "
+          "- `ctr<n>`: a counter input counts the 1000 edges a second of its input from its initial count, in its "
+          "count direction, modulo 2^32: sample j of a run clocked at r reads the count after floor(1000j / r) "
+          "edges, a read without a sample clock the count at the moment of the read; either is what `CICount` "
+          "reports at that moment. A float64 read of an edge-counting channel gives the same count, of another "
+          "counter input 1000(n + 1) + j/4; "
           "pulses of 100(n + 1) + j Hz at a duty cycle of (n + 1)/16 + (j mod 16)/512, high for (n + 1)/2 + j/8 s "
           "and low for (n + 1)/4 + j/16 s.\n";
     return md;

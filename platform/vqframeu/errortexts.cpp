@@ -3,7 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "simulation_reset.h"
 #include "task_internal.h"
+#include "vqattribute_names.h"
 #include "vqframe_errres.h"
 
 namespace nVQTASKSVC100 {
@@ -43,7 +45,35 @@ struct tLanguageText {
     nVQSTRING100::tCaseInsensitiveBasicString text;
 };
 
+// Texts of the other languages, made on first use and kept until a reset.
+tLanguageText* gMade[sizeof kStatusTexts / sizeof kStatusTexts[0]][6] = {};
+SRWLOCK gMadeLock = SRWLOCK_INIT;
+
 }  // namespace
+
+void resetStatusTexts() {
+    AcquireSRWLockExclusive(&gMadeLock);
+    for (auto& row : gMade)
+        for (tLanguageText*& slot : row) {
+            if (!slot) continue;
+            slot->~tLanguageText();
+            _memDelete(slot);
+            slot = nullptr;
+        }
+    ReleaseSRWLockExclusive(&gMadeLock);
+}
+
+void propertyText(uInt32 id, wchar_t (&out)[kPropertyTextSize]) {
+    int n = swprintf(out, kPropertyTextSize, L"0x%X", id);
+    size_t at = n > 0 ? size_t(n) : 0;
+    const char* name = nVQATTRID::attributeName(id);
+    if (!name || at + 4 >= kPropertyTextSize) return;
+    out[at++] = L' ';
+    out[at++] = L'(';
+    for (; *name && at + 2 < kPropertyTextSize; ++name) out[at++] = wchar_t(uInt8(*name));
+    out[at++] = L')';
+    out[at] = 0;
+}
 
 const wchar_t* MAPIGetStatusString(int32 code, int32 language, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIGetStatusString", status)) return nullptr;
@@ -51,12 +81,9 @@ const wchar_t* MAPIGetStatusString(int32 code, int32 language, nVQSTATUS100::tSt
     for (const tStatusText& entry : kStatusTexts) {
         if (entry.code != code) continue;
         if (language == kStatusStringDefault) return entry.text;
-        // Texts of the other languages are made once and kept for the process.
-        static tLanguageText* made[sizeof kStatusTexts / sizeof kStatusTexts[0]][6] = {};
-        static SRWLOCK lock = SRWLOCK_INIT;
         size_t index = size_t(&entry - kStatusTexts);
-        AcquireSRWLockExclusive(&lock);
-        tLanguageText*& slot = made[index][language];
+        AcquireSRWLockExclusive(&gMadeLock);
+        tLanguageText*& slot = gMade[index][language];
         if (!slot) {
             void* memory = _memNewUsingCRT(sizeof(tLanguageText), 0, nullptr);
             if (memory) {
@@ -65,7 +92,7 @@ const wchar_t* MAPIGetStatusString(int32 code, int32 language, nVQSTATUS100::tSt
             }
         }
         const wchar_t* text = slot && !slot->text.allocationFailed() ? slot->text.c_str() : nullptr;
-        ReleaseSRWLockExclusive(&lock);
+        ReleaseSRWLockExclusive(&gMadeLock);
         if (!text) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return text;
     }
@@ -91,6 +118,7 @@ const tKeyLabel kKeyLabels[] = {
     {130, L"Superseded Function"}, {210, L"Samples per Channel"}, {212, L"Index"},     {271, L"Count Given"},
     {314, L"Device Count"},    {414, L"Entries Found"},   {415, L"Array Size"},
     {520, L"Channel Name"},    {521, L"Maximum Value"},   {522, L"Minimum Value"},      {523, L"Device"},    {64, L"Scale Name"},
+    {530, L"Resource"},        {531, L"Held by Task"},
 };
 
 bool appendText(tCaseInsensitiveBasicString& out, const wchar_t* text, tStatus2& status) {
@@ -174,9 +202,9 @@ public:
     void int64Text(int64 v, nVQSTATUS100::tWideString& t) override { number(v, t); }
     void stringText(const nVQSTATUS100::tWideString& v, nVQSTATUS100::tWideString& t) override { t.append(v.c_str()); }
     void propertyIDText(uInt32 id, nVQSTATUS100::tWideString& t) override {
-        wchar_t digits[16];
-        swprintf(digits, 16, L"0x%X", id);
-        t.append(digits);
+        wchar_t text[nVQTASKSVC100::kPropertyTextSize];
+        nVQTASKSVC100::propertyText(id, text);
+        t.append(text);
     }
     nVQSTATUS100::iReportableTranslatorForI64* getI64Extension() override { return this; }
 
@@ -187,6 +215,30 @@ private:
         t.append(digits);
     }
 };
+
+// The report item of a property identifier. An identifier given as a plain
+// number (not as a property identifier, which names itself) is named after it.
+constexpr uInt32 kPropertyItemKey = 43;
+void appendPropertyName(tCaseInsensitiveBasicString& out, size_t valueAt, tStatus2& status) {
+    const wchar_t* value = out.c_str() + valueAt;
+    if (!*value) return;
+    uInt64 id = 0;
+    for (const wchar_t* c = value; *c; ++c) {
+        if (*c < L'0' || *c > L'9' || id > 0xFFFFFFFFu) return;
+        id = id * 10 + uInt64(*c - L'0');
+    }
+    if (id > 0xFFFFFFFFu) return;
+    const char* name = nVQATTRID::attributeName(uInt32(id));
+    if (!name) return;
+    wchar_t text[nVQTASKSVC100::kPropertyTextSize];
+    size_t at = 0;
+    text[at++] = L' ';
+    text[at++] = L'(';
+    for (; *name && at + 2 < sizeof text / sizeof text[0]; ++name) text[at++] = wchar_t(uInt8(*name));
+    text[at++] = L')';
+    text[at] = 0;
+    appendText(out, text, status);
+}
 
 const nVQSTATUS100::tStatus2Description* descriptionOf(const tStatus2& status) {
     if (!status.impl) return nullptr;
@@ -237,9 +289,12 @@ void tErrorReporter::createErrorReport(const tStatus2& status, const wchar_t* ta
     if (const nVQSTATUS100::tStatus2Description* description = descriptionOf(status)) {
         tPlainTranslator translator;
         for (size_t i = 0; i < description->getReportItemCount() && own.isNotFatal(); ++i) {
-            appendLabel(pack, description->getReportItemKey(i), own, out);
+            const uInt32 key = description->getReportItemKey(i);
+            appendLabel(pack, key, own, out);
             appendText(out, L": ", own);
+            const size_t valueAt = out.size();
             description->getReportItemValue(i)->translate(translator, out, own);
+            if (key == kPropertyItemKey) appendPropertyName(out, valueAt, own);
             appendText(out, L"\n", own);
         }
     }

@@ -189,6 +189,13 @@ uInt64 pendingNow(const tTaskRecord& r, const tWriterState& w, float64 now) {
     return queued - (generated < queued ? generated : queued);
 }
 
+// The samples per channel the writer's buffer holds: the size test control
+// gave it, else the output buffer size set for the task; 0: no bound.
+uInt64 writerBound(const tTaskRecord& r, const tWriterState& w) {
+    if (r.timing.mode == kTimingOnDemand) return 0;  // generated at once
+    return w.bufferLimit ? w.bufferLimit : r.outputBufferSize;
+}
+
 uInt64 pendingAt(const tTaskRecord& r, tWriterState& w, float64 now) {
     if (r.timing.mode == kTimingOnDemand) return 0;  // no sample clock: generated at once
     const uInt32 run = queuingRun(r);
@@ -222,13 +229,19 @@ void generate(tWriterState& w, uInt64 count, uInt64& written, nVQSTATUS100::tSta
     while (status.isNotFatal() && (code = writeStopReason(r, aborts)) == 0) {
         const float64 now = taskClockNow(r);
         const uInt64 pending = pendingAt(r, w, now);
+        const uInt32 run = queuingRun(r);
+        if (w.writtenRun != run) {
+            w.writtenRun = run;
+            w.written = 0;
+        }
         uInt64 room = count - done;
-        if (w.bufferLimit && r.timing.mode != kTimingOnDemand)
-            room = pending >= w.bufferLimit ? 0 : (w.bufferLimit - pending < room ? w.bufferLimit - pending : room);
+        if (const uInt64 bound = writerBound(r, w))
+            room = pending >= bound ? 0 : (bound - pending < room ? bound - pending : room);
         if (room) {
             if (!take(done, room)) break;
             done += room;
             w.queued += room;
+            w.written += room;
             continue;
         }
         if (done == count) break;
@@ -393,9 +406,27 @@ bool outputsEnterRun(tTaskRecord& record) {
     return true;
 }
 
+uInt64 writerGenerated(const tTaskRecord& r, const tWriterState& w) {
+    if (r.state != kTaskRunning) return w.generatedAtStop;
+    if (r.timing.mode == kTimingOnDemand) return w.writtenRun == r.runCount ? w.written : 0;
+    return queuedNow(r, w) - pendingNow(r, w, taskClockNow(r));
+}
+
+uInt64 writerPosition(const tTaskRecord& r, const tWriterState& w) {
+    return w.writtenRun == queuingRun(r) ? w.written : 0;
+}
+
+uInt64 writerSpace(const tTaskRecord& r, const tWriterState& w) {
+    const uInt64 bound = writerBound(r, w);
+    if (!bound) return ~uInt64(0);
+    const uInt64 pending = pendingNow(r, w, taskClockNow(r));
+    return bound > pending ? bound - pending : 0;
+}
+
 void outputsLeaveRun(tTaskRecord& record) {
     tWriterState* w = taskWriterState(record);
     std::vector<tOutputChannel> all;
+    if (w) w->generatedAtStop = writerGenerated(record, *w);
     if (!w || !outputLevels(*w, all)) return;
     for (size_t i = 0; i < all.size(); ++i) {
         bool complete = false;

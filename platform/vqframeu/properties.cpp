@@ -16,6 +16,7 @@
 #include "vqframe_saved_internal.h"
 #include "switch_model.h"
 #include "services_internal.h"
+#include "simulation_reset.h"
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -316,6 +317,8 @@ void forgetDeviceNumber(const std::wstring& device, uInt32 id) {
     gDeviceProperties.erase(device.c_str(), device.size(), id);
 }
 
+void resetDeviceProperties() { gDeviceProperties.clear(); }
+
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32& value,
                  nVQSTATUS100::tStatus2& status) {
     numberGet(device, row, value, status);
@@ -389,8 +392,15 @@ void propertyGet(const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& v
     if (row.id == kSysGlobalChans) return savedGlobalChannelNames(value, status);
     if (row.id == kSysTasks) return savedTaskNames(value, status);
     constexpr uInt32 kSysDevNames = 0x193B;  // the built-in devices, then the network devices added
-    if (!defaultEntries(row.text, value) || (row.id == kSysDevNames && !appendNetworkDeviceNames(value)))
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    if (row.id == kSysDevNames) {
+        value.clear();
+        bool failed = false;
+        for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd() && !failed; ++d)
+            failed = !value.push_back(nVQSTRING100::tCaseInsensitiveBasicString(d->name)) || value.back().allocationFailed();
+        if (failed || !appendNetworkDeviceNames(value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return;
+    }
+    if (!defaultEntries(row.text, value)) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tTextPropertyRow& row,
                  nVQSTRING100::tWideStringVector& value, nVQSTATUS100::tStatus2& status) {

@@ -3,6 +3,7 @@
 
 #include "device_facts.h"
 #include "services_internal.h"
+#include "simulation_reset.h"
 #include "task_internal.h"
 #include "vqframe_services.h"
 #include "vqsim.h"
@@ -114,6 +115,12 @@ const tDeviceFacts* findSwitch(const std::wstring& name) {
     size_t start = !name.empty() && name[0] == L'/' ? 1 : 0;
     const tDeviceFacts* d = findDeviceFacts(name.c_str() + start, name.size() - start);
     return d && d->switchChannels ? d : nullptr;
+}
+
+// Why a device name names no switch: a device without switch channels is no
+// switch; another name names no device.
+int32 noSwitchCode(const std::wstring& name) {
+    return findDeviceFacts(name) ? int32(kVQFrameErrorNotASwitch) : int32(kVQFrameErrorUnknownDevice);
 }
 
 // With the lock held: the index of a channel of the switch's topology.
@@ -354,7 +361,7 @@ int32 canonicalSwitchChannel(const nVQSTRING100::tCaseInsensitiveBasicString& na
 int32 canonicalSwitchDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical) {
     try {
         const tDeviceFacts* d = findSwitch(wide(name));
-        if (!d) return kVQFrameErrorUnknownDevice;
+        if (!d) return noSwitchCode(wide(name));
         canonical = d->name;
         return 0;
     } catch (...) {
@@ -399,8 +406,7 @@ void MAPISwitchSetTopologyAndReset(const nVQSTRING100::tCaseInsensitiveBasicStri
                                    nVQSTATUS100::tStatus2& status) {
     switchOperation("MAPISwitchSetTopologyAndReset", status, [&] {
         const tDeviceFacts* d = findSwitch(wide(device));
-        if (!d)
-            return findDeviceFacts(wide(device)) ? int32(kVQFrameErrorNotASwitch) : int32(kVQFrameErrorUnknownDevice);
+        if (!d) return noSwitchCode(wide(device));
         const std::wstring name = wide(topology);
         for (int t = kMux; t <= kIndependent; ++t) {
             if (!sameText(name, kTopologyNames[t])) continue;
@@ -555,7 +561,7 @@ void MAPISwitchWaitForSettling(const nVQSTRING100::tCaseInsensitiveBasicString& 
                                nVQSTATUS100::tStatus2& status) {
     switchOperation("MAPISwitchWaitForSettling", status, [&] {
         const tDeviceFacts* d = findSwitch(wide(device));
-        if (!d) return int32(kVQFrameErrorUnknownDevice);
+        if (!d) return noSwitchCode(wide(device));
         switchOf(d).settled = true;
         return int32(0);
     });
@@ -585,7 +591,7 @@ void MAPISwitchDisconnectAll(const nVQSTRING100::tCaseInsensitiveBasicString& de
                              nVQSTATUS100::tStatus2& status) {
     switchOperation("MAPISwitchDisconnectAll", status, [&] {
         const tDeviceFacts* d = findSwitch(wide(device));
-        if (!d) return int32(kVQFrameErrorUnknownDevice);
+        if (!d) return noSwitchCode(wide(device));
         tSwitch& s = switchOf(d);
         for (tRelay& r : s.relays) r.closed = false;
         settle(s, waitForSettling);
@@ -596,8 +602,7 @@ void MAPISwitchDisconnectAll(const nVQSTRING100::tCaseInsensitiveBasicString& de
 }  // namespace nVQTASKSVC100
 
 // ---- Test control ----
-extern "C" void vqsimSwitchReset(void) {
-    using namespace nVQTASKSVC100;
+void nVQTASKSVC100::resetSwitches() {
     tSwitchLock lock;
     if (gSwitches) gSwitches->clear();
 }

@@ -40,6 +40,8 @@ enum tReportKey : uInt32 {
     kReportMaximum = 521,
     kReportMinimum = 522,
     kReportDevice = 523,
+    kReportResource = 530,     // a device's resource: a physical channel or a timing engine
+    kReportHoldingTask = 531,  // the task that holds it
 };
 // A refusal is built on the stack (no heap): its items are copied into a
 // status description only when it is raised. Numbers of a physical quantity
@@ -90,6 +92,10 @@ inline bool sameNameW(const nVQSTRING100::tCaseInsensitiveBasicString& a,
 // The decimal digits of number, written to out; their count.
 constexpr size_t kDecimalDigits = 10;
 size_t decimalText(uInt32 number, wchar_t (&out)[kDecimalDigits]);
+// How a report names a property: its identifier, and its name where a row
+// has it ("0x17DE (AIMin)"), always NUL-terminated.
+constexpr size_t kPropertyTextSize = 80;
+void propertyText(uInt32 id, wchar_t (&out)[kPropertyTextSize]);
 // Appends the names of a comma-separated list (white space around names
 // removed, empty entries dropped) to out; false when an allocation failed.
 bool splitNameListW(const wchar_t* text, size_t n, nVQSTRING100::tWideStringList& out);
@@ -214,6 +220,7 @@ struct tTaskRecord {
     tTaskOperations* operations = nullptr;  // devops.cpp: NULL until a task or device operation needs it
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
     uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
+    uInt64 acquiredAtStop = 0;          // per channel by the last stop (acquisition.cpp)
     std::atomic<bool> attributesVerified{false};  // verifyAttributes since the last setAttributeStateNotVerified
     uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
     tTaskAttributeObjects* attributeObjects = nullptr;  // NULL until first asked for
@@ -372,6 +379,10 @@ void destroyTaskOperations(tTaskRecord& record);
 bool startsWithoutChannels(const tTaskRecord& record);
 // The device of a watchdog task (its timing, device and line attributes live there), or NULL.
 const std::wstring* watchdogDevice(const tTaskRecord& record);
+// With the state lock held: the switches a scan-list task's list names, in
+// order of first use (its scan settings live on their device objects); none
+// for another task. False when an allocation failed.
+bool scanListDevices(const tTaskRecord& record, std::vector<std::wstring>& out);
 
 // ---- Events (events.cpp), called without the state lock ----
 // Queues the events that the task clocks have made due (after a start, a

@@ -216,6 +216,26 @@ tRefusal checkTimingAgainstDevices(const tTaskRecord& r, const tTaskTiming& timi
     return tRefusal();
 }
 
+// A trigger against the task's devices: each device of a channel must offer
+// the kind (analog, digital or time). None for a trigger that is off.
+tRefusal checkTriggerAgainstDevices(const tTaskRecord& r, int32 group, int32 type) {
+    if (group == kGroupSampleTiming || type == kVal_None) return tRefusal();
+    std::vector<tTaskDeviceUse> uses;
+    taskDeviceUses(r, uses);
+    for (const tTaskDeviceUse& use : uses) {
+        const tDeviceIdentity& offers = use.device->identity;
+        const bool has = type == kVal_Time                                       ? offers.timeTriggers
+                         : type == kVal_DigEdge || type == kVal_DigPattern ? offers.digitalTriggers
+                                                                                 : offers.analogTriggers;
+        if (!has)
+            return tRefusal(kVQFrameErrorTriggerNotSupported)
+                .text(kReportDevice, use.device->name, wcslen(use.device->name))
+                .property(kTypeAttribute[group])
+                .integer(kReportValueGiven, type);
+    }
+    return tRefusal();
+}
+
 // The rate the task's sample clock makes of a requested rate: that of the
 // first device's timebase; unchanged for a task whose channels name no device.
 float64 taskClockRate(const tTaskRecord& r, float64 rate) {
@@ -254,6 +274,7 @@ void configure(const tTimingConfig& config, tTask* task, const tArgValue* values
     int32 code = 0;
     try {
         if (!refusal && config.check) refusal = tRefusal(config.check(*r, values));
+        if (!refusal) refusal = checkTriggerAgainstDevices(*r, config.group, config.type);
         if (!refusal && config.group == kGroupSampleTiming) {
             timing = acquisitionTiming(config, values);
             const uInt32 ratePosition =
@@ -295,6 +316,10 @@ void configure(const tTimingConfig& config, tTask* task, const tArgValue* values
 
 tRefusal verifyTaskTiming(tTaskRecord& record) {
     try {
+        // A channel added since the triggers were configured may lack them.
+        for (int32 g = 0; record.timingSettings && g < kGroupCount; ++g)
+            if (const tTimingConfig* config = record.timingSettings->groups[g].config)
+                if (tRefusal refused = checkTriggerAgainstDevices(record, g, config->type)) return refused;
         return checkTimingAgainstDevices(record, record.timing, 0, 0);
     } catch (...) {
         return tRefusal(kVQFrameErrorOutOfMemory);

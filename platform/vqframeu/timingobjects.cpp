@@ -138,11 +138,15 @@ tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
         tSet reader, writer;
         if (!o.reader && r.task.reader) {
             reader.reset(makeAttributeSet(VQ_ROWS(kReaderCatalogue)));
-            if (!reader || !addBorrowedAttribute(reader.get(), &r.readTimeout.attribute)) return nullptr;
+            if (!reader || !addBorrowedAttribute(reader.get(), &r.readTimeout.attribute) ||
+                !attachStreamStatus(reader.get(), &r.task, false))
+                return nullptr;
         }
         if (!o.writer && r.task.writer) {
             writer.reset(makeAttributeSet(VQ_ROWS(kWriterCatalogue)));
-            if (!writer || !addBorrowedAttribute(writer.get(), &r.writeTimeout.attribute)) return nullptr;
+            if (!writer || !addBorrowedAttribute(writer.get(), &r.writeTimeout.attribute) ||
+                !attachStreamStatus(writer.get(), &r.task, true))
+                return nullptr;
         }
         o.timing.reserve(o.timing.size() + timing.size());
         o.devices.reserve(o.devices.size() + settings.size());
@@ -375,11 +379,11 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
         return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
     }
     if (index >= names.size()) return;
-    wchar_t property[32];
-    swprintf(property, sizeof property / sizeof property[0], L"\nProperty: 0x%X", id);
+    wchar_t property[kPropertyTextSize];
+    propertyText(id, property);
     context.clear();
     if (!context.append(L"Physical Channel Name: ") || !context.append(names[index].c_str(), names[index].size()) ||
-        !context.append(property))
+        !context.append(L"\nProperty: ") || !context.append(property))
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
@@ -544,6 +548,10 @@ int32 saveTaskObjects(tTaskRecord& record, std::vector<tSavedObject>& out) {
             saved.kind = kind;
             saved.name = name;
             attributeChanges(set, fresh.get(), saved.attributes);
+            if (kind == kSavedReader || kind == kSavedWriter)  // a run's status is no setting
+                for (size_t i = saved.attributes.size(); i-- > 0;)
+                    if (isStreamStatusAttribute(saved.attributes[i].id))
+                        saved.attributes.erase(saved.attributes.begin() + ptrdiff_t(i));
             if (!name.empty() || !saved.attributes.empty()) out.push_back(std::move(saved));
         };
         if (std::vector<tNamedSet>* sets = namedSets(*o, kind)) {

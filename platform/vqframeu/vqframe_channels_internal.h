@@ -166,6 +166,13 @@ void taskDeviceUses(const tTaskRecord& record, std::vector<tTaskDeviceUse>& out)
 // With the state lock held (timing.cpp): the task's sample timing against
 // its devices (rate for the channel count, finite samples). None when it passes.
 tRefusal verifyTaskTiming(tTaskRecord& record);
+// With the state lock held (channels.cpp): the first physical channel of the
+// record's channels that a channel of other uses too (canonical), or NULL.
+const std::wstring* sharedPhysicalChannel(const tTaskRecord& record, const tTaskRecord& other);
+// With the state lock held (reservations.cpp): why the task cannot reserve
+// what it needs to run (a physical channel, or the device's last timing
+// engine of its kind, held by another task), or none.
+tRefusal reservationRefusal(const tTaskRecord& record);
 
 // ---- Reading (acquisition.cpp) ----
 // The limits a channel was created with: the minVal and maxVal it was given,
@@ -186,6 +193,19 @@ void rawScalingCoefficients(const tChannelRange& range, float64 (&c)[2]);
 // highest, and gives what the scale makes of that.
 struct tSavedScale;
 struct tReaderScale;
+// A counter input's count (counterstatus.cpp): from its initial count in its
+// direction, modulo its counter's size. What CICount reports and what the
+// reads give are both counterCountAfter of the edges its input made: those of
+// the seconds of the run (counterEdgesIn) up to the read or the sample.
+struct tCounterInput {
+    float64 initial = 0.0;
+    bool down = false;
+    float64 size = 4294967296.0;
+};
+struct tChannelAttributes;
+tCounterInput counterInputOf(const tChannelAttributes* set, const std::wstring& physical);
+float64 counterEdgesIn(float64 seconds);
+float64 counterCountAfter(const tCounterInput& input, float64 edges);
 struct tInputChannelScale {
     float64 minVal;
     float64 maxVal;
@@ -199,7 +219,20 @@ struct tInputChannelScale {
     // An analog input wired to an analog output: every sample reads level.
     bool loopback = false;
     float64 level = 0.0;
+    // A counter input: its count, whether a float64 read gives it too (an
+    // edge-counting channel), and when its samples are taken: sample j after
+    // j × samplePeriod seconds of the run, or (no sample clock, samplePeriod
+    // 0) every one at readSeconds, the run's seconds at the read.
+    tCounterInput count;
+    bool edgeCounting = false;
+    float64 samplePeriod = 0.0;
+    float64 readSeconds = 0.0;
 };
+// The count of sample j of a counter input.
+inline float64 counterSampleCount(const tInputChannelScale& scale, uInt64 sample) {
+    return counterCountAfter(scale.count, counterEdgesIn(scale.samplePeriod > 0.0 ? float64(sample) * scale.samplePeriod
+                                                                                   : scale.readSeconds));
+}
 // With the state lock held: the scale of each of the reader's channels of the
 // kind, in task order.
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out);
@@ -386,6 +419,23 @@ const std::wstring& taskChannelPhysicalName(const tTaskRecord& record, size_t in
 // counts, output state, pulses done, terminal count reached); a channel that
 // has them keeps them. False when out of memory.
 bool attachCounterStatus(tTaskRecord& record);
+// The reader's (writer false) or writer's status attributes of the set
+// (streamstatus.cpp) get the values the simulation works out when they are
+// read; false when out of memory. Whether id is one of them: a saved task
+// keeps none of them, since they describe a run, not a setting.
+bool attachStreamStatus(tChannelAttributes* set, tTask* task, bool writer);
+bool isStreamStatusAttribute(uInt32 id);
+// With the task's lock or the state lock held (acquisition.cpp), in samples
+// per channel: what the reader acquired since the last start (a stopped
+// task: by its stop), what a read can take at once (0 while the task does
+// not run, and without a sample clock, where a read acquires its samples),
+// and its read position (the samples read since the last start).
+uInt64 readerAcquired(const tTaskRecord& record);
+uInt64 readerAvailable(const tTaskRecord& record);
+uInt64 readerPosition(const tTaskRecord& record);
+// With the state lock held (tasks.cpp), as a running task stops: the reader
+// keeps what the run acquired.
+void readerLeavesRun(tTaskRecord& record);
 
 // ---- Enumerations and devices of the task and device operations ----
 // Whether value is a member of the enumeration (kEnum_tLevel of vqframe_enums_internal.h).

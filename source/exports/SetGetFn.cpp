@@ -8,6 +8,7 @@
 // lock: the accessor does both under its own name. They raise only for an
 // identifier without a row (-200233), a read-only row of a set (-200231) and a
 // row without a reset (-200236), with report item 43 = the identifier.
+#include "argumentSlots.h"
 #include "frame.h"
 #include "statusCodes.h"
 #include "vqcbind.h"
@@ -91,9 +92,9 @@ constexpr size_t leadCount(tAddress address) {
 }
 
 // One argument of the accessor, in parameter order (a braced list evaluates
-// in order, so the variable arguments are read in order too).
+// in order, so the variable arguments are taken in order too).
 template <class P>
-P argument(size_t index, size_t leads, tOperation op, const tLead& lead, void* value, va_list* args) {
+P argument(size_t index, size_t leads, tOperation op, const tLead& lead, void* value, tArgumentSlots& slots) {
     if (index < leads) {
         if constexpr (std::is_same_v<P, TaskHandle>) return lead.task;
         else if constexpr (std::is_same_v<P, const char*>) return lead.text;
@@ -105,22 +106,21 @@ P argument(size_t index, size_t leads, tOperation op, const tLead& lead, void* v
         if constexpr (std::is_pointer_v<P>) {
             if (position == 0) return static_cast<P>(value);
         } else if constexpr (std::is_same_v<P, uInt32>) {
-            if (position == 1) return args ? va_arg(*args, uInt32) : 0;
+            if (position == 1) return slots.present() ? slots.next<uInt32>() : 0;
         }
         return P();
     }
-    if (!args) return P();
+    if (!slots.present()) return P();
     // Set: one value of the accessor's type; an array's pointer, then its count.
-    if constexpr (std::is_same_v<P, float64>) return va_arg(*args, double);
-    else if constexpr (std::is_pointer_v<P>) return static_cast<P>(va_arg(*args, void*));
-    else return va_arg(*args, P);
+    return slots.next<P>();
 }
 
 template <class... A, size_t... I>
 int32 callWith(int32 (*accessor)(A...), std::index_sequence<I...>, tAddress address, tOperation op,
-               const tLead& lead, void* value, va_list* args) {
+               const tLead& lead, void* value, const void* parmInfo) {
     const size_t leads = leadCount(address);
-    std::tuple<A...> values{argument<A>(I, leads, op, lead, value, args)...};
+    tArgumentSlots slots(parmInfo);
+    std::tuple<A...> values{argument<A>(I, leads, op, lead, value, slots)...};
     return std::apply(accessor, values);
 }
 
@@ -129,18 +129,18 @@ struct tInvoke {
     tOperation op;
     const tLead& lead;
     void* value;
-    va_list* args;
+    const void* parmInfo;
 
     template <class... A>
     int32 operator()(int32 (*accessor)(A...)) const {
-        return callWith(accessor, std::index_sequence_for<A...>(), address, op, lead, value, args);
+        return callWith(accessor, std::index_sequence_for<A...>(), address, op, lead, value, parmInfo);
     }
     int32 operator()() const { return kErrorUnknownAttribute; }  // excluded by operationsMatchAccessors
 };
 
-int32 invoke(const tDispatchRecord& row, tOperation op, const tLead& lead, void* value, va_list* args) {
+int32 invoke(const tDispatchRecord& row, tOperation op, const tLead& lead, void* value, const void* parmInfo) {
     const tAccessor& accessor = op == kOpGet ? row.get : op == kOpSet ? row.set : row.reset;
-    return accessor.visit(tInvoke{row.address, op, lead, value, args});
+    return accessor.visit(tInvoke{row.address, op, lead, value, parmInfo});
 }
 
 // ---- The frame ----
@@ -169,11 +169,11 @@ struct tGroupSite {
 };
 
 int32 genericCall(const tGroupSite& site, tOperation op, const tLead& lead, int32 attribute, void* value,
-                  va_list* args, uInt32 line) {
+                  const void* parmInfo, uInt32 line) {
     return genericFrame(site.taskAddressed ? lead.task : nullptr, [&](tStatus2& status) -> int32 {
         const tDispatchRecord* row = findRow(site.group, attribute);
         const uInt8 wanted = op == kOpGet ? kGet : op == kOpSet ? kSet : kReset;
-        if (row && (row->operations & wanted)) return invoke(*row, op, lead, value, args);
+        if (row && (row->operations & wanted)) return invoke(*row, op, lead, value, parmInfo);
         if (!row || op == kOpGet) {
             raiseForAttribute(status, kErrorUnknownAttribute, attribute, op == kOpGet ? site.getLine : line);
         } else {
@@ -237,11 +237,11 @@ bool blankDeviceNames(const char* deviceNames, tStatus2& status) {
 // the list is blank and is unknown otherwise.
 template <class Whole>
 int32 perDeviceCall(tOperation op, TaskHandle task, const char* deviceNames, int32 attribute, void* value,
-                    va_list* args, uInt32 line, Whole&& wholeTask) {
+                    const void* parmInfo, uInt32 line, Whole&& wholeTask) {
     return genericFrame(task, [&](tStatus2& status) -> int32 {
         if (const tDispatchRecord* row = perDeviceRow(attribute)) {
             const uInt8 wanted = op == kOpGet ? kGet : op == kOpSet ? kSet : kReset;
-            if (row->operations & wanted) return invoke(*row, op, tLead{task, deviceNames}, value, args);
+            if (row->operations & wanted) return invoke(*row, op, tLead{task, deviceNames}, value, parmInfo);
             raiseForAttribute(status, op == kOpSet ? kErrorAttributeReadOnly : kErrorAttributeNotResettable, attribute, line);
             return status.getCode();
         }
@@ -259,28 +259,28 @@ extern "C" {
 
 // ---- Get ----
 
-#define GET_TASK(word, site)                                                                          \
+#define GET_TASK(word, site)                                                                           \
     int32 __OrvelGet##word##AttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, \
-                                                  va_list* args) {                                    \
-        return genericCall(site, kOpGet, tLead{taskHandle, nullptr}, attribute, value, args, 0);       \
-    }                                                                                                 \
+                                                  const void* parmInfo) {                              \
+        return genericCall(site, kOpGet, tLead{taskHandle, nullptr}, attribute, value, parmInfo, 0);   \
+    }                                                                                                  \
     int32 OrvelGet##word##Attribute(TaskHandle taskHandle, int32 attribute, void* value, ...) {        \
-        va_list args;                                                                                 \
-        va_start(args, value);                                                                        \
-        int32 result = __OrvelGet##word##AttributeFromParmInfo(taskHandle, attribute, value, &args);   \
-        va_end(args);                                                                                 \
-        return result;                                                                                \
+        va_list args;                                                                                  \
+        va_start(args, value);                                                                         \
+        int32 result = __OrvelGet##word##AttributeFromParmInfo(taskHandle, attribute, value, args);    \
+        va_end(args);                                                                                  \
+        return result;                                                                                 \
     }
-#define GET_NAMED(word, site, textType, text)                                                                    \
-    int32 __OrvelGet##word##AttributeFromParmInfo(textType text, int32 attribute, void* value, va_list* args) { \
-        return genericCall(site, kOpGet, tLead{nullptr, text}, attribute, value, args, 0);                     \
-    }                                                                                                            \
-    int32 OrvelGet##word##Attribute(textType text, int32 attribute, void* value, ...) {                          \
-        va_list args;                                                                                            \
-        va_start(args, value);                                                                                   \
-        int32 result = __OrvelGet##word##AttributeFromParmInfo(text, attribute, value, &args);                   \
-        va_end(args);                                                                                            \
-        return result;                                                                                           \
+#define GET_NAMED(word, site, textType, text)                                                                          \
+    int32 __OrvelGet##word##AttributeFromParmInfo(textType text, int32 attribute, void* value, const void* parmInfo) { \
+        return genericCall(site, kOpGet, tLead{nullptr, text}, attribute, value, parmInfo, 0);                         \
+    }                                                                                                                  \
+    int32 OrvelGet##word##Attribute(textType text, int32 attribute, void* value, ...) {                                \
+        va_list args;                                                                                                  \
+        va_start(args, value);                                                                                         \
+        int32 result = __OrvelGet##word##AttributeFromParmInfo(text, attribute, value, args);                          \
+        va_end(args);                                                                                                  \
+        return result;                                                                                                 \
     }
 
 GET_TASK(ExportedSignal, kExportedSignalSite)
@@ -321,63 +321,63 @@ int32 OrvelGetSwitchScanAttribute(TaskHandle taskHandle, int32 attribute, void* 
 }
 
 int32 __OrvelGetChanAttributeFromParmInfo(TaskHandle taskHandle, const char channel[], int32 attribute, void* value,
-                                          va_list* args) {
-    return genericCall(kChanSite, kOpGet, tLead{taskHandle, channel}, attribute, value, args, 0);
+                                          const void* parmInfo) {
+    return genericCall(kChanSite, kOpGet, tLead{taskHandle, channel}, attribute, value, parmInfo, 0);
 }
 int32 OrvelGetChanAttribute(TaskHandle taskHandle, const char channel[], int32 attribute, void* value, ...) {
     va_list args;
     va_start(args, value);
-    int32 result = __OrvelGetChanAttributeFromParmInfo(taskHandle, channel, attribute, value, &args);
+    int32 result = __OrvelGetChanAttributeFromParmInfo(taskHandle, channel, attribute, value, args);
     va_end(args);
     return result;
 }
 int32 __OrvelGetWatchdogAttributeFromParmInfo(TaskHandle taskHandle, const char lines[], int32 attribute, void* value,
-                                              va_list* args) {
-    return genericCall(kWatchdogSite, kOpGet, tLead{taskHandle, lines}, attribute, value, args, 0);
+                                              const void* parmInfo) {
+    return genericCall(kWatchdogSite, kOpGet, tLead{taskHandle, lines}, attribute, value, parmInfo, 0);
 }
 int32 OrvelGetWatchdogAttribute(TaskHandle taskHandle, const char lines[], int32 attribute, void* value, ...) {
     va_list args;
     va_start(args, value);
-    int32 result = __OrvelGetWatchdogAttributeFromParmInfo(taskHandle, lines, attribute, value, &args);
+    int32 result = __OrvelGetWatchdogAttributeFromParmInfo(taskHandle, lines, attribute, value, args);
     va_end(args);
     return result;
 }
-int32 __OrvelGetTimingAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, va_list* args) {
-    return genericCall(kTimingSite, kOpGet, tLead{taskHandle, kWholeTask}, attribute, value, args, 0);
+int32 __OrvelGetTimingAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, const void* parmInfo) {
+    return genericCall(kTimingSite, kOpGet, tLead{taskHandle, kWholeTask}, attribute, value, parmInfo, 0);
 }
 int32 OrvelGetTimingAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...) {
     va_list args;
     va_start(args, value);
-    int32 result = __OrvelGetTimingAttributeFromParmInfo(taskHandle, attribute, value, &args);
+    int32 result = __OrvelGetTimingAttributeFromParmInfo(taskHandle, attribute, value, args);
     va_end(args);
     return result;
 }
-int32 __OrvelGetSystemInfoAttributeFromParmInfo(int32 attribute, void* value, va_list* args) {
-    return genericCall(kSystemInfoSite, kOpGet, tLead{nullptr, nullptr}, attribute, value, args, 0);
+int32 __OrvelGetSystemInfoAttributeFromParmInfo(int32 attribute, void* value, const void* parmInfo) {
+    return genericCall(kSystemInfoSite, kOpGet, tLead{nullptr, nullptr}, attribute, value, parmInfo, 0);
 }
 int32 OrvelGetSystemInfoAttribute(int32 attribute, void* value, ...) {
     va_list args;
     va_start(args, value);
-    int32 result = __OrvelGetSystemInfoAttributeFromParmInfo(attribute, value, &args);
+    int32 result = __OrvelGetSystemInfoAttributeFromParmInfo(attribute, value, args);
     va_end(args);
     return result;
 }
 
 // ---- Set and reset ----
 
-#define SET_RESET(word, site, fixedType, fixed, leadValue)                                                   \
-    int32 __OrvelSet##word##AttributeFromParmInfo(fixedType fixed, int32 attribute, va_list* args) {           \
-        return genericCall(site, kOpSet, leadValue, attribute, nullptr, args, __LINE__);                      \
-    }                                                                                                          \
-    int32 OrvelSet##word##Attribute(fixedType fixed, int32 attribute, ...) {                                   \
-        va_list args;                                                                                          \
-        va_start(args, attribute);                                                                             \
-        int32 result = __OrvelSet##word##AttributeFromParmInfo(fixed, attribute, &args);                       \
-        va_end(args);                                                                                          \
-        return result;                                                                                         \
+#define SET_RESET(word, site, fixedType, fixed, leadValue)                                                  \
+    int32 __OrvelSet##word##AttributeFromParmInfo(fixedType fixed, int32 attribute, const void* parmInfo) { \
+        return genericCall(site, kOpSet, leadValue, attribute, nullptr, parmInfo, __LINE__);                \
+    }                                                                                                       \
+    int32 OrvelSet##word##Attribute(fixedType fixed, int32 attribute, ...) {                                \
+        va_list args;                                                                                       \
+        va_start(args, attribute);                                                                          \
+        int32 result = __OrvelSet##word##AttributeFromParmInfo(fixed, attribute, args);                     \
+        va_end(args);                                                                                       \
+        return result;                                                                                      \
     }
-#define RESET(word, site, fixedType, fixed, leadValue)                                 \
-    int32 OrvelReset##word##Attribute(fixedType fixed, int32 attribute) {              \
+#define RESET(word, site, fixedType, fixed, leadValue)                                        \
+    int32 OrvelReset##word##Attribute(fixedType fixed, int32 attribute) {                     \
         return genericCall(site, kOpReset, leadValue, attribute, nullptr, nullptr, __LINE__); \
     }
 
@@ -405,13 +405,13 @@ SET_RESET(SwitchDevice, kSwitchDeviceSite, const char*, deviceName, (tLead{nullp
 #undef RESET
 
 int32 __OrvelSetChanAttributeFromParmInfo(TaskHandle taskHandle, const char channel[], int32 attribute,
-                                          va_list* args) {
-    return genericCall(kChanSite, kOpSet, tLead{taskHandle, channel}, attribute, nullptr, args, __LINE__);
+                                          const void* parmInfo) {
+    return genericCall(kChanSite, kOpSet, tLead{taskHandle, channel}, attribute, nullptr, parmInfo, __LINE__);
 }
 int32 OrvelSetChanAttribute(TaskHandle taskHandle, const char channel[], int32 attribute, ...) {
     va_list args;
     va_start(args, attribute);
-    int32 result = __OrvelSetChanAttributeFromParmInfo(taskHandle, channel, attribute, &args);
+    int32 result = __OrvelSetChanAttributeFromParmInfo(taskHandle, channel, attribute, args);
     va_end(args);
     return result;
 }
@@ -419,13 +419,13 @@ int32 OrvelResetChanAttribute(TaskHandle taskHandle, const char channel[], int32
     return genericCall(kChanSite, kOpReset, tLead{taskHandle, channel}, attribute, nullptr, nullptr, __LINE__);
 }
 int32 __OrvelSetWatchdogAttributeFromParmInfo(TaskHandle taskHandle, const char lines[], int32 attribute,
-                                              va_list* args) {
-    return genericCall(kWatchdogSite, kOpSet, tLead{taskHandle, lines}, attribute, nullptr, args, __LINE__);
+                                              const void* parmInfo) {
+    return genericCall(kWatchdogSite, kOpSet, tLead{taskHandle, lines}, attribute, nullptr, parmInfo, __LINE__);
 }
 int32 OrvelSetWatchdogAttribute(TaskHandle taskHandle, const char lines[], int32 attribute, ...) {
     va_list args;
     va_start(args, attribute);
-    int32 result = __OrvelSetWatchdogAttributeFromParmInfo(taskHandle, lines, attribute, &args);
+    int32 result = __OrvelSetWatchdogAttributeFromParmInfo(taskHandle, lines, attribute, args);
     va_end(args);
     return result;
 }
@@ -436,27 +436,27 @@ int32 OrvelResetWatchdogAttribute(TaskHandle taskHandle, const char lines[], int
 // ---- Per device ----
 
 int32 __OrvelGetTimingAttributeExFromParmInfo(TaskHandle taskHandle, const char deviceNames[], int32 attribute,
-                                              void* value, va_list* args) {
-    return perDeviceCall(kOpGet, taskHandle, deviceNames, attribute, value, args, __LINE__, [&] {
-        return __OrvelGetTimingAttributeFromParmInfo(taskHandle, attribute, value, args);
+                                              void* value, const void* parmInfo) {
+    return perDeviceCall(kOpGet, taskHandle, deviceNames, attribute, value, parmInfo, __LINE__, [&] {
+        return __OrvelGetTimingAttributeFromParmInfo(taskHandle, attribute, value, parmInfo);
     });
 }
 int32 OrvelGetTimingAttributeEx(TaskHandle taskHandle, const char deviceNames[], int32 attribute, void* value, ...) {
     va_list args;
     va_start(args, value);
-    int32 result = __OrvelGetTimingAttributeExFromParmInfo(taskHandle, deviceNames, attribute, value, &args);
+    int32 result = __OrvelGetTimingAttributeExFromParmInfo(taskHandle, deviceNames, attribute, value, args);
     va_end(args);
     return result;
 }
 int32 __OrvelSetTimingAttributeExFromParmInfo(TaskHandle taskHandle, const char deviceNames[], int32 attribute,
-                                              va_list* args) {
-    return perDeviceCall(kOpSet, taskHandle, deviceNames, attribute, nullptr, args, __LINE__,
-                         [&] { return __OrvelSetTimingAttributeFromParmInfo(taskHandle, attribute, args); });
+                                              const void* parmInfo) {
+    return perDeviceCall(kOpSet, taskHandle, deviceNames, attribute, nullptr, parmInfo, __LINE__,
+                         [&] { return __OrvelSetTimingAttributeFromParmInfo(taskHandle, attribute, parmInfo); });
 }
 int32 OrvelSetTimingAttributeEx(TaskHandle taskHandle, const char deviceNames[], int32 attribute, ...) {
     va_list args;
     va_start(args, attribute);
-    int32 result = __OrvelSetTimingAttributeExFromParmInfo(taskHandle, deviceNames, attribute, &args);
+    int32 result = __OrvelSetTimingAttributeExFromParmInfo(taskHandle, deviceNames, attribute, args);
     va_end(args);
     return result;
 }

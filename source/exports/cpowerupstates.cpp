@@ -6,6 +6,7 @@
 // slot to their twins. Every value there takes one 8-byte slot (an int32 in
 // its low 4 bytes); a group whose channel-name slot is NULL ends the list and
 // nothing after that slot is read.
+#include "argumentSlots.h"
 #include "cutility.h"
 #include "frame.h"
 #include "nATTRDEFEnumMapping.h"
@@ -13,7 +14,7 @@
 #include "vqframe_services.h"
 #include "vqframe_strings.h"
 
-#include <string.h>
+#include <stdarg.h>
 
 using namespace nVQCBIND100;
 
@@ -21,29 +22,11 @@ namespace {
 
 const char kFile[] = "cpowerupstates";
 constexpr uInt32 kLineStartStateAttribute = 10610;  // the digital line start state: how the states are logged
-constexpr int32 kErrorInvalidChannelType = -201054;
-constexpr int32 kErrorTooManyStates = -200071;
 
 constexpr int32 kChannelVoltage = 0, kChannelCurrent = 1;
 
 const tTapName kChannelTypeNameEntries[] = {{0, "Orvel_Val_ChannelVoltage"}, {1, "Orvel_Val_ChannelCurrent"}};
 const tTapNames kChannelTypeNames = {kChannelTypeNameEntries, 2, kTapInt32Arg, 0};
-
-// The variable-argument slots after the first group.
-class tSlots {
-public:
-    explicit tSlots(const void* slots) : bytes_(static_cast<const unsigned char*>(slots)) {}
-    bool present() const { return bytes_ != nullptr; }
-    template <class T>
-    T at(size_t slot) const {
-        T value;
-        memcpy(&value, bytes_ + 8 * slot, sizeof value);
-        return value;
-    }
-
-private:
-    const unsigned char* bytes_;
-};
 
 void raiseNull(tStatus2& status, uInt32 line, int32 position) {
     const tReportItem item = int32ReportItem(kKeyArgumentPosition, position);
@@ -123,7 +106,7 @@ int32 digitalSet(const char* functionName, const char* deviceName, const char* c
             appendName<int32>(channelNames, names, call.status);
             appendValue(states, state, call.status);
             // Further groups, 16 bytes apart: the names, then the state.
-            const tSlots groups(slots);
+            const tArgumentSlots groups(slots);
             for (size_t slot = 0; groups.present() && call.ok(); slot += 2) {
                 const char* more = groups.at<const char*>(slot);
                 if (!more) break;
@@ -162,7 +145,7 @@ int32 digitalGet(const tDigitalGetKind& kind, const char* deviceName, const char
             appendName<int32>(channelName, names, call.status);
             // Further groups, 16 bytes apart: the name, then the state's address
             // (argument 2k + 1 of the k-th group).
-            const tSlots groups(slots);
+            const tArgumentSlots groups(slots);
             int32 position = 3;
             for (size_t slot = 0; groups.present() && call.ok(); slot += 2) {
                 const char* more = groups.at<const char*>(slot);
@@ -291,7 +274,7 @@ int32 __OrvelSetAnalogPowerUpStatesFromParmInfo(const char deviceName[], const c
             groups.add(channelNames, state, channelType, 4, 464, call.status);
             // Further groups, 24 bytes apart: the names, the state, the channel
             // type (argument 3k + 1 of the k-th group).
-            const tSlots more(parmInfo);
+            const tArgumentSlots more(parmInfo);
             int32 position = 4;
             for (size_t slot = 0; more.present() && call.ok(); slot += 3) {
                 const char* name = more.at<const char*>(slot);
@@ -334,7 +317,7 @@ int32 __OrvelGetAnalogPowerUpStatesFromParmInfo(const char deviceName[], const c
             if (!groups.add(channelName, state, channelType, 4, 687, call.status)) return;
             // Further groups, 24 bytes apart: the name, the state's address
             // (argument 3k), the channel type (argument 3k + 1).
-            const tSlots more(parmInfo);
+            const tArgumentSlots more(parmInfo);
             int32 position = 3;
             for (size_t slot = 0; more.present() && call.ok(); slot += 3) {
                 const char* name = more.at<const char*>(slot);

@@ -2,12 +2,15 @@
 // states (the variadic export and its twin, which walks the further pairs),
 // the expiration states of analog, counter and digital outputs, and control.
 // None of these take the task's lock.
+#include "argumentSlots.h"
 #include "ctask.h"
 #include "cutility.h"
 #include "frame.h"
 #include "vqcbind.h"
 #include "vqframe_devops.h"
 #include "vqframe_strings.h"
+
+#include <stdarg.h>
 
 using namespace nVQCBIND100;
 
@@ -120,18 +123,18 @@ int32 configureExpirStates(const tExpirStatesKind& kind, TaskHandle taskHandle, 
 extern "C" {
 
 int32 __OrvelCreateWatchdogTimerTaskFromParmInfo(const char deviceName[], const char taskName[], TaskHandle* taskHandle,
-                                                 float64 timeout, const char lines[], int32 expState, va_list* args) {
+                                                 float64 timeout, const char lines[], int32 expState, const void* parmInfo) {
     return exportFrame(kNotCaptured, tFrameSite::named(taskName), tNoParams(), [&](tCall& call) {
         const tCreationNames names(taskName, deviceName, call.status);
         tExpirationPairs pairs;
         appendPair(pairs, lines, expState, call.status);
         // Each further pair takes two argument slots: the lines pointer, then
         // the state; a NULL lines pointer ends the list.
-        while (args && call.ok()) {
-            const char* more = va_arg(*args, const char*);
-            if (!more) break;
-            int32 state = va_arg(*args, int32);
-            appendPair(pairs, more, state, call.status);
+        tArgumentSlots more(parmInfo);
+        while (more.present() && call.ok()) {
+            const char* moreLines = more.next<const char*>();
+            if (!moreLines) break;
+            appendPair(pairs, moreLines, more.next<int32>(), call.status);
         }
         createWatchdogTask(names, taskHandle, timeout, pairs, call.status);
     });
@@ -150,7 +153,7 @@ int32 OrvelCreateWatchdogTimerTask(const char deviceName[], const char taskName[
         },
         [&] {
             return __OrvelCreateWatchdogTimerTaskFromParmInfo(deviceName, taskName, taskHandle, timeout, lines,
-                                                              expState, &args);
+                                                              expState, args);
         },
         [&](tCapture& capture) { captureHandleOut(capture, taskHandle); });
     va_end(args);
