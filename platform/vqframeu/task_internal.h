@@ -433,6 +433,10 @@ bool scanListDevices(const tTaskRecord& record, std::vector<std::wstring>& out);
 void countTaskEvents();
 // Drops (and deletes the actions of) every event registration of a destroyed task.
 void dropTaskEvents(tTask* task);
+// Returns once the firing thread is not firing an event of the task (at once
+// on the firing thread itself): after a stop or an abort, what it fires of the
+// task's run has been fired.
+void waitForFiringOf(tTask* task);
 
 // ---- Timing and triggers (timing.cpp) ----
 // Frees the task's timing and trigger configuration; called when the record is freed.
