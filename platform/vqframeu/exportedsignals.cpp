@@ -48,7 +48,7 @@ constexpr tExportedSignalRoute kRoutes[] = {
 struct tOutputTerminalCoercer final : nVQATTR200::iCoercer<nVQSTRING100::tWideStringVector> {
     void coerce(nVQSTRING100::tWideStringVector& candidate, nVQATTR200::tAttributeID, void*,
                 nVQSTATUS100::tStatus2& status) override {
-        if (int32 code = checkOutputTerminals(candidate)) VQFRAME_RAISE(status, code);
+        if (tRefusal refused = checkOutputTerminals(candidate)) VQFRAME_REFUSE(status, refused);
     }
 };
 tOutputTerminalCoercer gOutputTerminalCoercer;
@@ -92,17 +92,27 @@ bool routeDrives(const nVQSTRING100::tCaseInsensitiveBasicString& terminal) {
     }
 }
 
+namespace {
+// The source (argument 1) and the destination (argument 2) of a route name terminals.
+tRefusal bothTerminalsExist(const nVQSTRING100::tCaseInsensitiveBasicString& source,
+                            const nVQSTRING100::tCaseInsensitiveBasicString& destination) {
+    if (!terminalExists(source)) return unknownTerminal(source).position(1);
+    if (!terminalExists(destination)) return unknownTerminal(destination).position(2);
+    return tRefusal();
+}
+}  // namespace
+
 void MAPIDAQConnectTerminals(nVQSTRING100::tCaseInsensitiveBasicString& source,
                              nVQSTRING100::tCaseInsensitiveBasicString& destination, uInt32,
                              nVQSTATUS100::tStatus2& status) {
     serviceOperation("MAPIDAQConnectTerminals", status, [&] {
-        if (!terminalExists(source) || !terminalExists(destination)) return int32(kVQFrameErrorUnknownTerminal);
+        if (tRefusal refused = bothTerminalsExist(source, destination)) return refused;
         std::pair<std::wstring, std::wstring> route(terminalKey(source), terminalKey(destination));
         tRouteLock lock;
-        if (routeTo(route.second) >= 0) return int32(kVQFrameErrorRouteDestinationDriven);
+        if (routeTo(route.second) >= 0) return tRefusal(kVQFrameErrorRouteDestinationDriven);
         if (!gRoutes) gRoutes = new std::vector<std::pair<std::wstring, std::wstring>>();
         gRoutes->push_back(std::move(route));
-        return int32(0);
+        return tRefusal();
     });
 }
 
@@ -110,36 +120,36 @@ void MAPIDAQDisconnectTerminals(nVQSTRING100::tCaseInsensitiveBasicString& sourc
                                 nVQSTRING100::tCaseInsensitiveBasicString& destination,
                                 nVQSTATUS100::tStatus2& status) {
     serviceOperation("MAPIDAQDisconnectTerminals", status, [&] {
-        if (!terminalExists(source) || !terminalExists(destination)) return int32(kVQFrameErrorUnknownTerminal);
+        if (tRefusal refused = bothTerminalsExist(source, destination)) return refused;
         const std::wstring from = terminalKey(source), to = terminalKey(destination);
         tRouteLock lock;
         const ptrdiff_t i = routeTo(to);
-        if (i < 0 || (*gRoutes)[size_t(i)].first != from) return int32(kVQFrameErrorRouteNotFound);
+        if (i < 0 || (*gRoutes)[size_t(i)].first != from) return tRefusal(kVQFrameErrorRouteNotFound);
         gRoutes->erase(gRoutes->begin() + i);
-        return int32(0);
+        return tRefusal();
     });
 }
 
 void MAPIDAQTristateOutputTerminal(nVQSTRING100::tCaseInsensitiveBasicString& outputTerminal,
                                    nVQSTATUS100::tStatus2& status) {
     serviceOperation("MAPIDAQTristateOutputTerminal", status, [&] {
-        if (!terminalExists(outputTerminal)) return int32(kVQFrameErrorUnknownTerminal);
+        if (!terminalExists(outputTerminal)) return unknownTerminal(outputTerminal).position(1);
         const std::wstring key = terminalKey(outputTerminal);
         tRouteLock lock;
         const ptrdiff_t i = routeTo(key);
         if (i >= 0) gRoutes->erase(gRoutes->begin() + i);
-        return int32(0);
+        return tRefusal();
     });
 }
 
-int32 checkOutputTerminals(const nVQSTRING100::tWideStringVector& terminals) {
-    if (terminals.allocationFailed()) return kVQFrameErrorOutOfMemory;
+tRefusal checkOutputTerminals(const nVQSTRING100::tWideStringVector& terminals) {
+    if (terminals.allocationFailed()) return tRefusal(kVQFrameErrorOutOfMemory);
     for (const auto& terminal : terminals) {
-        if (terminal.allocationFailed()) return kVQFrameErrorOutOfMemory;
-        if (!terminal.empty() && !terminalExists(terminal)) return kVQFrameErrorUnknownTerminal;
-        if (!terminal.empty() && routeDrives(terminal)) return kVQFrameErrorRouteDestinationDriven;
+        if (terminal.allocationFailed()) return tRefusal(kVQFrameErrorOutOfMemory);
+        if (!terminal.empty() && !terminalExists(terminal)) return unknownTerminal(terminal);
+        if (!terminal.empty() && routeDrives(terminal)) return tRefusal(kVQFrameErrorRouteDestinationDriven);
     }
-    return 0;
+    return tRefusal();
 }
 
 const tExportedSignalRoute* exportedSignalRoute(int32 signal) {

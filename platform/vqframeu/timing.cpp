@@ -46,25 +46,25 @@ bool sameAsTaskChannel(tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasic
 }
 
 // An analog trigger source: a terminal, an analog-input physical channel or a channel of the task.
-int32 checkAnalogSource(tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicString& source) {
-    if (source.empty()) return kVQFrameErrorUnknownTerminal;
-    if (terminalExists(source) || sameAsTaskChannel(r, source)) return 0;
+tRefusal checkAnalogSource(tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicString& source) {
+    if (terminalExists(source) || sameAsTaskChannel(r, source)) return tRefusal();
     std::vector<tPhysicalChannel> found;
-    if (resolvePhysicalChannel(source, false, found) && found.size() == 1 && found[0].kind == kPhysAI) return 0;
-    return kVQFrameErrorUnknownTerminal;
+    if (resolvePhysicalChannel(source, false, found) && found.size() == 1 && found[0].kind == kPhysAI) return tRefusal();
+    return unknownName(kVQFrameErrorUnknownTerminal, source, kNamesAI | kNamesTerminals);
 }
 
 // Digital lines (ports give their lines); none is an error. Adds their number to lines.
-int32 checkLines(const nVQSTRING100::tWideStringVector& entries, size_t& lines, bool allowNone) {
-    if (entries.empty() && !allowNone) return kVQFrameErrorUnknownPhysicalChannel;
+tRefusal checkLines(const nVQSTRING100::tWideStringVector& entries, size_t& lines, bool allowNone) {
+    if (entries.empty() && !allowNone) return unknownName(kVQFrameErrorUnknownPhysicalChannel, L"", 0, kNamesLines);
     for (const auto& entry : entries) {
         std::vector<tPhysicalChannel> found;
-        if (!resolvePhysicalChannel(entry, true, found) || found.empty()) return kVQFrameErrorUnknownPhysicalChannel;
+        if (!resolvePhysicalChannel(entry, true, found) || found.empty())
+            return unknownName(kVQFrameErrorUnknownPhysicalChannel, entry, kNamesPorts | kNamesLines);
         for (const tPhysicalChannel& p : found)
-            if (p.kind != kPhysLine) return kVQFrameErrorPhysicalChannelWrongKind;
+            if (p.kind != kPhysLine) return tRefusal(kVQFrameErrorPhysicalChannelWrongKind);
         lines += found.size();
     }
-    return 0;
+    return tRefusal();
 }
 
 constexpr uInt32 kDigEdgeAdvTrigSrc = 0x1362;
@@ -82,10 +82,7 @@ struct tAdvanceSourceCoercer final : nVQATTR200::iCoercer<nVQATTR200::tWideStrin
         } catch (...) {
             return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         }
-        if (!exists)
-            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownTerminal)
-                                       .text(kReportValueGiven, candidate.c_str(), candidate.size())
-                                       .property(kDigEdgeAdvTrigSrc));
+        if (!exists) VQFRAME_REFUSE(status, unknownTerminal(candidate).property(kDigEdgeAdvTrigSrc));
     }
 };
 tAdvanceSourceCoercer gAdvanceSourceCoercer;
@@ -103,55 +100,56 @@ struct tAdvanceEdgeCoercer final : nVQATTR200::iCoercer<int32> {
 tAdvanceEdgeCoercer gAdvanceEdgeCoercer;
 }  // namespace
 
-int32 checkDigitalEdge(tTaskRecord&, const tArgValue* v) {
-    return v[0].text->empty() ? int32(kVQFrameErrorUnknownTerminal) : 0;  // the type check saw that it exists
+tRefusal checkDigitalEdge(tTaskRecord&, const tArgValue* v) {
+    // The type check saw that a source given exists.
+    return v[0].text->empty() ? unknownTerminal(*v[0].text) : tRefusal();
 }
 
-int32 checkAnalogEdge(tTaskRecord& r, const tArgValue* v) {
-    if (int32 code = checkAnalogSource(r, *v[0].text)) return code;
-    return isFinite(v[2].f64) ? 0 : int32(kVQFrameErrorInvalidTriggerValue);
+tRefusal checkAnalogEdge(tTaskRecord& r, const tArgValue* v) {
+    if (tRefusal refused = checkAnalogSource(r, *v[0].text)) return refused;
+    return isFinite(v[2].f64) ? tRefusal() : tRefusal(kVQFrameErrorInvalidTriggerValue);
 }
 
-int32 checkAnalogWindow(tTaskRecord& r, const tArgValue* v) {
-    if (int32 code = checkAnalogSource(r, *v[0].text)) return code;
+tRefusal checkAnalogWindow(tTaskRecord& r, const tArgValue* v) {
+    if (tRefusal refused = checkAnalogSource(r, *v[0].text)) return refused;
     const float64 top = v[2].f64, bottom = v[3].f64;
-    return isFinite(top) && isFinite(bottom) && top >= bottom ? 0 : int32(kVQFrameErrorInvalidTriggerValue);
+    return isFinite(top) && isFinite(bottom) && top >= bottom ? tRefusal() : tRefusal(kVQFrameErrorInvalidTriggerValue);
 }
 
-int32 checkAnalogMultiEdge(tTaskRecord& r, const tArgValue* v) {
+tRefusal checkAnalogMultiEdge(tTaskRecord& r, const tArgValue* v) {
     nVQSTRING100::tWideStringVector sources;
-    if (int32 code = expandListW(v[0].text->c_str(), v[0].text->size(), sources)) return code;
-    if (sources.empty()) return kVQFrameErrorUnknownTerminal;
+    if (int32 code = expandListW(v[0].text->c_str(), v[0].text->size(), sources)) return tRefusal(code);
+    if (sources.empty()) return unknownName(kVQFrameErrorUnknownTerminal, L"", 0, kNamesAI | kNamesTerminals);
     for (const auto& source : sources)
-        if (int32 code = checkAnalogSource(r, source)) return code;
-    if (v[1].count != sources.size() || v[2].count != sources.size()) return kVQFrameErrorTriggerSourceCount;
+        if (tRefusal refused = checkAnalogSource(r, source)) return refused;
+    if (v[1].count != sources.size() || v[2].count != sources.size()) return tRefusal(kVQFrameErrorTriggerSourceCount);
     for (size_t i = 0; i < v[2].count; ++i)
-        if (!isFinite(v[2].f64s[i])) return kVQFrameErrorInvalidTriggerValue;
-    return 0;
+        if (!isFinite(v[2].f64s[i])) return tRefusal(kVQFrameErrorInvalidTriggerValue);
+    return tRefusal();
 }
 
-int32 checkChangeDetection(tTaskRecord&, const tArgValue* v) {
+tRefusal checkChangeDetection(tTaskRecord&, const tArgValue* v) {
     size_t lines = 0;
-    if (int32 code = checkLines(*v[0].texts, lines, true)) return code;
+    if (tRefusal refused = checkLines(*v[0].texts, lines, true)) return refused;
     return checkLines(*v[1].texts, lines, true);
 }
 
-int32 checkTerminalList(tTaskRecord&, const tArgValue* v) {
+tRefusal checkTerminalList(tTaskRecord&, const tArgValue* v) {
     for (const auto& terminal : *v[3].texts)
-        if (!terminalExists(terminal)) return kVQFrameErrorUnknownTerminal;
-    return 0;
+        if (!terminalExists(terminal)) return unknownTerminal(terminal);
+    return tRefusal();
 }
 
-int32 checkDigitalPattern(tTaskRecord&, const tArgValue* v) {
+tRefusal checkDigitalPattern(tTaskRecord&, const tArgValue* v) {
     size_t lines = 0;
-    if (int32 code = checkLines(*v[0].texts, lines, false)) return code;
+    if (tRefusal refused = checkLines(*v[0].texts, lines, false)) return refused;
     const nVQSTRING100::tCaseInsensitiveBasicString& pattern = *v[1].text;
-    if (pattern.size() != lines) return kVQFrameErrorInvalidPattern;
+    if (pattern.size() != lines) return tRefusal(kVQFrameErrorInvalidPattern);
     for (size_t i = 0; i < pattern.size(); ++i) {
         const wchar_t c = pattern.c_str()[i];
-        if (c != L'0' && c != L'1' && c != L'X' && c != L'x') return kVQFrameErrorInvalidPattern;
+        if (c != L'0' && c != L'1' && c != L'X' && c != L'x') return tRefusal(kVQFrameErrorInvalidPattern);
     }
-    return 0;
+    return tRefusal();
 }
 
 namespace {
@@ -273,7 +271,7 @@ void configure(const tTimingConfig& config, tTask* task, const tArgValue* values
     std::vector<tStoredArg> args;
     int32 code = 0;
     try {
-        if (!refusal && config.check) refusal = tRefusal(config.check(*r, values));
+        if (!refusal && config.check) refusal = config.check(*r, values);
         if (!refusal) refusal = checkTriggerAgainstDevices(*r, config.group, config.type);
         if (!refusal && config.group == kGroupSampleTiming) {
             timing = acquisitionTiming(config, values);
@@ -351,7 +349,7 @@ int32 restoreTimingGroups(tTaskRecord& record, const tSavedTimingGroup (&groups)
         tArgumentValues values;
         int32 code = values.decode(config->args, config->argCount, groups[g].args);
         if (!code) code = checkArguments(config->args, config->argCount, values.values()).code();
-        if (!code && config->check) code = config->check(record, values.values());
+        if (!code && config->check) code = config->check(record, values.values()).code();
         if (code) return code;
         if (!record.timingSettings) record.timingSettings = new tTaskTimingSettings();
         tGroupSettings& group = record.timingSettings->groups[g];
