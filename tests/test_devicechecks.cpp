@@ -487,10 +487,10 @@ TEST_F(DeviceChecks, AFailedAllocationInADeviceOrTimingOperationLeavesTheTaskAsI
     EXPECT_GT(failures, 100);
 }
 
-// Every refusal of a terminal, a trigger source or value, a pattern or a
-// list names in its report what was wrong: the name or value given and,
+// Every refusal of a terminal, a trigger source or value, a pattern, a list,
+// a task name, an action or a timeout names in its report what was wrong: the name or value given and,
 // where an argument gave it, its position; a property set names the property.
-TEST_F(DeviceChecks, TriggerTerminalAndRouteRefusalsNameWhatWasWrong) {
+TEST_F(DeviceChecks, TriggerTerminalRouteAndTaskRefusalsNameWhatWasWrong) {
     ASSERT_EQ(aiVoltage("Dev1/ai0:1", -1.0, 1.0), 0);
     const int32 slopes[] = {Orvel_Val_RisingSlope, Orvel_Val_RisingSlope};
     const float64 levels[] = {0.5, 0.5};
@@ -527,6 +527,21 @@ TEST_F(DeviceChecks, TriggerTerminalAndRouteRefusalsNameWhatWasWrong) {
         {"a tristate of no terminal",
          [](TaskHandle) { return OrvelTristateOutputTerm("/Dev1/PFI16"); },
          kVQFrameErrorUnknownTerminal, {"Value Given: /Dev1/PFI16", "Argument Position: 1"}},
+        {"a task name in use",
+         [](TaskHandle) {
+             TaskHandle first = nullptr, second = nullptr;
+             EXPECT_EQ(OrvelCreateTask("named twice", &first), 0);
+             const int32 code = OrvelCreateTask("named twice", &second);
+             OrvelClearTask(first);
+             return code;
+         },
+         kVQFrameErrorNameInUse, {"Value Given: named twice"}},
+        {"a control action that is none",
+         [](TaskHandle t) { return OrvelTaskControl(t, 99); },
+         kVQFrameErrorInvalidControlAction, {"Value Given: 99", "Argument Position: 2"}},
+        {"a wait of less than nothing",
+         [](TaskHandle t) { return OrvelWaitUntilTaskDone(t, -2.0); },
+         kVQFrameErrorInvalidTimeout, {"Value Given: -2"}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
