@@ -37,6 +37,19 @@ VQPLAT_API int32 vqsimLogEventCount(void);
 VQPLAT_API int32 vqsimLogEventGet(int32 index, char* buffer, uInt32 size);
 VQPLAT_API void vqsimLogEventClear(void);
 
+/* ---- vqframeu.dll: the whole simulation ----
+   Puts every stand-in back as a new process has it: clears every live task
+   (their events go with them), ends injected statuses, allocation failures
+   and the watch over freed blocks, switches capture off and forgets its
+   records, empties every journal, closes the calibration sessions, and takes
+   the devices (properties, capabilities, calibration and its clock, reset
+   and self-test counts, TEDS data, power-up states, network devices, routes,
+   switches, chassis cables and connections) and the stores (custom scales;
+   the configuration store back in the environment's directory, whose file
+   stays as a new process would find it) back to their first state. A
+   cleared task still held by a call stays until the call gives it back. */
+VQFRAME_API void vqsimReset(void);
+
 /* ---- vqframeu.dll: tasks ---- */
 /* Task states reported by vqsimTaskState. */
 #define VQSIM_TASK_UNVERIFIED 0
@@ -55,6 +68,8 @@ VQPLAT_API void vqsimLogEventClear(void);
 VQFRAME_API void* vqsimCreateTask(const char* name, int32* status);
 /* Tasks that are alive (created and not cleared). */
 VQFRAME_API int32 vqsimLiveTaskCount(void);
+/* Copies the handles of up to size live tasks, newest first; returns how many are alive. */
+VQFRAME_API int32 vqsimLiveTasks(void** handles, int32 size);
 /* Cleared tasks whose memory is still held by a use of their lock wrapper. */
 VQFRAME_API int32 vqsimClearedTasksHeld(void);
 /* While on, the memory of a cleared task is not given back, so that no new
@@ -328,9 +343,6 @@ VQFRAME_API int32 vqsimDeviceOperationCount(const char* device, int32 selfTest);
 /* The routes made between terminals outside any task; forgets them all. */
 VQFRAME_API int32 vqsimRouteCount(void);
 VQFRAME_API void vqsimRoutesClear(void);
-/* Takes every switch back to its default topology (Mux8x1), its relays open
-   and their counts 0 (platform/vqframeu/switch_model.h). */
-VQFRAME_API void vqsimSwitchReset(void);
 /* A network device's reservation: 0 none, 1 this process, 2 another holder,
    -1 no such device. */
 VQFRAME_API int32 vqsimNetworkDeviceReservation(const char* name);
@@ -347,7 +359,6 @@ VQFRAME_API int32 vqsimTrelmSyncCable(const char* portA, const char* portB, int3
 /* The synchronisation sessions open now, and the connections configured. */
 VQFRAME_API int32 vqsimTrelmSyncOpenSessions(void);
 VQFRAME_API int32 vqsimTrelmSyncConfiguredCount(void);
-VQFRAME_API void vqsimTrelmSyncReset(void);
 
 /* A watchdog task as the framework holds it: timeout and expired are its
    device's task-level attributes (0x21A9, 0x21A8), the entries its line
@@ -773,6 +784,8 @@ VQFRAME_API void vqsimCalClock(int32 manual, int64 seconds);
 /* Every device back to its first state (sessions closed, counts, passwords,
    times and calibration temperatures), the clock to the system time, the call record emptied. */
 VQFRAME_API void vqsimCalReset(void);
+/* Calibration sessions open now, over every device. */
+VQFRAME_API int32 vqsimCalOpenSessions(void);
 
 /* The calibration calls the framework received (that did not return early),
    oldest first, with their arguments as received. */

@@ -3,6 +3,7 @@
 // every channel made from the catalogue, the channel attribute lists,
 // transactions, error contexts and verification marks, and test control.
 #include "attribute_catalogue.h"
+#include "simulation_reset.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
 #include "vqframe_saved_internal.h"
@@ -646,10 +647,17 @@ int32 forEachChannel(const tTaskRecord& r, const nVQSTRING100::tWideStringList& 
 }
 
 // Raises why the names could not be resolved: the entry that names no
-// channel with the code when there is one.
-void raiseUnresolved(int32 code, const nVQSTRING100::tCaseInsensitiveBasicString* unknown, tStatus2& status) {
-    if (unknown) VQFRAME_REFUSE(status, tRefusal(code).text(kReportChannelName, unknown->c_str(), unknown->size()));
-    else VQFRAME_RAISE(status, code);
+// channel with the code, and the task's channels, when there is one.
+void raiseUnresolved(const tTaskRecord& r, int32 code, const nVQSTRING100::tCaseInsensitiveBasicString* unknown,
+                     tStatus2& status) {
+    if (!unknown) return VQFRAME_RAISE(status, code);
+    tRefusal refusal(code);
+    refusal.text(kReportChannelName, unknown->c_str(), unknown->size());
+    refusal.names(kReportValidNames, taskChannelCount(r), [&](size_t i) {
+        const std::wstring& name = taskChannelName(r, i);
+        return std::make_pair(name.c_str(), name.size());
+    });
+    VQFRAME_REFUSE(status, refusal);
 }
 
 }  // namespace
@@ -665,7 +673,7 @@ bool resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& 
         },
         &unknown, entries);
     if (!code) return true;
-    raiseUnresolved(code, unknown, status);
+    raiseUnresolved(r, code, unknown, status);
     return false;
 }
 
@@ -723,7 +731,7 @@ void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStrin
             *r, names,
             [&](size_t index) -> int32 { return channels.push_back(index) ? 0 : int32(kVQFrameErrorOutOfMemory); },
             &unknown, entries)) {
-        raiseUnresolved(code, unknown, status);
+        raiseUnresolved(*r, code, unknown, status);
         return;
     }
     for (size_t i = 0; i < channels.size(); ++i) {
@@ -1772,3 +1780,5 @@ bool channelKindListed(const char* kinds, const tCreatorRow& creator) {
 }
 
 }  // namespace nVQTASKSVC100
+
+void nVQTASKSVC100::resetAttributeControl() { gEmptyListOnce = false; }

@@ -8,6 +8,7 @@
 #include "device_facts.h"
 #include "devops_internal.h"
 #include "services_internal.h"
+#include "simulation_reset.h"
 #include "switch_model.h"
 #include "vqsim.h"
 
@@ -146,7 +147,9 @@ void countDeviceOperation(const char* operation, int which, const nVQSTRING100::
     if (!frameEnter(operation, status)) return;
     std::wstring known;
     if (!findAnyDevice(name, known)) {
-        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, name.c_str(), name.size()));
+        tRefusal refusal(kVQFrameErrorUnknownDevice);
+        refusal.text(kReportDevice, name.c_str(), name.size());
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, true));
         return;
     }
     if (int32 code = codeOf([&] {
@@ -472,4 +475,10 @@ int32 vqsimDeviceOperationCount(const char* device, int32 selfTest) {
     auto found = counts->find(canonical);
     return found == counts->end() ? 0 : found->second;
 }
+}
+
+void nVQTASKSVC100::resetDeviceOperationCounts() {
+    tStateLock lock;
+    for (std::map<std::wstring, int32>* counts : gDeviceOperations)
+        if (counts) counts->clear();
 }
