@@ -104,6 +104,7 @@ const tKeyLabel kKeyLabels[] = {
     {130, L"Superseded Function"}, {210, L"Samples per Channel"}, {212, L"Index"},     {271, L"Count Given"},
     {314, L"Device Count"},    {414, L"Entries Found"},   {415, L"Array Size"},
     {520, L"Channel Name"},    {521, L"Maximum Value"},   {522, L"Minimum Value"},      {523, L"Device"},    {64, L"Scale Name"},
+    {524, L"File Path"},       {525, L"Line"},            {526, L"Cause"},              {527, L"Saved Item"},
     {530, L"Resource"},        {531, L"Held by Task"},
 };
 

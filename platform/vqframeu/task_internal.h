@@ -40,6 +40,10 @@ enum tReportKey : uInt32 {
     kReportMaximum = 521,
     kReportMinimum = 522,
     kReportDevice = 523,
+    kReportFilePath = 524,
+    kReportLine = 525,
+    kReportCause = 526,
+    kReportSavedName = 527,
     kReportResource = 530,     // a device's resource: a physical channel or a timing engine
     kReportHoldingTask = 531,  // the task that holds it
 };
@@ -59,6 +63,8 @@ public:
     tRefusal& number(uInt32 key, float64 value);     // a text item with the value's decimal form
     tRefusal& count(uInt32 key, uInt64 value);       // a text item with the count's decimal form
     tRefusal& text(uInt32 key, const wchar_t* text, size_t n);
+    // A text of any length, which must live until the refusal is raised.
+    tRefusal& longText(uInt32 key, const wchar_t* text);
     tRefusal& members(const int32* values, size_t n);  // 19: the valid values (int32 list)
 
     struct tItem {
@@ -68,6 +74,7 @@ public:
         wchar_t text[128];
         const int32* list;
         size_t listCount;
+        const wchar_t* longText;
     };
     size_t count() const { return count_; }
     const tItem& item(size_t i) const { return items_[i]; }
