@@ -671,31 +671,41 @@ int32 refuseDamaged(const tStoreLock& lock, const tEntry& e, tStoreFailure& fail
     return failure.code;
 }
 
-// Runs body(entries, failure) on the store's entries under the store lock;
-// writes them back when body returns kWrite, and raises its failure when it
-// returns one (told in failure, or the code alone). A refused call never
-// writes the file.
+// Runs body(lock, entries, failure) on the store's entries under the store
+// lock: the code of the lock, of the load or of body, with what failure
+// tells of it.
 template <class Body>
-void changeStore(nVQSTATUS100::tStatus2& status, Body body) {
+int32 withStore(tStoreFailure& failure, Body body) {
     int32 code = 0;
-    tStoreFailure failure;
     try {
         tStoreLock lock;
         if (!lock.held()) {
             failure = lock.failure();
-            code = failure.code;
-        } else {
-            std::vector<tEntry> entries;
-            code = loadStore(lock, entries, failure);
-            if (!code) {
-                failure = tStoreFailure();
-                code = body(lock, entries, failure);
-            }
-            if (code > 0) code = writeStore(lock, entries, failure);
+            return failure.code;
+        }
+        std::vector<tEntry> entries;
+        code = loadStore(lock, entries, failure);
+        if (!code) {
+            failure = tStoreFailure();
+            code = body(lock, entries, failure);
         }
     } catch (...) {
         code = kVQFrameErrorOutOfMemory;
     }
+    return code;
+}
+
+// Runs body on the store's entries as withStore does; writes them back when
+// body returns kWrite, and raises its failure when it returns one. A refused
+// call never writes the file.
+template <class Body>
+void changeStore(nVQSTATUS100::tStatus2& status, Body body) {
+    tStoreFailure failure;
+    const int32 code = withStore(failure, [&](const tStoreLock& lock, std::vector<tEntry>& entries, tStoreFailure& f) {
+        int32 result = body(lock, entries, f);
+        if (result > 0) result = writeStore(lock, entries, f);
+        return result;
+    });
     raiseStore(status, code, failure);
 }
 constexpr int32 kWrite = 1;  // a change body's answer: write the entries back
@@ -886,26 +896,16 @@ namespace {
 template <class Found>
 bool withSavedEntry(int32 kind, const std::wstring& name, bool raiseMissing, nVQSTATUS100::tStatus2& status,
                     Found found) {
-    int32 code = 0;
     bool held = false;
     tStoreFailure failure;
-    try {
-        tStoreLock lock;
-        if (!lock.held()) {
-            failure = lock.failure();
-            code = failure.code;
-        } else {
-            std::vector<tEntry> entries;
-            code = loadStore(lock, entries, failure);
-            tEntry* e = code ? nullptr : findEntry(entries, kind, name);
-            if (e) code = refuseDamaged(lock, *e, failure);
-            if (e && !code) found(*e);
-            held = e != nullptr;
-            if (!e && !code && raiseMissing) code = kVQFrameErrorSavedItemNotFound;
-        }
-    } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
-    }
+    const int32 code = withStore(failure, [&](const tStoreLock& lock, std::vector<tEntry>& entries, tStoreFailure& f) {
+        tEntry* e = findEntry(entries, kind, name);
+        held = e != nullptr;
+        if (!e) return raiseMissing ? int32(kVQFrameErrorSavedItemNotFound) : 0;
+        const int32 refused = refuseDamaged(lock, *e, f);
+        if (!refused) found(*e);
+        return refused;
+    });
     raiseStore(status, code, failure);
     return held && !code;
 }
@@ -936,27 +936,17 @@ namespace {
 // The names of the entries of the kind, damaged ones too (so that they can
 // be deleted), a name saved twice once.
 void savedNames(int32 kind, nVQSTRING100::tWideStringVector& names, nVQSTATUS100::tStatus2& status) {
-    int32 code = 0;
     tStoreFailure failure;
-    try {
-        tStoreLock lock;
-        std::vector<tEntry> entries;
-        if (!lock.held()) {
-            failure = lock.failure();
-            code = failure.code;
-        } else {
-            code = loadStore(lock, entries, failure);
-        }
-        names.clear();
+    names.clear();
+    const int32 code = withStore(failure, [&](const tStoreLock&, std::vector<tEntry>& entries, tStoreFailure&) {
         for (const tEntry& e : entries) {
-            if (code || e.kind != kind || e.repeated || e.name.empty()) continue;
+            if (e.kind != kind || e.repeated || e.name.empty()) continue;
             if (!names.push_back(nVQSTRING100::tCaseInsensitiveBasicString(e.name.c_str(), e.name.size())) ||
                 names.back().allocationFailed())
-                code = kVQFrameErrorOutOfMemory;
+                return int32(kVQFrameErrorOutOfMemory);
         }
-    } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
-    }
+        return int32(0);
+    });
     raiseStore(status, code, failure);
 }
 }  // namespace
