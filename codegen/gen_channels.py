@@ -16,104 +16,126 @@ enumerations of their arguments from codegen/channels/enums.tsv:
 usage: gen_channels.py creators.tsv enums.tsv outdir
 """
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from genutil import Column, Schema, capture_record, read_enums, read_table, write_if_changed  # noqa: E402
+from cparams import (KINDS, Param, conversion_inputs, conversion_steps, read_params, records, steps_table,  # noqa: E402
+                     value_comment)
+from genutil import Column, Schema, TableError, read_enums, read_table, write_if_changed  # noqa: E402
 
-KIND_C = {
-    "s": "const char {n}[]", "f64": "float64 {n}", "u32": "uInt32 {n}", "cnt": "uInt32 {n}",
-    "i32": "int32 {n}", "i32u": "int32 {n}", "b32": "bool32 {n}", "e": "int32 {n}", "cfg": "int32 {n}",
-    "lg": "int32 {n}", "f64a": "const float64 {n}[]", "i32a": "const int32 {n}[]", "t": "const char {n}[]",
-}
+PROGRAM = "gen_channels"
 IO = {"ai": "kIoAI", "ao": "kIoAO", "di": "kIoDI", "do": "kIoDO", "ci": "kIoCI", "co": "kIoCO"}
+# The analog-input creators' flags: a TEDS channel, a built-in sensor.
+FLAGS = {"teds": "kCreateTEDS", "builtin": "kCreateBuiltInSensor"}
+RESULTS = ("retval", "error")
+ORDERS = ("param", "nameFirst")
 WIDE = "const nVQSTRING100::tCaseInsensitiveBasicString&"
+# The parameter kinds a creator takes (see the table's head comment).
+CREATOR_KINDS = ("wide", "single", "f64", "u32", "i32", "i32u", "b32", "e", "cfg", "lg", "f64values", "i32members",
+                 "cnt")
 
 
-class Param:
-    def __init__(self, text):
-        name, kind = text.split(":", 1)
-        self.name = name
-        self.attr = 0
-        self.fwtype = None
-        if kind == "cfg":
-            self.kind, self.attr, self.fwtype = "cfg", 0x1097, "tTerminalConfiguration"
-        elif kind.startswith("e") and ":" in kind:
-            ident, self.fwtype = kind[1:].split(":")
-            self.kind, self.attr = "e", int(ident, 16)
-        elif kind.startswith("i32a:"):
-            self.kind, self.fwtype = "i32a", kind[5:]
-        elif kind.startswith("t") and kind[1:].isalnum() and len(kind) == 5:
-            self.kind, self.attr = "t", int(kind[1:], 16)
-        else:
-            if kind not in KIND_C:
-                raise SystemExit(f"unknown parameter kind {kind!r} of {name}")
-            self.kind = kind
+class Constant:
+    """A framework argument the creator fixes: name=value:kind."""
 
-    def c_decl(self):
-        return KIND_C[self.kind].format(n=self.name)
+    def __init__(self, token, enums, fail):
+        name, _, rest = token.partition("=")
+        value, _, kind = rest.partition(":")
+        self.param = Param(f"{name}:{kind}", enums, fail)
+        if not self.param.kind.standin or self.param.kind.string or self.param.kind.array:
+            fail(f"framework constant {token!r}: a scalar kind")
+        try:
+            int(value)
+        except ValueError:
+            fail(f"framework constant {token!r}: {value!r} is no integer")
+        self.name, self.value = name, value
 
 
 class Creator:
-    def __init__(self, cols):
-        (self.export, framework, io, self.result, self.order, self.filter, lines, params, fwargs) = cols
-        self.functions = framework.split("|")
-        io, _, flag = io.partition(":")
-        self.io = io
-        self.flag = flag
-        self.lines = [0, 0] if lines == "-" else [int(x) for x in lines.split(",")]
-        self.params = [Param(p) for p in params.split()]
+    def __init__(self, row, enums):
+        def fail(message):
+            raise TableError(f"{PROGRAM}: {row.where()} ({row['export']}): {message}")
+
+        self.export = row["export"]
+        self.where = f"{row.where()} ({self.export})"
+        self.line = row.line
+        if not re.fullmatch(r"OrvelCreate\w+", self.export):
+            fail("a creator is named OrvelCreate…")
+        self.functions = row["framework"].split("|")
+        if len(self.functions) > 2 or not all(re.fullmatch(r"MAPICreate\w+", f) for f in self.functions):
+            fail(f"framework {row['framework']!r}: one MAPICreate… function, or a line|port pair")
+        io, _, flag = row["io"].partition(":")
+        if io not in IO or (flag and (io != "ai" or flag not in FLAGS)):
+            fail(f"io {row['io']!r}: one of {', '.join(IO)}, or ai:{' or ai:'.join(FLAGS)}")
+        self.io, self.flag = io, flag
+        if row["result"] not in RESULTS:
+            fail(f"result {row['result']!r}: one of {', '.join(RESULTS)}")
+        self.result = row["result"]
+        if row["order"] not in ORDERS:
+            fail(f"order {row['order']!r}: one of {', '.join(ORDERS)}")
+        self.order = row["order"]
+        if row["lines"] == "-":
+            self.lines = [0, 0]
+        elif re.fullmatch(r"[1-9]\d*,[1-9]\d*", row["lines"]):
+            self.lines = [int(x) for x in row["lines"].split(",")]
+        else:
+            fail(f"lines {row['lines']!r}: two line numbers (string,list) or -")
+        self.params = read_params(row["params"], enums, fail)
+        for p in self.params:
+            if p.kind.name not in CREATOR_KINDS:
+                fail(f"parameter {p.name}: a creator takes no {p.kind.name} (one of {', '.join(CREATOR_KINDS)})")
+            if p.kind.name == "single" and not p.attribute:
+                fail(f"parameter {p.name}: a single terminal names the property it is checked for (singleXXXX)")
         self.byname = {p.name: p for p in self.params}
-        if fwargs == "=":
-            fwargs = " ".join(p.name for p in self.params if p.kind not in ("cnt", "lg"))
-        tokens = fwargs.split()
+        self.strings = [p for p in self.params if p.kind.string]
+        if len(self.strings) < 2 or [p.kind.name for p in self.strings[:2]] != ["wide", "wide"]:
+            fail("a creator's first two strings are the physical channel and the name (wide)")
+        if len(self.strings) > 4:
+            fail("more than four string parameters")
+        if len([p for p in self.params if p.kind.name == "single"]) > 1:
+            fail("more than one single terminal")
+        self.slot = {p.name: p.string for p in self.strings}
+        self.filter = row["filter"]
+        if self.filter != "-" and (self.filter not in self.byname or self.byname[self.filter].kind.name != "wide"):
+            wide = ", ".join(p.name for p in self.strings if p.kind.name == "wide")
+            fail(f"filter {self.filter!r}: the name of a wide string parameter ({wide}) or -")
+        self.f64arrays = [p for p in self.params if p.kind.array == "f64"]
+        self.i32arrays = [p for p in self.params if p.kind.array == "i32"]
+        if len(self.f64arrays) > 2 or len(self.i32arrays) > 1:
+            fail("two float64 arrays and one int32 array at the most")
+        grouping = [p for p in self.params if p.kind.name == "lg"]
+        if len(grouping) > 1 or bool(grouping) != (len(self.functions) == 2):
+            fail("a line|port pair of functions, and only one, takes one line grouping (lg)")
+        self.constants = {}
+        tokens = row["framework_args"].split()
+        if tokens == ["="]:
+            tokens = [p.name for p in self.params if p.kind.framework]
+        for tok in tokens:
+            if tok in ("@list", "@list2", "@nullcb"):
+                continue
+            if "=" in tok:
+                constant = Constant(tok, enums, fail)
+                self.constants[tok] = constant
+            elif tok not in self.byname:
+                fail(f"framework argument {tok!r}: no parameter of that name")
+            elif not self.byname[tok].kind.framework:
+                fail(f"framework argument {tok!r}: a {self.byname[tok].kind.name} does not reach the framework")
         if "@list" not in tokens:
             tokens.append("@list")
         self.fwargs = tokens
-        # String slots: every string and terminal parameter, in C order.
-        self.strings = [p for p in self.params if p.kind in ("s", "t")]
-        self.slot = {p.name: i for i, p in enumerate(self.strings)}
-        self.f64arrays = [p for p in self.params if p.kind == "f64a"]
-        self.i32arrays = [p for p in self.params if p.kind == "i32a"]
-        for p in self.params:
-            if p.kind in ("f64a", "i32a"):
-                i = self.params.index(p)
-                if i + 1 >= len(self.params) or self.params[i + 1].kind != "cnt":
-                    raise SystemExit(f"{self.export}: array {p.name} without its count")
-
-    def count_of(self, array):
-        return self.params[self.params.index(array) + 1].name
 
     def steps(self):
-        """The conversion steps of the frame, in order."""
-        first, second = self.strings[0].name, self.strings[1].name
-        if self.order == "nameFirst":
-            out = [("kStepString", self.slot[second]), ("kStepString", self.slot[first])]
-            for p in self.params:
-                if p.kind == "s" and p.name not in (first, second):
-                    out.append(("kStepString", self.slot[p.name]))
-                elif p.kind == "f64a":
-                    out.append(("kStepF64Array", self.f64arrays.index(p)))
-                elif p.kind == "i32a":
-                    out.append(("kStepI32Array", 0))
-        else:
-            out = []
-            for p in self.params:
-                if p.kind == "s":
-                    out.append(("kStepString", self.slot[p.name]))
-                elif p.kind == "f64a":
-                    out.append(("kStepF64Array", self.f64arrays.index(p)))
-                elif p.kind == "i32a":
-                    out.append(("kStepI32Array", 0))
-        for p in self.params:
-            if p.kind == "t":
-                out.append(("kStepTerminal", self.slot[p.name]))
-        return out
+        """The conversion steps of the frame, in order: the strings and arrays
+        in C order (the name first for nameFirst), then the single terminal."""
+        first = (self.strings[1].name, self.strings[0].name) if self.order == "nameFirst" else ()
+        singles = [p for p in self.params if p.kind.name == "single"]
+        return conversion_steps([p for p in self.params if p not in singles], first) + conversion_steps(singles)
 
     def terminal_property(self):
         for p in self.params:
-            if p.kind == "t":
-                return p.attr
+            if p.kind.name == "single":
+                return p.attribute
         return 0
 
     def c_signature(self):
@@ -125,14 +147,27 @@ CREATOR_SCHEMA = Schema("creator", [Column(c) for c in (
     "export", "framework", "io", "result", "order", "filter", "lines", "params", "framework_args")])
 
 
-def read_creators(path):
-    return [Creator([row[c] for c in CREATOR_SCHEMA.columns]) for row in read_table(path, CREATOR_SCHEMA, "gen_channels")]
+def read_creators(path, enums):
+    creators = [Creator(row, enums) for row in read_table(path, CREATOR_SCHEMA, PROGRAM)]
+    names = {}
+    for c in creators:
+        if c.export in names:
+            raise TableError(f"{PROGRAM}: {c.where}: {c.export} twice (first at line {names[c.export]})")
+        names[c.export] = c.line
+    # One attribute identifier configures one property: always the same enumeration.
+    attribute_types = {}
+    for c in creators:
+        for p in c.params:
+            if p.kind.name in ("e", "cfg") and attribute_types.setdefault(p.attribute, p.enum) != p.enum:
+                raise TableError(f"{PROGRAM}: {c.where}: attribute 0x{p.attribute:X} with {p.enum} and "
+                                 f"{attribute_types[p.attribute]}")
+    return creators
 
 
 # ---- framework signatures ----
 def fw_params(c):
-    """(C++ type, parameter name, argument expression in the library) of each
-    framework argument after the task."""
+    """(C++ type, parameter name, argument expression in the library, the
+    parameter or constant) of each framework argument after the task."""
     out = []
     for tok in c.fwargs:
         if tok == "@list":
@@ -141,28 +176,13 @@ def fw_params(c):
             out.append(("nVQSTRING100::tWideStringList&", "discardedList", "discarded", None))
         elif tok == "@nullcb":
             out.append(("iLocalizedStringResourceCallback*", "callback", "nullptr", None))
-        elif "=" in tok:
-            name, rest = tok.split("=")
-            value, t = rest.split(":")
-            out.append((f"nVQATTRDEF100::{t}", name, f"nVQATTRDEF100::{t}({value})", ("const", name, t)))
+        elif tok in c.constants:
+            k = c.constants[tok]
+            t = k.param.framework_type()
+            out.append((t, k.name, f"{t}({k.value})", k))
         else:
             p = c.byname[tok]
-            if p.kind in ("s", "t"):
-                out.append((WIDE, p.name, f"frame.text[{c.slot[p.name]}]", p))
-            elif p.kind in ("e", "cfg"):
-                out.append((f"nVQATTRDEF100::{p.fwtype}", p.name, f"nVQATTRDEF100::{p.fwtype}({p.name})", p))
-            elif p.kind == "f64":
-                out.append(("float64", p.name, p.name, p))
-            elif p.kind in ("u32", "b32", "i32u"):
-                out.append(("uInt32", p.name, f"uInt32({p.name})", p))
-            elif p.kind == "i32":
-                out.append(("int32", p.name, p.name, p))
-            elif p.kind == "f64a":
-                out.append(("const nVQSTRING100::tVector<float64>&", p.name, f"frame.f64s[{c.f64arrays.index(p)}]", p))
-            elif p.kind == "i32a":
-                out.append(("const nVQSTRING100::tVector<int32>&", p.name, "frame.i32s", p))
-            else:
-                raise SystemExit(f"{c.export}: {tok} cannot reach the framework")
+            out.append((p.framework_type(), p.name, p.library_argument(), p))
     return out
 
 
@@ -181,24 +201,12 @@ def argument_row(entry, c):
     """The stand-in's description and packed value of a framework argument,
     with the position of the export's argument that gives it (the task handle
     is 1; a constant has none)."""
-    t, name, _, p = entry
+    _, name, _, p = entry
     if p is None:
         return None
-    if isinstance(p, tuple):
-        return (f'{{"{name}", kArgEnum, 0x1097, &kEnum_{p[2]}, 0}}', f"argInt({name})")
-    kind = {
-        "e": f"kArgEnum, 0x{p.attr:X}, &kEnum_{p.fwtype}", "cfg": f"kArgEnum, 0x{p.attr:X}, &kEnum_{p.fwtype}",
-        "f64": "kArgF64, 0, nullptr", "u32": "kArgU32, 0, nullptr", "b32": "kArgU32, 0, nullptr",
-        "i32u": "kArgU32, 0, nullptr", "i32": "kArgI32, 0, nullptr", "s": "kArgString, 0, nullptr",
-        "t": f"kArgTerminal, 0x{p.attr:X}, nullptr", "f64a": "kArgF64Vector, 0, nullptr",
-        "i32a": f"kArgI32Vector, 0, &kEnum_{p.fwtype}",
-    }.get(p.kind)
-    value = {"e": "argInt", "cfg": "argInt", "f64": "argF64", "u32": "argInt", "b32": "argInt", "i32u": "argInt",
-             "i32": "argInt", "s": "argText", "t": "argText", "f64a": "argF64s", "i32a": "argI32s"}.get(p.kind)
-    if kind is None:
-        raise SystemExit(name)
-    position = c.params.index(p) + 2
-    return (f'{{"{name}", {kind}, {position}}}', f"{value}({name})")
+    if isinstance(p, Constant):
+        return (p.param.standin_row(0), p.param.standin_value())
+    return (p.standin_row(c.params.index(p) + 2), p.standin_value())
 
 
 # ---- outputs ----
@@ -208,9 +216,13 @@ def public_header(creators, enums, members):
            "#ifndef VQCBIND_CHANNELS_H", "#define VQCBIND_CHANNELS_H", ""]
     for name, value in sorted(members.items(), key=lambda kv: kv[1]):
         out.append(f"#define Orvel_Val_{name} ({value})" if value < 0 else f"#define Orvel_Val_{name} {value}")
-    out += ["/* lineGrouping of OrvelCreateDIChan and OrvelCreateDOChan */",
-            "#define Orvel_Val_ChanPerLine 0", "#define Orvel_Val_ChanForAllLines 1", ""]
+    out.append("/* lineGrouping of OrvelCreateDIChan and OrvelCreateDOChan */")
+    out += [f"#define Orvel_Val_{name} {value}" for name, value in KINDS["lg"].values]
+    out.append("")
     for c in creators:
+        comment = value_comment(c.params, enums)
+        if comment:
+            out.append(comment)
         out.append(f"ORVEL_API {c.c_signature()};")
     out += ["", "#endif", ""]
     return "\n".join(out)
@@ -256,7 +268,7 @@ def framework_source(creators, enums):
                 continue
             done.add(f)
             arguments = [s for s in (argument_row(e, c) for e in fw_params(c)[2:]) if s]
-            flags = {"teds": "kCreateTEDS", "builtin": "kCreateBuiltInSensor"}.get(c.flag, "0")
+            flags = FLAGS.get(c.flag, "0")
             if len(c.functions) == 2 and i == 1:
                 flags = "kCreatePort"
             measurement = f[len("MAPICreate"):]
@@ -301,28 +313,7 @@ def enums_internal_header(enums, members):
 
 
 def capture_lines(c):
-    out = ["            capture.paramTask(taskHandle);"]
-    i = 0
-    while i < len(c.params):
-        p = c.params[i]
-        n = p.name
-        record = {"s": "string", "t": "string", "f64": "f64", "u32": "u32", "i32": "i32", "i32u": "i32",
-                  "b32": "b32", "e": "enum"}.get(p.kind)
-        if record:
-            out.append("            " + capture_record(record, n, p.attr))
-        elif p.kind == "cfg":
-            out.append(f'            capture.paramNamed("{n}", {n}, kTapTerminalConfigNames);')
-        elif p.kind == "lg":
-            out.append(f'            capture.paramNamed("{n}", {n}, kTapLineGroupingNames);')
-        elif p.kind == "f64a":
-            out.append(f'            capture.paramArray("{n}", {n}, {c.params[i + 1].name}, 8, kTapFloat64Array);')
-            i += 1
-        elif p.kind == "i32a":
-            out.append(f'            capture.paramPointer("data", {n}, kTapInt32PropertyArray);')
-            out.append(f'            capture.paramScalar("arraySizeInElements", {c.params[i + 1].name}, kTapUInt32Arg);')
-            i += 1
-        i += 1
-    return out
+    return ["            capture.paramTask(taskHandle);"] + ["            " + r for r in records(c.params)]
 
 
 def library_source(creators):
@@ -334,18 +325,11 @@ def library_source(creators):
         steps = c.steps()
         filt = c.slot[c.filter] if c.filter != "-" else -1
         out.append(f"{c.c_signature()} {{")
-        out.append(f"    static const tCreationStep kSteps[] = {{{', '.join(f'{{{k}, {s}}}' for k, s in steps)}}};")
+        out.append(f"    {steps_table(steps)}")
         out.append(f'    static const tCreatorSite kSite = {{"{c.export}", "{c.result}", kSteps, {len(steps)}, '
                    f"{filt}, 0x{c.terminal_property():X}, {{{c.lines[0]}, {c.lines[1]}}}}};")
-        out.append(f"    const char* const strings[] = {{{', '.join(p.name for p in c.strings)}}};")
-        out.append("    tCreationInputs inputs;")
-        out.append("    inputs.strings = strings;")
-        for k, p in enumerate(c.f64arrays):
-            out.append(f"    inputs.f64Arrays[{k}] = {p.name};")
-            out.append(f"    inputs.f64Counts[{k}] = {c.count_of(p)};")
-        for p in c.i32arrays:
-            out.append(f"    inputs.i32Array = {p.name};")
-            out.append(f"    inputs.i32Count = {c.count_of(p)};")
+        out.append("    tConversionInputs inputs;")
+        out += ["    " + line for line in conversion_inputs(c.params)]
         out.append("    return createChannelFrame(")
         out.append("        kSite, taskHandle, inputs,")
         out.append("        [&](tCapture& capture) {")
@@ -356,7 +340,7 @@ def library_source(creators):
         if any(n == "discardedList" for _, n, _, _ in params):
             out.append("            // The framework may fill a second list; nothing reads it.")
             out.append("            nVQSTRING100::tWideStringList discarded;")
-        lg = [p for p in c.params if p.kind == "lg"]
+        lg = [p for p in c.params if p.kind.name == "lg"]
         call_args = ", ".join(["frame.task"] + [e for _, _, e, _ in params] + ["status"])
         if lg:
             out.append(f"            if ({lg[0].name} == 0)")
@@ -401,51 +385,38 @@ def test_table(creators, enums):
         records = ['{"taskHandle", 93}']
         f64 = 0
         arrays = 0
-        skip = False
-        for i, p in enumerate(c.params):
-            if skip:
-                skip = False
+        for p in c.params:
+            kind = p.kind.name
+            if p.silent:
                 continue
-            if p.kind in ("s", "t"):
-                v = {0: "in.physical", 1: "in.name"}.get(c.slot[p.name], "in.terminal" if p.kind == "t" else '""')
+            if p.kind.string:
+                v = {0: "in.physical", 1: "in.name"}.get(p.string, "in.terminal" if kind == "single" else '""')
                 args.append(v)
-                records.append(f'{{"{p.name}", 79}}')
-            elif p.kind == "f64":
+            elif kind == "f64":
                 f64 += 1
                 # Limits that every device range covers, in any unit.
                 args.append({"minVal": "-0.01", "maxVal": "0.01"}.get(p.name, f"{f64}.25"))
-                records.append(f'{{"{p.name}", 81}}')
-            elif p.kind == "u32":
+            elif kind == "u32":
                 args.append("7u")
-                records.append(f'{{"{p.name}", 71}}')
-            elif p.kind in ("i32", "i32u"):
+            elif kind in ("i32", "i32u"):
                 args.append("3")
-                records.append(f'{{"{p.name}", 75}}')
-            elif p.kind == "b32":
+            elif kind == "b32":
                 args.append("1u")
-                records.append(f'{{"{p.name}", 21}}')
-            elif p.kind == "e":
-                args.append(str(enums[p.fwtype][0][1]))
-                records.append(f'{{"{p.name}", 103}}')
-            elif p.kind == "cfg":
-                args.append(str(enums["tTerminalConfiguration"][1][1]))
-                records.append(f'{{"{p.name}", 103}}')
-            elif p.kind == "lg":
+            elif kind in ("e", "cfg"):
+                # the first member, but for the terminal configuration's default (-1)
+                args.append(str(enums[p.enum][1 if kind == "cfg" else 0][1]))
+            elif kind == "lg":
                 args.append("0")
-                records.append(f'{{"{p.name}", 79}}')
-            elif p.kind == "f64a":
+            elif kind == "f64values":
                 table = "kTableA" if arrays == 0 else "kTableB"
                 arrays += 1
                 args += [f"nCreatorTests::{table}", f"uInt32(sizeof(nCreatorTests::{table}) / sizeof(float64))"]
-                records += [f'{{"{p.name}", 20}}', f'{{"{p.name}", 20}}']
-                skip = True
-            elif p.kind == "i32a":
-                vals = [v for _, v in enums[p.fwtype][:2]]
+            elif kind == "i32members":
+                vals = [v for _, v in enums[p.enum][:2]]
                 args += [f"nCreatorTests::k{c.export}Types", "2u"]
                 out.insert(out.index("inline const std::vector<tCreatorTestCase>& creatorTestCases() {"),
                            f"namespace nCreatorTests {{ static const int32 k{c.export}Types[] = {{{vals[0]}, {vals[1]}}}; }}")
-                records += ['{"data", 102}', '{"arraySizeInElements", 71}']
-                skip = True
+            records += [f'{{"{name}", {code}}}' for name, code in record_names(p)]
         call = f"[](TaskHandle task, const tCreatorTestInputs& in) {{ return {c.export}(task, {', '.join(args)}); }}"
         io = c.io + (":" + c.flag if c.flag else "")
         out.append(f'        {{"{c.export}", "{c.functions[0]}", "{io}", "{c.result}", {call},')
@@ -454,24 +425,23 @@ def test_table(creators, enums):
     return "\n".join(out)
 
 
+def record_names(p):
+    """The name and type code of each record a parameter makes: a float64
+    array's values and count under its name, an int32 array of members as a
+    property array and its size."""
+    if p.kind.name == "f64values":
+        return [(p.name, 20), (p.name, 20)]
+    if p.kind.name == "i32members":
+        return [("data", 102), ("arraySizeInElements", 71)]
+    return [(p.name, p.kind.record_type)]
+
+
 def main(argv):
+    if len(argv) != 4:
+        raise SystemExit(__doc__)
     creators_path, enums_path, outdir = argv[1:4]
-    enums, members = read_enums(enums_path, "gen_channels")
-    creators = read_creators(creators_path)
-    names = set()
-    for c in creators:
-        if c.export in names:
-            raise SystemExit(f"{c.export} twice")
-        names.add(c.export)
-        for p in c.params:
-            if p.fwtype and p.fwtype not in enums:
-                raise SystemExit(f"{c.export}: unknown enumeration {p.fwtype}")
-    # One attribute identifier configures one property: always the same enumeration.
-    attribute_types = {}
-    for c in creators:
-        for p in c.params:
-            if p.kind in ("e", "cfg") and attribute_types.setdefault(p.attr, p.fwtype) != p.fwtype:
-                raise SystemExit(f"{c.export}: attribute 0x{p.attr:X} with {p.fwtype} and {attribute_types[p.attr]}")
+    enums, members = read_enums(enums_path, PROGRAM)
+    creators = read_creators(creators_path, enums)
     write_if_changed(os.path.join(outdir, "public", "vqcbind_channels.h"), public_header(creators, enums, members))
     write_if_changed(os.path.join(outdir, "platform", "vqframe_create.h"), framework_header(creators, enums))
     write_if_changed(os.path.join(outdir, "standin", "vqframe_create.cpp"), framework_source(creators, enums))

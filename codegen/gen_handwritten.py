@@ -18,6 +18,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cparams import c_parameters  # noqa: E402
 from genutil import Column, Schema, TableError, read_table, write_if_changed  # noqa: E402
 
 PROGRAM = "gen_handwritten"
@@ -37,6 +38,7 @@ def read_rows(path):
         if r["export"] in exports:
             raise TableError(f"{PROGRAM}: {where}: {r['export']} appears twice")
         exports[r["export"]] = r
+        unnamed(r)  # every row's parameters are C parameters
         if (r["body"] == "alias") != (r["of"] != "-"):
             raise TableError(f"{PROGRAM}: {where}: an alias, and only an alias, names the function it is of")
         if (r["body"] == "superseded") != r["line"].isdigit():
@@ -59,26 +61,22 @@ def public_header(rows):
     return "".join(h)
 
 
-def unnamed(params):
+def unnamed(row):
     """The parameter types alone ("TaskHandle taskHandle, bool32* data" ->
     "TaskHandle, bool32*"): a body that reads no argument names none."""
-    types = []
-    for p in params.split(","):
-        p = p.strip()
-        if p == "...":
-            types.append(p)
-            continue
-        *base, name = p.split()
-        pointer = "*" * name.count("*") + ("*" if name.endswith("[]") else "")
-        types.append(" ".join(base) + pointer)
-    return ", ".join(types)
+    params, variadic = c_parameters(row["params"], lambda message: fail(row, message))
+    return ", ".join([p.type_alone() for p in params] + (["..."] if variadic else []))
+
+
+def fail(row, message):
+    raise TableError(f"{PROGRAM}: {row.where()} ({row['export']}): {message}")
 
 
 def superseded_rows(rows):
     out = [BANNER, "// VQ_SUPERSEDED(export, (parameter types), raise line)\n"]
     for r in rows:
         if r["body"] == "superseded":
-            out.append(f"VQ_SUPERSEDED({r['export']}, ({unnamed(r['params'])}), {r['line']})\n")
+            out.append(f"VQ_SUPERSEDED({r['export']}, ({unnamed(r)}), {r['line']})\n")
     return "".join(out)
 
 

@@ -22,24 +22,6 @@ def c_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-# The capture record of a parameter, by what the record holds: the statement
-# an emitter writes for the parameter name n (and the attribute a of an
-# enumerated value).
-CAPTURE_RECORDS = {
-    "string": 'capture.paramString("{n}", {n});',
-    "f64": 'capture.paramScalar("{n}", {n}, kTapFloat64Arg);',
-    "u32": 'capture.paramScalar("{n}", {n}, kTapUInt32Arg);',
-    "u64": 'capture.paramScalar("{n}", {n}, kTapUInt64Value);',
-    "i32": 'capture.paramScalar("{n}", {n}, kTapInt32Arg);',
-    "b32": 'capture.paramScalar("{n}", {n}, kTapBool32Value);',
-    "enum": 'capture.paramEnum("{n}", 0x{a:X}, {n});',
-}
-
-
-def capture_record(what, name, attribute=0):
-    return CAPTURE_RECORDS[what].format(n=name, a=attribute)
-
-
 class TableError(SystemExit):
     pass
 

@@ -206,64 +206,12 @@ typedef struct OrvelAbsoluteTime {
 } OrvelAbsoluteTime;
 #endif
 
-/* Sample timing. source: a terminal, or NULL or "" for the device's own clock;
-   activeEdge: Orvel_Val_Rising or Orvel_Val_Falling; sampleMode:
-   Orvel_Val_FiniteSamps, Orvel_Val_ContSamps or Orvel_Val_HWTimedSinglePoint. */
-ORVEL_API int32 OrvelCfgSampClkTiming(TaskHandle taskHandle, const char source[], float64 rate, int32 activeEdge,
-                                      int32 sampleMode, uInt64 sampsPerChan);
-ORVEL_API int32 OrvelCfgPipelinedSampClkTiming(TaskHandle taskHandle, const char source[], float64 rate,
-                                               int32 activeEdge, int32 sampleMode, uInt64 sampsPerChan);
-ORVEL_API int32 OrvelCfgHandshakingTiming(TaskHandle taskHandle, int32 sampleMode, uInt64 sampsPerChan);
-ORVEL_API int32 OrvelCfgImplicitTiming(TaskHandle taskHandle, int32 sampleMode, uInt64 sampsPerChan);
-/* The digital lines whose rising and falling edges clock the task (lists). */
-ORVEL_API int32 OrvelCfgChangeDetectionTiming(TaskHandle taskHandle, const char risingEdgeChan[],
-                                              const char fallingEdgeChan[], int32 sampleMode, uInt64 sampsPerChan);
-/* pauseWhen: Orvel_Val_High or Orvel_Val_Low; levels and polarities:
-   Orvel_Val_ActiveHigh or Orvel_Val_ActiveLow. */
-ORVEL_API int32 OrvelCfgBurstHandshakingTimingImportClock(TaskHandle taskHandle, int32 sampleMode,
-                                                          uInt64 sampsPerChan, float64 sampleClkRate,
-                                                          const char sampleClkSrc[], int32 sampleClkActiveEdge,
-                                                          int32 pauseWhen, int32 readyEventActiveLevel);
-ORVEL_API int32 OrvelCfgBurstHandshakingTimingExportClock(TaskHandle taskHandle, int32 sampleMode,
-                                                          uInt64 sampsPerChan, float64 sampleClkRate,
-                                                          const char sampleClkOutpTerm[],
-                                                          int32 sampleClkPulsePolarity, int32 pauseWhen,
-                                                          int32 readyEventActiveLevel);
-
-/* Start triggers. A digital-edge source names one terminal; slopes:
-   Orvel_Val_RisingSlope or Orvel_Val_FallingSlope; window conditions:
-   Orvel_Val_EnteringWin or Orvel_Val_LeavingWin; pattern conditions:
-   Orvel_Val_PatternMatches or Orvel_Val_PatternDoesNotMatch; timescales:
-   Orvel_Val_HostTime or Orvel_Val_IODeviceTime. */
-ORVEL_API int32 OrvelDisableStartTrig(TaskHandle taskHandle);
-ORVEL_API int32 OrvelCfgDigEdgeStartTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerEdge);
-ORVEL_API int32 OrvelCfgAnlgEdgeStartTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerSlope,
-                                          float64 triggerLevel);
-/* One slope and one level per source of the list triggerSources. */
-ORVEL_API int32 OrvelCfgAnlgMultiEdgeStartTrig(TaskHandle taskHandle, const char triggerSources[],
-                                               const int32 triggerSlopeArray[], const float64 triggerLevelArray[],
-                                               uInt32 arraySize);
-ORVEL_API int32 OrvelCfgAnlgWindowStartTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerWhen,
-                                            float64 windowTop, float64 windowBottom);
-ORVEL_API int32 OrvelCfgTimeStartTrig(TaskHandle taskHandle, OrvelAbsoluteTime timestamp, int32 timescale);
-/* triggerPattern: one character 0, 1 or X per line of triggerSource. */
-ORVEL_API int32 OrvelCfgDigPatternStartTrig(TaskHandle taskHandle, const char triggerSource[],
-                                            const char triggerPattern[], int32 triggerWhen);
-
-/* Reference triggers: as the start triggers, with the samples per channel
-   acquired before the trigger. */
-ORVEL_API int32 OrvelDisableRefTrig(TaskHandle taskHandle);
-ORVEL_API int32 OrvelCfgDigEdgeRefTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerEdge,
-                                       uInt32 pretriggerSamples);
-ORVEL_API int32 OrvelCfgAnlgEdgeRefTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerSlope,
-                                        float64 triggerLevel, uInt32 pretriggerSamples);
-ORVEL_API int32 OrvelCfgAnlgWindowRefTrig(TaskHandle taskHandle, const char triggerSource[], int32 triggerWhen,
-                                          float64 windowTop, float64 windowBottom, uInt32 pretriggerSamples);
-ORVEL_API int32 OrvelCfgAnlgMultiEdgeRefTrig(TaskHandle taskHandle, const char triggerSources[],
-                                             const int32 triggerSlopeArray[], const float64 triggerLevelArray[],
-                                             uInt32 pretriggerSamples, uInt32 arraySize);
-ORVEL_API int32 OrvelCfgDigPatternRefTrig(TaskHandle taskHandle, const char triggerSource[],
-                                          const char triggerPattern[], int32 triggerWhen, uInt32 pretriggerSamples);
+/* The sample timing functions (OrvelCfg...Timing) and the start and
+   reference trigger functions (OrvelCfg...StartTrig, OrvelCfg...RefTrig,
+   OrvelDisableStartTrig, OrvelDisableRefTrig), generated from the
+   configuration table, each with the Orvel_Val_ constants of its enumerated
+   arguments. */
+#include "vqcbind_timing.h"
 
 /* ---- Reading ---- */
 #define OrvelErrorReservedNotNull (-200492)

@@ -37,11 +37,11 @@ class RealTable(unittest.TestCase):
                 where = f"{c.export} {p.name} ({p.sets:04X})"
                 self.assertIn(p.sets, rows, where)
                 # the absolute-time accessors are hand-written rows
-                self.assertEqual(rows[p.sets].hand_written, p.kind == "time", where)
+                self.assertEqual(rows[p.sets].hand_written, p.kind.name == "time", where)
                 row = rows[p.sets]
                 self.assertEqual(row.reach, "timing", where)
-                self.assertEqual(row.type, PROPERTY_TYPE[p.kind], where)
-                if p.kind in ("e", "i"):
+                self.assertEqual(row.type, PROPERTY_TYPE[p.kind.name], where)
+                if p.kind.name in ("e", "i"):
                     self.assertEqual(row.enum, p.enum, where)
                     # an enumerated value is recorded with the identifier of the property it sets
                     self.assertEqual(p.attribute, p.sets, where)
@@ -60,9 +60,14 @@ class Refusals(unittest.TestCase):
         ("one attribute short", "OrvelCfgXTrig\tstartTrigger\tDigEdge\t-\tsrc:single edge:e1404:tEdge\t1407",
          "1 attributes under sets for 2 arguments"),
         ("an array without its count", "OrvelCfgXTrig\tstartTrigger\tAnlgMultiEdge\t-\tlevels:f64a\t3123",
-         "one count parameter"),
+         "array levels without its count"),
         ("a count before its array",
-         "OrvelCfgXTrig\tstartTrigger\tAnlgMultiEdge\t-\tn:cnt levels:f64a\t3123", "the count follows the arrays"),
+         "OrvelCfgXTrig\tstartTrigger\tAnlgMultiEdge\t-\tn:cnt levels:f64a\t3123", "count n after no array"),
+        ("two counts", "OrvelCfgXTrig\tstartTrigger\tAnlgMultiEdge\t-\tlevels:f64a n:cnt m:cnt\t3123",
+         "one count parameter"),
+        ("a kind that only a creator takes", "OrvelCfgXTrig\tstartTrigger\tDigEdge\t-\tsrc:single1407\t1407",
+         "the attribute it sets"),
+        ("a creator's kind", "OrvelCfgXTrig\tstartTrigger\tDigEdge\t-\tn:b32\t1407", "unknown kind b32"),
         ("a sample timing without its mode", "OrvelCfgXTiming\tsampleTiming\tImplicit\t-\tn:u64\t1310",
          "sets the sample mode"),
         ("a rate that is no float64",
@@ -87,7 +92,7 @@ class Refusals(unittest.TestCase):
                     configurations(path)
                 self.assertIn(message, str(raised.exception))
                 if "twice" not in message:
-                    self.assertIn("configurations.tsv:3", str(raised.exception))
+                    self.assertIn("configurations.tsv:3 (OrvelCfgX", str(raised.exception))
 
 
 if __name__ == "__main__":

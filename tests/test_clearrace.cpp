@@ -528,6 +528,7 @@ TEST(ClearRace, ASynchronousEventQueuedByARegistrationDuringTheClearIsDropped) {
     EXPECT_EQ(gCounts.late.load(), 0);
     EXPECT_EQ(OrvelClearTask(race.blockerTask), 0);
     EXPECT_EQ(vqsimEventRegistrationCount(), 0);
+    pump();  // the clear's release of the blocking task's mark
 }
 
 namespace {

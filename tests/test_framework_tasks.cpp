@@ -128,6 +128,29 @@ TEST_F(FrameworkTasks, NamesAreUniqueCaseInsensitiveAndAutomaticNamesTakeTheFirs
     for (tTask* t : {a, taken, u2, again}) EXPECT_EQ(destroy(t), 0);
 }
 
+// A creation that fails for want of memory takes no automatic number: the next
+// one still gets the first free number.
+TEST_F(FrameworkTasks, ACreationThatRunsOutOfMemoryTakesNoAutomaticNumber) {
+    const int64 start = vqsimAllocationCount();
+    destroy(create(L""));
+    const int64 allocations = vqsimAllocationCount() - start;
+    ASSERT_GT(allocations, 0);
+    for (int64 n = 1; n <= allocations; ++n) {
+        vqsimFailAllocation(n);
+        int32 code = 0;
+        tTask* failed = create(L"", &code);
+        vqsimFailAllocation(0);
+        if (failed) {
+            destroy(failed);
+            continue;
+        }
+        EXPECT_EQ(code, kVQFrameErrorOutOfMemory) << "allocation " << n;
+        tTask* next = create(L"");
+        EXPECT_EQ(nameOf(next), L"_unnamedTask<0>") << "after allocation " << n << " failed";
+        destroy(next);
+    }
+}
+
 // Among many live tasks: names clash without regard to case (letters beyond
 // ASCII too), a name in the automatic form holds its number in any case, the
 // first free number comes back when its task is cleared, and clearing tasks

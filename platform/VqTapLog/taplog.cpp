@@ -7,7 +7,6 @@
 // nothing once the first calls have run. All state is behind one mutex; no
 // exception leaves an export.
 #include "taplog.h"
-#include "vqframe_tap.h"
 #include "vqsim.h"
 #include "vqtaplog.h"
 
@@ -227,13 +226,10 @@ void VqTapTraceNote(const char* text) {
 
 // ---- test control ----
 
-void vqsimTapSetCapture(int32 on) {
-    {
-        tStore& s = store();
-        std::lock_guard<std::mutex> guard(s.lock);
-        s.keep = on != 0;
-    }
-    vqframeSetTapTestSwitch(on);
+void vqsimTapKeepCalls(int32 on) {
+    tStore& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.keep = on != 0;
 }
 
 int32 vqsimTapCallCount(void) {

@@ -1,6 +1,6 @@
 // Framework (vqframeu.dll): the capture switch. Capture is on when the
 // environment variable VQTAP_LOG names a file at load time, or while the
-// capture library's test control has switched it on.
+// test control (vqsimTapSetCapture) has switched it on.
 #pragma once
 #include "vqstatus.h"
 #include "vqtypes.h"
@@ -16,10 +16,3 @@ public:
 };
 
 }  // namespace nVQTASKSVC100
-
-extern "C" {
-// For the capture library's test control (vqsimTapSetCapture) only: switches
-// the test part of the capture switch on (non-zero) or off. The part set by
-// VQTAP_LOG stays as it is.
-VQFRAME_API void vqframeSetTapTestSwitch(int32 on);
-}

@@ -60,7 +60,7 @@ void put(uInt8* out, T value) {
 int16 rawCode(uInt32 channelKind, const tInputChannelScale& scale, uInt64 sample) {
     if (channelKind == kChannelKindDigital)
         return int16(uInt16(vqsimDigitalChannelValue(scale.signal, scale.firstLine, sample, scale.lines)));
-    if (channelKind == kChannelKindCounter) return int16(uInt16(vqsimCounterCount(scale.signal, sample)));
+    if (channelKind == kChannelKindCounter) return int16(uInt16(uInt32(counterSampleCount(scale, sample))));
     if (scale.loopback) {
         // The code nearest the level (volts) on the range the codes span (-10 V
         // to 10 V under a custom scale), at its ends beyond it.
@@ -158,9 +158,11 @@ public:
         };
         switch (format) {
         case kScaledFloat64:
-            if (kind == kChannelKindCounter) return fill(out, distance, count, first, [c](uInt64 s) {
-                return vqsimCounterValue(c, s);
-            });
+            if (kind == kChannelKindCounter) {
+                if (scale_.edgeCounting)
+                    return fill(out, distance, count, first, [this](uInt64 s) { return counterSampleCount(scale_, s); });
+                return fill(out, distance, count, first, [c](uInt64 s) { return vqsimCounterValue(c, s); });
+            }
             if (scale_.custom) {  // the raw code in volts of the full range, through the channel's scale
                 const tSavedScale& custom = *scale_.custom;
                 return fill(out, distance, count, first, [&](uInt64 s) {
@@ -196,7 +198,8 @@ public:
             }
             return;
         case kScaledCounterU32:
-            return fill(out, distance, count, first, [c](uInt64 s) { return vqsimCounterCount(c, s); });
+            return fill(out, distance, count, first,
+                        [this](uInt64 s) { return uInt32(counterSampleCount(scale_, s)); });
         case kScaledDutyCycleFrequency:
             return fill(out, distance, count, first, [c](uInt64 s) {
                 return tCounterDutyCycleAndFrequencyF64{vqsimPulseDutyCycle(c, s), vqsimPulseFrequency(c, s)};

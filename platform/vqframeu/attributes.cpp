@@ -3,6 +3,7 @@
 // every channel made from the catalogue, the channel attribute lists,
 // transactions, error contexts and verification marks, and test control.
 #include "attribute_catalogue.h"
+#include "simulation_reset.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
 #include "vqframe_saved_internal.h"
@@ -1772,3 +1773,5 @@ bool channelKindListed(const char* kinds, const tCreatorRow& creator) {
 }
 
 }  // namespace nVQTASKSVC100
+
+void nVQTASKSVC100::resetAttributeControl() { gEmptyListOnce = false; }

@@ -629,7 +629,10 @@ void loopbackLevel(const std::wstring& input, bool& looped, float64& level) {
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
     for (const tChannel& c : channels.channels) {
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
-        tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size())};
+        tInputChannelScale scale;
+        scale.minVal = -10.0;
+        scale.maxVal = 10.0;
+        scale.lines = uInt32(c.physical.size());
         if (!c.physical.empty()) physicalSignal(c.physical.front(), scale.signal, scale.firstLine);
         if (channelKind == kChannelKindAnalog && !c.physical.empty() && c.physical.front().kind == kPhysAI)
             loopbackLevel(c.physical.front().name, scale.loopback, scale.level);
@@ -642,6 +645,14 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
         if (limitAttributes(c.creator->ioKind, minID, maxID)) {
             attributeF64(c.attributes.get(), minID, scale.minVal);
             attributeF64(c.attributes.get(), maxID, scale.maxVal);
+        }
+        if (c.creator->ioKind == kIoCI && !c.physical.empty()) {
+            // Its count is the one CICount reports, at each sample's moment.
+            const tTaskRecord& r = channels.record;
+            scale.count = counterInputOf(c.attributes.get(), c.physical.front().name);
+            scale.edgeCounting = strcmp(c.creator->measurement, "CICountEdges") == 0;
+            if (r.timing.mode != kTimingOnDemand && r.timing.rate > 0.0) scale.samplePeriod = 1.0 / r.timing.rate;
+            else if (r.state == kTaskRunning) scale.readSeconds = clockedTime(r, taskClockNow(r));
         }
         out.push_back(scale);
     }
@@ -1007,6 +1018,14 @@ bool taskChannelNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& 
 bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names) {
     if (const std::wstring* device = watchdogDevice(record))
         if (!appendName(names, *device)) return false;
+    std::vector<std::wstring> switches;
+    try {
+        if (!scanListDevices(record, switches)) return false;
+    } catch (...) {
+        return false;
+    }
+    for (const std::wstring& device : switches)
+        if (!appendName(names, device)) return false;
     if (!record.channels) return true;
     for (const tChannel& c : record.channels->channels)
         for (const tPhysicalChannel& p : c.physical) {

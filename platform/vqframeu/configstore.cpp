@@ -23,6 +23,7 @@
 //
 // Lock order: the state lock may be held when the store lock is taken, never
 // the other way round.
+#include "simulation_reset.h"
 #include "task_internal.h"
 #include "vqframe_config.h"
 #include "vqframe_saved_internal.h"
@@ -1303,4 +1304,10 @@ int32 vqsimStoreGlobalChannel(const char* name) {
     if (!ansiToWide(name, entry.name) || entry.name.empty()) return kVQFrameErrorSavedItemNotFound;
     return storeEntry(entry);
 }
+}
+
+void nVQTASKSVC100::resetConfigStore() {
+    tStoreLock lock;
+    if (gDirectoryOverride) gDirectoryOverride->clear();
+    gFailedWrites = 0;
 }

@@ -9,6 +9,7 @@
 // (or whose task is destroyed) while its fire waits stays alive until the
 // firing thread is done with it; a fire whose registration was removed is
 // skipped.
+#include "simulation_reset.h"
 #include "task_internal.h"
 #include "vqframe_events.h"
 #include "vqsim.h"
@@ -113,6 +114,8 @@ DWORD gFiringThreadId = 0;
 HANDLE gFiringThread = nullptr;
 HANDLE gClockThread = nullptr;
 CONDITION_VARIABLE gClockWake = CONDITION_VARIABLE_INIT;  // with the state lock
+// Test control: both threads end (under the queue lock and the state lock).
+bool gThreadsEnd = false;
 
 // Notes a delivery in the users' trace when the capture library is loaded
 // (the library loads it while capture is on); without it, nothing.
@@ -167,7 +170,8 @@ void fireOne(const tFire& fire) {
 DWORD WINAPI firingThread(void*) {
     AcquireSRWLockExclusive(&gQueueLock);
     for (;;) {
-        while (gQueue->empty()) SleepConditionVariableSRW(&gQueueChanged, &gQueueLock, INFINITE, 0);
+        while (gQueue->empty() && !gThreadsEnd) SleepConditionVariableSRW(&gQueueChanged, &gQueueLock, INFINITE, 0);
+        if (gQueue->empty()) break;
         tFire fire = gQueue->front();
         gQueue->pop_front();
         gFiring = true;
@@ -180,6 +184,8 @@ DWORD WINAPI firingThread(void*) {
         gFiringTask = nullptr;
         WakeAllConditionVariable(&gQueueChanged);
     }
+    ReleaseSRWLockExclusive(&gQueueLock);
+    return 0;
 }
 
 // Under the state lock (the queue lock is taken after it, never before).
@@ -263,10 +269,11 @@ bool countEvents() {
 
 DWORD WINAPI clockThread(void*) {
     tStateLock lock;
-    for (;;) {
+    while (!gThreadsEnd) {
         DWORD wait = countEvents() ? 10 : INFINITE;
         sleepWithStateLock(&gClockWake, wait);
     }
+    return 0;
 }
 
 // Under the state lock: the queue and both threads, made on first use.
@@ -418,6 +425,34 @@ void dropTaskEvents(tTask* task) {
     if (GetCurrentThreadId() == gFiringThreadId) return;
     AcquireSRWLockExclusive(&gQueueLock);
     while (gFiring && gFiringTask == task) SleepConditionVariableSRW(&gQueueChanged, &gQueueLock, INFINITE, 0);
+    ReleaseSRWLockExclusive(&gQueueLock);
+}
+
+void resetEvents() {
+    HANDLE threads[2];
+    {
+        tStateLock lock;
+        if (gInjectedDone) gInjectedDone->clear();
+        AcquireSRWLockExclusive(&gQueueLock);
+        gThreadsEnd = true;
+        WakeAllConditionVariable(&gQueueChanged);
+        ReleaseSRWLockExclusive(&gQueueLock);
+        WakeAllConditionVariable(&gClockWake);
+        threads[0] = gFiringThread;
+        threads[1] = gClockThread;
+    }
+    // The firing thread fires what is queued first. Ending them ends the
+    // library's state of those threads too, as in a process that made none.
+    for (HANDLE thread : threads) {
+        if (!thread) continue;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    tStateLock lock;
+    AcquireSRWLockExclusive(&gQueueLock);
+    gThreadsEnd = false;
+    gFiringThread = gClockThread = nullptr;
+    gFiringThreadId = 0;
     ReleaseSRWLockExclusive(&gQueueLock);
 }
 

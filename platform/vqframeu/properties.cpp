@@ -16,6 +16,7 @@
 #include "vqframe_saved_internal.h"
 #include "switch_model.h"
 #include "services_internal.h"
+#include "simulation_reset.h"
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -315,6 +316,8 @@ int32 storeDeviceNumber(const std::wstring& device, uInt32 id, float64 value) {
 void forgetDeviceNumber(const std::wstring& device, uInt32 id) {
     gDeviceProperties.erase(device.c_str(), device.size(), id);
 }
+
+void resetDeviceProperties() { gDeviceProperties.clear(); }
 
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32& value,
                  nVQSTATUS100::tStatus2& status) {

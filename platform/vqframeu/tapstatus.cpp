@@ -1,6 +1,8 @@
 // The capture switch: one atomic word, set from the environment when the
-// framework loads and by the capture library's test control.
+// framework loads and by the test control, which also has the capture
+// library keep the calls it captures.
 #include "vqframe_tap.h"
+#include "vqsim.h"
 #include "vqtaplog.h"
 
 #include <windows.h>
@@ -36,7 +38,8 @@ int32 tTapStatusChecker::IsTapCaptureEnabled(nVQSTATUS100::tStatus2& status) {
 
 }  // namespace nVQTASKSVC100
 
-extern "C" void vqframeSetTapTestSwitch(int32 on) {
+void vqsimTapSetCapture(int32 on) {
+    vqsimTapKeepCalls(on);
     if (on) {
         gTapSwitch.fetch_or(kFromTest, std::memory_order_acq_rel);
     } else {

@@ -386,6 +386,10 @@ void destroyTaskOperations(tTaskRecord& record);
 bool startsWithoutChannels(const tTaskRecord& record);
 // The device of a watchdog task (its timing, device and line attributes live there), or NULL.
 const std::wstring* watchdogDevice(const tTaskRecord& record);
+// With the state lock held: the switches a scan-list task's list names, in
+// order of first use (its scan settings live on their device objects); none
+// for another task. False when an allocation failed.
+bool scanListDevices(const tTaskRecord& record, std::vector<std::wstring>& out);
 
 // ---- Events (events.cpp), called without the state lock ----
 // Queues the events that the task clocks have made due (after a start, a

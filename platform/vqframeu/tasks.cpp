@@ -9,6 +9,7 @@
 // every create, clear, getTaskMutex and releaseTaskMutex, under the state lock.
 #include "devops_internal.h"
 #include "generation_internal.h"
+#include "simulation_reset.h"
 #include "task_internal.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_property_store.h"
@@ -232,8 +233,9 @@ bool automaticNumber(const nVQSTRING100::tCaseInsensitiveBasicString& name, uInt
     return true;
 }
 
-// The first free automatic name "_unnamedTask<N>", searched from the hint.
-bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name) {
+// The first free automatic name "_unnamedTask<N>", searched from the hint,
+// and its N; the hint moves past N once the task is live.
+bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32& number) {
     for (uInt32 n = gAutomaticHint;; ++n) {
         wchar_t digits[12];
         int count = 0;
@@ -248,7 +250,7 @@ bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name) {
         name.push_back(L'>');
         if (name.allocationFailed()) return false;
         if (!nameInUse(name)) {
-            gAutomaticHint = n + 1;
+            number = n;
             return true;
         }
     }
@@ -340,7 +342,8 @@ tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name,
     tTaskRecord* record = new (memory) tTaskRecord();
     tSyncOpenParams params = {2, 0, 0, 0, nullptr};
     record->wrapper.waitObject.handle = syncOpen(&params);
-    bool named = name.empty() ? makeAutomaticName(record->name()) : record->name().assign(name);
+    uInt32 automatic = 0;
+    bool named = name.empty() ? makeAutomaticName(record->name(), automatic) : record->name().assign(name);
     if (!record->wrapper.waitObject.handle || !named || record->name().allocationFailed() ||
         record->task.scratchChannelString.allocationFailed()) {
         freeRecord(record);
@@ -357,6 +360,7 @@ tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name,
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
+    if (name.empty()) gAutomaticHint = automatic + 1;
     return record;
 }
 
@@ -778,6 +782,28 @@ void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& statu
     dropTaskEvents(task);  // deletes the actions without the lock
 }
 
+void resetTasks() {
+    AcquireSRWLockExclusive(&gHookLock);
+    gControlHook = nullptr;
+    gControlHookContext = nullptr;
+    ReleaseSRWLockExclusive(&gHookLock);
+    for (;;) {
+        tTask* task = nullptr;
+        {
+            tStateLock lock;
+            if (gLive) task = &gLive->task;
+        }
+        if (!task) break;
+        nVQSTATUS100::tStatus2 status;
+        MAPIDestroyTask(task, nullptr, status);
+    }
+    {
+        tStateLock lock;
+        if (!gLive) gAutomaticHint = 0;
+    }
+    vqsimKeepTaskAddresses(0);
+}
+
 // ---- Control ----
 void MAPIControl130(tTask* task, int32 action, uInt32&, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIControl130", status)) return;
@@ -1006,6 +1032,14 @@ void* vqsimCreateTask(const char* name, int32* status) {
 int32 vqsimLiveTaskCount(void) {
     tStateLock lock;
     return int32(gLiveByHandle.size());
+}
+
+int32 vqsimLiveTasks(void** handles, int32 size) {
+    tStateLock lock;
+    int32 n = 0;
+    for (tTaskRecord* r = gLive; r; r = r->next, ++n)
+        if (handles && n < size) handles[n] = &r->task;
+    return n;
 }
 
 int32 vqsimClearedTasksHeld(void) {

@@ -50,7 +50,6 @@ int32 checkDigitalPattern(tTaskRecord& record, const tArgValue* values);
 // entered the operation.
 void configure(const tTimingConfig& config, tTask* task, const tArgValue* values, nVQSTATUS100::tStatus2& status);
 
-inline tArgValue argEnum(int32 value) { return argInt(value); }
 inline tArgValue argTime(const tMKTimeAbsolute& when) {
     tArgValue a;
     a.i64 = when.seconds;

@@ -8,6 +8,7 @@
 // generated accessors.
 #include "propertyAccessors.h"
 #include "nATTRDEFEnumMapping.h"
+#include "vqattribute_ids.h"
 #include "vqframe_taskprops.h"
 
 #include <string.h>
@@ -19,9 +20,9 @@ namespace {
 const char kFile[] = "chandwrittenattributes";
 const char kTaskHeader[] = "tTask";  // the framework's task header, where a missing reader is raised
 
-constexpr nVQATTRDEF100::tAttributeID kChannelsToRead = 0x1823;
+// The one attribute here without a property row: its accessors are declared
+// in the public header itself, and the generic attribute functions do not know it.
 constexpr nVQATTRDEF100::tAttributeID kFelkorCalEnable = 0x22EA;
-constexpr nVQATTRDEF100::tAttributeID kPowerUpOutputTypes = 0x304E;
 
 typedef nVQATTR200::tAttribute<tWideStringVector> tNameListAttribute;
 
@@ -52,7 +53,7 @@ int32 taskStringGet(const char* name, TaskHandle taskHandle, char* data, uInt32 
 
 // The reader's channels-to-read attribute; -89000 when it is missing or not a name list.
 tNameListAttribute* channelsToReadAttribute(tTask* task, tStatus2& status) {
-    nVQATTR200::iAttribute* attribute = nVQTASKSVC100::getReadAttributePtr(task, kChannelsToRead, status);
+    nVQATTR200::iAttribute* attribute = nVQTASKSVC100::getReadAttributePtr(task, nVQATTRID::kReadChannelsToRead, status);
     if (status.isFatal()) return nullptr;
     tNameListAttribute* typed = nVQOBJRT100::classCast<tNameListAttribute>(attribute);
     if (!typed) raiseCode(status, kErrorWrongAttributeType);
@@ -333,29 +334,31 @@ int32 OrvelResetSampClkTimingResponseMode(TaskHandle taskHandle) {
 
 // ---- Capability bitmasks ----
 
-#define VQ_TRIGGER_USAGE(kind, id)                                          \
-    int32 OrvelGetDev##kind##TrigUsage(const char device[], int32* data) {  \
-        return getDevTrigUsageBits("OrvelGetDev" #kind "TrigUsage", device, id, data); \
+#define VQ_TRIGGER_USAGE(kind)                                                                               \
+    int32 OrvelGetDev##kind##TrigUsage(const char device[], int32* data) {                                   \
+        return getDevTrigUsageBits("OrvelGetDev" #kind "TrigUsage", device, nVQATTRID::kDev##kind##TrigUsage, data); \
     }
-VQ_TRIGGER_USAGE(AI, 0x2986)
-VQ_TRIGGER_USAGE(AO, 0x2987)
-VQ_TRIGGER_USAGE(DI, 0x2988)
-VQ_TRIGGER_USAGE(DO, 0x2989)
-VQ_TRIGGER_USAGE(CI, 0x298A)
-VQ_TRIGGER_USAGE(CO, 0x298B)
+VQ_TRIGGER_USAGE(AI)
+VQ_TRIGGER_USAGE(AO)
+VQ_TRIGGER_USAGE(DI)
+VQ_TRIGGER_USAGE(DO)
+VQ_TRIGGER_USAGE(CI)
+VQ_TRIGGER_USAGE(CO)
 #undef VQ_TRIGGER_USAGE
 
 int32 OrvelGetDevAICouplings(const char device[], int32* data) {
-    return maskGet("OrvelGetDevAICouplings", "device", device, 0x2994, kCouplingBits, data);
+    return maskGet("OrvelGetDevAICouplings", "device", device, nVQATTRID::kDevAICouplings, kCouplingBits, data);
 }
 
 int32 OrvelGetPhysicalChanAITermCfgs(const char physicalChannel[], int32* data) {
-    return maskGet("OrvelGetPhysicalChanAITermCfgs", "physicalChannels", physicalChannel, 0x2342, kAITermCfgBits,
+    return maskGet("OrvelGetPhysicalChanAITermCfgs", "physicalChannels", physicalChannel, nVQATTRID::kPhysicalChanAITermCfgs,
+                   kAITermCfgBits,
                    data);
 }
 
 int32 OrvelGetPhysicalChanAOTermCfgs(const char physicalChannel[], int32* data) {
-    return maskGet("OrvelGetPhysicalChanAOTermCfgs", "physicalChannels", physicalChannel, 0x29A3, kAOTermCfgBits,
+    return maskGet("OrvelGetPhysicalChanAOTermCfgs", "physicalChannels", physicalChannel, nVQATTRID::kPhysicalChanAOTermCfgs,
+                   kAOTermCfgBits,
                    data);
 }
 
@@ -372,7 +375,7 @@ int32 OrvelGetPhysicalChanAOSupportedPowerUpOutputTypes(const char physicalChann
         [&](tCall& call) {
             tCaseInsensitiveBasicString wide;
             cStringToFilteredWideString(physicalChannel, wide, call.status);
-            readCapabilityList(wide, kPowerUpOutputTypes, types, call.status);
+            readCapabilityList(wide, nVQATTRID::kPhysicalChanAOSupportedPowerUpOutputTypes, types, call.status);
             for (size_t i = 0; i < types.size() && call.ok(); ++i)
                 types[i] = unmapPowerUpOutputType(types[i], call.status);
             if (!call.ok()) return;
@@ -388,27 +391,27 @@ int32 OrvelGetPhysicalChanAOSupportedPowerUpOutputTypes(const char physicalChann
 
 // ---- Trigger times and timestamps ----
 
-#define VQ_TIME_GET(name, id)                                                \
-    int32 OrvelGet##name(TaskHandle taskHandle, OrvelAbsoluteTime* data) {   \
-        return getTimingTimeAttribute("OrvelGet" #name, taskHandle, id, data); \
+#define VQ_TIME_GET(name)                                                                     \
+    int32 OrvelGet##name(TaskHandle taskHandle, OrvelAbsoluteTime* data) {                    \
+        return getTimingTimeAttribute("OrvelGet" #name, taskHandle, nVQATTRID::k##name, data); \
     }
-#define VQ_TIME_SET_RESET(name, id)                                          \
-    int32 OrvelSet##name(TaskHandle taskHandle, OrvelAbsoluteTime data) {    \
-        return setTimingTimeAttribute("OrvelSet" #name, taskHandle, id, data); \
-    }                                                                        \
-    int32 OrvelReset##name(TaskHandle taskHandle) {                          \
-        return resetTimingTimeAttribute("OrvelReset" #name, taskHandle, id); \
+#define VQ_TIME_SET_RESET(name)                                                               \
+    int32 OrvelSet##name(TaskHandle taskHandle, OrvelAbsoluteTime data) {                     \
+        return setTimingTimeAttribute("OrvelSet" #name, taskHandle, nVQATTRID::k##name, data); \
+    }                                                                                         \
+    int32 OrvelReset##name(TaskHandle taskHandle) {                                           \
+        return resetTimingTimeAttribute("OrvelReset" #name, taskHandle, nVQATTRID::k##name);  \
     }
-VQ_TIME_GET(ArmStartTrigTrigWhen, 0x3131)
-VQ_TIME_SET_RESET(ArmStartTrigTrigWhen, 0x3131)
-VQ_TIME_GET(SyncPulseTimeWhen, 0x3137)
-VQ_TIME_SET_RESET(SyncPulseTimeWhen, 0x3137)
-VQ_TIME_GET(StartTrigTrigWhen, 0x304D)
-VQ_TIME_SET_RESET(StartTrigTrigWhen, 0x304D)
-VQ_TIME_GET(StartTrigTimestampVal, 0x314B)
-VQ_TIME_GET(RefTrigTimestampVal, 0x312F)
-VQ_TIME_GET(FirstSampTimestampVal, 0x313A)
-VQ_TIME_GET(ArmStartTrigTimestampVal, 0x3134)
+VQ_TIME_GET(ArmStartTrigTrigWhen)
+VQ_TIME_SET_RESET(ArmStartTrigTrigWhen)
+VQ_TIME_GET(SyncPulseTimeWhen)
+VQ_TIME_SET_RESET(SyncPulseTimeWhen)
+VQ_TIME_GET(StartTrigTrigWhen)
+VQ_TIME_SET_RESET(StartTrigTrigWhen)
+VQ_TIME_GET(StartTrigTimestampVal)
+VQ_TIME_GET(RefTrigTimestampVal)
+VQ_TIME_GET(FirstSampTimestampVal)
+VQ_TIME_GET(ArmStartTrigTimestampVal)
 #undef VQ_TIME_GET
 #undef VQ_TIME_SET_RESET
 

@@ -21,7 +21,6 @@ using nVQATTRDEF100::tAttributeID;
 namespace {
 
 const char kFile[] = "cnextgen";
-constexpr int32 kErrorNoSingleRange = -50256;  // no attribute object, several, or one without a describable range
 
 typedef nVQSTRING100::tCaseInsensitiveBasicString tWide;
 

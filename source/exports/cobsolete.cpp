@@ -34,7 +34,6 @@ void addArgumentPositionReportItem(nVQGENSTAT_1_0::tGenericStatusDescription& de
 namespace {
 
 const char kFile[] = "cobsolete";
-constexpr int32 kErrorSuperseded = -209823;
 
 // The call is captured under the qualified name with no parameters; the
 // failure is recorded without a task name.

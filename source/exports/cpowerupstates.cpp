@@ -22,8 +22,6 @@ namespace {
 
 const char kFile[] = "cpowerupstates";
 constexpr uInt32 kLineStartStateAttribute = 10610;  // the digital line start state: how the states are logged
-constexpr int32 kErrorInvalidChannelType = -201054;
-constexpr int32 kErrorTooManyStates = -200071;
 
 constexpr int32 kChannelVoltage = 0, kChannelCurrent = 1;
 

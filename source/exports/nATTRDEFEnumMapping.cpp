@@ -9,8 +9,6 @@ namespace nVQCBIND100 {
 namespace {
 
 const char kFile[] = "nATTRDEFEnumMapping";
-constexpr int32 kErrorInvalidOutputType = -201054;  // a channel-type constant without a row
-constexpr int32 kErrorUnknownOutputType = -50150;   // a framework output type without a row
 
 struct tOutputTypeRow {
     int32 framework;
@@ -44,7 +42,7 @@ int32 mapPowerUpOutputType(int32 channelType, tStatus2& status) {
         nVQSTATUS100::tIntrinsicTypeReportable<tCaseInsensitiveBasicString> list(names, status);
         description.addReportItem(kKeyValidValues, list, description.getStatus());
     }
-    if (status.isNotFatal()) raise(status, kErrorInvalidOutputType, kFile, 94, &description);
+    if (status.isNotFatal()) raise(status, kErrorInvalidChannelType, kFile, 94, &description);
     return -1;
 }
 

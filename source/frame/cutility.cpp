@@ -294,4 +294,37 @@ void formatInt32Wide(int32 value, tCaseInsensitiveBasicString& wide, tCStatusRec
     if (!stored) setCStatusRecord(record, kErrorOutOfMemory, "", "", 0);
 }
 
+// ---- The single-terminal rule ----
+
+namespace {
+constexpr const char* kUtilitySource = "cutility";
+constexpr uInt32 kLineMultipleTerminals = 43;  // the system's line of the rule's -200098
+}  // namespace
+
+void requireSingleTerminal(int32 propertyID, const char* terminal, tCaseInsensitiveBasicString& output,
+                           tStatus2& status) {
+    cStringToWideString(terminal, output, status);
+    nVQTASKSVC100::filterWhiteSpaceW(output, status);
+    if (!isSingleTerminal(propertyID, output, kUtilitySource, kLineMultipleTerminals, status)) output.clear();
+}
+
+bool isSingleTerminal(int32 propertyID, const tCaseInsensitiveBasicString& filtered, const char* source,
+                      uInt32 line, tStatus2& status) {
+    tWideStringVector entries;
+    nVQTASKSVC100::cpStringWcToVector(filtered, entries, status);
+    if (status.isFatal() || entries.size() < 2) return true;
+    tStatus2 temporary;
+    nVQSTATUS100::tStatus2Description description(temporary);
+    nVQSTATUS100::tPropertyIDReportable identifier(nVQSTATUS100::tPropertyID(propertyID), temporary);
+    description.addReportItem(kKeyPropertyID, identifier, temporary);
+    nVQSTATUS100::tIntrinsicTypeReportable<uInt32> count(uInt32(entries.size()), temporary);
+    description.addReportItem(kKeyEntriesGiven, count, temporary);
+    if (temporary.isFatal()) {
+        if (status.isNotFatal()) status._assign(temporary);
+        return false;
+    }
+    raise(status, kErrorMultipleTerminals, source, line, &description);
+    return false;
+}
+
 }  // namespace nVQCBIND100

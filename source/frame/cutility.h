@@ -54,6 +54,18 @@ void convertToNarrowString(const tCaseInsensitiveBasicString& wide, tNarrowStrin
 void convertNarrowToWide(const tNarrowString& narrow, tCaseInsensitiveBasicString& wide, tCStatusRecord& record);
 void convertWideToNarrow(const tCaseInsensitiveBasicString& wide, tNarrowString& narrow, tCStatusRecord& record);
 
+// ---- The single-terminal rule ----
+// Converts terminal into output, filters its white space and refuses two or
+// more entries with -200098 (items 43 = propertyID, 49 = the number of
+// entries) at line 43 of cutility, leaving output empty.
+void requireSingleTerminal(int32 propertyID, const char* terminal, tCaseInsensitiveBasicString& output,
+                           tStatus2& status);
+// The rule on an already filtered string: false, after raising -200098 at
+// (source, line) with items 43 and 49, when it names two or more entries;
+// true otherwise (also when the status already holds an error).
+bool isSingleTerminal(int32 propertyID, const tCaseInsensitiveBasicString& filtered, const char* source,
+                      uInt32 line, tStatus2& status);
+
 // ---- Caller string buffers ----
 // Strict copy of property getters. A NULL buffer or a size of 0 is a size
 // query: sets sizeQuery and returns the narrow length plus 1 (0 for an empty

@@ -12,22 +12,32 @@
 // - Fixed by the system: the lines a status record must carry because the
 //   system gives them. They stand as numbers, named at the raise (kLine...)
 //   or in a table of lines beside the helper that raises them, and never
-//   follow this code's own layout: the raises under the framework sources
-//   below (genericAttributes, tAttribute, nString, nCConvert,
-//   synchronization, and tTask for the reader and writer checks of the
-//   task-level helpers), the raises of main, tTlsManager,
-//   tNullStringResource, cevents, ctask (and the saved, TEDS, watchdog and
-//   operation exports that raise as ctask), cuserutilities, cutility,
-//   ccreatechannel and ccreatescale that the system numbers, and the
-//   accessors' -200604 lines that a table row gives.
+//   follow this code's own layout:
+//   - the raises under the framework sources below (genericAttributes,
+//     tAttribute, nString, nCConvert, synchronization, and tTask for the
+//     reader and writer checks of the task-level helpers), wherever they
+//     stand: the attribute helpers, the value helpers, the next-generation
+//     range and agreement queries (cnextgen) and the calibration frame's
+//     string steps among them;
+//   - the raises under the library's own sources that the system numbers:
+//     main, tTlsManager, tNullStringResource, cevents, ctask (and the saved,
+//     TEDS, watchdog and operation exports that raise as ctask),
+//     cuserutilities (and the task enumeration, which raises as it),
+//     cutility (the single-terminal rule), ccreatechannel, ccreatescale,
+//     cpowerupstates, cimmediateswitching, nATTRDEFEnumMapping,
+//     chandwrittenattributes (the timing response mode's refusals), SetGetFn
+//     (the generic attribute functions' refusals, by group), cobsolete (each
+//     superseded function's line, a column of codegen/handwritten/exports.tsv)
+//     and codegen/version (the version check's trace);
+//   - the accessors' -200604 lines and int64 fallback lines that a property
+//     table row gives.
 // - Our own: a raise whose line the system does not give passes __LINE__,
 //   the line it stands on: every raise of the frame, cread, cwrite,
 //   ccalibration and tWaveformAttributesCallback (their raises under
 //   "vqtasksvc/read", "vqtasksvc/write" and "vqtasksvc/tTask" included), the
-//   few such raises
-//   in the files above, and each generated accessor's own line. A handful
-//   of lines that the system leaves open were chosen once as numbers and
-//   stay as they are: ctask's NULL task-handle pointer, the task
+//   few such raises in the files above, and each generated accessor's own
+//   line. A handful of lines that the system leaves open were chosen once as
+//   numbers and stay as they are: ctask's NULL task-handle pointer, the task
 //   enumeration's -200092 and the empty attribute-list refusals.
 #pragma once
 #include "vqcbind.h"
@@ -53,6 +63,7 @@ constexpr int32 kErrorCriticalSection = -52000;                  // the platform
 constexpr int32 kErrorWrongAttributeType = -89000;               // an attribute is not of the class asked for
 constexpr int32 kErrorConvertToNarrow = -200810;                 // the system cannot measure a wide-to-narrow conversion
 constexpr int32 kErrorConvertToWide = -200811;                   // the system cannot measure a narrow-to-wide conversion
+constexpr int32 kErrorUnknownOutputType = -50150;                // a framework output type without a public constant
 
 // ---- Caller arguments and buffers ----
 constexpr int32 kErrorInvalidValue = -200077;                    // an every-N-samples event type other than 1 or 2, a
@@ -69,6 +80,9 @@ constexpr int32 kErrorNegativeSampsToWrite = OrvelErrorNegativeSampsToWrite;  //
 constexpr int32 kErrorInvalidNumSampsPerChan = OrvelErrorInvalidNumSampsPerChan;  // a read's count below -1
 constexpr int32 kErrorArraySizeDiffersFromChannels = -200672;    // an expiration-state array size
 constexpr int32 kErrorDeviceIndex = -201128;                     // a device index 0 or beyond the count
+constexpr int32 kErrorInvalidChannelType = -201054;              // a channel-type constant without a row, or a power-up
+                                                                 // group's channel type other than 0 or 1
+constexpr int32 kErrorTooManyStates = -200071;                   // power-up states that do not fit the caller's arrays
 
 // ---- Attributes ----
 constexpr int32 kErrorAttributeReadOnly = -200231;               // a generic set of a row that has no set
@@ -82,6 +96,7 @@ constexpr int32 kErrorValuesDifferNoName = -200658;              // the channels
 constexpr int32 kErrorValuesDifferOneName = -200659;             // the channels disagree; one name passed
 constexpr int32 kErrorTimingValuesDiffer = -200708;              // the timing objects of a task disagree
 constexpr int32 kErrorDeviceValuesDiffer = -224506;              // the devices of a task disagree
+constexpr int32 kErrorNoSingleRange = -50256;                    // no attribute object, several, or one without a range
 
 // ---- Tasks, their reader and writer, callbacks ----
 constexpr int32 kErrorTaskLacksObject = OrvelErrorTaskLacksObject;  // no implementation, reader or writer
@@ -99,6 +114,12 @@ constexpr int32 kErrorSystemRefused = -224703;                   // slot 4, a re
 constexpr int32 kErrorTlsSlotFree = -224704;                     // a thread-local slot cannot be freed
 constexpr int32 kErrorTlsSlotClear = -224705;                    // a thread-local slot cannot be cleared
 constexpr int32 kErrorPlatformAllocation = OrvelErrorPairBufferAllocation;  // the platform allocator gave nothing
+
+// ---- Superseded functions and versions ----
+constexpr int32 kErrorSuperseded = -209823;                      // a superseded function, whatever its arguments
+constexpr int32 kErrorInvertedRange = -50000;                    // a version range whose newest is older than its oldest
+constexpr int32 kErrorRangeEndsTooEarly = -50253;                // a range that ends before the oldest compatible version
+constexpr int32 kErrorRangeStartsTooLate = -50252;               // a range that starts after the installed version
 
 // ---- Warnings ----
 constexpr int32 kWarningTextTruncated = OrvelWarningStringTruncated;  // a text was cut to the caller's buffer

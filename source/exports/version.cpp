@@ -1,4 +1,5 @@
 // The version functions; the numbers come from codegen/version.tsv.
+#include "statusCodes.h"
 #include "vqcbindversion.h"
 #include "vqstatus.h"
 #include "vqversion.h"
@@ -13,9 +14,6 @@ const uInt32 kLineNamedCaller = 119;
 const int32 kTraceCategory = 105;
 const int32 kTraceType = 0;
 
-const int32 kErrorInvertedRange = -50000;
-const int32 kErrorRangeEndsTooEarly = -50253;
-const int32 kErrorRangeStartsTooLate = -50252;
 
 void traceFailedCheck(int32 status, const tMKVersion& newest, const tMKVersion& oldest, const char* component) {
     char newestText[16], oldestText[16], compatibleText[16], currentText[16];

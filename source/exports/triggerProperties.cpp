@@ -2,24 +2,17 @@
 // advance-trigger property setters. They take no lock of their own: each
 // setter locks the task for its own call.
 #include "frame.h"
+#include "vqattribute_ids.h"
 #include "vqcbind.h"
 
 using namespace nVQCBIND100;
-
-namespace {
-
-constexpr uInt32 kAttrDigEdgeAdvTrigEdge = 0x1360;
-constexpr int32 kAdvTrigTypeNone = 10230;
-constexpr int32 kAdvTrigTypeDigEdge = 10150;
-
-}  // namespace
 
 extern "C" {
 
 int32 OrvelDisableAdvTrig(TaskHandle taskHandle) {
     return forwardingFrame(
         "OrvelDisableAdvTrig", [&](tCapture& capture) { capture.paramTask(taskHandle); },
-        [&] { return OrvelSetAdvTrigType(taskHandle, kAdvTrigTypeNone); }, tNoForwardedReturns(), "error");
+        [&] { return OrvelSetAdvTrigType(taskHandle, Orvel_Val_None); }, tNoForwardedReturns(), "error");
 }
 
 // A failed setter ends the configuration; the settings already made stay.
@@ -29,10 +22,10 @@ int32 OrvelCfgDigEdgeAdvTrig(TaskHandle taskHandle, const char triggerSource[], 
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramString("triggerSource", triggerSource);
-            capture.paramEnum("triggerEdge", kAttrDigEdgeAdvTrigEdge, triggerEdge);
+            capture.paramEnum("triggerEdge", nVQATTRID::kDigEdgeAdvTrigEdge, triggerEdge);
         },
         [&] {
-            int32 code = OrvelSetAdvTrigType(taskHandle, kAdvTrigTypeDigEdge);
+            int32 code = OrvelSetAdvTrigType(taskHandle, Orvel_Val_DigEdge);
             if (code >= 0) code = OrvelSetDigEdgeAdvTrigSrc(taskHandle, triggerSource);
             if (code >= 0) code = OrvelSetDigEdgeAdvTrigEdge(taskHandle, triggerEdge);
             return code;

@@ -1,0 +1,188 @@
+// The shapes of the property accessors (propertyAccessors.h): the export
+// frame of a scalar get, set or reset, a string or string-list get, a string
+// set and an array get or set, each over a value kind, a family and an
+// address.
+#pragma once
+#include "accessorValueKinds.h"
+
+namespace nVQCBIND100 {
+namespace nAccessor {
+
+// ---- Scalars and strings ----
+// Scalar get: the NULL check and preset follow the lock whatever its status;
+// the lookup runs only without an error.
+template <class K, class Family, tPreset kPreset = tPreset::kind, class Address>
+int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
+    return exportFrame(
+        s.name, a.frameSite(),
+        [&](tCapture& c) {
+            a.capture(c);
+            K::paramGet(c, data, s.id);
+        },
+        [&](tCall& call) {
+            if (!data) {
+                if (call.ok()) raise(call.status, kErrorNullOutputPointer, kAccessorSource, s.line);
+                return;
+            }
+            if constexpr (!std::is_same<K, tB32>::value) {
+                if (kPreset == tPreset::kind) *data = K::kPreset;
+                if (kPreset == tPreset::zero) *data = 0;
+            }
+            if (!call.ok()) return;
+            a.call(call, [&](const auto&... target) { Family::get(target..., s, data, call.status); });
+        },
+        [&](tCapture& c, tCall&) { K::returnGet(c, data, s.id); });
+}
+
+template <class K, class Family, class Address>
+int32 scalarSet(const tSite& s, const Address& a, typename K::C data) {
+    return exportFrame(
+        s.name, a.frameSite(),
+        [&](tCapture& c) {
+            a.capture(c);
+            K::paramSet(c, data, s.id);
+        },
+        [&](tCall& call) {
+            if (!call.ok()) return;
+            a.call(call, [&](const auto&... target) { Family::set(target..., s, data, call.status); });
+        });
+}
+
+template <class Family, class Address>
+int32 resetAccessor(const tSite& s, const Address& a) {
+    return exportFrame(
+        s.name, a.frameSite(), [&](tCapture& c) { a.capture(c); },
+        [&](tCall& call) {
+            if (!call.ok()) return;
+            a.call(call, [&](const auto&... target) { Family::reset(target..., s, call.status); });
+        });
+}
+
+// A size query that succeeded answers with the size instead of a status.
+inline void answerSize(tCall& call, bool sizeQuery, int32 size) {
+    if (call.ok() && sizeQuery) call.answerSize(size);
+}
+
+// String get (Value: a wide string) and string-list get (a vector of wide
+// strings, joined with ", "): NULL buffer or size 0 is a size query.
+// nullCheck: a NULL buffer is refused with -200604 instead of asking the size.
+template <class Family, class Value, class Address>
+int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, bool nullCheck = false) {
+    bool written = false;
+    return exportFrame(
+        s.name, a.frameSite(),
+        [&](tCapture& c) {
+            a.capture(c);
+            c.paramBuffer("data", data);
+            c.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
+        },
+        [&](tCall& call) {
+            if (nullCheck && !data && call.ok()) raise(call.status, kErrorNullOutputPointer, kAccessorSource, s.line);
+            if (!call.ok()) return;
+            Value value;
+            a.call(call, [&](const auto&... target) { Family::get(target..., s, value, call.status); });
+            bool sizeQuery = false;
+            int32 size;
+            if constexpr (std::is_same<Value, tCaseInsensitiveBasicString>::value)
+                size = copyWideToCallerString(value, data, bufferSize, sizeQuery, call.status);
+            else
+                size = copyStringListToCallerString(value, data, bufferSize, sizeQuery, call.status);
+            // The copies write only when they succeed.
+            written = !sizeQuery && call.ok();
+            answerSize(call, sizeQuery, size);
+        },
+        [&](tCapture& c, tCall& call) {
+            if (!call.answeredSize()) c.returnBuffer("data", data, bufferSize, written);
+        });
+}
+template <class Family, class Address>
+int32 stringGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
+    return textGet<Family, tCaseInsensitiveBasicString>(s, a, data, bufferSize);
+}
+template <class Family, class Address>
+int32 stringListGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
+    return textGet<Family, tWideStringVector>(s, a, data, bufferSize);
+}
+
+// String set: the text converted (NULL = "") and white space filtered.
+template <class Family, class Address>
+int32 stringSet(const tSite& s, const Address& a, const char* data) {
+    return exportFrame(
+        s.name, a.frameSite(),
+        [&](tCapture& c) {
+            a.capture(c);
+            c.paramString("data", data);
+        },
+        [&](tCall& call) {
+            if (!call.ok()) return;
+            a.call(call, [&](const auto&... target) {
+                tCaseInsensitiveBasicString value;
+                cStringToFilteredWideString(data, value, call.status);
+                Family::set(target..., s, value, call.status);
+            });
+        });
+}
+
+// A string get that refuses a NULL buffer (-200604) instead of answering its size.
+template <class Family, class Address>
+int32 checkedStringGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
+    return textGet<Family, tCaseInsensitiveBasicString>(s, a, data, bufferSize, true);
+}
+
+// ---- Arrays ----
+// Array get: no NULL check, no preset; a NULL array or a size of 0 asks for
+// the element count.
+template <class K, class Family, class Address>
+int32 arrayGet(const tSite& s, const Address& a, typename K::C* data, uInt32 arraySizeInElements) {
+    return exportFrame(
+        s.name, a.frameSite(),
+        [&](tCapture& c) {
+            a.capture(c);
+            c.paramPointer("data", data, K::kCode);
+            c.paramScalar("arraySizeInElements", arraySizeInElements, kTapUInt32Arg);
+        },
+        [&](tCall& call) {
+            if (!call.ok()) return;
+            tVector<typename K::C> value;
+            a.call(call, [&](const auto&... target) { Family::get(target..., s, value, call.status); });
+            if (!call.ok()) return;
+            uInt32 count = K::copy(value, data, arraySizeInElements, call.status);
+            answerSize(call, count != 0, int32(count));
+        },
+        [&](tCapture& c, tCall& call) {
+            if (!call.answeredSize()) c.returnArray("data", data, arraySizeInElements, sizeof(typename K::C), K::kCode);
+        });
+}
+
+// Array set (float64 and int32 arrays, channel or timing): the caller's array
+// is captured twice (its pointer, then its elements) and read into a vector
+// (NULL: -200230 with item 101 = 1, whatever the size); the family's set
+// then does nothing on that error.
+inline void callerArrayIn(const float64* d, uInt32 n, tVector<float64>& v, tStatus2& st) {
+    callerF64ArrayToVector(d, n, v, st);
+}
+inline void callerArrayIn(const int32* d, uInt32 n, tVector<int32>& v, tStatus2& st) {
+    callerI32ArrayToVector(d, n, v, st);
+}
+
+template <class K, class Family, class Address>
+int32 arraySet(const tSite& s, const Address& a, const typename K::C* data, uInt32 arraySizeInElements) {
+    return exportFrame(
+        s.name, a.frameSite(),
+        [&](tCapture& c) {
+            a.capture(c);
+            c.paramArray("data", data, arraySizeInElements, sizeof(typename K::C), K::kCode);
+            c.paramScalar("arraySizeInElements", arraySizeInElements, kTapUInt32Arg);
+        },
+        [&](tCall& call) {
+            if (!call.ok()) return;
+            a.call(call, [&](const auto&... target) {
+                tVector<typename K::C> value;
+                if (call.ok()) callerArrayIn(data, arraySizeInElements, value, call.status);
+                Family::set(target..., s, value, call.status);
+            });
+        });
+}
+
+}  // namespace nAccessor
+}  // namespace nVQCBIND100
