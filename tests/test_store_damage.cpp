@@ -80,7 +80,7 @@ protected:
         vqsimConfigStoreHoldLock(0);
         vqsimConfigStoreLockWait(10000);
         vqsimClearScales();
-        OrvelClearTask(task_);
+        if (task_) OrvelClearTask(task_);
     }
     // Replaces the section of the entry in the file the library wrote with damaged.
     void damage(const std::string& kind, const std::string& name, const std::string& damaged) {
@@ -291,6 +291,18 @@ TEST_F(StoreDamage, AHeldLockEndsTheWaitOfItsStoreOnly) {
     ASSERT_EQ(vqsimConfigStoreSetDirectory(store_.directory().c_str()), 0);
     EXPECT_EQ(load("intact"), kBusy);  // still held here
     ASSERT_EQ(vqsimConfigStoreHoldLock(0), 0);
+    EXPECT_EQ(load("intact"), 0);
+}
+
+// A reset of the whole simulation lets a lock that test control holds go and
+// waits for the lock as long as at first.
+TEST_F(StoreDamage, ASimulationResetLetsAHeldLockGo) {
+    vqsimConfigStoreLockWait(0);
+    ASSERT_EQ(vqsimConfigStoreHoldLock(1), 0);
+    EXPECT_EQ(load("intact"), kBusy);
+    vqsimReset();
+    task_ = nullptr;  // cleared by the reset
+    ASSERT_EQ(vqsimConfigStoreSetDirectory(store_.directory().c_str()), 0);
     EXPECT_EQ(load("intact"), 0);
 }
 

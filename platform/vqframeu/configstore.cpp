@@ -1307,7 +1307,12 @@ int32 vqsimStoreGlobalChannel(const char* name) {
 }
 
 void nVQTASKSVC100::resetConfigStore() {
-    tStoreLock lock;
+    AcquireSRWLockExclusive(&gHolderLock);
+    releaseHolder();  // no store lock held by test control
+    ReleaseSRWLockExclusive(&gHolderLock);
+    AcquireSRWLockExclusive(&gConfigLock);
     if (gDirectoryOverride) gDirectoryOverride->clear();
     gFailedWrites = 0;
+    gLockWait = kDefaultLockWait;
+    ReleaseSRWLockExclusive(&gConfigLock);
 }
