@@ -333,6 +333,13 @@ nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, 
 
 namespace {
 
+// Raises why a read stopped short; a finite acquisition that ended says how
+// many samples per channel were asked for and how many there were.
+void raiseReadStop(nVQSTATUS100::tStatus2& status, int32 code, uInt64 asked, uInt64 available) {
+    if (code != kVQFrameErrorAcquisitionEnded) return VQFRAME_RAISE(status, code);
+    VQFRAME_REFUSE(status, tRefusal(code).count(kReportSamplesRequested, asked).count(kReportSamplesAvailable, available));
+}
+
 // Waits for and takes up to count samples per channel in order: sink
 // (position, take, done) receives each batch without the state lock. Returns
 // the samples taken; code is why the read stopped short, or 0.
@@ -466,7 +473,7 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
                                     });
     strategy.endScaling(count, done, status);
     samplesRead = done;
-    if (code) VQFRAME_RAISE(status, code);
+    if (code) raiseReadStop(status, code, count, done);
     if (streamAttributes && status.isNotFatal()) {
         tStateLock lock;
         reportTiming(r, first, scales.size(), *streamAttributes, status);
@@ -551,7 +558,7 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
                                         }
                                     });
     samplesRead = done;
-    if (code) VQFRAME_RAISE(status, code);
+    if (code) raiseReadStop(status, code, count, done);
 }
 
 uInt64 readerAcquired(const tTaskRecord& r) {

@@ -647,10 +647,17 @@ int32 forEachChannel(const tTaskRecord& r, const nVQSTRING100::tWideStringList& 
 }
 
 // Raises why the names could not be resolved: the entry that names no
-// channel with the code when there is one.
-void raiseUnresolved(int32 code, const nVQSTRING100::tCaseInsensitiveBasicString* unknown, tStatus2& status) {
-    if (unknown) VQFRAME_REFUSE(status, tRefusal(code).text(kReportChannelName, unknown->c_str(), unknown->size()));
-    else VQFRAME_RAISE(status, code);
+// channel with the code, and the task's channels, when there is one.
+void raiseUnresolved(const tTaskRecord& r, int32 code, const nVQSTRING100::tCaseInsensitiveBasicString* unknown,
+                     tStatus2& status) {
+    if (!unknown) return VQFRAME_RAISE(status, code);
+    tRefusal refusal(code);
+    refusal.text(kReportChannelName, unknown->c_str(), unknown->size());
+    refusal.names(kReportValidNames, taskChannelCount(r), [&](size_t i) {
+        const std::wstring& name = taskChannelName(r, i);
+        return std::make_pair(name.c_str(), name.size());
+    });
+    VQFRAME_REFUSE(status, refusal);
 }
 
 }  // namespace
@@ -666,7 +673,7 @@ bool resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& 
         },
         &unknown, entries);
     if (!code) return true;
-    raiseUnresolved(code, unknown, status);
+    raiseUnresolved(r, code, unknown, status);
     return false;
 }
 
@@ -724,7 +731,7 @@ void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStrin
             *r, names,
             [&](size_t index) -> int32 { return channels.push_back(index) ? 0 : int32(kVQFrameErrorOutOfMemory); },
             &unknown, entries)) {
-        raiseUnresolved(code, unknown, status);
+        raiseUnresolved(*r, code, unknown, status);
         return;
     }
     for (size_t i = 0; i < channels.size(); ++i) {

@@ -698,15 +698,24 @@ int32 withStore(tStoreFailure& failure, Body body) {
 
 // Runs body on the store's entries as withStore does; writes them back when
 // body returns kWrite, and raises its failure when it returns one. A refused
-// call never writes the file.
+// call never writes the file. A save refused because the name is in use names
+// the name (clash) and the option that replaces it.
 template <class Body>
-void changeStore(nVQSTATUS100::tStatus2& status, Body body) {
+void changeStore(nVQSTATUS100::tStatus2& status, Body body, const std::wstring* clash = nullptr) {
     tStoreFailure failure;
     const int32 code = withStore(failure, [&](const tStoreLock& lock, std::vector<tEntry>& entries, tStoreFailure& f) {
         int32 result = body(lock, entries, f);
         if (result > 0) result = writeStore(lock, entries, f);
         return result;
     });
+    if (code == kVQFrameErrorNameInUse && clash) {
+        static const wchar_t kOverwrite[] = L" (a save with Orvel_Val_Save_Overwrite in its options replaces it)";
+        wchar_t text[128];
+        swprintf(text, sizeof text / sizeof text[0], L"%.*ls%ls", int(clash->size() < 60 ? clash->size() : 60),
+                 clash->c_str(), kOverwrite);
+        VQFRAME_REFUSE(status, tRefusal(code).text(kReportNameInUse, text, wcslen(text)));
+        return;
+    }
     raiseStore(status, code, failure);
 }
 constexpr int32 kWrite = 1;  // a change body's answer: write the entries back
@@ -991,9 +1000,12 @@ void saveEntry(const nVQSTRING100::tCaseInsensitiveBasicString& author, uInt32 o
     }
     entry.allowEditing = allowEditing != 0;
     entry.allowDeletion = allowDeletion != 0;
-    changeStore(status, [&](const tStoreLock&, std::vector<tEntry>& entries, tStoreFailure&) {
-        return putEntry(entries, entry, overwrite != 0);
-    });
+    changeStore(
+        status,
+        [&](const tStoreLock&, std::vector<tEntry>& entries, tStoreFailure&) {
+            return putEntry(entries, entry, overwrite != 0);
+        },
+        &entry.name);
 }
 
 }  // namespace
@@ -1057,6 +1069,7 @@ void MAPISaveScale(const nVQSTRING100::tCaseInsensitiveBasicString& scaleName,
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
+    std::wstring clash;
     changeStore(status, [&](const tStoreLock& lock, std::vector<tEntry>& entries, tStoreFailure& failure) -> int32 {
         const tEntry* source = isCreated ? &created : findEntry(entries, kEntryScale, wide(scaleName));
         if (!source) return kVQFrameErrorSavedItemNotFound;
@@ -1067,9 +1080,10 @@ void MAPISaveScale(const nVQSTRING100::tCaseInsensitiveBasicString& scaleName,
         entry.allowEditing = allowInteractiveEditing != 0;
         entry.allowDeletion = allowInteractiveDeletion != 0;
         savedAs = entry.name;
+        clash = entry.name;
         // A saved scale saved again under its own name is always allowed.
         return putEntry(entries, entry, overwrite != 0 || (!isCreated && sameName(entry.name, source->name)));
-    });
+    }, &clash);
     if (status.isNotFatal() && !saveAs.assign(savedAs.c_str(), savedAs.size()))
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }

@@ -118,8 +118,9 @@ const tKeyLabel kKeyLabels[] = {
     {130, L"Superseded Function"}, {210, L"Samples per Channel"}, {212, L"Index"},     {271, L"Count Given"},
     {314, L"Device Count"},    {414, L"Entries Found"},   {415, L"Array Size"},
     {520, L"Channel Name"},    {521, L"Maximum Value"},   {522, L"Minimum Value"},      {523, L"Device"},    {64, L"Scale Name"},
-    {524, L"File Path"},       {525, L"Line"},            {526, L"Cause"},              {527, L"Saved Item"},
     {530, L"Resource"},        {531, L"Held by Task"},
+    {524, L"Valid Names"},     {525, L"Samples Available"}, {526, L"Name in Use"},
+    {532, L"File Path"},       {533, L"Line"},            {534, L"Cause"},              {535, L"Saved Item"},
 };
 
 bool appendText(tCaseInsensitiveBasicString& out, const wchar_t* text, tStatus2& status) {

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <stdio.h>
+#include <wchar.h>
+
 #include <atomic>
 
 #include <string>
@@ -40,13 +43,18 @@ enum tReportKey : uInt32 {
     kReportMaximum = 521,
     kReportMinimum = 522,
     kReportDevice = 523,
-    kReportFilePath = 524,
-    kReportLine = 525,
-    kReportCause = 526,
-    kReportSavedName = 527,
     kReportResource = 530,     // a device's resource: a physical channel or a timing engine
     kReportHoldingTask = 531,  // the task that holds it
+    kReportSamplesRequested = 48,
+    kReportValidNames = 524,  // the names that would be right, up to kMostNamesListed
+    kReportSamplesAvailable = 525,
+    kReportNameInUse = 526,
+    kReportFilePath = 532,   // the configuration store's file
+    kReportLine = 533,       // its line
+    kReportCause = 534,      // what is wrong there
+    kReportSavedName = 535,  // the saved entry
 };
+constexpr size_t kMostNamesListed = 16;
 // A refusal is built on the stack (no heap): its items are copied into a
 // status description only when it is raised. Numbers of a physical quantity
 // (float64) are reported as their shortest exact decimal text.
@@ -66,6 +74,38 @@ public:
     // A text of any length, which must live until the refusal is raised.
     tRefusal& longText(uInt32 key, const wchar_t* text);
     tRefusal& members(const int32* values, size_t n);  // 19: the valid values (int32 list)
+    // A text item of names joined by ", ": the first ones, as many as the
+    // item holds and at most kMostNamesListed, then how many more there are
+    // ("Dev1/ai0, Dev1/ai1 and 30 more"); "(none)" for no name. nameAt(i)
+    // gives name i as a (pointer, length) pair.
+    template <class NameAt>
+    tRefusal& names(uInt32 key, size_t count, NameAt&& nameAt) {
+        wchar_t text[sizeof(tItem::text) / sizeof(wchar_t)];
+        const size_t room = sizeof text / sizeof text[0];
+        size_t used = 0, listed = 0;
+        wchar_t more[40];
+        for (; listed < count && listed < kMostNamesListed; ++listed) {
+            const std::pair<const wchar_t*, size_t> name = nameAt(listed);
+            // Room for this name, its separator and the count of those after it.
+            const size_t after =
+                listed + 1 < count ? size_t(swprintf(more, 40, L" and %llu more", (unsigned long long)count)) : 0;
+            if (used + (listed ? 2 : 0) + name.second + after + 1 > room) break;
+            if (listed) {
+                text[used++] = L',';
+                text[used++] = L' ';
+            }
+            wmemcpy(text + used, name.first, name.second);
+            used += name.second;
+        }
+        if (listed < count) {
+            const int n = swprintf(more, 40, listed ? L" and %llu more" : L"%llu more",
+                                   (unsigned long long)(count - listed));
+            for (int i = 0; i < n && used + 1 < room; ++i) text[used++] = more[i];
+        }
+        if (count == 0)
+            for (const wchar_t* none = L"(none)"; *none; ++none) text[used++] = *none;
+        return this->text(key, text, used);
+    }
 
     struct tItem {
         uInt32 key;
@@ -87,6 +127,9 @@ private:
 };
 // Raises the refusal's code by the merge rule with its items; a description
 // that cannot be built raises the allocation failure instead.
+// Adds the names of the devices (measurement devices, and switches when
+// switches is set) as the refusal's valid names.
+tRefusal& withDeviceNames(tRefusal& refusal, bool switches);
 void frameRaiseRefusal(nVQSTATUS100::tStatus2& status, const tRefusal& refusal, const char* file, uInt32 line);
 #define VQFRAME_REFUSE(status, refusal) ::nVQTASKSVC100::frameRaiseRefusal((status), (refusal), __FILE__, __LINE__)
 
@@ -397,6 +440,10 @@ bool scanListDevices(const tTaskRecord& record, std::vector<std::wstring>& out);
 void countTaskEvents();
 // Drops (and deletes the actions of) every event registration of a destroyed task.
 void dropTaskEvents(tTask* task);
+// Returns once the firing thread is not firing an event of the task (at once
+// on the firing thread itself): after a stop or an abort, what it fires of the
+// task's run has been fired.
+void waitForFiringOf(tTask* task);
 
 // ---- Timing and triggers (timing.cpp) ----
 // Frees the task's timing and trigger configuration; called when the record is freed.

@@ -813,13 +813,19 @@ void MAPIControl130(tTask* task, int32 action, uInt32&, nVQSTATUS100::tStatus2& 
         if (tTaskRecord* r = requireLiveTask(task, status)) control(r, action, status);
     }
     if (action == kTaskControlStart) countTaskEvents();
+    // Events of the stopped run that are still queued are dropped; the one
+    // being fired, if any, is waited for.
+    if (action == kTaskControlStop) waitForFiringOf(task);
 }
 
 void MAPIAbort(tTask* task, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIAbort", status)) return;
     runControlHook("MAPIAbort", task, kTaskControlAbort);
-    tStateLock lock;
-    if (tTaskRecord* r = requireLiveTask(task, status)) control(r, kTaskControlAbort, status);
+    {
+        tStateLock lock;
+        if (tTaskRecord* r = requireLiveTask(task, status)) control(r, kTaskControlAbort, status);
+    }
+    waitForFiringOf(task);
 }
 
 void MAPIIsTaskDone(tTask* task, uInt32, uInt32& done, nVQSTATUS100::tStatus2& status) {
