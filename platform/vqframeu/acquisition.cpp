@@ -373,7 +373,7 @@ uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32&
         if (done == count) return done;
     }
     lockState();
-    r.wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
+    r.wrapper.useCount.count.fetch_add(1);  // keeps the record while the lock is let go
     while (status.isNotFatal() && haveChannels) {
         if ((code = readStopReason(r, aborts)) != 0) break;
         const float64 now = taskClockNow(r);
@@ -408,7 +408,7 @@ uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32&
         sleepWithStateLock(&r.changed, ms);
         --r.waiters;
     }
-    r.wrapper.useCount.fetch_sub(1);
+    r.wrapper.useCount.count.fetch_sub(1);
     unlockState();
     return done;
 }

@@ -23,7 +23,15 @@ namespace nVQTASKSVC100 {
 // already holds an error, then applies a status injected for this operation:
 // an injected error is raised and the call must return (false); an injected
 // warning is raised and the call goes on (true).
-bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status);
+// The journal switch and the number of injected statuses waiting (taskops.cpp).
+extern std::atomic<bool> gJournalOn;
+extern std::atomic<int32> gInjectionCount;
+bool frameEnterWatched(const char* operation, nVQSTATUS100::tStatus2& status);
+inline bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {
+    if (gJournalOn.load(std::memory_order_relaxed) || gInjectionCount.load(std::memory_order_relaxed) != 0)
+        return frameEnterWatched(operation, status);
+    return status.isNotFatal();
+}
 // Raises code by the merge rule with the component "vqframeu".
 void frameRaise(nVQSTATUS100::tStatus2& status, int32 code, const char* file, uInt32 line);
 #define VQFRAME_RAISE(status, code) ::nVQTASKSVC100::frameRaise((status), (code), __FILE__, __LINE__)
@@ -236,14 +244,18 @@ private:
     std::atomic<int32> state_{0};  // 0 free, 1 held, 2 held and maybe waited for
 };
 
+// Records are placed at the start of a line of this size (tasks.cpp).
+constexpr size_t kTaskRecordLine = 128;
+
 struct tTaskRecord {
     tTaskRecord() { task.writeAutoStart = &autoStart.attribute; }
+    void* block = nullptr;  // the platform allocator's block the record was placed in
     tTask task;
     tMutexWrapper wrapper;
     tTaskRecord* next = nullptr;  // in the live list or in the list of cleared tasks
     tTaskRecord* previous = nullptr;  // in the live list (NULL for its first record)
     tTaskMutex taskLock;  // the task's own state, with the state lock shared (tTaskLock)
-    bool dead = false;            // cleared; freed once wrapper.useCount is 0
+    std::atomic<bool> dead{false};  // cleared; freed once wrapper.useCount is 0
     int32 state = kTaskUnverified;
     int32 stateBeforeStart = kTaskUnverified;
     tTaskTiming timing;
@@ -313,7 +325,7 @@ protected:
     tTaskRecord* record_ = nullptr;
 
 private:
-    void* stripe_;  // the stripe of the state lock's shared side it counts in
+    void* stripe_;  // what its entry of the state lock's shared side counted in (tasks.cpp)
 };
 
 // The lock over one live task's own state: the state lock shared, so that
@@ -372,11 +384,11 @@ void startTriggers(tTaskRecord& record);
 template <class Ready>
 void waitOnTaskClock(tTaskRecord* r, float64 timeout, nVQSTATUS100::tStatus2& status, Ready ready) {
     if (!(timeout >= 0.0 || timeout == -1.0)) {  // NaN and negative values other than -1
-        VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidTimeout).number(kReportValueGiven, timeout));
         return;
     }
     const float64 forever = __builtin_huge_val();
-    r->wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
+    r->wrapper.useCount.count.fetch_add(1);  // keeps the record while the lock is let go
     ++r->waiters;
     const uInt32 aborts = r->abortCount;
     const float64 deadline = timeout == -1.0 ? forever : taskClockNow(*r) + timeout;
@@ -406,7 +418,7 @@ void waitOnTaskClock(tTaskRecord* r, float64 timeout, nVQSTATUS100::tStatus2& st
         sleepWithStateLock(&r->changed, ms);
     }
     --r->waiters;
-    r->wrapper.useCount.fetch_sub(1);
+    r->wrapper.useCount.count.fetch_sub(1);
 }
 // Sets the task's sample timing (not while it runs).
 void setTaskTiming(tTask* task, const tTaskTiming& timing, nVQSTATUS100::tStatus2& status);
