@@ -421,7 +421,8 @@ TEST_F(Channels, TheFrameworkJudgesPhysicalChannelsNamesAndKinds) {
         {"Dev1/ai0:1", "same, same", kVQFrameErrorNameInUse, {}},
         {"", "", kVQFrameErrorUnknownPhysicalChannel, {}},
         {nullptr, nullptr, kVQFrameErrorUnknownPhysicalChannel, {}},
-        {"Dev9/ai0", "", kVQFrameErrorUnknownPhysicalChannel, {}},
+        {"Dev9/ai0", "", kVQFrameErrorUnknownDevice, {}},
+        {"Dev1/ai99", "", kVQFrameErrorUnknownPhysicalChannel, {}},
         {"Dev1/ai0:99999", "", kVQFrameErrorInvalidListString, {}},
     };
     for (const tCase& c : cases) {

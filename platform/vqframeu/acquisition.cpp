@@ -333,6 +333,13 @@ nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, 
 
 namespace {
 
+// Raises why a read stopped short; a finite acquisition that ended says how
+// many samples per channel were asked for and how many there were.
+void raiseReadStop(nVQSTATUS100::tStatus2& status, int32 code, uInt64 asked, uInt64 available) {
+    if (code != kVQFrameErrorAcquisitionEnded) return VQFRAME_RAISE(status, code);
+    VQFRAME_REFUSE(status, tRefusal(code).count(kReportSamplesRequested, asked).count(kReportSamplesAvailable, available));
+}
+
 // Waits for and takes up to count samples per channel in order: sink
 // (position, take, done) receives each batch without the state lock. Returns
 // the samples taken; code is why the read stopped short, or 0.
@@ -366,7 +373,7 @@ uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32&
         if (done == count) return done;
     }
     lockState();
-    r.wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
+    r.wrapper.useCount.count.fetch_add(1);  // keeps the record while the lock is let go
     while (status.isNotFatal() && haveChannels) {
         if ((code = readStopReason(r, aborts)) != 0) break;
         const float64 now = taskClockNow(r);
@@ -401,7 +408,7 @@ uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32&
         sleepWithStateLock(&r.changed, ms);
         --r.waiters;
     }
-    r.wrapper.useCount.fetch_sub(1);
+    r.wrapper.useCount.count.fetch_sub(1);
     unlockState();
     return done;
 }
@@ -466,7 +473,7 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
                                     });
     strategy.endScaling(count, done, status);
     samplesRead = done;
-    if (code) VQFRAME_RAISE(status, code);
+    if (code) raiseReadStop(status, code, count, done);
     if (streamAttributes && status.isNotFatal()) {
         tStateLock lock;
         reportTiming(r, first, scales.size(), *streamAttributes, status);
@@ -551,7 +558,7 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
                                         }
                                     });
     samplesRead = done;
-    if (code) VQFRAME_RAISE(status, code);
+    if (code) raiseReadStop(status, code, count, done);
 }
 
 uInt64 readerAcquired(const tTaskRecord& r) {

@@ -147,7 +147,9 @@ void countDeviceOperation(const char* operation, int which, const nVQSTRING100::
     if (!frameEnter(operation, status)) return;
     std::wstring known;
     if (!findAnyDevice(name, known)) {
-        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, name.c_str(), name.size()));
+        tRefusal refusal(kVQFrameErrorUnknownDevice);
+        refusal.text(kReportDevice, name.c_str(), name.size());
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, true));
         return;
     }
     if (int32 code = codeOf([&] {

@@ -52,7 +52,9 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
         code = kVQFrameErrorOutOfMemory;
     }
     if (code == kVQFrameErrorUnknownDevice) {
-        VQFRAME_REFUSE(status, tRefusal(code).text(kReportDevice, device.c_str(), device.size()));
+        tRefusal refusal(code);
+        refusal.text(kReportDevice, device.c_str(), device.size());
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, false));
         return;
     }
     if (code) {
@@ -102,7 +104,9 @@ bool requireDevicePart(const nVQSTRING100::tCaseInsensitiveBasicString& name, nV
         return false;
     }
     if (!deviceExists(device)) {
-        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, device.c_str(), device.size()));
+        tRefusal refusal(kVQFrameErrorUnknownDevice);
+        refusal.text(kReportDevice, device.c_str(), device.size());
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, false));
         return false;
     }
     if (slash == name.size()) return true;
