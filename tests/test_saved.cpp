@@ -51,10 +51,6 @@ protected:
         ASSERT_EQ(vqsimTaskSetTiming(task_, VQSIM_TIMING_FINITE, 10.0, 10), 0);
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
         for (TaskHandle t : tasks_) OrvelClearTask(t);
         OrvelClearTask(task_);
     }
@@ -234,7 +230,7 @@ TEST_F(SavedConfigurations, TheStoreIsTheFileOfTheDirectoryItIsToldOrTheEnvironm
 }
 
 TEST_F(SavedConfigurations, AStoreFileThatCannotBeReadFailsEveryOperationAndIsLeftAlone) {
-    const std::string broken = "[Task]\nName=x\nSampleTimingMode=fast\n";
+    const std::string broken("[Task]\nName=x\nSampleTimingMode=\0fast\n", 37);  // no text: a NUL byte
     {
         std::ofstream out(store_.file(), std::ios::binary);
         out << broken;
