@@ -11,6 +11,7 @@
 // Stored arguments live in CRT memory and change only under the state lock.
 #include "device_facts.h"
 #include "timing_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_saved_internal.h"
 
 #include <math.h>
@@ -35,7 +36,7 @@ namespace {
 
 const int32 kDefaultType[kGroupCount] = {kVal_OnDemand, kVal_None, kVal_None};
 // The timing attribute that holds each group's type.
-const uInt32 kTypeAttribute[kGroupCount] = {0x1347, 0x1393, 0x1419};
+const uInt32 kTypeAttribute[kGroupCount] = {nVQATTRID::kSampTimingType, nVQATTRID::kStartTrigType, nVQATTRID::kRefTrigType};
 
 bool isFinite(float64 v) { return isfinite(v) != 0; }
 
@@ -67,8 +68,6 @@ int32 checkLines(const nVQSTRING100::tWideStringVector& entries, size_t& lines, 
     return 0;
 }
 
-constexpr uInt32 kDigEdgeAdvTrigSrc = 0x1362;
-constexpr uInt32 kDigEdgeAdvTrigEdge = 0x1360;
 
 // The advance trigger's source: the terminal check of the other digital-edge
 // triggers (an empty source names no terminal either).
@@ -85,7 +84,7 @@ struct tAdvanceSourceCoercer final : nVQATTR200::iCoercer<nVQATTR200::tWideStrin
         if (!exists)
             VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownTerminal)
                                        .text(kReportValueGiven, candidate.c_str(), candidate.size())
-                                       .property(kDigEdgeAdvTrigSrc));
+                                       .property(nVQATTRID::kDigEdgeAdvTrigSrc));
     }
 };
 tAdvanceSourceCoercer gAdvanceSourceCoercer;
@@ -97,7 +96,7 @@ struct tAdvanceEdgeCoercer final : nVQATTR200::iCoercer<int32> {
             VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidEnumValue)
                                        .integer(kReportValueGiven, candidate)
                                        .members(kEnum_tEdge.values, kEnum_tEdge.count)
-                                       .property(kDigEdgeAdvTrigEdge));
+                                       .property(nVQATTRID::kDigEdgeAdvTrigEdge));
     }
 };
 tAdvanceEdgeCoercer gAdvanceEdgeCoercer;
@@ -369,9 +368,9 @@ void destroyTaskTimingSettings(tTaskRecord& record) {
 void guardAdvanceTrigger(tChannelAttributes* timingObject) {
     typedef nVQATTR200::tAttribute<nVQATTR200::tWideString> tText;
     typedef nVQATTR200::tAttribute<int32> tNumber;
-    if (tText* source = nVQOBJRT100::classCast<tText>(attributeInSet(timingObject, kDigEdgeAdvTrigSrc)))
+    if (tText* source = nVQOBJRT100::classCast<tText>(attributeInSet(timingObject, nVQATTRID::kDigEdgeAdvTrigSrc)))
         source->coercer = &gAdvanceSourceCoercer;
-    if (tNumber* edge = nVQOBJRT100::classCast<tNumber>(attributeInSet(timingObject, kDigEdgeAdvTrigEdge)))
+    if (tNumber* edge = nVQOBJRT100::classCast<tNumber>(attributeInSet(timingObject, nVQATTRID::kDigEdgeAdvTrigEdge)))
         edge->coercer = &gAdvanceEdgeCoercer;
 }
 
