@@ -124,7 +124,7 @@ class StatusCodes(unittest.TestCase):
 
 
 class RefusalIndex(unittest.TestCase):
-    """platform/vqframeu/refusals.md lists, for every failure code the
+    """platform/vqframeu/devices/refusals.md lists, for every failure code the
     stand-in framework raises, each file whose code names it."""
 
     def test_the_index_lists_every_code_where_the_stand_in_names_it(self):
@@ -137,7 +137,7 @@ class RefusalIndex(unittest.TestCase):
                     for m in re.finditer(r"\bkVQFrameError(\w+)", read(path)):
                         named.add((m.group(1), os.path.relpath(path, base).replace(os.sep, "/")))
         listed = set()
-        for m in re.finditer(r"^\| -?\d+ \| (\w+) \| (.*) \|$", read(os.path.join(base, "refusals.md")), re.M):
+        for m in re.finditer(r"^\| -?\d+ \| (\w+) \| (.*) \|$", read(os.path.join(base, "devices", "refusals.md")), re.M):
             listed |= {(m.group(1), f) for f in re.findall(r"`([^`]+)`", m.group(2))}
         self.assertGreater(len(named), 100)
         self.assertEqual(sorted(named - listed), [], "named in the sources but not in the index")

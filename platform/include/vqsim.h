@@ -132,7 +132,7 @@ VQFRAME_API void vqsimClearSavedConfigurations(void);
    Dev1/ctr0:3, terminals /Dev1/PFI0:15, /Dev1/20MHzTimebase,
    /Dev1/100kHzTimebase, built-in temperature sensor Dev1/_internalTemp).
    Dev2: sensor-input module with TEDS-capable inputs Dev2/ai0:3. Their
-   ranges, rates and limits: the device facts (platform/vqframeu/device_facts.h). */
+   ranges, rates and limits: the device facts (platform/vqframeu/devices/device_facts.h). */
 typedef struct vqsimChannelInfo {
     char name[256];
     char physicalChannels[512]; /* canonical names joined with "," */
@@ -329,7 +329,7 @@ VQFRAME_API int32 vqsimDeviceOperationCount(const char* device, int32 selfTest);
 VQFRAME_API int32 vqsimRouteCount(void);
 VQFRAME_API void vqsimRoutesClear(void);
 /* Takes every switch back to its default topology (Mux8x1), its relays open
-   and their counts 0 (platform/vqframeu/switch_model.h). */
+   and their counts 0 (platform/vqframeu/devices/switch_model.h). */
 VQFRAME_API void vqsimSwitchReset(void);
 /* A network device's reservation: 0 none, 1 this process, 2 another holder,
    -1 no such device. */
