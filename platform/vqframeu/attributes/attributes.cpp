@@ -1,13 +1,7 @@
-// Attributes: the class identities of the attribute classes and the
-// framework's attribute operations (strategies, descriptions), the attribute
-// objects of every channel made from the catalogue and its creation
-// arguments, the channels a list names, changes that take effect together,
-// transactions and verification marks. The attribute set itself is
-// attribute_set.h; the attributes the simulation derives are
-// attribute_rules.cpp, saved configurations attribute_text.cpp, and test
-// control attribute_testcontrol.cpp.
-#include "attribute_set.h"
-
+// Attributes: the class identities of the attribute classes, the framework's
+// attribute operations (strategies, descriptions), the attribute objects of
+// every channel made from the catalogue, the channel attribute lists,
+// transactions, error contexts and verification marks, and test control.
 #include "attribute_catalogue.h"
 #include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
@@ -35,7 +29,51 @@ using nVQSTATUS100::tStatus2;
 using nVQSTRING100::tVector;
 using nVQSTRING100::tWideStringVector;
 
-// ---- Class identities (attribute_set.h) ----
+// ---- Class identities ----
+namespace {
+
+struct tAttributeClassNames {
+    int32 kind;
+    const char* plain;
+    const char* observable;
+};
+constexpr tAttributeClassNames kClassNames[] = {
+    {kAttributeU32, "nVQATTR200::tAttribute<uInt32>", "nVQATTR200::tAttributeObservable<uInt32>"},
+    {kAttributeI32, "nVQATTR200::tAttribute<int32>", "nVQATTR200::tAttributeObservable<int32>"},
+    {kAttributeI64, "nVQATTR200::tAttribute<int64>", "nVQATTR200::tAttributeObservable<int64>"},
+    {kAttributeU64, "nVQATTR200::tAttribute<uInt64>", "nVQATTR200::tAttributeObservable<uInt64>"},
+    {kAttributeF64, "nVQATTR200::tAttribute<float64>", "nVQATTR200::tAttributeObservable<float64>"},
+    {kAttributeString, "nVQATTR200::tAttribute<string>", "nVQATTR200::tAttributeObservable<string>"},
+    {kAttributeScaleName, "nVQATTR200::tAttribute<string,scale name>",
+     "nVQATTR200::tAttributeObservable<string,scale name>"},
+    {kAttributeChannelName, "nVQATTR200::tAttribute<string,channel name>",
+     "nVQATTR200::tAttributeObservable<string,channel name>"},
+    {kAttributeStringList, "nVQATTR200::tAttribute<string list>", "nVQATTR200::tAttributeObservable<string list>"},
+    {kAttributeF64Vector, "nVQATTR200::tAttribute<float64 vector>",
+     "nVQATTR200::tAttributeObservable<float64 vector>"},
+    {kAttributeI32Vector, "nVQATTR200::tAttribute<int32 vector>", "nVQATTR200::tAttributeObservable<int32 vector>"},
+    {kAttributeTime, "nVQATTR200::tAttribute<absolute time>", "nVQATTR200::tAttributeObservable<absolute time>"},
+};
+static_assert(sizeof(kClassNames) / sizeof(kClassNames[0]) == kAttributeKindEnd - 1, "one row per kind");
+
+struct tAttributeClasses {
+    tAttributeClasses() : base("nVQATTR200::tAttributeBase", nullptr, nullptr) {
+        for (const tAttributeClassNames& row : kClassNames) {
+            plain[row.kind] = new nVQOBJRT100::tClassImplementation(row.plain, nullptr, nullptr);
+            observable[row.kind] = new nVQOBJRT100::tClassImplementation(row.observable, nullptr, nullptr);
+        }
+    }
+    nVQOBJRT100::tClassImplementation base;
+    nVQOBJRT100::tClassImplementation* plain[kAttributeKindEnd] = {};
+    nVQOBJRT100::tClassImplementation* observable[kAttributeKindEnd] = {};
+};
+
+const tAttributeClasses& attributeClasses() {
+    static const tAttributeClasses* classes = new tAttributeClasses();  // lives as long as the process
+    return *classes;
+}
+
+}  // namespace
 
 namespace nVQATTR200 {
 
@@ -98,12 +136,467 @@ void _setStatusAndDescriptionOf(const tAttributeBase& attribute, int32 code, tSt
 }  // namespace nVQATTR200
 
 namespace nVQTASKSVC100 {
+namespace {
+
+// Test-control strategies, owned by the channel's attribute set.
+struct tOwnedStrategy {
+    virtual ~tOwnedStrategy() = default;
+    uInt32 attributeID = 0;
+    int32 calls = 0;
+};
+
+struct tTestCommittalStrategy : tOwnedStrategy, iCommittalStrategy {
+    uInt32 result = 1;
+    int32 code = 0;
+    uInt32 commit(tAttributeBase& attribute, tStatus2& status) override {
+        ++calls;
+        if (code) raiseNamingAttribute(attribute.attributeID, code, status);
+        return code < 0 ? 0 : result;
+    }
+};
+
+struct tTestRetrievalStrategy : tOwnedStrategy, iRetrievalStrategy {
+    int32 code = 0;
+    void retrieve(tAttributeBase& attribute, tStatus2& status) override {
+        ++calls;
+        if (code) raiseNamingAttribute(attribute.attributeID, code, status);
+    }
+};
+
+// Numbers above the limit become the limit; a refusing coercer raises its code instead.
+template <class T>
+struct tTestCoercer : tOwnedStrategy, iCoercer<T> {
+    float64 limit = 0.0;
+    int32 code = 0;
+    void coerce(T& candidate, tAttributeID id, void*, tStatus2& status) override {
+        ++calls;
+        if (code) {
+            raiseNamingAttribute(id, code, status);
+            return;
+        }
+        if constexpr (std::is_arithmetic<T>::value) {
+            if (float64(candidate) > limit) candidate = T(limit);
+        }
+    }
+};
+
+template <class T, class S>
+struct tTestObserver : tOwnedStrategy, iObserver<T, S> {
+    int32 code = 0;
+    void notify(const tAttributeObservable<T, S>&, tAttributeObservable<T, S>& attribute, tStatus2& status) override {
+        ++calls;
+        if (code) raiseNamingAttribute(attribute.attributeID, code, status);
+    }
+};
+
+// A range that test control gives an attribute: numbers from minimum to
+// maximum, or, for a text, the accepted texts. Its description holds item 43
+// (the identifier) and, for numbers, items 60 and 61 (the minimum and the
+// maximum, as text), for texts item 19 (the accepted texts). A range made
+// describable false is an iRange only.
+constexpr uInt32 kRangeMinimumItem = 60, kRangeMaximumItem = 61, kRangeAcceptedItem = 19;
+template <class T>
+struct tSimRange : tOwnedStrategy, iRange2<T> {
+    bool describable = true;
+    float64 minimum = 0.0, maximum = 0.0;
+    tWideString accepted;
+
+    void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
+        if (target && target == iRange<T>::classObject()) return static_cast<iRange<T>*>(this);
+        if (describable && target && target == iRange2<T>::classObject()) return static_cast<iRange2<T>*>(this);
+        return nullptr;
+    }
+    void describeRange(tAttributeID id, void*, tStatus2& rangeDescription, tStatus2& status) const override {
+        if (status.isFatal()) return;
+        nVQSTATUS100::tStatus2Description description(status);
+        nVQSTATUS100::tPropertyIDReportable identifier(nVQSTATUS100::tPropertyID(id), status);
+        description.addReportItem(43, identifier, status);
+        auto addText = [&](uInt32 key, const tWideString& text) {
+            nVQSTATUS100::tIntrinsicTypeReportable<tWideString> item(text, status);
+            description.addReportItem(key, item, status);
+        };
+        if constexpr (std::is_same<T, tWideString>::value) {
+            addText(kRangeAcceptedItem, accepted);
+        } else {
+            auto textOf = [](float64 v) {
+                wchar_t buffer[64];
+                swprintf(buffer, 64, L"%.17g", v);
+                return tWideString(buffer);
+            };
+            addText(kRangeMinimumItem, textOf(minimum));
+            addText(kRangeMaximumItem, textOf(maximum));
+        }
+        if (status.isFatal()) return;
+        rangeDescription._allocateImplementationObject(0, "vqframe", "tAttributeRange", 1, &description);
+        const nVQSTATUS100::iStatus2Implementation* kept = rangeDescription.impl;
+        if (!kept || !kept->getDescription() || !*kept->getComponent())
+            status.setCode(kVQFrameErrorOutOfMemory);  // a description that could not be kept whole
+    }
+};
 
 std::atomic<int32> gOpenTransactions{0};
+
+}  // namespace
+}  // namespace nVQTASKSVC100
+
+namespace nVQATTR200 {
+class iAttributeTransaction {
+public:
+    std::atomic<int32> open{0};  // counted without a lock: each task's calls keep to their own channels
+};
+}  // namespace nVQATTR200
+
+namespace nVQTASKSVC100 {
+
+struct tChannelAttributes final : iAttributeOwner {
+    tChannelAttributes() = default;
+    tChannelAttributes(const tChannelAttributes&) = delete;
+    tChannelAttributes& operator=(const tChannelAttributes&) = delete;
+    ~tChannelAttributes() {
+        for (tAttributeBase* a : attributes) release(a);
+        _memDelete(block);
+    }
+    // Deletes an attribute of the set unless it is borrowed; one that lives
+    // in the set's block is only destroyed there.
+    void release(tAttributeBase* a) {
+        if (!a || std::find(borrowed.begin(), borrowed.end(), a) != borrowed.end()) return;
+        if (inBlock(a)) {
+            a->~tAttributeBase();
+            return;
+        }
+        delete a;
+    }
+    bool inBlock(const void* a) const {
+        const uInt8* p = static_cast<const uInt8*>(a);
+        const uInt8* begin = static_cast<const uInt8*>(block);
+        return begin && p >= begin && p < begin + blockSize;
+    }
+    uInt32 isLocked(tStatus2&) const override { return locked ? 1 : 0; }
+
+    bool locked = false;
+    // The attributes of the catalogue's rows, made side by side in one block
+    // of the platform allocator (one allocation for all of them).
+    void* block = nullptr;
+    size_t blockSize = 0;
+    std::vector<tAttributeBase*> attributes;  // owned but for the borrowed ones; NULL where test control removed one
+    std::vector<tAttributeBase*> borrowed;    // held elsewhere (addBorrowedAttribute)
+    std::vector<uInt32> ids;                  // the identifier of each slot
+    std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
+    iAttributeTransaction transaction;
+
+    // The slot of an identifier (its first slot), or -1, found through an
+    // open-addressing index of ids that grows with them.
+    int32 slotOf(uInt32 id) const {
+        if (indexed_ != ids.size() && !indexNew()) {  // no room for the index: look the slow way
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (ids[i] == id) return int32(i);
+            return -1;
+        }
+        if (index_.empty()) return -1;
+        const size_t mask = index_.size() - 1;
+        for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
+            const uInt64 entry = index_[at];
+            if (entry == 0) return -1;
+            if (uInt32(entry >> 32) == id) return int32(uInt32(entry) - 1);
+        }
+    }
+
+private:
+    static size_t hashOf(uInt32 id) { return size_t(id * 2654435761u); }
+    // Each entry: the identifier (high half) and its slot + 1 (low half); 0 is empty.
+    void insert(uInt32 id, size_t slot) const {
+        const size_t mask = index_.size() - 1;
+        for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
+            if (index_[at] == 0) {
+                index_[at] = (uInt64(id) << 32) | uInt64(slot + 1);
+                return;
+            }
+            if (uInt32(index_[at] >> 32) == id) return;  // the first slot stays
+        }
+    }
+    bool indexNew() const {
+        try {
+            if (2 * ids.size() > index_.size()) {  // at most half full
+                size_t capacity = 64;
+                while (capacity < 2 * ids.size()) capacity *= 2;
+                index_.assign(capacity, 0);
+                indexed_ = 0;
+            }
+        } catch (...) {
+            index_.clear();
+            indexed_ = 0;
+            return false;
+        }
+        for (; indexed_ < ids.size(); ++indexed_) insert(ids[indexed_], indexed_);
+        return true;
+    }
+    mutable std::vector<uInt64> index_;
+    mutable size_t indexed_ = 0;  // the ids in the index
+};
 
 void tChannelAttributesDeleter::operator()(tChannelAttributes* attributes) const { delete attributes; }
 
 namespace {
+
+// ---- Typed access by class ----
+// Calls f(attribute, observable) with the attribute as its own class;
+// observable is the observable form or NULL. False for no known class.
+template <class T, class S, class F>
+bool visitAs(tAttributeBase* a, F& f) {
+    if (auto* o = classCast<tAttributeObservable<T, S>>(a)) {
+        f(*static_cast<tAttribute<T, S>*>(o), o);
+        return true;
+    }
+    if (auto* p = classCast<tAttribute<T, S>>(a)) {
+        f(*p, static_cast<tAttributeObservable<T, S>*>(nullptr));
+        return true;
+    }
+    return false;
+}
+// f on the attribute as tAttribute<T, S> when that is its kind.
+template <class T, class S, class F>
+bool visitIfKind(tAttributeBase* a, int32 kind, bool observable, F& f) {
+    if (kind != tAttribute<T, S>::kKind) return false;
+    auto* plain = static_cast<tAttribute<T, S>*>(a);
+    f(*plain, observable ? static_cast<tAttributeObservable<T, S>*>(plain)
+                         : static_cast<tAttributeObservable<T, S>*>(nullptr));
+    return true;
+}
+template <class F>
+bool visitAttribute(tAttributeBase* a, F f) {
+    typedef tAttributeSerializationStrategy P;
+    if (!a) return false;
+    // The kind of an attribute of one of the framework's own classes comes
+    // from its class in the table, with no cast tried.
+    const nVQOBJRT100::tClass* own = a->getClass();
+    const tAttributeClasses& classes = attributeClasses();
+    for (int32 kind = 1; kind < kAttributeKindEnd; ++kind) {
+        const bool observable = own == classes.observable[kind];
+        if (!observable && own != classes.plain[kind]) continue;
+        if (visitIfKind<uInt32, P>(a, kind, observable, f) || visitIfKind<int32, P>(a, kind, observable, f) ||
+            visitIfKind<int64, P>(a, kind, observable, f) || visitIfKind<uInt64, P>(a, kind, observable, f) ||
+            visitIfKind<float64, P>(a, kind, observable, f) || visitIfKind<tWideString, P>(a, kind, observable, f) ||
+            visitIfKind<tWideString, tScaleNameAttributeSerializationStrategy>(a, kind, observable, f) ||
+            visitIfKind<tWideString, tChannelNameAttributeSerializationStrategy>(a, kind, observable, f) ||
+            visitIfKind<tWideStringVector, P>(a, kind, observable, f) ||
+            visitIfKind<tVector<float64>, P>(a, kind, observable, f) ||
+            visitIfKind<tVector<int32>, P>(a, kind, observable, f) ||
+            visitIfKind<tMKTimeAbsolute, P>(a, kind, observable, f))
+            return true;
+        break;
+    }
+    // A class of another's making: by the casts.
+    return visitAs<uInt32, P>(a, f) || visitAs<int32, P>(a, f) || visitAs<int64, P>(a, f) ||
+           visitAs<uInt64, P>(a, f) || visitAs<float64, P>(a, f) || visitAs<tWideString, P>(a, f) ||
+           visitAs<tWideString, tScaleNameAttributeSerializationStrategy>(a, f) ||
+           visitAs<tWideString, tChannelNameAttributeSerializationStrategy>(a, f) ||
+           visitAs<tWideStringVector, P>(a, f) || visitAs<tVector<float64>, P>(a, f) ||
+           visitAs<tVector<int32>, P>(a, f) || visitAs<tMKTimeAbsolute, P>(a, f);
+}
+
+template <class T, class S>
+struct tKindTag {
+    typedef T tValue;
+    typedef S tSerialization;
+};
+
+// f(tKindTag<T, S>()) for the value type and serialization of a kind; false
+// for no kind.
+template <class F>
+bool withKind(int32 kind, F&& f) {
+    typedef tAttributeSerializationStrategy P;
+    switch (kind) {
+    case kAttributeU32: f(tKindTag<uInt32, P>()); return true;
+    case kAttributeI32: f(tKindTag<int32, P>()); return true;
+    case kAttributeI64: f(tKindTag<int64, P>()); return true;
+    case kAttributeU64: f(tKindTag<uInt64, P>()); return true;
+    case kAttributeF64: f(tKindTag<float64, P>()); return true;
+    case kAttributeString: f(tKindTag<tWideString, P>()); return true;
+    case kAttributeScaleName: f(tKindTag<tWideString, tScaleNameAttributeSerializationStrategy>()); return true;
+    case kAttributeChannelName: f(tKindTag<tWideString, tChannelNameAttributeSerializationStrategy>()); return true;
+    case kAttributeStringList: f(tKindTag<tWideStringVector, P>()); return true;
+    case kAttributeF64Vector: f(tKindTag<tVector<float64>, P>()); return true;
+    case kAttributeI32Vector: f(tKindTag<tVector<int32>, P>()); return true;
+    case kAttributeTime: f(tKindTag<tMKTimeAbsolute, P>()); return true;
+    default: return false;
+    }
+}
+
+size_t roundedToAlignment(size_t bytes) {
+    const size_t align = alignof(std::max_align_t);
+    return (bytes + align - 1) / align * align;
+}
+
+// The room an attribute of a kind takes in a set's block: its size rounded
+// up to the allocator's alignment, so the next one starts aligned.
+size_t attributeFootprint(int32 kind, bool observable) {
+    size_t size = 0;
+    withKind(kind, [&](auto tag) {
+        typedef decltype(tag) tTag;
+        typedef typename tTag::tValue T;
+        typedef typename tTag::tSerialization S;
+        size = observable ? sizeof(tAttributeObservable<T, S>) : sizeof(tAttribute<T, S>);
+    });
+    return roundedToAlignment(size);
+}
+
+// An attribute of a kind, made by the platform allocator. A scale-name
+// attribute is made with the coercer that refuses a name that names no
+// scale. NULL for no kind or no memory.
+tAttributeBase* newAttribute(int32 kind, bool observable, tAttributeID id) {
+    tAttributeBase* made = nullptr;
+    withKind(kind, [&](auto tag) {
+        typedef decltype(tag) tTag;
+        typedef typename tTag::tValue T;
+        typedef typename tTag::tSerialization S;
+        tAttribute<T, S>* a = observable ? new tAttributeObservable<T, S>(id) : new tAttribute<T, S>(id);
+        if constexpr (std::is_same<S, tScaleNameAttributeSerializationStrategy>::value)
+            if (a) a->coercer = scaleNameCoercer();  // NULL when it could not be allocated
+        made = a;
+    });
+    return made;
+}
+
+}  // namespace
+
+// ---- Values from the catalogue and the creation arguments ----
+// A value source: a number, a text or a list of numbers.
+struct tValueSource {
+    float64 number = 0.0;
+    int64 integer = 0;
+    bool isInteger = false;
+    uInt64 fraction = 0;  // of a time
+    const wchar_t* text = nullptr;
+    size_t textLength = 0;
+    const tWideStringVector* texts = nullptr;  // a list given as its entries (else text, joined by ",")
+    const float64* f64s = nullptr;
+    const int32* i32s = nullptr;
+    size_t count = 0;
+};
+
+namespace {
+
+template <class T>
+bool assignFrom(T& value, const tValueSource& s) {
+    if constexpr (std::is_arithmetic<T>::value) {
+        value = s.isInteger ? T(s.integer) : T(s.number);
+    } else if constexpr (std::is_same<T, tMKTimeAbsolute>::value) {
+        value.seconds = s.isInteger ? s.integer : int64(s.number);
+        value.fraction = s.fraction;
+    } else if constexpr (std::is_same<T, tWideString>::value) {
+        // The whole value is replaced: storage its earlier value lost (a new
+        // attribute's default that could not be reserved) no longer counts.
+        value.setAllocationFailed(false);
+        return value.assign(s.text ? s.text : L"", s.text ? s.textLength : 0);
+    } else if constexpr (std::is_same<T, tWideStringVector>::value) {
+        value.clear();
+        value.setAllocationFailed(false);
+        for (size_t i = 0; s.texts && i < s.texts->size(); ++i)
+            if (!value.push_back((*s.texts)[i])) return false;
+        size_t begin = 0;
+        for (size_t i = 0; s.text && i <= s.textLength; ++i) {
+            if (i < s.textLength && s.text[i] != L',') continue;
+            if (i > begin && !value.push_back(tWideString(s.text + begin, i - begin))) return false;
+            begin = i + 1;
+        }
+        for (const tWideString& e : value)
+            if (e.allocationFailed()) return false;
+    } else {
+        typedef typename std::remove_reference<decltype(value[0])>::type tElement;
+        value.clear();
+        value.setAllocationFailed(false);
+        for (size_t i = 0; i < s.count; ++i)
+            if (!value.push_back(s.f64s ? tElement(s.f64s[i]) : tElement(s.i32s ? s.i32s[i] : 0))) return false;
+    }
+    return true;
+}
+
+bool assignAll(tAttributeBase* a, const tValueSource& s, bool asDefault) {
+    bool ok = false;
+    visitAttribute(a, [&](auto& typed, auto*) {
+        ok = assignFrom(typed.requestedValue, s) && assignFrom(typed.coercedValue, s);
+        if (asDefault) ok = ok && assignFrom(typed.defaultValue, s);
+        typed.state = asDefault ? uInt32(kAttributeStateNew) : uInt32(kAttributeStateSet);
+    });
+    return ok;
+}
+
+int32 kindOfArgument(int32 type) {
+    switch (type) {
+    case kArgF64: return kAttributeF64;
+    case kArgU32: return kAttributeU32;
+    case kArgI32:
+    case kArgEnum: return kAttributeI32;
+    case kArgString:
+    case kArgTerminal: return kAttributeString;
+    case kArgF64Vector: return kAttributeF64Vector;
+    case kArgI32Vector: return kAttributeI32Vector;
+    default: return 0;
+    }
+}
+
+tValueSource sourceOfArgument(const tArgument& argument, const tArgValue& v) {
+    tValueSource s;
+    s.number = v.f64;
+    s.integer = v.i64;
+    s.isInteger = argument.type != kArgF64;
+    if (argument.type == kArgU64) s.integer = int64(v.u64);
+    if (argument.type == kArgTime) s.fraction = v.u64;
+    s.texts = v.texts;
+    if (v.text) {
+        s.text = v.text->c_str();
+        s.textLength = v.text->size();
+    }
+    s.f64s = v.f64s;
+    s.i32s = v.i32s;
+    s.count = v.count;
+    return s;
+}
+
+// The default of a catalogue row: its number or its text; a vector's text
+// holds its elements blank-separated, read into elements.
+tValueSource sourceOfRow(const tAttributeCatalogueRow& row, std::vector<float64>& elements) {
+    tValueSource s;
+    s.number = row.number;
+    if (row.kind != kAttributeF64Vector && row.kind != kAttributeI32Vector) {
+        s.text = row.text;
+        s.textLength = row.text ? wcslen(row.text) : 0;
+        return s;
+    }
+    for (const wchar_t* p = row.text; p && *p;) {
+        wchar_t* end = nullptr;
+        const float64 v = wcstod(p, &end);
+        if (end == p) break;
+        elements.push_back(v);
+        p = end;
+    }
+    s.f64s = elements.data();
+    s.count = elements.size();
+    return s;
+}
+
+const char* channelKindName(int32 ioKind) {
+    switch (ioKind) {
+    case kIoAI: return "ai";
+    case kIoAO: return "ao";
+    case kIoDI: return "di";
+    case kIoDO: return "do";
+    case kIoCI: return "ci";
+    default: return "co";
+    }
+}
+
+bool rowApplies(const tAttributeCatalogueRow& row, const tCreatorRow& creator) {
+    return channelKindListed(row.channelKinds, creator);
+}
+
+bool addAttribute(tChannelAttributes& set, tAttributeBase* a) {
+    if (!a) return false;
+    a->owner = &set;
+    set.attributes.push_back(a);
+    set.ids.push_back(a->attributeID);
+    return true;
+}
 
 // ---- Channels named by a list ----
 bool channelOf(const tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicString& entry, size_t& index) {
@@ -249,13 +742,75 @@ void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStrin
     }
 }
 
-}  // namespace
+std::atomic<bool> gEmptyListOnce{false};  // test control: the next list comes back empty without error
 
-std::atomic<bool> gEmptyListOnce{false};
+}  // namespace
 
 namespace {
 
 constexpr int64 kEnumDeviceDefault = -1;  // Cfg_Default
+
+// ---- Attributes the simulation derives ----
+
+// The value of a sibling attribute of the same channel, or NULL.
+template <class T>
+const T* siblingValue(const tAttributeBase& attribute, uInt32 id) {
+    const tChannelAttributes* set = dynamic_cast<const tChannelAttributes*>(attribute.owner);
+    const int32 slot = set ? set->slotOf(id) : -1;
+    const tAttributeBase* a = slot < 0 ? nullptr : set->attributes[size_t(slot)];
+    const tAttribute<T>* typed = a ? dynamic_cast<const tAttribute<T>*>(a) : nullptr;
+    return typed ? &typed->coercedValue : nullptr;
+}
+
+// A channel has valid calibration information when the values of its
+// calibration's scale type are there: a table of at least two pre-scaled
+// values with as many scaled values, or both polynomials.
+struct tCalibrationInfoRetrieval final : iRetrievalStrategy {
+    void retrieve(tAttributeBase& attribute, tStatus2& status) override {
+        if (status.isFatal()) return;
+        tAttribute<uInt32>* valid = dynamic_cast<tAttribute<uInt32>*>(&attribute);
+        const int32* type = siblingValue<int32>(attribute, nVQATTRID::kAIChanCalScaleType);
+        if (!valid || !type) return;
+        typedef tVector<float64> V;
+        const V* pre = siblingValue<V>(attribute, nVQATTRID::kAIChanCalTablePreScaledVals);
+        const V* scaled = siblingValue<V>(attribute, nVQATTRID::kAIChanCalTableScaledVals);
+        const V* forward = siblingValue<V>(attribute, nVQATTRID::kAIChanCalPolyForwardCoeff);
+        const V* reverse = siblingValue<V>(attribute, nVQATTRID::kAIChanCalPolyReverseCoeff);
+        bool ok = false;
+        if (*type == kVal_Table) ok = pre && scaled && pre->size() >= 2 && pre->size() == scaled->size();
+        if (*type == kVal_Polynomial) ok = forward && reverse && !forward->empty() && !reverse->empty();
+        valid->coercedValue = ok ? 1 : 0;
+    }
+};
+tCalibrationInfoRetrieval gCalibrationInfo;
+
+// Gives attribute id of the set (when it has one) a default of its own.
+bool deriveDefault(tChannelAttributes& set, uInt32 id, const tValueSource& s) {
+    const int32 slot = set.slotOf(id);
+    return slot < 0 || assignAll(set.attributes[size_t(slot)], s, true);
+}
+
+bool deriveAttributes(tChannelAttributes& set, const tCreatorRow& creator, const tChannelRange& range) {
+    tValueSource high, low, teds, coefficients;
+    high.number = range.high;
+    low.number = range.low;
+    teds.number = 1.0;
+    float64 c[2];
+    rawScalingCoefficients(range, c);
+    coefficients.f64s = c;
+    coefficients.count = 2;
+    if (!deriveDefault(set, nVQATTRID::kAIRngHigh, high) || !deriveDefault(set, nVQATTRID::kAIRngLow, low) ||
+        !deriveDefault(set, nVQATTRID::kAIDevScalingCoeff, coefficients))
+        return false;
+    if ((creator.flags & kCreateTEDS) && !deriveDefault(set, nVQATTRID::kAIIsTEDS, teds)) return false;
+    const int32 slot = set.slotOf(nVQATTRID::kAIChanCalHasValidCalInfo);
+    if (slot >= 0) set.attributes[size_t(slot)]->retrievalStrategy = &gCalibrationInfo;
+    return true;
+}
+
+}  // namespace
+
+namespace {
 
 // How a creator's channels get their attributes, worked out once per
 // creator, as it depends on nothing else: the catalogue rows that apply, in
@@ -438,6 +993,158 @@ tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArg
         return nullptr;
     }
     return set.release();
+}
+
+// ---- Saved configurations: attribute values as text ----
+namespace {
+
+template <class T>
+std::wstring fieldText(const T& v) {
+    wchar_t digits[48];
+    if constexpr (std::is_same<T, float64>::value) {
+        return formatF64(v);
+    } else if constexpr (std::is_integral<T>::value && std::is_signed<T>::value) {
+        swprintf(digits, 48, L"%lld", static_cast<long long>(v));
+        return digits;
+    } else if constexpr (std::is_integral<T>::value) {
+        swprintf(digits, 48, L"%llu", static_cast<unsigned long long>(v));
+        return digits;
+    } else if constexpr (std::is_same<T, tMKTimeAbsolute>::value) {
+        swprintf(digits, 48, L"%lld:%llu", static_cast<long long>(v.seconds), static_cast<unsigned long long>(v.fraction));
+        return digits;
+    } else if constexpr (std::is_same<T, tWideString>::value) {
+        return std::wstring(v.c_str(), v.size());
+    } else {
+        std::vector<std::wstring> elements;
+        for (const auto& e : v) {
+            if constexpr (std::is_same<typename std::decay<decltype(e)>::type, tWideString>::value) {
+                elements.push_back(std::wstring(e.c_str(), e.size()));
+            } else {
+                elements.push_back(fieldText(e));
+            }
+        }
+        return joinList(elements);
+    }
+}
+
+template <class T>
+bool parseField(const std::wstring& text, T& v) {
+    if constexpr (std::is_same<T, float64>::value) {
+        return parseF64(text, v);
+    } else if constexpr (std::is_integral<T>::value) {
+        int64 i = 0;
+        uInt64 u = 0;
+        if (std::is_signed<T>::value ? !parseI64(text, i) : !parseU64(text, u)) return false;
+        if (std::is_signed<T>::value) u = uInt64(i);
+        v = T(u);
+        return std::is_signed<T>::value ? int64(v) == i : uInt64(v) == u;
+    } else if constexpr (std::is_same<T, tMKTimeAbsolute>::value) {
+        const size_t colon = text.find(L':');
+        if (colon == std::wstring::npos) return false;
+        int64 seconds = 0;
+        uInt64 fraction = 0;
+        if (!parseI64(text.substr(0, colon), seconds) || !parseU64(text.substr(colon + 1), fraction)) return false;
+        v.seconds = seconds;
+        v.fraction = fraction;
+        return true;
+    } else if constexpr (std::is_same<T, tWideString>::value) {
+        return v.assign(text.c_str(), text.size());
+    } else {
+        typedef typename std::remove_reference<decltype(v[0])>::type tElement;
+        std::vector<std::wstring> elements;
+        if (!splitList(text, elements)) return false;
+        v.clear();
+        for (const std::wstring& e : elements) {
+            tElement element{};
+            if constexpr (std::is_same<tElement, tWideString>::value) {
+                if (!element.assign(e.c_str(), e.size())) return false;
+            } else {
+                if (!parseField(e, element)) return false;
+            }
+            if (!v.push_back(element)) return false;
+        }
+        return true;
+    }
+}
+
+}  // namespace
+
+void attributeChanges(const tChannelAttributes* set, const tChannelAttributes* fresh, tSavedAttributes& out) {
+    if (!set) return;
+    for (size_t i = 0; i < set->attributes.size(); ++i) {
+        tAttributeBase* a = set->attributes[i];
+        // One entry per identifier, the attribute that every lookup finds: the
+        // store refuses a text that names an identifier twice.
+        if (set->slotOf(set->ids[i]) != int32(i)) continue;
+        const int32 slot = fresh ? fresh->slotOf(set->ids[i]) : -1;
+        tAttributeBase* made = slot >= 0 ? fresh->attributes[size_t(slot)] : nullptr;
+        visitAttribute(a, [&](auto& typed, auto*) {
+            tSavedAttribute saved;
+            saved.id = set->ids[i];
+            saved.state = typed.state;
+            saved.requested = fieldText(typed.requestedValue);
+            saved.coerced = fieldText(typed.coercedValue);
+            bool same = false;
+            visitAttribute(made, [&](auto& other, auto*) {
+                same = other.state == saved.state && fieldText(other.requestedValue) == saved.requested &&
+                       fieldText(other.coercedValue) == saved.coerced;
+            });
+            if (!same) out.push_back(std::move(saved));
+        });
+    }
+}
+
+int32 applyAttributeChanges(tChannelAttributes* set, const tSavedAttributes& changes) {
+    for (const tSavedAttribute& change : changes) {
+        const int32 slot = set ? set->slotOf(change.id) : -1;
+        if (slot < 0 || !set->attributes[size_t(slot)]) continue;
+        int32 code = 0;
+        visitAttribute(set->attributes[size_t(slot)], [&](auto& typed, auto*) {
+            typedef typename std::remove_reference<decltype(typed)>::type::tValue tValue;
+            tValue requested{}, coerced{};
+            if (!parseField(change.requested, requested) || !parseField(change.coerced, coerced)) {
+                code = kVQFrameErrorInvalidConfigText;
+                return;
+            }
+            typed.requestedValue = std::move(requested);
+            typed.coercedValue = std::move(coerced);
+            typed.state = change.state;
+            typed.auxiliaryFlag = 0;
+        });
+        if (code) return code;
+    }
+    return 0;
+}
+
+bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out) {
+    bool held = false;
+    if (!set) return false;
+    for (tAttributeBase* a : set->attributes) {
+        visitAttribute(a, [&](auto& typed, auto*) {
+            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+            if constexpr (std::is_same<typename tTyped::tSerialization, tScaleNameAttributeSerializationStrategy>::value) {
+                held = true;
+                if (!typed.coercedValue.empty())
+                    out.push_back(std::wstring(typed.coercedValue.c_str(), typed.coercedValue.size()));
+            }
+        });
+    }
+    return held;
+}
+
+bool firstScaleName(const tChannelAttributes* set, std::wstring& out) {
+    bool found = false;
+    for (size_t i = 0; set && i < set->attributes.size() && !found; ++i) {
+        visitAttribute(set->attributes[i], [&](auto& typed, auto*) {
+            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+            if constexpr (std::is_same<typename tTyped::tSerialization, tScaleNameAttributeSerializationStrategy>::value) {
+                if (typed.coercedValue.empty()) return;
+                out.assign(typed.coercedValue.c_str(), typed.coercedValue.size());
+                found = true;
+            }
+        });
+    }
+    return found;
 }
 
 // Read before the exchange: the exchange writes the flag's cache line, which
@@ -703,6 +1410,328 @@ void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
 }
 
 }  // namespace nVQTASKSVC100
+
+// ---- Test control ----
+using namespace nVQTASKSVC100;
+
+namespace {
+
+// The attribute set of a "where" address: a channel index, or an object of vqsim.h.
+int32 attributeSetAt(tTaskRecord& r, int32 where, tChannelAttributes*& set) {
+    if (where >= VQSIM_TIMING_OBJECT(0)) {
+        set = taskObjectAttributes(r, where);
+        return set ? 0 : int32(kVQFrameErrorAttributeNotSupported);
+    }
+    if (where < 0 || uInt32(where) >= taskChannelCount(r)) return kVQFrameErrorChannelNotInTask;
+    set = taskChannelAttributes(r, size_t(where));
+    return 0;
+}
+
+// Runs body(set, slot) on a channel's attribute; a framework code when the
+// task, channel or attribute is not there.
+template <class Body>
+int32 onAttribute(void* task, int32 channel, uInt32 id, Body body) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    tChannelAttributes* set = nullptr;
+    if (int32 code = attributeSetAt(*r, channel, set)) return code;
+    int32 slot = set ? set->slotOf(id) : -1;
+    if (slot < 0) return kVQFrameErrorAttributeNotSupported;
+    try {
+        return body(*set, size_t(slot));
+    } catch (...) {
+        return kVQFrameErrorOutOfMemory;
+    }
+}
+
+template <class Strategy>
+Strategy* ownStrategy(tChannelAttributes& set, uInt32 id) {
+    set.strategies.push_back(std::unique_ptr<tOwnedStrategy>(new Strategy()));
+    set.strategies.back()->attributeID = id;
+    return static_cast<Strategy*>(set.strategies.back().get());
+}
+
+void copyNarrow(const wchar_t* text, size_t n, char* out, size_t size) {
+    int written = WideCharToMultiByte(CP_ACP, 0, text, int(n), out, int(size - 1), nullptr, nullptr);
+    out[written > 0 ? written : 0] = 0;
+}
+
+template <class T>
+void describeValue(const T& v, vqsimAttributeValue& out) {
+    if constexpr (std::is_arithmetic<T>::value) {
+        out.number = float64(v);
+        out.integer = int64(v);
+        out.unsignedInteger = uInt64(v);
+    } else if constexpr (std::is_same<T, tMKTimeAbsolute>::value) {
+        out.integer = v.seconds;
+        out.unsignedInteger = v.fraction;
+        out.number = float64(v.seconds);
+    } else if constexpr (std::is_same<T, tWideString>::value) {
+        copyNarrow(v.c_str(), v.size(), out.text, sizeof out.text);
+    } else if constexpr (std::is_same<T, tWideStringVector>::value) {
+        std::wstring joined;
+        for (size_t i = 0; i < v.size(); ++i) joined += (i ? L"," : L"") + std::wstring(v[i].c_str(), v[i].size());
+        copyNarrow(joined.c_str(), joined.size(), out.text, sizeof out.text);
+        out.count = int32(v.size());
+    } else {
+        out.count = int32(v.size());
+        for (size_t i = 0; i < v.size() && i < sizeof out.values / sizeof out.values[0]; ++i)
+            out.values[i] = float64(v[i]);
+    }
+}
+
+// Runs store on the attribute with the value test control gives: number
+// (numbers, a one-element vector) or text (narrow, each byte one character).
+template <class Store>
+int32 storeTestValue(void* task, int32 where, uInt32 id, float64 number, const char* text, Store store) {
+    return onAttribute(task, where, id, [&](tChannelAttributes& set, size_t slot) {
+        std::wstring wide;
+        for (const char* c = text; c && *c; ++c) wide += wchar_t(static_cast<unsigned char>(*c));
+        tValueSource s;
+        s.number = number;
+        s.text = wide.c_str();
+        s.textLength = wide.size();
+        s.f64s = &number;
+        s.count = 1;
+        return store(set.attributes[slot], s);
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+int32 vqsimChannelAttributeInfo(void* task, int32 channel, uInt32 id, vqsimAttributeInfo* out) {
+    if (!out) return kVQFrameErrorNullOutputPointer;
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        memset(out, 0, sizeof *out);
+        tAttributeBase* a = set.attributes[slot];
+        if (!a) {
+            out->kind = 0;  // removed
+            return 0;
+        }
+        visitAttribute(a, [&](auto& typed, auto* observable) {
+            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+            out->kind = tTyped::kKind + (observable ? int32(kAttributeObservable) : 0);
+            out->state = int32(typed.state);
+            out->auxiliaryFlag = int32(typed.auxiliaryFlag);
+            out->locked = set.locked ? 1 : 0;
+            describeValue(typed.defaultValue, out->defaultValue);
+            describeValue(typed.requestedValue, out->requestedValue);
+            describeValue(typed.coercedValue, out->coercedValue);
+            for (const auto& s : set.strategies) {
+                if (s->attributeID != id) continue;
+                if (dynamic_cast<tTestCommittalStrategy*>(s.get())) out->commitCalls = s->calls;
+                else if (dynamic_cast<tTestRetrievalStrategy*>(s.get())) out->retrievalCalls = s->calls;
+                else if (dynamic_cast<iCoercer<typename tTyped::tValue>*>(s.get())) out->coercerCalls = s->calls;
+                else out->observerCalls = s->calls;
+            }
+        });
+        return 0;
+    });
+}
+
+int32 vqsimChannelAttributeSetCommittalStrategy(void* task, int32 channel, uInt32 id, int32 on, uInt32 result,
+                                               int32 code) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        tAttributeBase* a = set.attributes[slot];
+        if (!a) return int32(kVQFrameErrorAttributeNotSupported);
+        if (!on) {
+            a->committalStrategy = nullptr;
+            return 0;
+        }
+        tTestCommittalStrategy* s = ownStrategy<tTestCommittalStrategy>(set, id);
+        s->result = result;
+        s->code = code;
+        a->committalStrategy = s;
+        return 0;
+    });
+}
+
+int32 vqsimChannelAttributeSetRetrievalStrategy(void* task, int32 channel, uInt32 id, int32 on, int32 code) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        tAttributeBase* a = set.attributes[slot];
+        if (!a) return int32(kVQFrameErrorAttributeNotSupported);
+        if (!on) {
+            a->retrievalStrategy = nullptr;
+            return 0;
+        }
+        tTestRetrievalStrategy* s = ownStrategy<tTestRetrievalStrategy>(set, id);
+        s->code = code;
+        a->retrievalStrategy = s;
+        return 0;
+    });
+}
+
+int32 vqsimChannelAttributeSetCoercer(void* task, int32 channel, uInt32 id, int32 on, float64 limit, int32 code) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        int32 result = kVQFrameErrorAttributeNotSupported;
+        visitAttribute(set.attributes[slot], [&](auto& typed, auto*) {
+            typedef typename std::remove_reference<decltype(typed)>::type::tValue tValue;
+            result = 0;
+            if (!on) {
+                typed.coercer = nullptr;
+                return;
+            }
+            tTestCoercer<tValue>* s = ownStrategy<tTestCoercer<tValue>>(set, id);
+            s->limit = limit;
+            s->code = code;
+            typed.coercer = s;
+        });
+        return result;
+    });
+}
+
+int32 vqsimChannelAttributeSetObserver(void* task, int32 channel, uInt32 id, int32 on, int32 code) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        int32 result = kVQFrameErrorAttributeNotSupported;
+        visitAttribute(set.attributes[slot], [&](auto& typed, auto* observable) {
+            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+            if (!observable) return;
+            result = 0;
+            if (!on) {
+                observable->observer = nullptr;
+                return;
+            }
+            auto* s = ownStrategy<tTestObserver<typename tTyped::tValue, typename tTyped::tSerialization>>(set, id);
+            s->code = code;
+            observable->observer = s;
+        });
+        return result;
+    });
+}
+
+int32 vqsimChannelAttributeSetFlags(void* task, int32 channel, uInt32 id, uInt32 state, uInt32 auxiliaryFlag) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        tAttributeBase* a = set.attributes[slot];
+        if (!a) return int32(kVQFrameErrorAttributeNotSupported);
+        a->state = state;
+        a->auxiliaryFlag = auxiliaryFlag;
+        return 0;
+    });
+}
+
+int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt32 id) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        tAttributeBase*& a = set.attributes[slot];
+        bool isInt32 = classCast<tAttribute<int32>>(a) != nullptr;
+        tAttributeBase* replacement = newAttribute(isInt32 ? kAttributeU32 : kAttributeI32, false, id);
+        if (!replacement) return int32(kVQFrameErrorOutOfMemory);
+        replacement->owner = &set;
+        replacement->state = kAttributeStateSet;
+        set.release(a);
+        a = replacement;
+        return 0;
+    });
+}
+
+int32 vqsimChannelAttributeRemove(void* task, int32 channel, uInt32 id) {
+    return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
+        set.release(set.attributes[slot]);
+        set.attributes[slot] = nullptr;
+        return 0;
+    });
+}
+
+int32 vqsimChannelLock(void* task, int32 channel, int32 locked) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    tChannelAttributes* set = nullptr;
+    if (int32 code = attributeSetAt(*r, channel, set)) return code;
+    if (set) set->locked = locked != 0;
+    return 0;
+}
+
+void vqsimAttributeListEmptyOnce(void) { gEmptyListOnce = true; }
+
+int32 vqsimOpenAttributeTransactions(void) { return gOpenTransactions.load(); }
+
+int32 vqsimTaskAttributesVerified(void* task) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    return r ? (r->attributesVerified ? 1 : 0) : kVQFrameErrorInvalidTask;
+}
+
+int32 vqsimTaskNotVerifiedMarks(void* task) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    return r ? int32(r->notVerifiedMarks) : kVQFrameErrorInvalidTask;
+}
+
+int32 vqsimAttributeSetValue(void* task, int32 where, uInt32 id, float64 number, const char* text) {
+    return storeTestValue(task, where, id, number, text, [](tAttributeBase* a, const tValueSource& s) {
+        return assignAll(a, s, false) ? 0 : int32(kVQFrameErrorOutOfMemory);
+    });
+}
+
+int32 vqsimAttributeSetDefault(void* task, int32 where, uInt32 id, float64 number, const char* text) {
+    return storeTestValue(task, where, id, number, text, [](tAttributeBase* a, const tValueSource& s) {
+        bool ok = false, found = false;
+        visitAttribute(a, [&](auto& typed, auto*) {
+            found = true;
+            ok = assignFrom(typed.defaultValue, s);
+        });
+        if (!found) return int32(kVQFrameErrorAttributeNotSupported);
+        return ok ? 0 : int32(kVQFrameErrorOutOfMemory);
+    });
+}
+
+int32 vqsimAttributeSetRange(void* task, int32 where, uInt32 id, int32 mode, float64 minimum, float64 maximum,
+                             const char* accepted) {
+    return onAttribute(task, where, id, [&](tChannelAttributes& set, size_t slot) {
+        int32 result = kVQFrameErrorAttributeNotSupported;
+        auto give = [&](auto& typed) {
+            typedef typename std::remove_reference<decltype(typed)>::type::tValue tValue;
+            result = 0;
+            if (mode == 0) {
+                typed.range = nullptr;
+                return;
+            }
+            tSimRange<tValue>* range = ownStrategy<tSimRange<tValue>>(set, id);
+            range->describable = mode == 1;
+            range->minimum = minimum;
+            range->maximum = maximum;
+            for (const char* c = accepted; c && *c; ++c) range->accepted.push_back(wchar_t(static_cast<unsigned char>(*c)));
+            typed.range = range;
+            typed.rangeContext = range;
+        };
+        tAttributeBase* a = set.attributes[slot];
+        typedef tAttributeSerializationStrategy P;
+        if (auto* t = classCast<tAttribute<int32, P>>(a)) give(*t);
+        else if (auto* u = classCast<tAttribute<uInt32, P>>(a)) give(*u);
+        else if (auto* w = classCast<tAttribute<uInt64, P>>(a)) give(*w);
+        else if (auto* f = classCast<tAttribute<float64, P>>(a)) give(*f);
+        else if (auto* x = classCast<tAttribute<tWideString, P>>(a)) give(*x);
+        return result;
+    });
+}
+
+int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
+    if (!r) return kVQFrameErrorInvalidTask;
+    tChannelAttributes* set = nullptr;
+    if (int32 code = attributeSetAt(*r, where, set)) return code;
+    const int32 slot = set ? set->slotOf(id) : -1;
+    if (!set || (slot >= 0 && set->attributes[size_t(slot)])) return kVQFrameErrorAttributeNotSupported;
+    try {
+        tAttributeBase* a = newAttribute(kind & 0xFF, (kind & kAttributeObservable) != 0, id);
+        if (!a) return kVQFrameErrorAttributeNotSupported;
+        if (slot >= 0) {  // in place of a removed one
+            a->owner = set;
+            set->attributes[size_t(slot)] = a;
+        } else {
+            addAttribute(*set, a);
+        }
+        a->state = kAttributeStateDefault;
+    } catch (...) {
+        return kVQFrameErrorOutOfMemory;
+    }
+    return 0;
+}
+}
 
 namespace nVQTASKSVC100 {
 
