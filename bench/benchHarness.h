@@ -40,7 +40,7 @@ inline double nowNs() {
 // ---- Locked instructions, counted by single-stepping ----
 namespace nStep {
 
-inline volatile LONG gOn = 0;
+inline volatile LONG gOn = 0, gReachedStop = 0;
 inline volatile LONG64 gSteps = 0, gLocked = 0;
 constexpr LONG64 kMaxSteps = 20000000;
 
@@ -63,15 +63,19 @@ inline bool lockedInstruction(const unsigned char* p) {
     return false;
 }
 
+// Ends the stepping; a step at its first instruction shows that the
+// stepping followed the calls to their end (a call that passes through the
+// system may drop the trap flag, and its count is then not known).
+__attribute__((noinline)) inline void stop() { gOn = 0; }
+
 inline LONG CALLBACK onStep(EXCEPTION_POINTERS* e) {
     if (e->ExceptionRecord->ExceptionCode != EXCEPTION_SINGLE_STEP) return EXCEPTION_CONTINUE_SEARCH;
     if (!gOn) return EXCEPTION_CONTINUE_EXECUTION;
+    if (e->ContextRecord->Rip == DWORD64(&stop)) gReachedStop = 1;
     if (lockedInstruction(reinterpret_cast<const unsigned char*>(e->ContextRecord->Rip))) ++gLocked;
     if (++gSteps < kMaxSteps) e->ContextRecord->EFlags |= 0x100;
     return EXCEPTION_CONTINUE_EXECUTION;
 }
-
-__attribute__((noinline)) inline void stop() { gOn = 0; }
 
 }  // namespace nStep
 
@@ -85,11 +89,12 @@ double lockedPerCall(Body& body, int calls = 4) {
     if (!handler) return -1;
     nStep::gSteps = 0;
     nStep::gLocked = 0;
+    nStep::gReachedStop = 0;
     nStep::gOn = 1;
     __writeeflags(__readeflags() | 0x100);
     for (int i = 0; i < calls; ++i) body();
     nStep::stop();
-    if (nStep::gSteps >= nStep::kMaxSteps) return -1;
+    if (nStep::gSteps >= nStep::kMaxSteps || !nStep::gReachedStop) return -1;
     return double(nStep::gLocked) / calls;
 }
 

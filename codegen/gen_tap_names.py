@@ -7,7 +7,9 @@ Usage: gen_tap_names.py OUTPUT HEADER...
 
 Reads every "#define Orvel_Val_<Member> <value>" of the public headers and
 writes a table sorted by value of the values that one name alone holds (a
-value such as 0 or 1 that several constants share is shown as its number)."""
+value such as 0 or 1 that several constants share is shown as its number),
+and a table of every name with its value, sorted by name (an argument that
+the library records as its constant's name is shown with its value)."""
 import collections
 import re
 import sys
@@ -31,6 +33,11 @@ def main():
              "struct tTapEnumName {", "    int value;", "    const char* name;", "};",
              "const tTapEnumName kTapEnumNames[] = {"]
     lines += ["    {%d, %s}," % (value, c_string(name)) for value, name in single]
+    lines.append("};")
+    by_name = sorted((name, value) for value, n in names.items() for name in n)
+    lines += ["struct tTapEnumValue {", "    const char* name;", "    int value;", "};",
+              "const tTapEnumValue kTapEnumValues[] = {"]
+    lines += ["    {%s, %d}," % (c_string(name), value) for name, value in by_name]
     lines.append("};")
     write_if_changed(out, "\n".join(lines) + "\n")
 

@@ -51,12 +51,17 @@ extern "C" {
 #define OrvelWarningStringTruncated 200026
 
 /* ---- Error texts ---- */
-/* The text of a status code; a NULL buffer or a size of 0 returns the size needed. */
+/* The text of a status code; a NULL buffer or a size of 0 returns the size needed. A
+   buffer too small for the text gets it cut and the warning OrvelWarningStringTruncated. */
 ORVEL_API int32 OrvelGetErrorString(int32 errorCode, char errorString[], uInt32 bufferSize);
 /* The same in a status-string language (1 French, 2 German, 3 Japanese, 4 Korean,
    5 simplified Chinese; any other value the default). */
 ORVEL_API int32 OrvelInternalGetLocalizedErrorString(int32 language, int32 errorCode, char buffer[], uInt32 bufferSize);
-/* The full text of the calling thread's last failed call. */
+/* The full text of the calling thread's last failed call, with its report (what was
+   wrong, and what would be right where that is known) and the task's name. Only
+   failures are recorded: a call that returns a warning (a positive code) leaves the
+   last failure's text as it was, so after a warning this still describes the failure
+   before it. */
 ORVEL_API int32 OrvelGetExtendedErrorInfo(char errorString[], uInt32 bufferSize);
 /* The calling thread's last failed status as JSON; language 0xFFFFFFFF shows numbers for texts. */
 ORVEL_API int32 OrvelInternalGetLastErrorDescription(int32 kind, int32 language, char buffer[], uInt32 bufferSize);

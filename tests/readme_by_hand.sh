@@ -41,7 +41,7 @@ expect() {
 }
 expect "Dev1/ctr0 count"            # counter.exe
 expect "100% tests passed, 0 tests failed out of 1"
-expect "[  PASSED  ]"
+grep -qE '^\[  PASSED  \] [1-9][0-9]* tests?\.' "$work/out" || fail "the filter ran no test"
 expect "exit status 53"
 if grep -qE '^[0-9a-f]{4}:(err|fixme|warn):' "$work/out"; then fail "Wine said lines of its own"; fi
 echo "README by hand: $(wc -l <"$work/run.sh") commands ran as the README says"

@@ -915,5 +915,5 @@ TEST(CalibrationTrace, HoldsNoPassword) {
     EXPECT_EQ(text.find(kTracedPassword), std::string::npos) << text;
     ASSERT_EQ(passwordLines.size(), 3u) << text;  // password and newPassword, then password
     for (const std::string& l : passwordLines)
-        EXPECT_NE(l.find("= \"" VQSIM_CAL_PASSWORD_MASK "\" (type 79, size 1/8)"), std::string::npos) << l;
+        EXPECT_NE(l.find("= \"" VQSIM_CAL_PASSWORD_MASK "\""), std::string::npos) << l;
 }

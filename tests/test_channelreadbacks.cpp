@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "vqcbind.h"
 #include "vqsim.h"
@@ -138,6 +139,41 @@ TEST_F(ChannelReadBacks, ACounterInputsCountAndTerminalCountFollowTheClock) {
         EXPECT_EQ(OrvelGetCITCReached(t, "", &reached), 0);
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(reached, c.reached);
+        // A read gives the count the property reports: the one counter.
+        uInt32 read = 99;
+        float64 value = 99.0;
+        EXPECT_EQ(OrvelReadCounterScalarU32(t, 0.0, &read, nullptr), 0);
+        EXPECT_EQ(read, c.count);
+        EXPECT_EQ(OrvelReadCounterScalarF64(t, 0.0, &value, nullptr), 0);
+        EXPECT_EQ(value, float64(c.count));
+        OrvelClearTask(t);
+    }
+}
+
+// With a sample clock, sample j is the count CICount reports j / rate seconds
+// into the run, from the initial count in the counting direction.
+TEST_F(ChannelReadBacks, ATimedCounterReadGivesTheCountAtEachSample) {
+    for (int32 direction : {Orvel_Val_CountUp, Orvel_Val_CountDown}) {
+        SCOPED_TRACE(direction);
+        TaskHandle t = nullptr;
+        ASSERT_EQ(OrvelCreateTask("", &t), 0);
+        ASSERT_EQ(OrvelCreateCICountEdgesChan(t, "Dev1/ctr1", "", Orvel_Val_Rising, 500, direction), 0);
+        ASSERT_EQ(OrvelCfgSampClkTiming(t, "/Dev1/PFI0", 400.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 8), 0);
+        ASSERT_EQ(vqsimTaskManualClock(t, 1), 0);
+        ASSERT_EQ(OrvelStartTask(t), 0);
+        std::vector<uInt32> expected;
+        for (int32 j = 0; j < 8; ++j) {
+            uInt32 count = 0;
+            ASSERT_EQ(OrvelGetCICount(t, "", &count), 0);
+            expected.push_back(count);
+            ASSERT_EQ(vqsimTaskStepClock(t, 1.0 / 400.0), 0);
+        }
+        EXPECT_EQ(expected[1], direction == Orvel_Val_CountUp ? 502u : 498u);  // 2.5 edges at 1000 a second
+        std::vector<uInt32> samples(8, 0);
+        int32 read = 0;
+        ASSERT_EQ(OrvelReadCounterU32(t, 8, 0.0, samples.data(), 8, &read, nullptr), 0);
+        EXPECT_EQ(read, 8);
+        EXPECT_EQ(samples, expected);
         OrvelClearTask(t);
     }
 }

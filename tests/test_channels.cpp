@@ -24,18 +24,18 @@ constexpr int32 kInvalidTask = kVQFrameErrorInvalidTask;
 class Channels : public ::testing::Test {
 protected:
     void SetUp() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        vqsimClearInjections();
-        vqsimClearTEDS();
         ASSERT_EQ(vqsimStoreTEDS("Dev2/ai0", "accelerometer 100 mV/g"), 0);
-        task_ = vqsimCreateTask(nullptr, nullptr);
+        task_ = newTask();
         ASSERT_NE(task_, nullptr);
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimClearInjections();
-        vqsimJournalEnable(0);
+        for (void* task : tasks_) OrvelClearTask(static_cast<TaskHandle>(task));
+    }
+    // A framework task with an automatic name, cleared at the end of the test.
+    void* newTask() {
+        void* task = vqsimCreateTask(nullptr, nullptr);
+        if (task) tasks_.push_back(task);
+        return task;
     }
     static void capture() {
         vqsimTapClear();
@@ -59,6 +59,7 @@ protected:
         return findTapRecord(call, name, kind);
     }
     void* task_ = nullptr;
+    std::vector<void*> tasks_;
 };
 
 struct tEnumPair {
@@ -95,7 +96,7 @@ TEST_F(Channels, EveryCreatorRecordsItsCallAndMakesItsChannel) {
     for (const tCreatorTestCase& c : cases) {
         SCOPED_TRACE(c.exportName);
         EXPECT_NE(GetProcAddress(library, c.exportName), nullptr);
-        void* task = vqsimCreateTask(nullptr, nullptr);
+        void* task = newTask();
         ASSERT_NE(task, nullptr);
         const std::string io = c.io;
         tCreatorTestInputs inputs{physicalFor(io), "chan", "/Dev1/PFI0"};
@@ -214,7 +215,7 @@ TEST_F(Channels, StrainGageHandsLeadWireAndInitialVoltageRightAfterTheBridgeConf
     EXPECT_EQ(arg(0, "leadWireResistance").f64, 2.0);
     EXPECT_EQ(arg(0, "initialBridgeVoltage").f64, 0.5);
 
-    void* teds = vqsimCreateTask(nullptr, nullptr);
+    void* teds = newTask();
     capture();
     ASSERT_EQ(OrvelCreateTEDSAIStrainGageChan(teds, "Dev2/ai0", "", -0.001, 0.002, Orvel_Val_Strain,
                                               Orvel_Val_Internal, 2.5, 0.5, 2.0, ""),
@@ -245,7 +246,7 @@ TEST_F(Channels, OnlyTheDesignatedStringIsFilteredOfWhiteSpace) {
     // The charge creators pass their scale name as converted; the IEPE ones filter it. The
     // framework finds the scale either way: blanks at the ends of a scale name do not count.
     ASSERT_EQ(OrvelCreateLinScale("my scale", 2.0, 0.0, Orvel_Val_Volts, "g"), 0);
-    void* other = vqsimCreateTask(nullptr, nullptr);
+    void* other = newTask();
     ASSERT_EQ(OrvelCreateAIChargeChan(other, "Dev1/ai0", "", Orvel_Val_Diff, -1.0, 1.0, Orvel_Val_PicoCoulombs,
                                       " my scale "),
               0);
@@ -276,7 +277,7 @@ TEST_F(Channels, LineGroupingChoosesTheFrameworkFunctionAndIsLoggedByName) {
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.lineGrouping);
-        void* task = vqsimCreateTask(nullptr, nullptr);
+        void* task = newTask();
         capture();
         ASSERT_EQ(OrvelCreateDIChan(task, "Dev1/port1/line0:3", "", c.lineGrouping), 0);
         tTapCallCopy call = tapCall(0);
@@ -312,8 +313,8 @@ TEST_F(Channels, TickCreatorsRefuseMoreThanOneSourceTerminal) {
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.terminal ? c.terminal : "NULL");
-        void* ci = vqsimCreateTask(nullptr, nullptr);
-        void* co = vqsimCreateTask(nullptr, nullptr);
+        void* ci = newTask();
+        void* co = newTask();
         capture();
         EXPECT_EQ(OrvelCreateCIPulseChanTicks(ci, "Dev1/ctr0", "", c.terminal, 2.0, 1000.0), c.result);
         EXPECT_EQ(OrvelCreateCOPulseChanTicks(co, "Dev1/ctr1", "", c.terminal, Orvel_Val_Low, 0, -1, 5), c.result);
@@ -420,12 +421,13 @@ TEST_F(Channels, TheFrameworkJudgesPhysicalChannelsNamesAndKinds) {
         {"Dev1/ai0:1", "same, same", kVQFrameErrorNameInUse, {}},
         {"", "", kVQFrameErrorUnknownPhysicalChannel, {}},
         {nullptr, nullptr, kVQFrameErrorUnknownPhysicalChannel, {}},
-        {"Dev9/ai0", "", kVQFrameErrorUnknownPhysicalChannel, {}},
+        {"Dev9/ai0", "", kVQFrameErrorUnknownDevice, {}},
+        {"Dev1/ai99", "", kVQFrameErrorUnknownPhysicalChannel, {}},
         {"Dev1/ai0:99999", "", kVQFrameErrorInvalidListString, {}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.physical ? c.physical : "NULL");
-        void* task = vqsimCreateTask(nullptr, nullptr);
+        void* task = newTask();
         EXPECT_EQ(OrvelCreateAIVoltageChan(task, c.physical, c.names, -1, -1.0, 1.0, Orvel_Val_Volts, ""), c.result);
         ASSERT_EQ(vqsimTaskChannelCount(task), int32(c.made.size()));
         for (size_t i = 0; i < c.made.size(); ++i) {
@@ -476,7 +478,7 @@ TEST_F(Channels, CallerArraysBecomeVectorsAndANullArrayFails) {
               0);
     EXPECT_EQ(arg(1, "reverseCoeffs").count, 0);
 
-    void* rosette = vqsimCreateTask(nullptr, nullptr);
+    void* rosette = newTask();
     const int32 types[] = {Orvel_Val_PrincipalStrain1};
     capture();
     EXPECT_EQ(OrvelCreateAIRosetteStrainGageChan(rosette, "Dev1/ai0", "", -0.001, 0.001, Orvel_Val_DeltaRosette, 0.0,

@@ -27,15 +27,17 @@
 #include <thread>
 #include <vector>
 
+#include "callback_race.h"
 #include "vqcbind.h"
 #include "vqsim.h"
 
 namespace {
 
+using namespace callback_race;
+
 constexpr int32 kTaskThreads = 12;
 constexpr int32 kMeddlers = 4;
 constexpr int32 kDefaultRounds = 40;
-constexpr DWORD kStallLimitMs = 120000;  // no progress at all for this long is a deadlock
 
 // One task's life as its callbacks see it.
 struct tLife {
@@ -83,12 +85,6 @@ int32 onSignal(TaskHandle task, int32, void* data) {
 int32 counted(int32 code) {
     gCounts.calls.fetch_add(1);
     return code;
-}
-
-// Dispatches what is queued for the calling thread's windows.
-void pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
 }
 
 // ---- The stress run ----
@@ -230,13 +226,6 @@ struct tTaskThread {
     }
 };
 
-uInt32 nextRandom(uInt32& state) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-}
-
 // A meddler: random calls on random task threads' current tasks. A handle
 // read from a slot may name a task that is cleared meanwhile (or another task
 // at the same address): the calls answer that, and none is checked.
@@ -282,37 +271,6 @@ void meddler(uInt32 seed, tTaskThread* threads, const std::atomic<bool>& finishe
     }
 }
 
-// Ends the process when neither calls nor callbacks move for kStallLimitMs.
-class tWatchdog {
-public:
-    tWatchdog() : thread_([this] { watch(); }) {}
-    ~tWatchdog() {
-        done_.store(true);
-        thread_.join();
-    }
-
-private:
-    void watch() {
-        int64 last = -1;
-        DWORD stalled = 0;
-        while (!done_.load()) {
-            Sleep(100);
-            const int64 now = gCounts.calls.load() + gCounts.callbacks.load();
-            stalled = now == last ? stalled + 100 : 0;
-            last = now;
-            if (stalled >= kStallLimitMs) {
-                fprintf(stderr, "clear race: no progress for %lu ms after %lld calls and %lld callbacks: deadlock\n",
-                        static_cast<unsigned long>(kStallLimitMs), static_cast<long long>(gCounts.calls.load()),
-                        static_cast<long long>(gCounts.callbacks.load()));
-                fflush(stderr);
-                TerminateProcess(GetCurrentProcess(), 3);
-            }
-        }
-    }
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
-
 // Holds every start, stop, abort and destroy a little while after the library
 // marked the task and before the framework acts, where the windows of a clear
 // open, so that the other threads' calls and fires fall into them more often.
@@ -342,7 +300,7 @@ TEST(ClearRace, NoCallbackStartsAfterItsTasksClearReturned) {
         vqsimSetControlHook(widenWindows, nullptr);
         std::unique_ptr<tTaskThread[]> taskThreads(new tTaskThread[kTaskThreads]);
         {
-            tWatchdog watchdog;
+            tWatchdog watchdog("clear race", [] { return gCounts.calls.load() + gCounts.callbacks.load(); });
             std::atomic<bool> finished{false};
             std::vector<std::thread> meddlers;
             for (int32 i = 0; i < kMeddlers; ++i)
@@ -384,23 +342,6 @@ TEST(ClearRace, NoCallbackStartsAfterItsTasksClearReturned) {
 // ---- The windows, one at a time ----
 
 namespace {
-
-// A task on the manual clock whose signal events fire on demand.
-TaskHandle signalTask(const char* name) {
-    TaskHandle task = nullptr;
-    EXPECT_EQ(OrvelCreateTask(name, &task), 0);
-    EXPECT_EQ(vqsimTaskAddChannel(task, "Dev1/ai0"), 0);
-    EXPECT_EQ(vqsimTaskManualClock(task, 1), 0);
-    return task;
-}
-
-struct tEvent {
-    tEvent() : handle(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
-    ~tEvent() { CloseHandle(handle); }
-    void set() { SetEvent(handle); }
-    void wait() { WaitForSingleObject(handle, INFINITE); }
-    HANDLE handle;
-};
 
 // A direct callback that holds the firing thread until it is let go, so that
 // fires queued behind it wait.
@@ -528,6 +469,7 @@ TEST(ClearRace, ASynchronousEventQueuedByARegistrationDuringTheClearIsDropped) {
     EXPECT_EQ(gCounts.late.load(), 0);
     EXPECT_EQ(OrvelClearTask(race.blockerTask), 0);
     EXPECT_EQ(vqsimEventRegistrationCount(), 0);
+    pump();  // the clear's release of the blocking task's mark
 }
 
 namespace {
@@ -635,7 +577,7 @@ int32 onHeldClearing(TaskHandle task, int32, void* data) {
 // other's tasks would each wait for the other.
 TEST(ClearRace, CallbacksClearingEachOthersTasksDoNotWaitForEachOther) {
     gCounts.reset();
-    tWatchdog watchdog;  // ends the process instead of hanging
+    tWatchdog watchdog("clear race", [] { return gCounts.calls.load() + gCounts.callbacks.load(); });
     tCrossClear cross;
     cross.direct = signalTask("direct clearing task");
     cross.held = signalTask("held clearing task");

@@ -119,6 +119,9 @@ TEST(DeviceFacts, WhatADeviceListsIsWhatItAccepts) {
     } const cases[] = {
         {"Dev1", OrvelGetDevAIPhysicalChans, "Dev1/ai16",
          [](TaskHandle t, const char* name) {
+             // The built-in sensor is listed with the inputs and made by its own creator.
+             if (std::string(name) == "Dev1/_internalTemp")
+                 return OrvelCreateAIDeviceTempChan(t, name, "", Orvel_Val_DegC);
              return OrvelCreateAIVoltageChan(t, name, "", Orvel_Val_Cfg_Default, -1.0, 1.0, Orvel_Val_Volts, nullptr);
          }},
         {"Dev2", OrvelGetDevAIPhysicalChans, "Dev2/ai4",
@@ -245,7 +248,9 @@ TEST(DeviceFacts, TriggersAndRatesAreWhatTheCapabilitiesSay) {
         // The highest rate of a task of every input of the device.
         float64 multi = 0.0;
         ASSERT_EQ(OrvelGetDevAIMaxMultiChanRate(device, &multi), 0);
-        const int32 inputs = int32(entries(text(OrvelGetDevAIPhysicalChans, device)).size());
+        int32 inputs = 0;  // the ai<n> among the device's analog inputs
+        for (const std::string& name : entries(text(OrvelGetDevAIPhysicalChans, device)))
+            inputs += name.find("/ai") != std::string::npos ? 1 : 0;
         const float64 perChannel = simultaneous ? multi : multi / inputs;
         ASSERT_EQ(OrvelCreateTask("", &t), 0);
         const std::string all = std::string(device) + "/ai0:" + std::to_string(inputs - 1);

@@ -1,13 +1,18 @@
 // A refusal of a channel, device or terminal names the one that was wrong in
-// the extended error text, so that one bad name in a list can be found.
+// the extended error text, so that one bad name in a list can be found, and
+// says what would be right: the valid names, the overwrite option of a save,
+// the samples a finished acquisition had.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "config_store.h"
 #include "extended_error.h"
 #include "task_fixture.h"
 #include "vqcbind.h"
+#include "vqsim.h"
 
 namespace {
 
@@ -34,7 +39,7 @@ TEST_F(ErrorNames, TheOffendingNameIsReported) {
              return OrvelCreateAIVoltageChan(t, "Dev1/ai2,Dev1/ai3,Dev9/ai3,Dev1/ai4", "", Orvel_Val_Cfg_Default, -5.0,
                                              5.0, Orvel_Val_Volts, NULL);
          },
-         -200480, "Value Given: Dev9/ai3"},
+         -200473, "Value Given: Dev9/ai3"},
         {"an unknown channel of a known device",
          [](TaskHandle t) {
              return OrvelCreateAIVoltageChan(t, "Dev1/xyz", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, NULL);
@@ -60,6 +65,169 @@ TEST_F(ErrorNames, TheOffendingNameIsReported) {
         const std::string text = extendedErrorText();
         EXPECT_NE(text.find(c.item), std::string::npos) << c.what << ":\n" << text;
     }
+}
+
+// Each refusal below has the items listed, each on a line of its own.
+struct tRefusalCase {
+    const char* what;
+    std::function<int32(TaskHandle)> call;
+    int32 code;
+    std::vector<std::string> items;
+};
+
+void expectRefusals(TaskHandle task, const std::vector<tRefusalCase>& cases) {
+    for (const tRefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(task), c.code);
+        const std::string text = extendedErrorText();
+        for (const std::string& item : c.items) EXPECT_NE(text.find("\n" + item + "\n"), std::string::npos) << item << " in:\n" << text;
+    }
+}
+
+int32 createVoltage(TaskHandle t, const char* physical) {
+    return OrvelCreateAIVoltageChan(t, physical, "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, NULL);
+}
+
+// The code of a creation in a task of its own (the fixture's holds analog inputs).
+int32 inOwnTask(const std::function<int32(TaskHandle)>& create) {
+    TaskHandle own = nullptr;
+    if (int32 code = OrvelCreateTask("", &own)) return code;
+    const int32 code = create(own);
+    OrvelClearTask(own);
+    return code;
+}
+
+// An unknown device is told from an unknown channel of a known device; each
+// lists the names that a creation of its kind takes.
+TEST_F(ErrorNames, UnknownDevicesAndChannelsListTheValidNames) {
+    float64 value = 0.0;
+    expectRefusals(task_, {
+        {"an unknown device", [](TaskHandle t) { return createVoltage(t, "Dev3/ai0"); }, -200473,
+         {"Value Given: Dev3/ai0", "Device: Dev3", "Valid Names: Dev1, Dev2"}},
+        {"an unknown device with the leading slash", [](TaskHandle t) { return createVoltage(t, "/Dev3/ai0"); },
+         -200473, {"Device: Dev3"}},
+        {"a channel number past the device's", [](TaskHandle t) { return createVoltage(t, "Dev1/ai99"); }, -200480,
+         {"Value Given: Dev1/ai99", "Valid Names: Dev1/ai0:15"}},
+        {"a misspelt channel", [](TaskHandle t) { return createVoltage(t, "Dev1/ia0"); }, -200480,
+         {"Value Given: Dev1/ia0", "Valid Names: Dev1/ai0:15"}},
+        {"a name without a device", [](TaskHandle t) { return createVoltage(t, "ai0"); }, -200480,
+         {"Value Given: ai0", "Valid Names: Dev1/ai0:15, Dev2/ai0:3"}},
+        {"an output channel past the device's",
+         [](TaskHandle) {
+             return inOwnTask([](TaskHandle t) {
+                 return OrvelCreateAOVoltageChan(t, "Dev1/ao7", "", -1.0, 1.0, Orvel_Val_Volts, NULL);
+             });
+         },
+         -200480, {"Valid Names: Dev1/ao0:1"}},
+        {"a digital line past the port's",
+         [](TaskHandle) {
+             return inOwnTask([](TaskHandle t) { return OrvelCreateDIChan(t, "Dev1/port0/line40", "", Orvel_Val_ChanPerLine); });
+         },
+         -200480,
+         {"Valid Names: Dev1/port0:2, Dev1/port0/line0:7, Dev1/port1/line0:7, Dev1/port2/line0:7"}},
+        {"a counter past the device's",
+         [](TaskHandle) {
+             return inOwnTask([](TaskHandle t) {
+                 return OrvelCreateCICountEdgesChan(t, "Dev1/ctr9", "", Orvel_Val_Rising, 0, Orvel_Val_CountUp);
+             });
+         },
+         -200480, {"Valid Names: Dev1/ctr0:3"}},
+        {"a device property of an unknown device",
+         [&](TaskHandle) { return OrvelGetDevAIMaxSingleChanRate("Dev9", &value); }, -200473,
+         {"Device: Dev9", "Valid Names: Dev1, Dev2, Switch1"}},
+        {"a get of a channel not in the task",
+         [&](TaskHandle t) { return OrvelGetAIMax(t, "Dev1/ai0,Dev1/ai7", &value); }, -200488,
+         {"Channel Name: Dev1/ai7", "Valid Names: Dev1/ai0, Dev1/ai1"}},
+    });
+}
+
+// Short names are listed up to a number, and counted beyond it.
+TEST_F(ErrorNames, ManyShortValidNamesAreListedUpToANumber) {
+    TaskHandle many = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &many), 0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(many, "Dev1/ai0:15", "c", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                       NULL),
+              0);
+    ASSERT_EQ(OrvelCreateAIVoltageChan(many, "Dev2/ai0:3", "d", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                       NULL),
+              0);
+    float64 value = 0.0;
+    EXPECT_EQ(OrvelGetAIMax(many, "nothing", &value), -200488);
+    const std::string text = extendedErrorText();
+    OrvelClearTask(many);
+    EXPECT_NE(text.find("\nValid Names: c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15 and 4 more\n"),
+              std::string::npos)
+        << text;
+}
+
+// A long list names its first entries, as many as the report's room holds,
+// and counts the others.
+TEST_F(ErrorNames, ALongListOfValidNamesIsCut) {
+    TaskHandle many = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &many), 0);
+    ASSERT_EQ(createVoltage(many, "Dev1/ai0:15"), 0);
+    float64 value = 0.0;
+    EXPECT_EQ(OrvelGetAIMax(many, "nothing", &value), -200488);
+    const std::string text = extendedErrorText();
+    OrvelClearTask(many);
+    const size_t at = text.find("\nValid Names: Dev1/ai0, Dev1/ai1, ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string names = text.substr(at + 14, text.find('\n', at + 1) - at - 14);
+    size_t listed = 1, more = 0;
+    for (size_t comma = names.find(", "); comma != std::string::npos; comma = names.find(", ", comma + 1)) ++listed;
+    ASSERT_EQ(sscanf(names.c_str() + names.rfind(" and ") + 5, "%zu more", &more), 1) << names;
+    EXPECT_EQ(listed + more, 16u) << names;
+    EXPECT_LT(listed, 16u) << names;
+    EXPECT_LT(names.size(), 128u) << names;
+}
+
+// A save over a saved task's name names that name (not the task's) and the
+// option that replaces it.
+TEST_F(ErrorNames, ASaveOverAnExistingNameNamesItAndTheOverwriteOption) {
+    tTestConfigStore store;
+    TaskHandle scope = nullptr;
+    ASSERT_EQ(OrvelCreateTask("scopeRun", &scope), 0);
+    ASSERT_EQ(createVoltage(scope, "Dev1/ai0"), 0);
+    ASSERT_EQ(OrvelSaveTask(scope, "myScope", "", 0), 0);
+    expectRefusals(scope, {
+        {"a second save", [](TaskHandle t) { return OrvelSaveTask(t, "myScope", "", 0); }, -200475,
+         {"Name in Use: myScope (a save with Orvel_Val_Save_Overwrite in its options replaces it)",
+          "Task Name: scopeRun"}},
+    });
+    EXPECT_EQ(OrvelSaveTask(scope, "myScope", "", Orvel_Val_Save_Overwrite), 0);
+    OrvelClearTask(scope);
+}
+
+// A read past the end of a finished finite acquisition says how many samples
+// it asked for and how many there were.
+TEST_F(ErrorNames, AReadPastAFinishedAcquisitionReportsAskedAndAvailableSamples) {
+    TaskHandle finite = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &finite), 0);
+    ASSERT_EQ(createVoltage(finite, "Dev1/ai0"), 0);
+    ASSERT_EQ(OrvelCfgSampClkTiming(finite, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 10), 0);
+    ASSERT_EQ(vqsimTaskManualClock(finite, 1), 0);
+    ASSERT_EQ(OrvelStartTask(finite), 0);
+    ASSERT_EQ(vqsimTaskStepClock(finite, 1.0), 0);
+    float64 data[100];
+    int32 read = 0;
+    expectRefusals(finite, {
+        {"more than there were", [&](TaskHandle t) { return OrvelReadAnalogF64(t, 100, 0.0, Orvel_Val_GroupByChannel, data, 100, &read, NULL); },
+         -200497, {"Samples Requested: 100", "Samples Available: 10"}},
+        {"after the last", [&](TaskHandle t) { return OrvelReadAnalogF64(t, 5, 0.0, Orvel_Val_GroupByChannel, data, 100, &read, NULL); },
+         -200497, {"Samples Requested: 5", "Samples Available: 0"}},
+    });
+    OrvelClearTask(finite);
+}
+
+// Warnings are not recorded as the last failure: after a cut error text the
+// extended text still describes the failure before it.
+TEST_F(ErrorNames, AWarningLeavesTheLastFailuresText) {
+    ASSERT_EQ(createVoltage(task_, "Dev3/ai0"), -200473);
+    const std::string before = extendedErrorText();
+    char small[4];
+    EXPECT_EQ(OrvelGetErrorString(-200473, small, sizeof small), OrvelWarningStringTruncated);
+    EXPECT_EQ(extendedErrorText(), before);
+    EXPECT_NE(before.find("Device: Dev3"), std::string::npos) << before;
 }
 
 }  // namespace

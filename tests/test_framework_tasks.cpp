@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "vqframe.h"
+#include "vqframe_attr.h"
+#include "vqcbind.h"
 #include "vqframe_strings.h"
 #include "journal.h"
 #include "config_store.h"
@@ -73,6 +75,16 @@ std::wstring nameOf(tTask* task) {
     return text(name);
 }
 
+// A task of the library with one analog input channel, as the framework's task.
+tTask* createAnalogInputTask() {
+    TaskHandle handle = nullptr;
+    EXPECT_EQ(OrvelCreateTask("", &handle), 0);
+    EXPECT_EQ(OrvelCreateAIVoltageChan(handle, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                       nullptr),
+              0);
+    return static_cast<tTask*>(handle);
+}
+
 // The library's lock protocol over a wrapper.
 void lockWrapper(tMutexWrapper* w) {
     if (w->lockCount.fetch_add(1) + 1 > 1) w->waitObject.acquire(0xFFFFFFFFu, 0);
@@ -126,6 +138,101 @@ TEST_F(FrameworkTasks, NamesAreUniqueCaseInsensitiveAndAutomaticNamesTakeTheFirs
     EXPECT_EQ(nameOf(again), L"_unnamedTask<1>");
 
     for (tTask* t : {a, taken, u2, again}) EXPECT_EQ(destroy(t), 0);
+}
+
+// The calls that follow getTaskMutex on a task reuse its lookup; a task
+// cleared while its caller still holds the use is refused by each of them
+// all the same, and its record is freed once the use is given back.
+TEST_F(FrameworkTasks, CallsOnATaskClearedUnderTheCallersUseAreRefused) {
+    tTask* task = createAnalogInputTask();
+    tStatus2 status;
+    tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+    ASSERT_NE(wrapper, nullptr);
+    lockWrapper(wrapper);
+    const uInt32 kAIMax = 0x17DD;
+    {  // still live: every call finds it
+        tStatus2 s;
+        nVQATTR200::tAttributeList list;
+        verifyAttributes(task, s);
+        getChannelAttributeList(task, kAIMax, tConstCache::emptyListW, list, s);
+        setAttributeStateNotVerified(task, s);
+        EXPECT_EQ(s.getCode(), 0);
+        EXPECT_EQ(list.size(), 1u);
+    }
+    EXPECT_EQ(destroy(task), 0);
+    EXPECT_EQ(vqsimClearedTasksHeld(), 1);
+    using tCall = void (*)(tTask*);
+    const tCall kCalls[] = {
+        [](tTask* t) {
+            tStatus2 s;
+            verifyAttributes(t, s);
+            EXPECT_EQ(s.getCode(), kVQFrameErrorInvalidTask) << "verifyAttributes";
+        },
+        [](tTask* t) {
+            tStatus2 s;
+            nVQATTR200::tAttributeList list;
+            getChannelAttributeList(t, kAIMax, tConstCache::emptyListW, list, s);
+            EXPECT_EQ(s.getCode(), kVQFrameErrorInvalidTask) << "getChannelAttributeList";
+            EXPECT_TRUE(list.empty());
+        },
+        [](tTask* t) {
+            tStatus2 s;
+            setAttributeStateNotVerified(t, s);
+            EXPECT_EQ(s.getCode(), kVQFrameErrorInvalidTask) << "setAttributeStateNotVerified";
+        },
+    };
+    for (tCall call : kCalls) call(task);
+    unlockWrapper(wrapper);
+    tTask* other = create(L"");  // a creation sweeps what no use holds
+    EXPECT_EQ(vqsimClearedTasksHeld(), 0);
+    EXPECT_EQ(destroy(other), 0);
+}
+
+// Open transactions are counted by the thread that began them; test control
+// sums every thread's, those of threads that ended too.
+TEST_F(FrameworkTasks, OpenTransactionsAreCountedOverEveryThread) {
+    tTask* task = createAnalogInputTask();
+    const int32 before = vqsimOpenAttributeTransactions();
+    const uInt32 kAIMax = 0x17DD;
+    nVQATTR200::tAttributeList list;
+    nVQATTR200::tAttributeTransactionList transactions;
+    std::thread([&] {
+        tStatus2 s;
+        getChannelAttributeList(task, kAIMax, tConstCache::emptyListW, list, transactions, s);
+        beginAttributeTransaction(transactions, kAIMax, s);
+        EXPECT_EQ(s.getCode(), 0);
+    }).join();
+    EXPECT_EQ(transactions.size(), 1u);
+    EXPECT_EQ(vqsimOpenAttributeTransactions(), before + 1);
+    tStatus2 s;
+    endAttributeTransaction(transactions, kAIMax, s);
+    endAttributeTransaction(transactions, kAIMax, s);  // a second end finds nothing open
+    EXPECT_EQ(s.getCode(), 0);
+    EXPECT_EQ(vqsimOpenAttributeTransactions(), before);
+    EXPECT_EQ(destroy(task), 0);
+}
+
+// A creation that fails for want of memory takes no automatic number: the next
+// one still gets the first free number.
+TEST_F(FrameworkTasks, ACreationThatRunsOutOfMemoryTakesNoAutomaticNumber) {
+    const int64 start = vqsimAllocationCount();
+    destroy(create(L""));
+    const int64 allocations = vqsimAllocationCount() - start;
+    ASSERT_GT(allocations, 0);
+    for (int64 n = 1; n <= allocations; ++n) {
+        vqsimFailAllocation(n);
+        int32 code = 0;
+        tTask* failed = create(L"", &code);
+        vqsimFailAllocation(0);
+        if (failed) {
+            destroy(failed);
+            continue;
+        }
+        EXPECT_EQ(code, kVQFrameErrorOutOfMemory) << "allocation " << n;
+        tTask* next = create(L"");
+        EXPECT_EQ(nameOf(next), L"_unnamedTask<0>") << "after allocation " << n << " failed";
+        destroy(next);
+    }
 }
 
 // Among many live tasks: names clash without regard to case (letters beyond

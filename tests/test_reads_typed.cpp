@@ -25,6 +25,16 @@ constexpr float64 kRate = 1000.0;
 
 enum tKind { kAnalog, kDigitalPorts, kDigitalLines, kCounterEdges, kCounterPulses };
 
+// Edge-counting channel c of startTask counts up from 1000(c + 1): its count
+// at sample j, and the same as a float64 read gives it.
+uInt32 edgeCount(uInt32 c, uInt64 j) { return vqsimCounterCount(1000u * (c + 1), 0, vqsimCounterEdges(j, kRate)); }
+uInt64 edgeCountBits(uInt32 c, uInt64 j) {
+    const float64 v = float64(edgeCount(c, j));
+    uInt64 b;
+    memcpy(&b, &v, 8);
+    return b;
+}
+
 class TypedRead : public tTaskTest<> {
 protected:
     // channels of the kind (ports of 8 lines, or single lines), finite at
@@ -49,7 +59,8 @@ protected:
                 break;
             case kCounterEdges:
                 snprintf(physical, sizeof physical, "Dev1/ctr%d", c);
-                ASSERT_EQ(OrvelCreateCICountEdgesChan(task_, physical, "", Orvel_Val_Rising, 0, Orvel_Val_CountUp),
+                ASSERT_EQ(OrvelCreateCICountEdgesChan(task_, physical, "", Orvel_Val_Rising, 1000u * uInt32(c + 1),
+                                                      Orvel_Val_CountUp),
                           0);
                 break;
             case kCounterPulses:
@@ -111,16 +122,16 @@ const tElementCase kElementCases[] = {
      [](uInt32 c, uInt64 j) { return uInt64(vqsimDigitalChannelValue(0, c, j, 1)); }},
     {"counter u32 ex by channel", kCounterEdges, 2, Orvel_Val_GroupByChannel, false, false, 4,
      [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadCounterU32Ex(t, 4, 0.0, f, (uInt32*)a, 12, r, nullptr); },
-     [](uInt32 c, uInt64 j) { return uInt64(vqsimCounterCount(c, j)); }},
+     [](uInt32 c, uInt64 j) { return uInt64(edgeCount(c, j)); }},
     {"counter u32 of one channel", kCounterEdges, 1, Orvel_Val_GroupByChannel, true, false, 4,
      [](TaskHandle t, bool32, void* a, int32* r) { return OrvelReadCounterU32(t, 4, 0.0, (uInt32*)a, 12, r, nullptr); },
-     [](uInt32 c, uInt64 j) { return uInt64(vqsimCounterCount(c, j)); }},
+     [](uInt32 c, uInt64 j) { return uInt64(edgeCount(c, j)); }},
     {"counter f64 groups by channel", kCounterEdges, 3, Orvel_Val_GroupByScanNumber, false, false, 8,
      [](TaskHandle t, bool32, void* a, int32* r) { return OrvelReadCounterF64(t, 4, 0.0, (float64*)a, 12, r, nullptr); },
-     [](uInt32 c, uInt64 j) { float64 v = vqsimCounterValue(c, j); uInt64 b; memcpy(&b, &v, 8); return b; }},
+     edgeCountBits},
     {"counter f64 ex by scan", kCounterEdges, 2, Orvel_Val_GroupByScanNumber, true, false, 8,
      [](TaskHandle t, bool32 f, void* a, int32* r) { return OrvelReadCounterF64Ex(t, 4, 0.0, f, (float64*)a, 12, r, nullptr); },
-     [](uInt32 c, uInt64 j) { float64 v = vqsimCounterValue(c, j); uInt64 b; memcpy(&b, &v, 8); return b; }},
+     edgeCountBits},
 };
 
 class ElementReads : public TypedRead, public ::testing::WithParamInterface<tElementCase> {};
@@ -173,10 +184,11 @@ TEST_F(TypedRead, EachPhysicalChannelReadsItsOwnSignal) {
         std::function<int32(TaskHandle, uInt32&)> read;
         std::function<uInt32(uInt64)> expected;
     } others[] = {
+        // A counter counts from its initial count in its direction, whatever its place.
         {"Dev1/ctr2",
-         [](TaskHandle t) { return OrvelCreateCICountEdgesChan(t, "Dev1/ctr2", "", Orvel_Val_Rising, 0, Orvel_Val_CountUp); },
+         [](TaskHandle t) { return OrvelCreateCICountEdgesChan(t, "Dev1/ctr2", "", Orvel_Val_Rising, 1, Orvel_Val_CountDown); },
          [](TaskHandle t, uInt32& v) { int32 r; return OrvelReadCounterU32(t, 1, 0.0, &v, 1, &r, nullptr); },
-         [](uInt64 j) { return vqsimCounterCount(2, j); }},
+         [](uInt64 j) { return vqsimCounterCount(1, 1, vqsimCounterEdges(j, kRate)); }},
         {"Dev1/port2/line5",
          [](TaskHandle t) { return OrvelCreateDIChan(t, "Dev1/port2/line5", "", Orvel_Val_ChanPerLine); },
          [](TaskHandle t, uInt32& v) { int32 r; return OrvelReadDigitalU32(t, 1, 0.0, Orvel_Val_GroupByChannel, &v, 1, &r, nullptr); },
@@ -346,7 +358,7 @@ TEST_F(TypedRead, CounterU32ChecksItsArrayAgainstOneChannel) {
     ASSERT_EQ(vqsimTaskStepClock(task_, 0.015), 0);
     EXPECT_EQ(OrvelReadCounterU32(task_, Orvel_Val_Auto, 0.0, array.data(), 10, &read, nullptr), 0);
     EXPECT_EQ(read, 10);
-    for (uInt32 j = 0; j < 10; ++j) EXPECT_EQ(array[j], vqsimCounterCount(0, j));
+    for (uInt32 j = 0; j < 10; ++j) EXPECT_EQ(array[j], edgeCount(0, j));
 }
 
 // The reader refuses a strategy with room for one channel on a task with
@@ -369,8 +381,8 @@ TEST_F(TypedRead, OneChannelReadsAreRefusedOnSeveralChannels) {
     EXPECT_EQ(OrvelReadCounterScalarF64(task_, 0.0, &f, nullptr), kVQFrameErrorScalarReadManyChannels);
     EXPECT_EQ(OrvelReadCounterU32Ex(task_, 1, 0.0, 0, array.data(), 8, &read, nullptr), 0);
     EXPECT_EQ(read, 1);
-    EXPECT_EQ(array[0], vqsimCounterCount(0, 0));
-    EXPECT_EQ(array[1], vqsimCounterCount(1, 0));
+    EXPECT_EQ(array[0], edgeCount(0, 0));
+    EXPECT_EQ(array[1], edgeCount(1, 0));
 }
 
 // ---- Scalar reads ----
@@ -379,9 +391,9 @@ TEST_F(TypedRead, ScalarReadsTakeOneSampleEach) {
     uInt32 count = 0;
     float64 value = 0.0;
     ASSERT_EQ(OrvelReadCounterScalarU32(task_, 0.0, &count, nullptr), 0);
-    EXPECT_EQ(count, vqsimCounterCount(0, 0));
+    EXPECT_EQ(count, edgeCount(0, 0));
     ASSERT_EQ(OrvelReadCounterScalarF64(task_, 0.0, &value, nullptr), 0);
-    EXPECT_EQ(value, vqsimCounterValue(0, 1));
+    EXPECT_EQ(value, float64(edgeCount(0, 1)));
     bool32 reserved = 0;
     count = 9;
     EXPECT_EQ(OrvelReadCounterScalarU32(task_, 0.0, &count, &reserved), OrvelErrorReservedNotNull);

@@ -412,6 +412,39 @@ TEST_F(TaskOperations, AScanListMakesATaskThatStartsAndAFailureRecordsTheList) {
     EXPECT_EQ(OrvelSwitchCreateScanList("Dev1/ch0->com0", &failed), -200473);
 }
 
+// A scan list task's switch is its device: its break and repeat modes are
+// kept there, set, read back and reset, as the task's devices list it.
+TEST_F(TaskOperations, AScanListTaskKeepsItsBreakAndRepeatModes) {
+    TaskHandle scan = nullptr;
+    ASSERT_EQ(OrvelSwitchCreateScanList("Switch1/ch0->com0; Switch1/ch1->com0", &scan), 0);
+    char devices[64] = "";
+    EXPECT_EQ(OrvelGetTaskDevices(scan, devices, sizeof devices), 0);
+    EXPECT_STREQ(devices, "Switch1");
+    struct tCase {
+        const char* what;
+        int32 (*get)(TaskHandle, int32*);
+        int32 (*set)(TaskHandle, int32);
+        int32 (*reset)(TaskHandle);
+    } const cases[] = {
+        {"break mode", OrvelGetSwitchScanBreakMode, OrvelSetSwitchScanBreakMode, OrvelResetSwitchScanBreakMode},
+        {"repeat mode", OrvelGetSwitchScanRepeatMode, OrvelSetSwitchScanRepeatMode, OrvelResetSwitchScanRepeatMode},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32 initial = -1, value = -1;
+        ASSERT_EQ(c.get(scan, &initial), 0);
+        EXPECT_NE(initial, -1);
+        EXPECT_EQ(c.set(scan, initial + 1), 0);
+        EXPECT_EQ(c.get(scan, &value), 0);
+        EXPECT_EQ(value, initial + 1);
+        EXPECT_EQ(c.reset(scan), 0);
+        EXPECT_EQ(c.get(scan, &value), 0);
+        EXPECT_EQ(value, initial);
+    }
+    EXPECT_EQ(OrvelStartTask(scan), 0);
+    EXPECT_EQ(OrvelClearTask(scan), 0);
+}
+
 TEST_F(TaskOperations, TheBufferFunctionsSetTheSizesThroughTheSetters) {
     EXPECT_EQ(OrvelCfgInputBuffer(task_, 4000), 0);
     EXPECT_EQ(OrvelCfgOutputBuffer(task_, 0x80000000u), 0);

@@ -22,6 +22,7 @@ namespace {
 
 const char kChildMarker[] = "VQTRACE_EVENTS_CHILD";
 const char kThreadsChildMarker[] = "VQTRACE_THREADS_CHILD";
+const char kReadingChildMarker[] = "VQTRACE_READING_CHILD";
 const char kKilledChildMarker[] = "VQTRACE_KILLED_CHILD";
 
 // Runs a child test with VQTAP_LOG naming a fresh file, which it expects to
@@ -97,6 +98,43 @@ VQ_CHILD_TEST(TraceEventsChild, Deliveries, kChildMarker) {
     OrvelClearTask(task);
 }
 
+// What a user's program is traced as: its start (with the library's own task
+// control within it), a read that passes its reserved pointer in, a refused
+// creation.
+VQ_CHILD_TEST(TraceReadingChild, StartReadAndRefusal, kReadingChildMarker) {
+    TaskHandle task = newVoltageTask();  // #1, #2
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(OrvelCreateAIVoltageChan(task, "Dev3/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, nullptr),
+              -200473);  // #3
+    ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_FINITE, 10.0, 10), 0);
+    ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+    ASSERT_EQ(OrvelStartTask(task), 0);  // #4, with #5 within it
+    ASSERT_EQ(vqsimTaskStepClock(task, 2.0), 0);
+    float64 data[10];
+    int32 read = 0;
+    ASSERT_EQ(OrvelReadAnalogF64(task, 10, 0.0, Orvel_Val_GroupByChannel, data, 10, &read, nullptr), 0);  // #6
+    OrvelClearTask(task);
+}
+
+TEST(TraceFile, SaysWhyACallFailedAndWhichCallsAreWithinOthers) {
+    const std::vector<std::string> lines = traceOfChild("TraceReadingChild.StartReadAndRefusal", kReadingChildMarker, 0);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    const char* const expected[] = {
+        "#3 param 7 units = Orvel_Val_Volts (value 12005, attribute 0x1094 AIVoltageUnits)\n",
+        "#3 result retval = -200473 (The device name names no device.) success 0\n",
+        "#5 call OrvelTaskControl (within #4 OrvelStartTask) at ",
+        "#5 param 2 action = Orvel_Val_Task_Start (value 0)\n",
+        "#6 param 4 fillMode = Orvel_Val_GroupByChannel (value 0)\n",
+        "#6 out 7 *sampsPerChanRead = 10\n",
+        "#6 in 8 *reserved = 0x0000000000000000\n",
+    };
+    for (const char* line : expected) EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
+    EXPECT_EQ(text.find("(type "), std::string::npos) << text;  // not asked for
+    const size_t within = text.find("(within #");  // the task control's only
+    EXPECT_EQ(text.find("(within #", within + 1), std::string::npos) << text;
+}
+
 TEST(TraceFile, EachEventDeliveryIsTraced) {
     std::vector<std::string> deliveries;
     for (const std::string& line : traceOfChild("TraceEventsChild.Deliveries", kChildMarker, 0))
@@ -135,10 +173,8 @@ TEST(TraceFile, ThreadsTracingAtOnceWriteWholeCalls) {
     // After "call OrvelGetAIMax at <time> on thread <id>", each get's lines
     // in order; the handle and the data pointer differ from run to run.
     const char* const expected[] = {
-        "param 1 taskHandle = 0x",          "param 2 channel = \"\" (type 79, size 1/0)",
-        "param 3 data = 0x",                "end params 3",
-        "out 3 *data = 5 (type 19, size 8/8)", "result retval = 0 success 1 (type 75, size 4/4)",
-        "end returns 2",
+        "param 1 taskHandle = 0x", "param 2 channel = \"\"",           "param 3 data = 0x", "end params 3",
+        "out 3 *data = 5",         "result retval = 0 success 1", "end returns 2",
     };
     const size_t kLines = sizeof expected / sizeof expected[0];
     std::map<std::string, int> getsByThread;

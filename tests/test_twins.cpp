@@ -148,9 +148,6 @@ protected:
     void TearDown() override {
         if (watchdog_) OrvelClearTask(watchdog_);
         if (task_) OrvelClearTask(task_);
-        OrvelSetCalUserDefinedInfo("Dev1", nullptr);
-        vqsimSwitchReset();
-        vqsimClearScales();
     }
 
     tGroupCalls group(const std::string& word);

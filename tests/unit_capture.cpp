@@ -324,6 +324,32 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     VqTapEndParams(cookie, 3);
     VqTapEndReturns(&cookie, 0);
     EXPECT_EQ(cookie, 0u);
+    // A call made within another (the library's own task control of a
+    // start), which passes a pointer in and fails.
+    {
+        tCapture outer;
+        ASSERT_TRUE(outer.start("OrvelStartTask"));
+        outer.paramTask(reinterpret_cast<void*>(uintptr_t(0xABCDEF)));
+        outer.endParams();
+        {
+            tCapture inner;
+            ASSERT_TRUE(inner.start("OrvelTaskControl"));
+            inner.paramTask(reinterpret_cast<void*>(uintptr_t(0xABCDEF)));
+            inner.endParams();
+            inner.functionReturn("retval", -200473);
+            inner.endReturns();
+        }
+        outer.returnScalar("*callbackData", reinterpret_cast<void*>(uintptr_t(0x1234)), kTapValue8);
+        outer.functionReturn("retval", -200473);
+        outer.endReturns();
+    }
+    {
+        tCapture after;  // no longer within the start
+        ASSERT_TRUE(after.start("OrvelClearTask"));
+        after.endParams();
+        after.functionReturn("retval", 0);
+        after.endReturns();
+    }
     EXPECT_EQ(vqsimTapCallCount(), 0);  // a traced call is not kept in memory
 }
 
@@ -357,18 +383,34 @@ bool lineMatches(const std::string& expected, const std::string& actual) {
     return a == actual.size();
 }
 
-TEST(TraceFile, WritesEachCallAsText) {
+// The lines of the trace of TraceFileChild.MakeCalls, with each record's type
+// code and sizes when types is set.
+std::vector<std::string> traceOfChild(bool types) {
     char directory[MAX_PATH], path[MAX_PATH];
-    ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
-    ASSERT_NE(GetTempFileNameA(directory, "vqt", 0, path), 0u);  // creates it empty
-    EXPECT_EQ(runSelfAsChild("TraceFileChild.MakeCalls", {{VQTAP_LOG_VARIABLE, path}, {kChildMarker, "1"}}), 0u);
-
+    EXPECT_GT(GetTempPathA(MAX_PATH, directory), 0u);
+    EXPECT_NE(GetTempFileNameA(directory, "vqt", 0, path), 0u);  // creates it empty
+    EXPECT_EQ(runSelfAsChild("TraceFileChild.MakeCalls", {{VQTAP_LOG_VARIABLE, path}, {kChildMarker, "1"},
+                                                          {VQTAP_LOG_TYPES_VARIABLE, types ? "1" : ""}}),
+              0u);
     std::vector<std::string> lines;
     {
         std::ifstream file(path);
         for (std::string line; std::getline(file, line);) lines.push_back(line);
     }
     DeleteFileA(path);
+    return lines;
+}
+
+// A line of the trace without its record's type code and sizes.
+std::string withoutTypes(const std::string& line) {
+    const size_t at = line.rfind(" (type ");
+    return at != std::string::npos && line.back() == ')' ? line.substr(0, at) : line;
+}
+
+// Each record as one line; enumerated values one way, a failure with its text,
+// a pointer that only passes in as "in", a call within another marked; the
+// type codes and sizes only when VQTAP_LOG_TYPES asks for them.
+TEST(TraceFile, WritesEachCallAsText) {
     const char* expected[] = {
         "# vqcbindu call trace: @ANY@unit_tests.exe, process @ANY@, started @ANY@ UTC; calls are numbered from #1 "
         "in each run",
@@ -376,8 +418,8 @@ TEST(TraceFile, WritesEachCallAsText) {
         "#1 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",
         "#1 param 2 physicalChannel = \"Dev1/ai0 \\\"q\\\"\\\\\\x09\" (type 79, size 1/14)",
         "#1 param 3 customScaleName = 0x0000000000000000 (type 93, size 8/8)",
-        "#1 param 4 terminalConfig = \"Orvel_Val_Cfg_Default\" (type 79, size 1/21)",
-        "#1 param 5 units = Orvel_Val_Volts (attribute 0x1094 AIVoltageUnits, value 12005) (type 103, size 4/8)",
+        "#1 param 4 terminalConfig = Orvel_Val_Cfg_Default (value -1) (type 79, size 1/21)",
+        "#1 param 5 units = Orvel_Val_Volts (value 12005, attribute 0x1094 AIVoltageUnits) (type 103, size 4/8)",
         "#1 param 6 minVal = -10 (type 81, size 8/8)",
         "#1 param 7 autoStart = 1 (type 21, size 4/4)",
         "#1 param 8 numSampsPerChan = -7 (type 75, size 4/4)",
@@ -388,7 +430,7 @@ TEST(TraceFile, WritesEachCallAsText) {
         "#1 param 11 values = [0.1, -2] (type 20, size 8/16)",
         "#1 param 12 single = @PTR@ (type 20, size 8/8)",
         "#1 param 12 single = [0.25] (type 20, size 8/8)",
-        "#1 param 13 mode = {0x1301 SampClkActiveEdge, 99999} (type 103, size 4/8)",
+        "#1 param 13 mode = 99999 (attribute 0x1301 SampClkActiveEdge) (type 103, size 4/8)",
         "#1 end params 16",
         "#1 out 11 values = [0.1, -2] (type 20, size 8/16)",
         "#1 out readArray = [-3, 7] (type 8, size 2/4)",
@@ -404,11 +446,31 @@ TEST(TraceFile, WritesEachCallAsText) {
         "#3 param 3 short = bytes 01 FE 20 (type 1, size 4/3)",
         "#3 end params 3",
         "#3 end returns 0",
+        "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
+        "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",
+        "#4 end params 1",
+        "#5 call OrvelTaskControl (within #4 OrvelStartTask) at @ANY@ on thread @ANY@",
+        "#5 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",
+        "#5 end params 1",
+        "#5 result retval = -200473 (The device name names no device.) success 0 (type 75, size 4/4)",
+        "#5 end returns 1",
+        "#4 in *callbackData = 0x0000000000001234 (type 93, size 8/8)",
+        "#4 result retval = -200473 (The device name names no device.) success 0 (type 75, size 4/4)",
+        "#4 end returns 2",
+        "#6 call OrvelClearTask at @ANY@ on thread @ANY@",
+        "#6 end params 0",
+        "#6 result retval = 0 success 1 (type 75, size 4/4)",
+        "#6 end returns 1",
     };
-    ASSERT_EQ(lines.size(), sizeof expected / sizeof expected[0]);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_TRUE(lineMatches(expected[i], lines[i])) << "line " << i << "\n  expected: " << expected[i]
-                                                        << "\n  actual:   " << lines[i];
+    for (bool types : {true, false}) {
+        SCOPED_TRACE(types ? "with the types" : "without the types");
+        const std::vector<std::string> lines = traceOfChild(types);
+        ASSERT_EQ(lines.size(), sizeof expected / sizeof expected[0]);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string want = types ? expected[i] : withoutTypes(expected[i]);
+            EXPECT_TRUE(lineMatches(want, lines[i])) << "line " << i << "\n  expected: " << want
+                                                     << "\n  actual:   " << lines[i];
+        }
     }
 }
 
@@ -481,7 +543,10 @@ TEST(TraceFile, LinesOfSeveralKilobytesAreWhole) {
     char directory[MAX_PATH], path[MAX_PATH];
     ASSERT_GT(GetTempPathA(MAX_PATH, directory), 0u);
     ASSERT_NE(GetTempFileNameA(directory, "vql", 0, path), 0u);
-    EXPECT_EQ(runSelfAsChild("TraceLongChild.LongValues", {{VQTAP_LOG_VARIABLE, path}, {kLongChildMarker, "1"}}), 0u);
+    // With the types, whose text closes each line after the long values.
+    EXPECT_EQ(runSelfAsChild("TraceLongChild.LongValues",
+                             {{VQTAP_LOG_VARIABLE, path}, {kLongChildMarker, "1"}, {VQTAP_LOG_TYPES_VARIABLE, "1"}}),
+              0u);
     std::vector<std::string> lines;
     {
         std::ifstream file(path);

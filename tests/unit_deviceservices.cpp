@@ -70,16 +70,8 @@ class DeviceServices : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(mkMain(2), 0);
-        vqsimRoutesClear();
-        vqsimSwitchReset();
-        vqsimNetworkDevicesClear();
-        vqsimPowerUpStatesClear();
-        vqsimTrelmSyncReset();
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        vqsimClearInjections();
         mkMain(5);
         mkMain(3);
     }
@@ -493,7 +485,11 @@ TEST_F(DeviceServices, ASearchKeepsItsResultOnItsThreadAndAlwaysClosesItsSession
 
     // Another thread has no result of its own.
     int32 other = 0;
-    std::thread([&] { other = OrvelGetAutoConfiguredTrelmSyncConnections(ports, sizeof ports); }).join();
+    std::thread([&] {
+        other = OrvelGetAutoConfiguredTrelmSyncConnections(ports, sizeof ports);
+        tStatus2 detach;  // without DllMain here, as the thread's detach would
+        tlsManager().releaseThreadRecords(detach);
+    }).join();
     EXPECT_EQ(other, -50352);
 
     // A failed search closes its session and keeps the thread's result.

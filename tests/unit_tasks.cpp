@@ -193,6 +193,40 @@ TEST_F(Tasks, ReleaseMessageGoesOnlyToTheCallingThreadsWindowForATaskWithARecord
     EXPECT_TRUE(IsWindow(window));  // erasing a record never touches the window
 }
 
+// A window's release messages arrive in the order they were posted: those
+// posted for an address before a new task was made there are the earlier
+// task's, and release nothing; those posted later release the new task. Each
+// window keeps its own count.
+TEST_F(Tasks, ReleaseMessagesPostedBeforeANewTaskAtTheAddressReleaseNothingOfIt) {
+    void* t = key(0x6000);
+    const uintptr_t first = 0x100, second = 0x200;
+    tClearedTaskSet& set = clearedTasks();
+    ASSERT_TRUE(set.notePosted(first, tTaskKey(uintptr_t(t))));
+    ASSERT_TRUE(set.notePosted(first, tTaskKey(uintptr_t(t))));
+    ASSERT_TRUE(set.notePosted(second, tTaskKey(uintptr_t(t))));
+    forgetReleaseMessagesOf(t);  // a new task at the address
+    ASSERT_TRUE(set.notePosted(first, tTaskKey(uintptr_t(t))));
+    markTaskCleared(t);
+    struct tArrival {
+        uintptr_t window;
+        bool markedAfter;
+    };
+    const tArrival arrivals[] = {
+        {second, true},  // the earlier task's
+        {first, true},   // the earlier task's
+        {first, true},   // the earlier task's
+        {first, false},  // the new task's
+    };
+    for (const tArrival& a : arrivals) {
+        releaseClearedTaskByMessage(key(a.window), t);
+        EXPECT_EQ(isTaskCleared(t), a.markedAfter);
+    }
+    // Nothing is left noted: a message no one noted releases as before.
+    markTaskCleared(t);
+    releaseClearedTaskByMessage(key(first), t);
+    EXPECT_FALSE(isTaskCleared(t));
+}
+
 // ---- Task control and the registries ----
 
 namespace {

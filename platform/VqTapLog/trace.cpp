@@ -2,8 +2,12 @@
 // that VQTAP_LOG names, values rendered by their type code. Each run starts
 // with a header line; calls are numbered from #1 in each process. Arrays show
 // up to kMaxElementsShown elements and texts up to kMaxTextShown characters,
-// the rest counted; pointers show as pointers, enumerated values by their
-// Orvel_Val_ names where one name alone holds the value.
+// the rest counted; pointers show as pointers, enumerated values one way,
+// "Orvel_Val_Rising (value 12109)", with the attribute where the record names
+// one; a failed call's result gives the status text; a pointer that only
+// passes into the call is shown as "in", not as an output; a call made while
+// another is open on its thread says so ("within #5 OrvelStartTask"); each
+// record's type code and sizes only when VQTAP_LOG_TYPES is 1.
 //
 // Each line is built in a room of its own and collects with the others in
 // one buffer in memory (the caller serialises the calls, so the lines of two
@@ -13,6 +17,7 @@
 // process ends. Each line ends with CR LF.
 #include "taplog.h"
 #include "vqattribute_names.h"
+#include "vqframe_errors.h"
 #include "vqtap_enum_names.h"
 #include "vqtaplog.h"
 
@@ -73,6 +78,38 @@ const char* enumName(int32 value) {
     }
     const size_t n = sizeof kTapEnumNames / sizeof kTapEnumNames[0];
     return low < n && kTapEnumNames[low].value == value ? kTapEnumNames[low].name : nullptr;
+}
+
+// The value of an Orvel_Val_ name of n characters, or false.
+bool enumValue(const char* name, size_t n, int32& value) {
+    size_t low = 0, high = sizeof kTapEnumValues / sizeof kTapEnumValues[0];
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        const int order = strncmp(kTapEnumValues[mid].name, name, n);
+        if (order < 0 || (order == 0 && kTapEnumValues[mid].name[n] != '\0')) low = mid + 1;
+        else high = mid;
+    }
+    if (low == sizeof kTapEnumValues / sizeof kTapEnumValues[0]) return false;
+    if (strncmp(kTapEnumValues[low].name, name, n) != 0 || kTapEnumValues[low].name[n] != '\0') return false;
+    value = kTapEnumValues[low].value;
+    return true;
+}
+
+// The text of a status code of the library or the framework, or NULL.
+struct tStatusText {
+    int32 code;
+    const char* text;
+};
+#define VQ_TRACE_STATUS_TEXT(name, code, text) {code, text},
+#define VQ_TRACE_OTHER_STATUS_TEXT(code, text) {code, text},
+const tStatusText kStatusTexts[] = {VQFRAME_ERROR_LIST(VQ_TRACE_STATUS_TEXT)
+                                        VQ_OTHER_STATUS_LIST(VQ_TRACE_OTHER_STATUS_TEXT)};
+#undef VQ_TRACE_OTHER_STATUS_TEXT
+#undef VQ_TRACE_STATUS_TEXT
+const char* statusText(int32 code) {
+    for (const tStatusText& entry : kStatusTexts)
+        if (entry.code == code) return entry.text;
+    return nullptr;
 }
 
 // Copies bytes here, not through the C library, whose copy of a few bytes
@@ -256,6 +293,18 @@ void hexBytes(tLine& line, const tRecordView& record) {
     moreNote(line, shown, record.byteCount);
 }
 
+// A text that is the whole name of an Orvel_Val_ constant: the library
+// records some enumerated arguments by their constant's name.
+bool enumText(tLine& line, const tRecordView& record) {
+    static const char kPrefix[] = "Orvel_Val_";
+    const size_t n = record.byteCount;
+    if (n <= sizeof kPrefix - 1 || n > 128 || memcmp(record.bytes, kPrefix, sizeof kPrefix - 1) != 0) return false;
+    int32 value = 0;
+    if (!enumValue(reinterpret_cast<const char*>(record.bytes), n, value)) return false;
+    line.add(reinterpret_cast<const char*>(record.bytes), n).add(" (value ", 8).addSigned(value).add(')');
+    return true;
+}
+
 void quoted(tLine& line, const tRecordView& record) {
     line.add('"');
     const size_t shown = record.byteCount < kMaxTextShown ? record.byteCount : kMaxTextShown;
@@ -325,7 +374,7 @@ void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
     }
     switch (info->shape) {
     case tShape::text:
-        quoted(line, record);
+        if (!enumText(line, record)) quoted(line, record);
         break;
     case tShape::pointer:
         if (record.byteCount == 8) {
@@ -343,17 +392,18 @@ void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
         int32 value;
         memcpy(&attribute, record.bytes, 4);
         memcpy(&value, record.bytes + 4, 4);
-        // The attribute by its identifier and, where a property row has it, its name.
+        // The value by its constant's name where one name alone holds it, then
+        // the attribute by its identifier and, where a property row has it,
+        // its name.
         const char* property = nVQATTRID::attributeName(attribute);
         if (const char* name = enumName(value)) {
-            line.add(name).add(" (attribute 0x", 14).addHex(attribute, 1);
-            if (property) line.add(' ').add(property);
-            line.add(", value ", 8).addSigned(value).add(')');
+            line.add(name).add(" (value ", 8).addSigned(value).add(", ", 2);
         } else {
-            line.add("{0x", 3).addHex(attribute, 1);
-            if (property) line.add(' ').add(property);
-            line.add(", ", 2).addSigned(value).add('}');
+            line.addSigned(value).add(" (", 2);
         }
+        line.add("attribute 0x", 12).addHex(attribute, 1);
+        if (property) line.add(' ').add(property);
+        line.add(')');
         break;
     }
     default:
@@ -394,6 +444,8 @@ public:
             return;
         }
         output_.attach(file_);
+        char types[4] = "";
+        shapes_ = GetEnvironmentVariableA(VQTAP_LOG_TYPES_VARIABLE, types, sizeof types) == 1 && types[0] == '1';
         tLine line(output_);
         line.add(headerLine().c_str());
         line.finish();
@@ -408,6 +460,7 @@ public:
     }
     bool open() const { return file_ != nullptr; }
     tOutput& output() { return output_; }
+    bool shapes() const { return shapes_; }
 
 private:
     static std::string headerLine() {
@@ -427,6 +480,7 @@ private:
 
     HANDLE file_ = nullptr;
     tOutput output_;
+    bool shapes_ = false;  // VQTAP_LOG_TYPES is 1: each record's type code and sizes too
 };
 
 tTraceFile& traceFile() {
@@ -470,14 +524,35 @@ size_t position(const tCall& call, const char* name) {
 
 void addCookie(tLine& line, const tCall& call) { line.add('#').addUnsigned(call.cookie).add(' '); }
 
+// The calls open on this thread, innermost last: a call that starts while
+// another is open is made within it (the library's own, such as the task
+// control of a start, or a callback's). Deeper calls than kMostOpen are not
+// followed.
+const int kMostOpen = 8;
+thread_local const tCall* tOpenCalls[kMostOpen];
+thread_local int tOpenDepth = 0;
+
+// A pointer recorded as a return names nothing written through it: the
+// pointer passed in (callback data, a NULL buffer or reserved argument).
+bool passedPointer(const tRecordView& record) {
+    return record.kind == tRecordKind::ret && record.typeCode == 93 && record.byteCount == 8;
+}
+
 }  // namespace
 
 void traceCallStart(const tCall& call) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
+    const tCall* outer = tOpenDepth > 0 && tOpenDepth <= kMostOpen ? tOpenCalls[tOpenDepth - 1] : nullptr;
+    if (tOpenDepth < kMostOpen) tOpenCalls[tOpenDepth] = &call;
+    ++tOpenDepth;
     traceLine(file, [&](tLine& line) {
         addCookie(line, call);
         line.add("call ", 5).addText(call.functionName.c_str());
+        if (outer) {
+            line.add(" (within #", 10).addUnsigned(outer->cookie).add(' ').addText(outer->functionName.c_str());
+            line.add(')');
+        }
         addTimeAndThread(line);
     });
 }
@@ -511,27 +586,40 @@ void traceRecord(tCall& call, const tRecordView& record) {
             break;
         case tRecordKind::ret: {
             // An output written through a parameter ("*sampsPerChanRead") or into
-            // its array ("readArray") is shown at that parameter's place.
+            // its array ("readArray") is shown at that parameter's place; a
+            // pointer that only passed in, as an input.
             const size_t at = position(call, record.name[0] == '*' ? record.name + 1 : record.name);
-            line.add("out ", 4);
+            line.add(passedPointer(record) ? "in " : "out ", passedPointer(record) ? 3 : 4);
             if (at) line.addUnsigned(at).add(' ');
             line.addText(name).add(" = ", 3);
             renderValue(line, record, false);
             break;
         }
-        default:
+        default: {
             line.add("result ", 7).addText(name).add(" = ", 3);
             renderValue(line, record, false);
+            // A failure's text.
+            int32 code = 0;
+            if (record.bytesKept && record.typeCode == 75 && record.byteCount == 4) memcpy(&code, record.bytes, 4);
+            if (const char* text = code < 0 ? statusText(code) : nullptr) line.add(" (", 2).add(text).add(')');
             line.add(" success ", 9).addSigned(record.successFlag);
             break;
         }
-        addShape(line, record);
+        }
+        if (file.shapes()) addShape(line, record);
     });
 }
 
 void traceEnd(const tCall& call, const char* what, uInt32 count) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
+    if (strcmp(what, "returns") == 0) {
+        // The call is no longer open on this thread (nor any opened within it).
+        int i = (tOpenDepth < kMostOpen ? tOpenDepth : kMostOpen) - 1;
+        while (i >= 0 && tOpenCalls[i] != &call) --i;
+        if (i >= 0) tOpenDepth = i;
+        else if (tOpenDepth > kMostOpen) --tOpenDepth;  // one of the calls too deep to follow
+    }
     traceLine(file, [&](tLine& line) {
         addCookie(line, call);
         line.add("end ", 4).add(what).add(' ').addUnsigned(count);

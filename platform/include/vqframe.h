@@ -88,9 +88,21 @@ public:
 // lower lockCount, release waitObject once when the lowered count is above 0,
 // then lower useCount (the use that getTaskMutex counted). The framework frees
 // the wrapper (and its task) only after the task was cleared and useCount is 0.
+// A wrapper's use count: atomic, raised by getTaskMutex for its caller and
+// lowered by the caller when its call ends. The lowering is the framework's
+// own code: it also ends what the framework kept for the caller's call.
+class tUseCount {
+public:
+    int32 load() const { return count.load(); }
+    int32 fetch_add(int32 n) { return count.fetch_add(n); }
+    VQFRAME_API int32 fetch_sub(int32 n);
+
+    std::atomic<int32> count{0};
+};
+
 class tMutexWrapper {
 public:
-    std::atomic<int32> useCount{0};
+    tUseCount useCount;
     std::atomic<int32> lockCount{0};
     tSyncObject waitObject;
 };

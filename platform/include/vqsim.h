@@ -37,6 +37,19 @@ VQPLAT_API int32 vqsimLogEventCount(void);
 VQPLAT_API int32 vqsimLogEventGet(int32 index, char* buffer, uInt32 size);
 VQPLAT_API void vqsimLogEventClear(void);
 
+/* ---- vqframeu.dll: the whole simulation ----
+   Puts every stand-in back as a new process has it: clears every live task
+   (their events go with them), ends injected statuses, allocation failures
+   and the watch over freed blocks, switches capture off and forgets its
+   records, empties every journal, closes the calibration sessions, and takes
+   the devices (properties, capabilities, calibration and its clock, reset
+   and self-test counts, TEDS data, power-up states, network devices, routes,
+   switches, chassis cables and connections) and the stores (custom scales;
+   the configuration store back in the environment's directory, whose file
+   stays as a new process would find it) back to their first state. A
+   cleared task still held by a call stays until the call gives it back. */
+VQFRAME_API void vqsimReset(void);
+
 /* ---- vqframeu.dll: tasks ---- */
 /* Task states reported by vqsimTaskState. */
 #define VQSIM_TASK_UNVERIFIED 0
@@ -55,6 +68,8 @@ VQPLAT_API void vqsimLogEventClear(void);
 VQFRAME_API void* vqsimCreateTask(const char* name, int32* status);
 /* Tasks that are alive (created and not cleared). */
 VQFRAME_API int32 vqsimLiveTaskCount(void);
+/* Copies the handles of up to size live tasks, newest first; returns how many are alive. */
+VQFRAME_API int32 vqsimLiveTasks(void** handles, int32 size);
 /* Cleared tasks whose memory is still held by a use of their lock wrapper. */
 VQFRAME_API int32 vqsimClearedTasksHeld(void);
 /* While on, the memory of a cleared task is not given back, so that no new
@@ -328,9 +343,6 @@ VQFRAME_API int32 vqsimDeviceOperationCount(const char* device, int32 selfTest);
 /* The routes made between terminals outside any task; forgets them all. */
 VQFRAME_API int32 vqsimRouteCount(void);
 VQFRAME_API void vqsimRoutesClear(void);
-/* Takes every switch back to its default topology (Mux8x1), its relays open
-   and their counts 0 (platform/vqframeu/devices/switch_model.h). */
-VQFRAME_API void vqsimSwitchReset(void);
 /* A network device's reservation: 0 none, 1 this process, 2 another holder,
    -1 no such device. */
 VQFRAME_API int32 vqsimNetworkDeviceReservation(const char* name);
@@ -347,7 +359,6 @@ VQFRAME_API int32 vqsimTrelmSyncCable(const char* portA, const char* portB, int3
 /* The synchronisation sessions open now, and the connections configured. */
 VQFRAME_API int32 vqsimTrelmSyncOpenSessions(void);
 VQFRAME_API int32 vqsimTrelmSyncConfiguredCount(void);
-VQFRAME_API void vqsimTrelmSyncReset(void);
 
 /* A watchdog task as the framework holds it: timeout and expired are its
    device's task-level attributes (0x21A9, 0x21A8), the entries its line
@@ -565,10 +576,11 @@ extern "C" VQFRAME_API int32 vqsimDeviceFactsText(char* buffer, int32 size);
    for a line channel), is vqsimDigitalChannelValue(p, k, j, lines); the uInt8
    and uInt16 reads take its low bits, the line read one byte per line (bit i
    of the value in byte i, 0 in the bytes beyond the channel's lines, as wide
-   as the widest digital channel). Counter channel ctr<n> gives the count, the
-   float64 value and the three pulse pairs below with channel n. A raw read gives
-   each scan as one 16-bit code per channel of the reader in task order: the
-   analog raw code, the low 16 bits of the port value or of the count. */
+   as the widest digital channel). Counter channel ctr<n> gives the count
+   below, the float64 value and the three pulse pairs below with channel n. A
+   raw read gives each scan as one 16-bit code per channel of the reader in
+   task order: the analog raw code, the low 16 bits of the port value or of the
+   count. */
 inline uInt32 vqsimDigitalValue(uInt32 channel, uInt64 sample, uInt32 lines) {
     const uInt32 value = 37u * (channel + 1u) + 11u * uInt32(sample);
     return lines >= 32 ? value : value & ((1u << lines) - 1u);
@@ -577,7 +589,23 @@ inline uInt32 vqsimDigitalChannelValue(uInt32 port, uInt32 firstLine, uInt64 sam
     const uInt32 value = firstLine >= 32 ? 0u : vqsimDigitalValue(port, sample, 32) >> firstLine;
     return lines >= 32 ? value : value & ((1u << lines) - 1u);
 }
-inline uInt32 vqsimCounterCount(uInt32 channel, uInt64 sample) { return 1000u * (channel + 1u) + 3u * uInt32(sample); }
+/* A counter input counts the edges of its input, VQSIM_COUNTER_INPUT_EDGE_RATE
+   a second from the start of its run, from its initial count in its count
+   direction (down non-zero), modulo 2^32, the size of the simulated counters:
+   vqsimCounterCount is the count after edges edges. Sample j of a task whose
+   sample clock runs at rate r is taken after vqsimCounterEdges(j, r) edges
+   (those of the first j / r seconds); a task without a sample clock reads the
+   count at the moment of the read, the one CICount reports then. A float64
+   read of an edge-counting channel gives the same count; of another counter
+   input (frequency, period, ...) vqsimCounterValue of its channel n. */
+#define VQSIM_COUNTER_INPUT_EDGE_RATE 1000.0
+inline uInt64 vqsimCounterEdges(uInt64 sample, float64 rate) {
+    const float64 edges = float64(sample) / rate * VQSIM_COUNTER_INPUT_EDGE_RATE;
+    return edges > 0.0 ? uInt64(edges + 1e-9) : 0u;
+}
+inline uInt32 vqsimCounterCount(uInt32 initial, int32 down, uInt64 edges) {
+    return down ? initial - uInt32(edges) : initial + uInt32(edges);
+}
 inline float64 vqsimCounterValue(uInt32 channel, uInt64 sample) {
     return 1000.0 * (channel + 1u) + 0.25 * float64(sample);
 }
@@ -598,11 +626,9 @@ inline uInt32 vqsimPulseLowTicks(uInt32 channel, uInt64 sample) { return 50u * (
      in the idle state. COCount counts the pulses ended; a finite task makes
      its samples per channel pulses, an on-demand task one, and then its
      COPulseDone is 1.
-   - a counter input counts the edges of its input, VQSIM_COUNTER_INPUT_EDGE_RATE
-     per second, from its initial count in its count direction, modulo the
-     counter's size; CITCReached is 1 once the count passed its terminal count
-     (the largest count upwards, 0 downwards). */
-#define VQSIM_COUNTER_INPUT_EDGE_RATE 1000.0
+   - a counter input's CICount is its count (vqsimCounterCount) after the
+     edges of the seconds its clock ran; CITCReached is 1 once the count passed
+     its terminal count (the largest count upwards, 0 downwards). */
 
 /* ---- vqframeu.dll: generation ----
    A task's writer takes samples through each output channel's scaler into
@@ -749,6 +775,8 @@ VQFRAME_API void vqsimCalClock(int32 manual, int64 seconds);
 /* Every device back to its first state (sessions closed, counts, passwords,
    times and calibration temperatures), the clock to the system time, the call record emptied. */
 VQFRAME_API void vqsimCalReset(void);
+/* Calibration sessions open now, over every device. */
+VQFRAME_API int32 vqsimCalOpenSessions(void);
 
 /* The calibration calls the framework received (that did not return early),
    oldest first, with their arguments as received. */

@@ -57,7 +57,9 @@ public:
         assign(text ? text : emptyText(), text ? lengthOf(text) : 0);
         return *this;
     }
-    ~tBasicString() { _memDelete(begin_); }
+    ~tBasicString() {
+        if (begin_) _memDelete(begin_);
+    }
 
     size_t size() const { return begin_ ? size_t(end_ - begin_) : 0; }
     size_t length() const { return size(); }
@@ -120,8 +122,10 @@ public:
     bool append(const Ch* text) { return append(text, lengthOf(text)); }
     bool append(const tBasicString& other) { return append(other.data(), other.size()); }
     bool push_back(Ch c) { return append(&c, 1); }
+    // Writes only when there is something to clear, so that clearing an empty
+    // string leaves its cache line alone.
     void clear() {
-        if (begin_) {
+        if (end_ != begin_) {
             end_ = begin_;
             *end_ = 0;
         }
@@ -287,7 +291,7 @@ private:
     }
     void destroy() {
         clear();
-        if (owned_) _memDelete(begin_);
+        if (owned_ && begin_) _memDelete(begin_);
         begin_ = end_ = cap_ = nullptr;
         owned_ = true;
     }

@@ -15,6 +15,9 @@
 /* The environment variable naming the text file of the users' trace. When it
    is set (non-empty) at load time, capture is on for the whole process. */
 #define VQTAP_LOG_VARIABLE "VQTAP_LOG"
+/* Set to 1, the trace also gives each record's type code and sizes
+   ("(type 79, size 1/8)") after its value. */
+#define VQTAP_LOG_TYPES_VARIABLE "VQTAP_LOG_TYPES"
 
 #ifdef __cplusplus
 extern "C" {

@@ -12,9 +12,11 @@
 //
 // A clear ends its task's deliveries once the framework has destroyed the
 // task: every record of the task is flagged, and the clear waits for the
-// callbacks of the task that other threads have begun. Each callback runs in
-// a frame for that: the flag test and the frame's start are one step, so a
-// callback either sees the flag or is waited for.
+// deliveries of the task that other threads have begun. A stop, unreserve or
+// abort marks the task and waits the same way. Each delivery (a callback, or
+// the post of its message) runs in a frame for that: the test of the flag and
+// of the mark and the frame's start are one step, so a delivery either sees
+// the task ended or is waited for.
 #include <windows.h>
 
 #include <atomic>
@@ -116,29 +118,37 @@ tDelivery* newDelivery(const tDelivery& fields) {
 // Dropped: the task is marked, or was cleared (its mark may be gone by then).
 bool dropped(const tDelivery& delivery) { return delivery.taskCleared.load() || isTaskCleared(delivery.task); }
 
-// ---- Callbacks in progress ----
-// Each callback runs in a frame linked here, so that a clear can wait for the
-// callbacks of its task that other threads have begun, as the framework's
-// destroy waits for a fire in progress. The lock is held to link, unlink and
-// look only, never while a callback runs.
+// ---- Deliveries in progress ----
+// Each delivery runs in a frame linked here, so that a clear, stop,
+// unreserve or abort can wait for the deliveries of its task that other
+// threads have begun, as the framework's destroy waits for a fire in
+// progress. The lock is held to link, unlink and look only, never while a
+// callback runs or a message is posted.
 struct tDeliveryFrame {
     const tDelivery* delivery;
     DWORD thread;
+    uInt64 number;  // frames are numbered in the order they open
+    bool posting;   // posts a message (and runs no callback)
     tDeliveryFrame* next;
 };
 
 SRWLOCK gFramesLock = SRWLOCK_INIT;
 CONDITION_VARIABLE gFrameEnded = CONDITION_VARIABLE_INIT;
 tDeliveryFrame* gFrames = nullptr;
+uInt64 gFramesOpened = 0;  // under the frames' lock
 
-// Opens a frame unless the delivery's task was cleared: the test and the
-// link are made under the frames' lock, under which a clear flags the task.
+// Opens a frame unless the delivery's task was cleared or is marked: the
+// test and the link are made under the frames' lock, so that a request that
+// flagged or marked the task and then looks at the frames finds every
+// delivery that got past the test.
 class tDeliveryFrameScope {
 public:
-    explicit tDeliveryFrameScope(const tDelivery& delivery) : frame_{&delivery, GetCurrentThreadId(), nullptr} {
+    tDeliveryFrameScope(const tDelivery& delivery, bool posting)
+        : frame_{&delivery, GetCurrentThreadId(), 0, posting, nullptr} {
         AcquireSRWLockExclusive(&gFramesLock);
-        open_ = !delivery.taskCleared.load();
+        open_ = !dropped(delivery);
         if (open_) {
+            frame_.number = ++gFramesOpened;
             frame_.next = gFrames;
             gFrames = &frame_;
         }
@@ -172,11 +182,28 @@ bool threadInFrame(DWORD thread) {
     return false;
 }
 
-// Under the frames' lock.
-bool taskInFrameElsewhere(void* task, DWORD thread) {
+// Under the frames' lock: whether a frame of the task (a posting one, when
+// postsOnly) that opened at or before number is open on another thread.
+bool taskInFrameElsewhere(void* task, DWORD thread, uInt64 number, bool postsOnly) {
     for (const tDeliveryFrame* frame = gFrames; frame; frame = frame->next)
-        if (frame->delivery->task == task && frame->thread != thread) return true;
+        if (frame->delivery->task == task && frame->thread != thread && frame->number <= number &&
+            (frame->posting || !postsOnly))
+            return true;
     return false;
+}
+
+// Under the frames' lock: waits until the frames of the task that other
+// threads had open when it was called have closed. From inside a callback
+// only for the posts: the callback may be the task's own, and two callbacks
+// ending each other's tasks would wait for each other, but a post waits for
+// nothing. Frames opened later (after a start let the task's events through
+// again) are not waited for.
+void waitForFramesOfTaskLocked(void* task) {
+    const DWORD self = GetCurrentThreadId();
+    const bool postsOnly = threadInFrame(self);
+    const uInt64 opened = gFramesOpened;
+    while (taskInFrameElsewhere(task, self, opened, postsOnly))
+        SleepConditionVariableSRW(&gFrameEnded, &gFramesLock, INFINITE, 0);
 }
 
 void releaseDelivery(tDelivery* delivery) {
@@ -219,18 +246,22 @@ UINT messageOf(tEventKind kind) {
     return kind == kKindDone ? kDoneMessage : kind == kKindEveryNSamples ? kEveryNSamplesMessage : kSignalMessage;
 }
 
-// The callback in a frame; false (nothing run) once the task was cleared.
+// The callback in a frame; false (nothing run) once the task was cleared or marked.
 bool deliverInFrame(const tDelivery& delivery, int32 value) {
-    tDeliveryFrameScope frame(delivery);
+    tDeliveryFrameScope frame(delivery, false);
     if (!frame.open()) return false;
     deliver(delivery, value);
     return true;
 }
 
-// One firing: at once when direct, else a message holding a reference; false
-// when the task was cleared.
+// One firing: at once when direct, else a message holding a reference, posted
+// in a frame, so that a stop that marked the task after the test finds the
+// post and waits until the message is queued ahead of its release message;
+// false when the task was cleared or marked.
 bool fireOnce(tDelivery* delivery, int32 value) {
     if (delivery->directCall) return deliverInFrame(*delivery, value);
+    tDeliveryFrameScope frame(*delivery, true);
+    if (!frame.open()) return false;
     delivery->refs.fetch_add(1);
     if (!postToCallbackWindow(delivery->window, messageOf(delivery->kind), reinterpret_cast<uintptr_t>(delivery),
                               intptr_t(value)))
@@ -258,7 +289,7 @@ public:
     }
     void fire(uInt64& count) override {
         for (uInt64 i = 0; i < count; ++i) {
-            if (dropped(*delivery_) || !fireOnce(delivery_, delivery_->value)) return;
+            if (!fireOnce(delivery_, delivery_->value)) return;
         }
     }
     static void operator delete(void* memory) { _memDelete(memory); }
@@ -290,9 +321,7 @@ public:
         tStatus2 status;
         fire(status);
     }
-    void fire(tStatus2& status) override {
-        if (!dropped(*delivery_)) fireOnce(delivery_, status.getCode());
-    }
+    void fire(tStatus2& status) override { fireOnce(delivery_, status.getCode()); }
     static void operator delete(void* memory) { _memDelete(memory); }
 
 private:
@@ -346,13 +375,13 @@ LRESULT CALLBACK eventWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (message == WM_DESTROY) return 0;
     if (isEventMessage(message)) {
         tDelivery* delivery = reinterpret_cast<tDelivery*>(wParam);
-        // A mark set since the firing still drops the event.
-        if (delivery->actionAlive.load() && !dropped(*delivery)) deliverInFrame(*delivery, int32(lParam));
+        // A mark set since the firing still drops the event (the frame tests it).
+        if (delivery->actionAlive.load()) deliverInFrame(*delivery, int32(lParam));
         releaseDelivery(delivery);
         return 0;
     }
     if (message == kReleaseClearedTaskMessage) {
-        releaseClearedTask(reinterpret_cast<void*>(wParam));
+        releaseClearedTaskByMessage(window, reinterpret_cast<void*>(wParam));
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -561,25 +590,27 @@ void destroyEventWindow(void* handle) {
     MSG message;
     while (PeekMessageA(&message, window, kDoneMessage, kReleaseClearedTaskMessage, PM_REMOVE)) {
         if (isEventMessage(message.message)) releaseDelivery(reinterpret_cast<tDelivery*>(message.wParam));
-        else if (message.message == kReleaseClearedTaskMessage) releaseClearedTask(reinterpret_cast<void*>(message.wParam));
+        else if (message.message == kReleaseClearedTaskMessage)
+            releaseClearedTaskByMessage(window, reinterpret_cast<void*>(message.wParam));
     }
     DestroyWindow(window);
     untrackWindow(window);
 }
 
 void endDeliveriesOfClearedTask(void* task) {
-    const DWORD self = GetCurrentThreadId();
     AcquireSRWLockExclusive(&gDeliveriesLock);
     AcquireSRWLockExclusive(&gFramesLock);
     for (tDelivery* delivery = gDeliveries; delivery; delivery = delivery->next)
         if (delivery->task == task) delivery->taskCleared.store(true);
     ReleaseSRWLockExclusive(&gDeliveriesLock);
-    // A clear from inside a callback does not wait: the callback may be the
-    // task's own, and two callbacks clearing each other's tasks would wait
-    // for each other.
-    if (!threadInFrame(self)) {
-        while (taskInFrameElsewhere(task, self)) SleepConditionVariableSRW(&gFrameEnded, &gFramesLock, INFINITE, 0);
-    }
+    waitForFramesOfTaskLocked(task);
+    ReleaseSRWLockExclusive(&gFramesLock);
+}
+
+void waitForDeliveriesOfMarkedTask(void* task) {
+    if (!task) return;
+    AcquireSRWLockExclusive(&gFramesLock);
+    waitForFramesOfTaskLocked(task);
     ReleaseSRWLockExclusive(&gFramesLock);
 }
 

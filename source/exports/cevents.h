@@ -20,7 +20,14 @@ void detachEventWindowsAtUnload();
 // After the framework destroyed a task for a clear: none of its callbacks
 // starts again, whether fired, repeating or queued, also once its mark is
 // released; returns once the callbacks of the task that other threads have
-// begun have ended (at once when called from inside a callback).
+// begun have ended (from inside a callback, only once the posts of their
+// messages have ended: their callbacks are not waited for).
 void endDeliveriesOfClearedTask(void* task);
+// After a stop, unreserve or abort marked a task: returns once the deliveries
+// of the task that other threads had begun (callbacks, and posts of their
+// messages) have ended, so that none starts after the request returned and
+// every message posted for the task is queued ahead of its release message;
+// from inside a callback it waits for those posts only.
+void waitForDeliveriesOfMarkedTask(void* task);
 
 }  // namespace nVQCBIND100

@@ -130,6 +130,9 @@ void controlTask(tTask* task, int32 action, tStatus2& status) {
         if (!markTaskCleared(task)) return raiseOutOfMemory(status, __LINE__);
         nVQTASKSVC100::MAPIControl130(task, action, detail, status);
         releaseMarkOfGoneTask(task, status);
+        // A callback that got past the mark test before the mark still runs:
+        // the stop returns once it has ended.
+        waitForDeliveriesOfMarkedTask(task);
         postReleaseClearedTask(task);
         return;
     }
@@ -174,6 +177,9 @@ namespace nVQCBIND100 {
 
 void forgetEventsOf(void* task) {
     if (!task) return;
+    // Release messages still queued for an earlier task at this address are
+    // that task's: they must not release a mark of this one.
+    forgetReleaseMessagesOf(task);
     releaseClearedTask(task);
     eraseSyncCallbackRecord(task);
 }
@@ -205,6 +211,7 @@ void abortTaskUnlocked(tTask* task, tStatus2& status, bool toOwnerWindow) {
     }
     nVQTASKSVC100::MAPIAbort(task, status);
     releaseMarkOfGoneTask(task, status);
+    waitForDeliveriesOfMarkedTask(task);
     manager.releaseTaskMutex(wrapper);
     if (toOwnerWindow)
         postReleaseClearedTaskToOwner(task);

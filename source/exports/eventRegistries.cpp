@@ -66,6 +66,44 @@ bool tClearedTaskSet::contains(tTaskKey task) {
     return keys_.count(task) != 0;
 }
 
+bool tClearedTaskSet::notePosted(uintptr_t window, tTaskKey task) {
+    tLockHolder hold(lock_);
+    try {
+        ++posted_[tPostedKey(window, task)].queued;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void tClearedTaskSet::unnotePosted(uintptr_t window, tTaskKey task) {
+    tLockHolder hold(lock_);
+    auto found = posted_.find(tPostedKey(window, task));
+    if (found == posted_.end()) return;
+    tPosted& posted = found->second;
+    if (posted.stale > --posted.queued) posted.stale = posted.queued;
+    if (posted.queued == 0) posted_.erase(found);
+}
+
+void tClearedTaskSet::releaseByMessage(uintptr_t window, tTaskKey task) {
+    tLockHolder hold(lock_);
+    auto found = posted_.find(tPostedKey(window, task));
+    if (found != posted_.end()) {
+        tPosted& posted = found->second;
+        const bool stale = posted.stale > 0;
+        if (stale) --posted.stale;
+        if (--posted.queued == 0) posted_.erase(found);
+        if (stale) return;
+    }
+    keys_.erase(task);
+}
+
+void tClearedTaskSet::forgetPosted(tTaskKey task) {
+    tLockHolder hold(lock_);
+    for (auto& entry : posted_)
+        if (entry.first.second == task) entry.second.stale = entry.second.queued;
+}
+
 uInt32 tSyncCallbackRegistry::getCallbackThread(tTaskKey task) {
     tLockHolder hold(lock_);
     auto found = records_.find(task);
@@ -174,11 +212,16 @@ void removeSyncCallback(void* task, int32 eventId) {
 
 namespace {
 // Posts the release message to window; a task whose message cannot be posted
-// is released at once. Without a window the message would become a thread
-// message in the application's own loop, reaching no window procedure: a
-// message that cannot be posted would leave the task muted until its next start.
+// (or noted) is released at once. Without a window the message would become
+// a thread message in the application's own loop, reaching no window
+// procedure: a message that cannot be posted would leave the task muted
+// until its next start.
 bool postReleaseTo(void* task, void* window) {
-    if (postToCallbackWindow(window, kReleaseClearedTaskMessage, reinterpret_cast<uintptr_t>(task), 0)) return true;
+    const uintptr_t windowKey = reinterpret_cast<uintptr_t>(window);
+    if (window && clearedTasks().notePosted(windowKey, keyOf(task))) {
+        if (postToCallbackWindow(window, kReleaseClearedTaskMessage, reinterpret_cast<uintptr_t>(task), 0)) return true;
+        clearedTasks().unnotePosted(windowKey, keyOf(task));
+    }
     releaseClearedTask(task);
     return false;
 }
@@ -188,6 +231,12 @@ bool postReleaseClearedTask(void* task) {
     if (!task || getCallbackThread(task) == 0) return false;
     return postReleaseTo(task, threadCallbackWindow());
 }
+
+void releaseClearedTaskByMessage(void* window, void* task) {
+    clearedTasks().releaseByMessage(reinterpret_cast<uintptr_t>(window), keyOf(task));
+}
+
+void forgetReleaseMessagesOf(void* task) { clearedTasks().forgetPosted(keyOf(task)); }
 
 void eraseSyncCallbackRecord(void* task) {
     if (task) syncCallbacks().erase(keyOf(task));

@@ -37,9 +37,26 @@ public:
     bool mark(tTaskKey task);  // false when the key could not be stored
     void release(tTaskKey task);
     bool contains(tTaskKey task);
+    // Release messages: each one posted is noted by its window and task, so
+    // that those of an earlier task at an address can be told from those of
+    // the task there now (a window's messages arrive in the order posted).
+    bool notePosted(uintptr_t window, tTaskKey task);  // false when it could not be noted
+    void unnotePosted(uintptr_t window, tTaskKey task);
+    // A release message arrived (or was drained): releases the task unless
+    // the message belonged to an earlier task at its address.
+    void releaseByMessage(uintptr_t window, tTaskKey task);
+    // The messages noted for the address so far belong to an earlier task.
+    void forgetPosted(tTaskKey task);
 
 private:
+    struct tPosted {
+        uInt32 queued;  // posted and not yet arrived
+        uInt32 stale;   // of them, the first ones to arrive, an earlier task's
+    };
+    typedef std::pair<uintptr_t, tTaskKey> tPostedKey;
+    typedef std::pair<const tPostedKey, tPosted> tPostedEntry;
     std::set<tTaskKey, std::less<tTaskKey>, tPlatformAllocator<tTaskKey>> keys_;
+    std::map<tPostedKey, tPosted, std::less<tPostedKey>, tPlatformAllocator<tPostedEntry>> posted_;
     tRegistryLock lock_;
 };
 
@@ -97,6 +114,13 @@ void removeSyncCallback(void* task, int32 eventId);
 // record whose message cannot be posted is released at once.
 bool postReleaseClearedTask(void* task);
 void eraseSyncCallbackRecord(void* task);
+// The window procedure's answer to a release message (also for one drained
+// from a window being destroyed): releases the mark unless the message was
+// posted for an earlier task at the same address.
+void releaseClearedTaskByMessage(void* window, void* task);
+// A new task at this address: release messages still queued for the address
+// belong to an earlier task and release nothing of the new one.
+void forgetReleaseMessagesOf(void* task);
 // Posts the release message to the window of the thread that owns the task's
 // synchronous callbacks, whichever thread calls; true when a message was posted.
 bool postReleaseClearedTaskToOwner(void* task);

@@ -1,7 +1,7 @@
-// A test on one task of the library, made fresh for it: capture off and no
-// failure injected at the start; at the end the journal off, allocation
-// failures stopped and the task cleared. Base is the gtest class to derive
-// from (a parameterised test passes ::testing::TestWithParam<Case>).
+// A test on one task of the library, made fresh for it and cleared at its
+// end; the isolation listener (isolation.h) puts everything else back. Base is
+// the gtest class to derive from (a parameterised test passes
+// ::testing::TestWithParam<Case>).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,14 +11,11 @@
 template <class Base = ::testing::Test>
 class tTaskTest : public Base {
 protected:
-    void SetUp() override {
-        vqsimTapSetCapture(0);
-        vqsimClearInjections();
-        ASSERT_EQ(OrvelCreateTask("", &task_), 0);
-    }
+    void SetUp() override { ASSERT_EQ(OrvelCreateTask("", &task_), 0); }
     void TearDown() override {
-        vqsimJournalEnable(0);
+        // What the test left armed must not fail the clear.
         vqsimFailAllocation(0);
+        vqsimClearInjections();
         if (task_) OrvelClearTask(task_);
     }
 

@@ -60,7 +60,7 @@ void put(uInt8* out, T value) {
 int16 rawCode(uInt32 channelKind, const tInputChannelScale& scale, uInt64 sample) {
     if (channelKind == kChannelKindDigital)
         return int16(uInt16(vqsimDigitalChannelValue(scale.signal, scale.firstLine, sample, scale.lines)));
-    if (channelKind == kChannelKindCounter) return int16(uInt16(vqsimCounterCount(scale.signal, sample)));
+    if (channelKind == kChannelKindCounter) return int16(uInt16(uInt32(counterSampleCount(scale, sample))));
     if (scale.loopback) {
         // The code nearest the level (volts) on the range the codes span (-10 V
         // to 10 V under a custom scale), at its ends beyond it.
@@ -158,9 +158,11 @@ public:
         };
         switch (format) {
         case kScaledFloat64:
-            if (kind == kChannelKindCounter) return fill(out, distance, count, first, [c](uInt64 s) {
-                return vqsimCounterValue(c, s);
-            });
+            if (kind == kChannelKindCounter) {
+                if (scale_.edgeCounting)
+                    return fill(out, distance, count, first, [this](uInt64 s) { return counterSampleCount(scale_, s); });
+                return fill(out, distance, count, first, [c](uInt64 s) { return vqsimCounterValue(c, s); });
+            }
             if (scale_.custom) {  // the raw code in volts of the full range, through the channel's scale
                 const tSavedScale& custom = *scale_.custom;
                 return fill(out, distance, count, first, [&](uInt64 s) {
@@ -196,7 +198,8 @@ public:
             }
             return;
         case kScaledCounterU32:
-            return fill(out, distance, count, first, [c](uInt64 s) { return vqsimCounterCount(c, s); });
+            return fill(out, distance, count, first,
+                        [this](uInt64 s) { return uInt32(counterSampleCount(scale_, s)); });
         case kScaledDutyCycleFrequency:
             return fill(out, distance, count, first, [c](uInt64 s) {
                 return tCounterDutyCycleAndFrequencyF64{vqsimPulseDutyCycle(c, s), vqsimPulseFrequency(c, s)};
@@ -330,6 +333,13 @@ nVQOBJRT100::tObject* readerAttribute(tReaderState& reader, uInt32 attributeID, 
 
 namespace {
 
+// Raises why a read stopped short; a finite acquisition that ended says how
+// many samples per channel were asked for and how many there were.
+void raiseReadStop(nVQSTATUS100::tStatus2& status, int32 code, uInt64 asked, uInt64 available) {
+    if (code != kVQFrameErrorAcquisitionEnded) return VQFRAME_RAISE(status, code);
+    VQFRAME_REFUSE(status, tRefusal(code).count(kReportSamplesRequested, asked).count(kReportSamplesAvailable, available));
+}
+
 // Waits for and takes up to count samples per channel in order: sink
 // (position, take, done) receives each batch without the state lock. Returns
 // the samples taken; code is why the read stopped short, or 0.
@@ -363,7 +373,7 @@ uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32&
         if (done == count) return done;
     }
     lockState();
-    r.wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
+    r.wrapper.useCount.count.fetch_add(1);  // keeps the record while the lock is let go
     while (status.isNotFatal() && haveChannels) {
         if ((code = readStopReason(r, aborts)) != 0) break;
         const float64 now = taskClockNow(r);
@@ -398,7 +408,7 @@ uInt64 takeSamples(tReaderState& reader, bool haveChannels, uInt64 count, int32&
         sleepWithStateLock(&r.changed, ms);
         --r.waiters;
     }
-    r.wrapper.useCount.fetch_sub(1);
+    r.wrapper.useCount.count.fetch_sub(1);
     unlockState();
     return done;
 }
@@ -463,7 +473,7 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
                                     });
     strategy.endScaling(count, done, status);
     samplesRead = done;
-    if (code) VQFRAME_RAISE(status, code);
+    if (code) raiseReadStop(status, code, count, done);
     if (streamAttributes && status.isNotFatal()) {
         tStateLock lock;
         reportTiming(r, first, scales.size(), *streamAttributes, status);
@@ -548,7 +558,7 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
                                         }
                                     });
     samplesRead = done;
-    if (code) VQFRAME_RAISE(status, code);
+    if (code) raiseReadStop(status, code, count, done);
 }
 
 uInt64 readerAcquired(const tTaskRecord& r) {

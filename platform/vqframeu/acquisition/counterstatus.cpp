@@ -86,20 +86,14 @@ void counterOutputAt(const tTaskRecord& r, const tChannelAttributes* set, float6
     }
 }
 
-// What a counter input reads after t seconds of its run on a counter of bits bits.
-void counterInputAt(const tChannelAttributes* set, float64 t, bool running, uInt32 bits, uInt32 id, float64& value) {
-    const float64 size = ldexp(1.0, int(bits ? bits : 32));
-    const float64 initial = numberOf(set, nVQATTRID::kCICountEdgesInitialCnt, 0.0);
-    const bool down = int32(numberOf(set, nVQATTRID::kCICountEdgesDir, kVal_CountUp)) == kVal_CountDown;
-    const float64 edges = running && t > 0.0 ? floor(t * VQSIM_COUNTER_INPUT_EDGE_RATE + 1e-9) : 0.0;
-    const bool reached = down ? edges > initial : initial + edges >= size;
+// What a counter input reads after t seconds of its run.
+void counterInputAt(const tCounterInput& input, float64 t, bool running, uInt32 id, float64& value) {
+    const float64 edges = running ? counterEdgesIn(t) : 0.0;
     if (id == nVQATTRID::kCITCReached) {
-        value = reached ? 1.0 : 0.0;
+        value = (input.down ? edges > input.initial : input.initial + edges >= input.size) ? 1.0 : 0.0;
         return;
     }
-    float64 count = fmod(down ? initial - edges : initial + edges, size);
-    if (count < 0.0) count += size;
-    value = count;
+    value = counterCountAfter(input, edges);
 }
 
 class tCounterReadBack final : public tOwnedRetrievalStrategy {
@@ -125,9 +119,7 @@ public:
         if (taskChannelCreator(*r, index).ioKind == kIoCO) {
             counterOutputAt(*r, set, t, running, id_, value);
         } else {
-            const std::wstring& physical = taskChannelPhysicalName(*r, index);
-            const tDeviceFacts* device = findDeviceFacts(physical.c_str(), physical.find(L'/'));
-            counterInputAt(set, t, running, device ? device->identity.counterBits : 32, id_, value);
+            counterInputAt(counterInputOf(set, taskChannelPhysicalName(*r, index)), t, running, id_, value);
         }
         holdCoercedNumber(attribute, value);
     }
@@ -138,6 +130,26 @@ private:
 };
 
 }  // namespace
+
+tCounterInput counterInputOf(const tChannelAttributes* set, const std::wstring& physical) {
+    tCounterInput input;
+    const tDeviceFacts* device = findDeviceFacts(physical.c_str(), physical.find(L'/'));
+    const uInt32 bits = device && device->identity.counterBits ? device->identity.counterBits : 32;
+    input.size = ldexp(1.0, int(bits));
+    input.initial = numberOf(set, nVQATTRID::kCICountEdgesInitialCnt, 0.0);
+    input.down = int32(numberOf(set, nVQATTRID::kCICountEdgesDir, kVal_CountUp)) == kVal_CountDown;
+    return input;
+}
+
+float64 counterEdgesIn(float64 seconds) {
+    return seconds > 0.0 ? floor(seconds * VQSIM_COUNTER_INPUT_EDGE_RATE + 1e-9) : 0.0;
+}
+
+float64 counterCountAfter(const tCounterInput& input, float64 edges) {
+    float64 count = fmod(input.down ? input.initial - edges : input.initial + edges, input.size);
+    if (count < 0.0) count += input.size;
+    return count;
+}
 
 bool attachCounterStatus(tTaskRecord& record) {
     for (size_t i = 0; i < taskChannelCount(record); ++i) {

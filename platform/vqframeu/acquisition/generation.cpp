@@ -223,7 +223,7 @@ void generate(tWriterState& w, uInt64 count, uInt64& written, nVQSTATUS100::tSta
     uInt64 done = 0;
     int32 code = 0;
     lockState();
-    r.wrapper.useCount.fetch_add(1);  // keeps the record while a wait lets the lock go
+    r.wrapper.useCount.count.fetch_add(1);  // keeps the record while a wait lets the lock go
     const uInt32 aborts = r.abortCount;
     const float64 timeout = r.writeTimeout.inForce;
     const float64 deadline = timeout < 0.0 ? kForever : taskClockNow(r) + timeout;
@@ -261,7 +261,7 @@ void generate(tWriterState& w, uInt64 count, uInt64& written, nVQSTATUS100::tSta
         sleepWithStateLock(&r.changed, ms);
         --r.waiters;
     }
-    r.wrapper.useCount.fetch_sub(1);
+    r.wrapper.useCount.count.fetch_sub(1);
     w.info.samplesWritten += done;
     unlockState();
     written = done;

@@ -3,6 +3,8 @@
 // every channel made from the catalogue, the channel attribute lists,
 // transactions, error contexts and verification marks, and test control.
 #include "attribute_catalogue.h"
+#include "callcontext.h"
+#include "simulation_reset.h"
 #include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
@@ -68,9 +70,17 @@ struct tAttributeClasses {
     nVQOBJRT100::tClassImplementation* observable[kAttributeKindEnd] = {};
 };
 
-const tAttributeClasses& attributeClasses() {
-    static const tAttributeClasses* classes = new tAttributeClasses();  // lives as long as the process
+// Made at the first need and kept as long as the process; each class cast
+// asks for it, so it is found with one load after that.
+std::atomic<const tAttributeClasses*> gAttributeClasses{nullptr};
+const tAttributeClasses& makeAttributeClasses() {
+    static const tAttributeClasses* classes = new tAttributeClasses();
+    gAttributeClasses.store(classes, std::memory_order_release);
     return *classes;
+}
+inline const tAttributeClasses& attributeClasses() {
+    const tAttributeClasses* classes = gAttributeClasses.load(std::memory_order_acquire);
+    return classes ? *classes : makeAttributeClasses();
 }
 
 }  // namespace
@@ -234,8 +244,6 @@ struct tSimRange : tOwnedStrategy, iRange2<T> {
     }
 };
 
-std::atomic<int32> gOpenTransactions{0};
-
 }  // namespace
 }  // namespace nVQTASKSVC100
 
@@ -282,7 +290,20 @@ struct tChannelAttributes final : iAttributeOwner {
     std::vector<tAttributeBase*> borrowed;    // held elsewhere (addBorrowedAttribute)
     std::vector<uInt32> ids;                  // the identifier of each slot
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
+    // Written by every set on the channel: room on both sides keeps its line
+    // clear of other blocks of the heap (another task's, written by its calls).
+    char roomBefore[128] = {};
     iAttributeTransaction transaction;
+    char roomAfter[128] = {};
+
+    // The slots of the scale-name attributes, found at the first look after
+    // the slots last changed (slotsChanged), so that a read, which asks for
+    // the scale name each time, visits only those; -1 when not known, more
+    // than the room when the slow way is taken.
+    static const size_t kScaleNameRoom = 4;
+    mutable uInt32 scaleNameSlots[kScaleNameRoom] = {};
+    mutable int32 scaleNameSlotCount = -1;
+    void slotsChanged() { scaleNameSlotCount = -1; }
 
     // The slot of an identifier (its first slot), or -1, found through an
     // open-addressing index of ids that grows with them.
@@ -595,6 +616,7 @@ bool addAttribute(tChannelAttributes& set, tAttributeBase* a) {
     a->owner = &set;
     set.attributes.push_back(a);
     set.ids.push_back(a->attributeID);
+    set.slotsChanged();
     return true;
 }
 
@@ -647,10 +669,17 @@ int32 forEachChannel(const tTaskRecord& r, const nVQSTRING100::tWideStringList& 
 }
 
 // Raises why the names could not be resolved: the entry that names no
-// channel with the code when there is one.
-void raiseUnresolved(int32 code, const nVQSTRING100::tCaseInsensitiveBasicString* unknown, tStatus2& status) {
-    if (unknown) VQFRAME_REFUSE(status, tRefusal(code).text(kReportChannelName, unknown->c_str(), unknown->size()));
-    else VQFRAME_RAISE(status, code);
+// channel with the code, and the task's channels, when there is one.
+void raiseUnresolved(const tTaskRecord& r, int32 code, const nVQSTRING100::tCaseInsensitiveBasicString* unknown,
+                     tStatus2& status) {
+    if (!unknown) return VQFRAME_RAISE(status, code);
+    tRefusal refusal(code);
+    refusal.text(kReportChannelName, unknown->c_str(), unknown->size());
+    refusal.names(kReportValidNames, taskChannelCount(r), [&](size_t i) {
+        const std::wstring& name = taskChannelName(r, i);
+        return std::make_pair(name.c_str(), name.size());
+    });
+    VQFRAME_REFUSE(status, refusal);
 }
 
 }  // namespace
@@ -666,7 +695,7 @@ bool resolveChannels(const tTaskRecord& r, const nVQSTRING100::tWideStringList& 
         },
         &unknown, entries);
     if (!code) return true;
-    raiseUnresolved(code, unknown, status);
+    raiseUnresolved(r, code, unknown, status);
     return false;
 }
 
@@ -708,11 +737,33 @@ private:
     std::vector<size_t> more_;
 };
 
-void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names, tAttributeList& list,
-                    tAttributeTransactionList* transactions, tStatus2& status) {
-    tTaskLock lock(task, status);
-    tTaskRecord* r = lock.record();
-    if (!r) return;
+// The attribute (and transaction) of one channel of the task for the list;
+// false when a code was raised.
+bool listChannelAttribute(const tTaskRecord& r, size_t channel, tAttributeID id, tAttributeList& list,
+                          tAttributeTransactionList* transactions, tStatus2& status) {
+    tChannelAttributes* set = taskChannelAttributes(r, channel);
+    const int32 slot = set ? set->slotOf(id) : -1;
+    if (slot < 0) {  // the channel's kind does not carry the attribute
+        VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
+        return false;
+    }
+    if (!list.push_back(set->attributes[size_t(slot)]) || (transactions && !transactions->push_back(&set->transaction))) {
+        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        return false;
+    }
+    return true;
+}
+
+void listRecordAttributes(tTaskRecord* r, tAttributeID id, const nVQSTRING100::tWideStringList& names,
+                          tAttributeList& list, tAttributeTransactionList* transactions, tStatus2& status) {
+    if (names.empty() && !names.allocationFailed() && !list.allocationFailed() &&
+        !(transactions && transactions->allocationFailed())) {
+        // No names: every channel of the task, in order, with nothing to resolve.
+        const size_t count = taskChannelCount(*r);
+        for (size_t i = 0; i < count; ++i)
+            if (!listChannelAttribute(*r, i, id, list, transactions, status)) return;
+        return;
+    }
     if (list.allocationFailed() || (transactions && transactions->allocationFailed())) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
@@ -724,22 +775,20 @@ void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStrin
             *r, names,
             [&](size_t index) -> int32 { return channels.push_back(index) ? 0 : int32(kVQFrameErrorOutOfMemory); },
             &unknown, entries)) {
-        raiseUnresolved(code, unknown, status);
+        raiseUnresolved(*r, code, unknown, status);
         return;
     }
-    for (size_t i = 0; i < channels.size(); ++i) {
-        tChannelAttributes* set = taskChannelAttributes(*r, channels[i]);
-        int32 slot = set ? set->slotOf(id) : -1;
-        if (slot < 0) {  // the channel's kind does not carry the attribute
-            VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
-            return;
-        }
-        if (!list.push_back(set->attributes[size_t(slot)]) ||
-            (transactions && !transactions->push_back(&set->transaction))) {
-            VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-            return;
-        }
-    }
+    for (size_t i = 0; i < channels.size(); ++i)
+        if (!listChannelAttribute(*r, channels[i], id, list, transactions, status)) return;
+}
+
+// In the call context of the task, its record as it is; otherwise under
+// the task's lock.
+void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names, tAttributeList& list,
+                    tAttributeTransactionList* transactions, tStatus2& status) {
+    if (tTaskRecord* r = contextRecord(task)) return listRecordAttributes(r, id, names, list, transactions, status);
+    tTaskLock lock(task, status);
+    if (tTaskRecord* r = lock.record()) listRecordAttributes(r, id, names, list, transactions, status);
 }
 
 std::atomic<bool> gEmptyListOnce{false};  // test control: the next list comes back empty without error
@@ -1132,18 +1181,44 @@ bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out)
     return held;
 }
 
+namespace {
+
+// Whether the attribute is a scale name; its value goes to out when it is a
+// non-empty one (found).
+bool isScaleName(tAttributeBase* a, std::wstring* out, bool& found) {
+    bool scaleName = false;
+    visitAttribute(a, [&](auto& typed, auto*) {
+        typedef typename std::remove_reference<decltype(typed)>::type tTyped;
+        if constexpr (std::is_same<typename tTyped::tSerialization, tScaleNameAttributeSerializationStrategy>::value) {
+            scaleName = true;
+            if (!out || typed.coercedValue.empty()) return;
+            out->assign(typed.coercedValue.c_str(), typed.coercedValue.size());
+            found = true;
+        }
+    });
+    return scaleName;
+}
+
+}  // namespace
+
 bool firstScaleName(const tChannelAttributes* set, std::wstring& out) {
+    if (!set) return false;
     bool found = false;
-    for (size_t i = 0; set && i < set->attributes.size() && !found; ++i) {
-        visitAttribute(set->attributes[i], [&](auto& typed, auto*) {
-            typedef typename std::remove_reference<decltype(typed)>::type tTyped;
-            if constexpr (std::is_same<typename tTyped::tSerialization, tScaleNameAttributeSerializationStrategy>::value) {
-                if (typed.coercedValue.empty()) return;
-                out.assign(typed.coercedValue.c_str(), typed.coercedValue.size());
-                found = true;
-            }
-        });
+    if (set->scaleNameSlotCount < 0) {
+        int32 count = 0;
+        for (size_t i = 0; i < set->attributes.size(); ++i) {
+            if (!isScaleName(set->attributes[i], nullptr, found)) continue;
+            if (size_t(count) < tChannelAttributes::kScaleNameRoom) set->scaleNameSlots[count] = uInt32(i);
+            ++count;
+        }
+        set->scaleNameSlotCount = count;
     }
+    if (size_t(set->scaleNameSlotCount) <= tChannelAttributes::kScaleNameRoom) {
+        for (int32 k = 0; k < set->scaleNameSlotCount && !found; ++k)
+            isScaleName(set->attributes[set->scaleNameSlots[k]], &out, found);
+        return found;
+    }
+    for (size_t i = 0; i < set->attributes.size() && !found; ++i) isScaleName(set->attributes[i], &out, found);
     return found;
 }
 
@@ -1286,6 +1361,7 @@ bool addBorrowedAttribute(tChannelAttributes* set, tAttributeBase* attribute) {
         set->borrowed.push_back(attribute);
         set->attributes.push_back(attribute);
         set->ids.push_back(attribute->attributeID);
+        set->slotsChanged();
     } catch (...) {
         return false;
     }
@@ -1341,10 +1417,16 @@ iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id) {
     return slot < 0 ? nullptr : set->attributes[size_t(slot)];
 }
 
+// The flag is atomic (no need of the task's own lock) and written only when
+// it changes, so that gets leave the task's lines alone.
 void verifyAttributes(tTask* task, tStatus2& status) {
     if (!frameEnter("verifyAttributes", status)) return;
-    tTaskLookup lookup(task, status);  // the flag is atomic: no need of the task's own lock
-    if (tTaskRecord* r = lookup.record()) r->attributesVerified = true;
+    auto mark = [](tTaskRecord& r) {
+        if (!r.attributesVerified.load(std::memory_order_relaxed)) r.attributesVerified = true;
+    };
+    if (tTaskRecord* r = contextRecord(task)) return mark(*r);
+    tTaskLookup lookup(task, status);
+    if (tTaskRecord* r = lookup.record()) mark(*r);
 }
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
@@ -1361,22 +1443,26 @@ void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::t
     listAttributes(task, id, channelNames, attributes, &transactions, status);
 }
 
+// A transaction's count is written only in calls on its task, one at a time
+// (the task's lock): a load and a store, no locked add. The open
+// transactions are counted by the thread that began them.
 void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     if (!frameEnter("beginAttributeTransaction", status)) return;
-    for (iAttributeTransaction* t : transactions) {
-        t->open.fetch_add(1);
-        ++gOpenTransactions;
-    }
+    for (iAttributeTransaction* t : transactions)
+        t->open.store(t->open.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (!transactions.empty()) countOpenTransactions(int64(transactions.size()));
 }
 
 void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     if (!frameEnter("endAttributeTransaction", status)) return;
+    int64 ended = 0;
     for (iAttributeTransaction* t : transactions) {
-        int32 open = t->open.load();
-        while (open > 0 && !t->open.compare_exchange_weak(open, open - 1)) {
-        }
-        if (open > 0) --gOpenTransactions;
+        const int32 open = t->open.load(std::memory_order_relaxed);
+        if (open <= 0) continue;
+        t->open.store(open - 1, std::memory_order_relaxed);
+        ++ended;
     }
+    if (ended) countOpenTransactions(-ended);
 }
 
 void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
@@ -1400,6 +1486,15 @@ void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRI
 
 void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
     if (!frameEnter("setAttributeStateNotVerified", status)) return;
+    // Marked already (and unverified, or running): only the count of marks
+    // changes, which only calls on the task write.
+    if (tTaskRecord* r = contextRecord(task)) {
+        const int32 state = __atomic_load_n(&r->state, __ATOMIC_RELAXED);
+        if (!r->attributesVerified.load() && (state == kTaskUnverified || state == kTaskRunning)) {
+            __atomic_store_n(&r->notVerifiedMarks, r->notVerifiedMarks + 1, __ATOMIC_RELAXED);
+            return;
+        }
+    }
     tTaskLock lock(task, status);
     if (tTaskRecord* r = lock.record()) {
         r->attributesVerified = false;
@@ -1622,6 +1717,7 @@ int32 vqsimChannelAttributeReplaceWithWrongClass(void* task, int32 channel, uInt
         replacement->state = kAttributeStateSet;
         set.release(a);
         a = replacement;
+        set.slotsChanged();
         return 0;
     });
 }
@@ -1630,6 +1726,7 @@ int32 vqsimChannelAttributeRemove(void* task, int32 channel, uInt32 id) {
     return onAttribute(task, channel, id, [&](tChannelAttributes& set, size_t slot) {
         set.release(set.attributes[slot]);
         set.attributes[slot] = nullptr;
+        set.slotsChanged();
         return 0;
     });
 }
@@ -1646,7 +1743,7 @@ int32 vqsimChannelLock(void* task, int32 channel, int32 locked) {
 
 void vqsimAttributeListEmptyOnce(void) { gEmptyListOnce = true; }
 
-int32 vqsimOpenAttributeTransactions(void) { return gOpenTransactions.load(); }
+int32 vqsimOpenAttributeTransactions(void) { return int32(openTransactionsOfEveryThread()); }
 
 int32 vqsimTaskAttributesVerified(void* task) {
     tStateLock lock;
@@ -1722,6 +1819,7 @@ int32 vqsimAttributeAdd(void* task, int32 where, uInt32 id, int32 kind) {
         if (slot >= 0) {  // in place of a removed one
             a->owner = set;
             set->attributes[size_t(slot)] = a;
+            set->slotsChanged();
         } else {
             addAttribute(*set, a);
         }
@@ -1761,3 +1859,5 @@ bool channelKindListed(const char* kinds, const tCreatorRow& creator) {
 }
 
 }  // namespace nVQTASKSVC100
+
+void nVQTASKSVC100::resetAttributeControl() { gEmptyListOnce = false; }

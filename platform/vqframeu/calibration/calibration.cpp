@@ -631,12 +631,22 @@ void vqsimCalReset(void) {
         m.connections.clear();
         m.manualClock = false;
         m.manualSeconds = 0;
+        m.nextHandle = 1;
         return int32(0);
     });
     for (const std::wstring& device : known) {
         forgetDeviceNumber(device, nVQATTRID::kSelfCalLastTemp);
         forgetDeviceNumber(device, nVQATTRID::kExtCalLastTemp);
     }
+}
+
+int32 vqsimCalOpenSessions(void) {
+    int32 open = 0;
+    withModel([&](tCalModel& m) {
+        for (const auto& entry : m.devices) open += entry.second.session != 0 ? 1 : 0;
+        return int32(0);
+    });
+    return open;
 }
 
 int32 vqsimCalCallCount(void) {

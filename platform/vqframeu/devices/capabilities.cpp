@@ -222,9 +222,11 @@ bool wideName(const char* name, tWide& out) {
 // Raises code; a name that names no device or physical channel is named in
 // the report.
 void raiseForOwner(nVQSTATUS100::tStatus2& status, int32 code, const tWide& name) {
-    if (code == kVQFrameErrorUnknownDevice)
-        VQFRAME_REFUSE(status, tRefusal(code).text(kReportDevice, name.c_str(), name.size()));
-    else if (code == kVQFrameErrorUnknownPhysicalChannel)
+    if (code == kVQFrameErrorUnknownDevice) {
+        tRefusal refusal(code);
+        refusal.text(kReportDevice, name.c_str(), name.size());
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, true));
+    } else if (code == kVQFrameErrorUnknownPhysicalChannel)
         VQFRAME_REFUSE(status, tRefusal(code).text(kReportValueGiven, name.c_str(), name.size()));
     else
         VQFRAME_RAISE(status, code);

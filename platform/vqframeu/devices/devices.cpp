@@ -323,7 +323,10 @@ bool deviceFactText(const tDeviceFacts& d, uInt32 id, std::wstring& text) {
 bool deviceFactNames(const tDeviceFacts& d, uInt32 id, std::vector<std::wstring>& names) {
     names.clear();
     switch (id) {
-    case nVQATTRID::kDevAIPhysicalChans: numbered(d, L"ai", d.analogInputs, names); return true;
+    case nVQATTRID::kDevAIPhysicalChans:  // the built-in temperature sensor is an analog input too
+        numbered(d, L"ai", d.analogInputs, names);
+        if (d.tempSensor) names.push_back(std::wstring(d.name) + L"/" + kTempSensor);
+        return true;
     case nVQATTRID::kDevAOPhysicalChans: numbered(d, L"ao", d.analogOutputs, names); return true;
     case nVQATTRID::kDevCIPhysicalChans:
     case nVQATTRID::kDevCOPhysicalChans: numbered(d, L"ctr", d.counters, names); return true;
@@ -624,7 +627,11 @@ std::string deviceFactsMarkdown() {
     }
     md += "- `port<p>`: line k carries bit k of the port value 37(p + 1) + 11j; a channel of lines reads its lines "
           "from its first one up (a line channel one bit).\n"
-          "- `ctr<n>`: a count of 1000(n + 1) + 3j (a float64 read 1000(n + 1) + j/4); "
+          "- `ctr<n>`: a counter input counts the 1000 edges a second of its input from its initial count, in its "
+          "count direction, modulo 2^32: sample j of a run clocked at r reads the count after floor(1000j / r) "
+          "edges, a read without a sample clock the count at the moment of the read; either is what `CICount` "
+          "reports at that moment. A float64 read of an edge-counting channel gives the same count, of another "
+          "counter input 1000(n + 1) + j/4; "
           "pulses of 100(n + 1) + j Hz at a duty cycle of (n + 1)/16 + (j mod 16)/512, high for (n + 1)/2 + j/8 s "
           "and low for (n + 1)/4 + j/16 s.\n";
     return md;

@@ -11,6 +11,7 @@
 
 #include "device_facts.h"
 #include "services_internal.h"
+#include "simulation_reset.h"
 #include "switch_model.h"
 #include "task_internal.h"
 #include "vqattribute_ids.h"
@@ -52,7 +53,9 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
         code = kVQFrameErrorOutOfMemory;
     }
     if (code == kVQFrameErrorUnknownDevice) {
-        VQFRAME_REFUSE(status, tRefusal(code).text(kReportDevice, device.c_str(), device.size()));
+        tRefusal refusal(code);
+        refusal.text(kReportDevice, device.c_str(), device.size());
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, false));
         return;
     }
     if (code) {
@@ -102,7 +105,9 @@ bool requireDevicePart(const nVQSTRING100::tCaseInsensitiveBasicString& name, nV
         return false;
     }
     if (!deviceExists(device)) {
-        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, device.c_str(), device.size()));
+        tRefusal refusal(kVQFrameErrorUnknownDevice);
+        refusal.text(kReportDevice, device.c_str(), device.size());
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, false));
         return false;
     }
     if (slash == name.size()) return true;
@@ -316,6 +321,8 @@ int32 storeDeviceNumber(const std::wstring& device, uInt32 id, float64 value) {
 void forgetDeviceNumber(const std::wstring& device, uInt32 id) {
     gDeviceProperties.erase(device.c_str(), device.size(), id);
 }
+
+void resetDeviceProperties() { gDeviceProperties.clear(); }
 
 void propertyGet(const nVQSTRING100::tCaseInsensitiveBasicString& device, const tPropertyRow& row, uInt32& value,
                  nVQSTATUS100::tStatus2& status) {

@@ -4,6 +4,7 @@
 
 #include "device_facts.h"
 #include "services_internal.h"
+#include "simulation_reset.h"
 #include "task_internal.h"
 #include "vqframe_services.h"
 #include "vqsim.h"
@@ -599,8 +600,7 @@ void MAPISwitchDisconnectAll(const nVQSTRING100::tCaseInsensitiveBasicString& de
 }  // namespace nVQTASKSVC100
 
 // ---- Test control ----
-extern "C" void vqsimSwitchReset(void) {
-    using namespace nVQTASKSVC100;
+void nVQTASKSVC100::resetSwitches() {
     tSwitchLock lock;
     if (gSwitches) gSwitches->clear();
 }

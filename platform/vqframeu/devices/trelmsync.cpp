@@ -5,6 +5,7 @@
 // its automatic configuration configures every cable between their ports, its
 // search finds the configured connections among them whose cable is gone.
 #include "services_internal.h"
+#include "simulation_reset.h"
 #include "task_internal.h"
 #include "vqframe_services.h"
 #include "vqsim.h"
@@ -229,7 +230,9 @@ int32 vqsimTrelmSyncConfiguredCount(void) {
     return gSync ? int32(gSync->configured.size()) : 0;
 }
 
-void vqsimTrelmSyncReset(void) {
+}  // extern "C"
+
+void nVQTASKSVC100::resetChassisSync() {
     tSyncLock lock;
     if (gSync) {
         gSync->cables.clear();
@@ -237,5 +240,3 @@ void vqsimTrelmSyncReset(void) {
         gSync->sessions.clear();
     }
 }
-
-}  // extern "C"

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "simulation_reset.h"
 #include "task_internal.h"
 #include "vqattribute_names.h"
 #include "vqframe_errres.h"
@@ -44,7 +45,23 @@ struct tLanguageText {
     nVQSTRING100::tCaseInsensitiveBasicString text;
 };
 
+// Texts of the other languages, made on first use and kept until a reset.
+tLanguageText* gMade[sizeof kStatusTexts / sizeof kStatusTexts[0]][6] = {};
+SRWLOCK gMadeLock = SRWLOCK_INIT;
+
 }  // namespace
+
+void resetStatusTexts() {
+    AcquireSRWLockExclusive(&gMadeLock);
+    for (auto& row : gMade)
+        for (tLanguageText*& slot : row) {
+            if (!slot) continue;
+            slot->~tLanguageText();
+            _memDelete(slot);
+            slot = nullptr;
+        }
+    ReleaseSRWLockExclusive(&gMadeLock);
+}
 
 void propertyText(uInt32 id, wchar_t (&out)[kPropertyTextSize]) {
     int n = swprintf(out, kPropertyTextSize, L"0x%X", id);
@@ -64,12 +81,9 @@ const wchar_t* MAPIGetStatusString(int32 code, int32 language, nVQSTATUS100::tSt
     for (const tStatusText& entry : kStatusTexts) {
         if (entry.code != code) continue;
         if (language == kStatusStringDefault) return entry.text;
-        // Texts of the other languages are made once and kept for the process.
-        static tLanguageText* made[sizeof kStatusTexts / sizeof kStatusTexts[0]][6] = {};
-        static SRWLOCK lock = SRWLOCK_INIT;
         size_t index = size_t(&entry - kStatusTexts);
-        AcquireSRWLockExclusive(&lock);
-        tLanguageText*& slot = made[index][language];
+        AcquireSRWLockExclusive(&gMadeLock);
+        tLanguageText*& slot = gMade[index][language];
         if (!slot) {
             void* memory = _memNewUsingCRT(sizeof(tLanguageText), 0, nullptr);
             if (memory) {
@@ -78,7 +92,7 @@ const wchar_t* MAPIGetStatusString(int32 code, int32 language, nVQSTATUS100::tSt
             }
         }
         const wchar_t* text = slot && !slot->text.allocationFailed() ? slot->text.c_str() : nullptr;
-        ReleaseSRWLockExclusive(&lock);
+        ReleaseSRWLockExclusive(&gMadeLock);
         if (!text) VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return text;
     }
@@ -105,6 +119,7 @@ const tKeyLabel kKeyLabels[] = {
     {314, L"Device Count"},    {414, L"Entries Found"},   {415, L"Array Size"},
     {520, L"Channel Name"},    {521, L"Maximum Value"},   {522, L"Minimum Value"},      {523, L"Device"},    {64, L"Scale Name"},
     {530, L"Resource"},        {531, L"Held by Task"},
+    {524, L"Valid Names"},     {525, L"Samples Available"}, {526, L"Name in Use"},
 };
 
 bool appendText(tCaseInsensitiveBasicString& out, const wchar_t* text, tStatus2& status) {

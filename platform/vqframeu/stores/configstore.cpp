@@ -10,6 +10,7 @@
 //
 // Lock order: the state lock may be held when the store lock is taken, never
 // the other way round.
+#include "simulation_reset.h"
 #include "task_internal.h"
 #include "vqframe_config.h"
 #include "vqframe_saved_internal.h"
@@ -303,9 +304,10 @@ tEntry* findEntry(std::vector<tEntry>& entries, int32 kind, const std::wstring& 
 }
 
 // Runs body on the store's entries under the store lock; writes them back
-// when body returns true and raised nothing.
+// when body returns true and raised nothing. A save refused because the name
+// is in use names the name (clash) and the option that replaces it.
 template <class Body>
-void changeStore(nVQSTATUS100::tStatus2& status, Body body) {
+void changeStore(nVQSTATUS100::tStatus2& status, Body body, const std::wstring* clash = nullptr) {
     int32 code = 0;
     try {
         tStoreLock lock;
@@ -315,6 +317,14 @@ void changeStore(nVQSTATUS100::tStatus2& status, Body body) {
         if (code > 0) code = writeStore(entries);
     } catch (...) {
         code = kVQFrameErrorOutOfMemory;
+    }
+    if (code == kVQFrameErrorNameInUse && clash) {
+        static const wchar_t kOverwrite[] = L" (a save with Orvel_Val_Save_Overwrite in its options replaces it)";
+        wchar_t text[128];
+        swprintf(text, sizeof text / sizeof text[0], L"%.*ls%ls", int(clash->size() < 60 ? clash->size() : 60),
+                 clash->c_str(), kOverwrite);
+        VQFRAME_REFUSE(status, tRefusal(code).text(kReportNameInUse, text, wcslen(text)));
+        return;
     }
     if (code < 0) VQFRAME_RAISE(status, code);
 }
@@ -593,7 +603,8 @@ void saveEntry(const nVQSTRING100::tCaseInsensitiveBasicString& author, uInt32 o
     }
     entry.allowEditing = allowEditing != 0;
     entry.allowDeletion = allowDeletion != 0;
-    changeStore(status, [&](std::vector<tEntry>& entries) { return putEntry(entries, entry, overwrite != 0); });
+    changeStore(
+        status, [&](std::vector<tEntry>& entries) { return putEntry(entries, entry, overwrite != 0); }, &entry.name);
 }
 
 }  // namespace
@@ -657,6 +668,7 @@ void MAPISaveScale(const nVQSTRING100::tCaseInsensitiveBasicString& scaleName,
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
     }
+    std::wstring clash;
     changeStore(status, [&](std::vector<tEntry>& entries) -> int32 {
         const tEntry* source = isCreated ? &created : findEntry(entries, kEntryScale, wide(scaleName));
         if (!source) return kVQFrameErrorSavedItemNotFound;
@@ -666,9 +678,10 @@ void MAPISaveScale(const nVQSTRING100::tCaseInsensitiveBasicString& scaleName,
         entry.allowEditing = allowInteractiveEditing != 0;
         entry.allowDeletion = allowInteractiveDeletion != 0;
         savedAs = entry.name;
+        clash = entry.name;
         // A saved scale saved again under its own name is always allowed.
         return putEntry(entries, entry, overwrite != 0 || (!isCreated && sameName(entry.name, source->name)));
-    });
+    }, &clash);
     if (status.isNotFatal() && !saveAs.assign(savedAs.c_str(), savedAs.size()))
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
@@ -814,4 +827,10 @@ int32 vqsimStoreGlobalChannel(const char* name) {
     if (!ansiToWide(name, entry.name) || entry.name.empty()) return kVQFrameErrorSavedItemNotFound;
     return storeEntry(entry);
 }
+}
+
+void nVQTASKSVC100::resetConfigStore() {
+    tStoreLock lock;
+    if (gDirectoryOverride) gDirectoryOverride->clear();
+    gFailedWrites = 0;
 }

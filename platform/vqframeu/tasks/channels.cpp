@@ -413,6 +413,82 @@ void holdChosenRange(tChannel& c, const tChosenRange& chosen) {
     holdCoercedF64(c.attributes.get(), nVQATTRID::kAIRngLow, chosen.low);
 }
 
+// The physical channels of a device that a creation takes, as ranges
+// ("Dev1/ai0:15", "Dev1/port0/line0:7").
+void channelsOfKind(const tDeviceFacts& d, const tCreatorRow& creator, std::vector<std::wstring>& out) {
+    const std::wstring device = std::wstring(d.name) + L"/";
+    auto range = [&](const std::wstring& what, uInt32 n) {
+        if (n) out.push_back(device + what + (n == 1 ? L"0" : L"0:" + std::to_wstring(n - 1)));
+    };
+    switch (creator.ioKind) {
+    case kIoAI:
+        if (creator.flags & kCreateBuiltInSensor) {
+            if (d.tempSensor) out.push_back(device + L"_internalTemp");
+        } else if (!(creator.flags & kCreateTEDS) || d.tedsInputs) {
+            range(L"ai", d.analogInputs);
+        }
+        break;
+    case kIoAO: range(L"ao", d.analogOutputs); break;
+    case kIoDI:
+    case kIoDO:
+        range(L"port", d.ports);
+        for (uInt32 port = 0; port < d.ports; ++port) range(L"port" + std::to_wstring(port) + L"/line", d.linesPerPort);
+        break;
+    default: range(L"ctr", d.counters); break;
+    }
+}
+
+// Why a physical channel name names nothing a creation takes: a device that
+// does not exist (-200473, with the devices that have channels of its kind),
+// or no such channel of the device (-200480, with the device's channels of
+// its kind; a name without a device part, with every device's).
+tRefusal unknownPhysicalChannel(const tCreatorRow& creator, const nVQSTRING100::tCaseInsensitiveBasicString& given) {
+    try {
+        const wchar_t* p = given.c_str();
+        size_t n = given.size();
+        if (n && *p == L'/') ++p, --n;
+        const wchar_t* slash = wmemchr(p, L'/', n);
+        const tDeviceFacts* named = slash ? findDeviceFacts(p, size_t(slash - p)) : nullptr;
+        std::vector<std::wstring> valid;
+        auto at = [&](size_t i) { return std::make_pair(valid[i].c_str(), valid[i].size()); };
+        if (slash && !named) {
+            for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd(); ++d) {
+                std::vector<std::wstring> of;
+                channelsOfKind(*d, creator, of);
+                if (!of.empty()) valid.push_back(d->name);
+            }
+            tRefusal refusal(kVQFrameErrorUnknownDevice);
+            refusal.text(kReportValueGiven, given.c_str(), given.size()).text(kReportDevice, p, size_t(slash - p));
+            return refusal.names(kReportValidNames, valid.size(), at);
+        }
+        for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd(); ++d)
+            if (!named || d == named) channelsOfKind(*d, creator, valid);
+        tRefusal refusal(kVQFrameErrorUnknownPhysicalChannel);
+        refusal.text(kReportValueGiven, given.c_str(), given.size());
+        return refusal.names(kReportValidNames, valid.size(), at);
+    } catch (...) {
+        return tRefusal(kVQFrameErrorOutOfMemory);
+    }
+}
+
+}  // namespace
+
+tRefusal& withDeviceNames(tRefusal& refusal, bool switches) {
+    const wchar_t* names[kMostNamesListed + 1];
+    size_t count = 0, all = 0;
+    for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd(); ++d) {
+        if (d->switchChannels && !switches) continue;
+        if (count < sizeof names / sizeof names[0]) names[count++] = d->name;
+        ++all;
+    }
+    return refusal.names(kReportValidNames, all, [&](size_t i) {
+        const wchar_t* name = i < count ? names[i] : L"";
+        return std::make_pair(name, wcslen(name));
+    });
+}
+
+namespace {
+
 // Builds the channel records of one creation, in order, until the first
 // physical channel that cannot be made; returns that failure.
 tRefusal buildChannels(const tCreatorRow& creator, const tTaskChannels& have,
@@ -470,15 +546,14 @@ tRefusal buildChannels(const tCreatorRow& creator, const tTaskChannels& have,
     };
     if (port) {
         std::vector<tPhysicalChannel> lines;
-        for (const auto& r : resolved) {
-            if (r.empty()) return tRefusal(kVQFrameErrorUnknownPhysicalChannel);
-            lines.insert(lines.end(), r.begin(), r.end());
+        for (size_t i = 0; i < resolved.size(); ++i) {
+            if (resolved[i].empty()) return unknownPhysicalChannel(creator, entries[i]);
+            lines.insert(lines.end(), resolved[i].begin(), resolved[i].end());
         }
         return add(std::move(lines), filtered(physical));
     }
     for (size_t i = 0; i < resolved.size(); ++i) {
-        if (resolved[i].empty())
-            return tRefusal(kVQFrameErrorUnknownPhysicalChannel).text(kReportValueGiven, entries[i].c_str(), entries[i].size());
+        if (resolved[i].empty()) return unknownPhysicalChannel(creator, entries[i]);
         for (const tPhysicalChannel& p : resolved[i])
             if (tRefusal failed = add(std::vector<tPhysicalChannel>{p}, p.name)) return failed;
     }
@@ -629,7 +704,10 @@ void loopbackLevel(const std::wstring& input, bool& looped, float64& level) {
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
     for (const tChannel& c : channels.channels) {
         if (!isInput(c.creator->ioKind) || channelKindOf(c.creator->ioKind) != channelKind) continue;
-        tInputChannelScale scale{-10.0, 10.0, uInt32(c.physical.size())};
+        tInputChannelScale scale;
+        scale.minVal = -10.0;
+        scale.maxVal = 10.0;
+        scale.lines = uInt32(c.physical.size());
         if (!c.physical.empty()) physicalSignal(c.physical.front(), scale.signal, scale.firstLine);
         if (channelKind == kChannelKindAnalog && !c.physical.empty() && c.physical.front().kind == kPhysAI)
             loopbackLevel(c.physical.front().name, scale.loopback, scale.level);
@@ -642,6 +720,14 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
         if (limitAttributes(c.creator->ioKind, minID, maxID)) {
             attributeF64(c.attributes.get(), minID, scale.minVal);
             attributeF64(c.attributes.get(), maxID, scale.maxVal);
+        }
+        if (c.creator->ioKind == kIoCI && !c.physical.empty()) {
+            // Its count is the one CICount reports, at each sample's moment.
+            const tTaskRecord& r = channels.record;
+            scale.count = counterInputOf(c.attributes.get(), c.physical.front().name);
+            scale.edgeCounting = strcmp(c.creator->measurement, "CICountEdges") == 0;
+            if (r.timing.mode != kTimingOnDemand && r.timing.rate > 0.0) scale.samplePeriod = 1.0 / r.timing.rate;
+            else if (r.state == kTaskRunning) scale.readSeconds = clockedTime(r, taskClockNow(r));
         }
         out.push_back(scale);
     }
@@ -1007,6 +1093,14 @@ bool taskChannelNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& 
 bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& names) {
     if (const std::wstring* device = watchdogDevice(record))
         if (!appendName(names, *device)) return false;
+    std::vector<std::wstring> switches;
+    try {
+        if (!scanListDevices(record, switches)) return false;
+    } catch (...) {
+        return false;
+    }
+    for (const std::wstring& device : switches)
+        if (!appendName(names, device)) return false;
     if (!record.channels) return true;
     for (const tChannel& c : record.channels->channels)
         for (const tPhysicalChannel& p : c.physical) {

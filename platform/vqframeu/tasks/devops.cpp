@@ -8,6 +8,7 @@
 #include "device_facts.h"
 #include "devops_internal.h"
 #include "services_internal.h"
+#include "simulation_reset.h"
 #include "switch_model.h"
 #include "vqsim.h"
 
@@ -146,7 +147,9 @@ void countDeviceOperation(const char* operation, int which, const nVQSTRING100::
     if (!frameEnter(operation, status)) return;
     std::wstring known;
     if (!findAnyDevice(name, known)) {
-        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, name.c_str(), name.size()));
+        tRefusal refusal(kVQFrameErrorUnknownDevice);
+        refusal.text(kReportDevice, name.c_str(), name.size());
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, true));
         return;
     }
     if (int32 code = codeOf([&] {
@@ -177,6 +180,24 @@ int32 scanEnterRun(tTaskRecord& record) {
     tTaskOperations* ops = record.operations;
     if (!ops || ops->scanList.empty()) return 0;
     return connectScanStep(ops->scanList, ops->scanConnected);
+}
+
+bool scanListDevices(const tTaskRecord& record, std::vector<std::wstring>& out) {
+    const tTaskOperations* ops = record.operations;
+    if (!ops || ops->scanList.empty()) return true;
+    return codeOf([&] {
+               std::vector<tSwitchConnection> connections;
+               const nVQSTRING100::tCaseInsensitiveBasicString list(ops->scanList.c_str(), ops->scanList.size());
+               if (list.allocationFailed()) return int32(kVQFrameErrorOutOfMemory);
+               // The list was checked when the task was made; a topology changed since names the same switches.
+               parseSwitchConnections(list, connections);
+               for (const tSwitchConnection& c : connections) {
+                   bool known = false;
+                   for (const std::wstring& name : out) known = known || name == c.device->name;
+                   if (!known) out.push_back(c.device->name);
+               }
+               return int32(0);
+           }) == 0;
 }
 
 void scanLeaveRun(tTaskRecord& record) {
@@ -454,4 +475,10 @@ int32 vqsimDeviceOperationCount(const char* device, int32 selfTest) {
     auto found = counts->find(canonical);
     return found == counts->end() ? 0 : found->second;
 }
+}
+
+void nVQTASKSVC100::resetDeviceOperationCounts() {
+    tStateLock lock;
+    for (std::map<std::wstring, int32>* counts : gDeviceOperations)
+        if (counts) counts->clear();
 }

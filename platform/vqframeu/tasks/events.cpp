@@ -8,7 +8,10 @@
 // holds a reference to its registration, so an action that is unregistered
 // (or whose task is destroyed) while its fire waits stays alive until the
 // firing thread is done with it; a fire whose registration was removed is
-// skipped.
+// skipped, and so is a fire counted in a run that has since been stopped or
+// aborted. A destroy, a stop and an abort return once the firing thread is no
+// longer firing an event of their task, so none of its run fires after them.
+#include "simulation_reset.h"
 #include "task_internal.h"
 #include "vqframe_events.h"
 #include "vqsim.h"
@@ -102,7 +105,21 @@ struct tFire {
     tRegistration* reg;  // one reference held
     uInt64 count;
     int32 code;  // done events: the status the task ended with
+    uInt32 run;  // the run it was counted in; kAnyRun for a fire on demand
 };
+constexpr uInt32 kAnyRun = 0xFFFFFFFFu;
+
+// Whether the fire's run still runs: a stop or an abort since it was counted
+// drops it. Read with the state lock's shared side.
+bool runGoesOn(const tFire& fire) {
+    if (fire.run == kAnyRun) return true;
+    nVQSTATUS100::tStatus2 status;
+    tTaskLookup lookup(fire.reg->task, status);
+    const tTaskRecord* r = lookup.record();
+    const bool goesOn = r && r->state == kTaskRunning && r->runCount == fire.run;
+    status.clear();
+    return goesOn;
+}
 
 SRWLOCK gQueueLock = SRWLOCK_INIT;
 CONDITION_VARIABLE gQueueChanged = CONDITION_VARIABLE_INIT;
@@ -113,6 +130,8 @@ DWORD gFiringThreadId = 0;
 HANDLE gFiringThread = nullptr;
 HANDLE gClockThread = nullptr;
 CONDITION_VARIABLE gClockWake = CONDITION_VARIABLE_INIT;  // with the state lock
+// Test control: both threads end (under the queue lock and the state lock).
+bool gThreadsEnd = false;
 
 // Notes a delivery in the users' trace when the capture library is loaded
 // (the library loads it while capture is on); without it, nothing.
@@ -140,7 +159,7 @@ void traceDelivery(const tRegistration& reg, const tFire& fire) {
 
 void fireOne(const tFire& fire) {
     tRegistration* reg = fire.reg;
-    if (reg->removed.load()) return;
+    if (reg->removed.load() || !runGoesOn(fire)) return;
     traceDelivery(*reg, fire);
     uInt64 count = fire.count;
     switch (reg->kind) {
@@ -167,7 +186,8 @@ void fireOne(const tFire& fire) {
 DWORD WINAPI firingThread(void*) {
     AcquireSRWLockExclusive(&gQueueLock);
     for (;;) {
-        while (gQueue->empty()) SleepConditionVariableSRW(&gQueueChanged, &gQueueLock, INFINITE, 0);
+        while (gQueue->empty() && !gThreadsEnd) SleepConditionVariableSRW(&gQueueChanged, &gQueueLock, INFINITE, 0);
+        if (gQueue->empty()) break;
         tFire fire = gQueue->front();
         gQueue->pop_front();
         gFiring = true;
@@ -180,15 +200,17 @@ DWORD WINAPI firingThread(void*) {
         gFiringTask = nullptr;
         WakeAllConditionVariable(&gQueueChanged);
     }
+    ReleaseSRWLockExclusive(&gQueueLock);
+    return 0;
 }
 
 // Under the state lock (the queue lock is taken after it, never before).
-void queueFire(tRegistration* reg, uInt64 count, int32 code) {
+void queueFire(tRegistration* reg, uInt64 count, int32 code, uInt32 run) {
     reg->refs.fetch_add(1);
     AcquireSRWLockExclusive(&gQueueLock);
     bool queued = false;
     try {
-        gQueue->push_back(tFire{reg, count, code});
+        gQueue->push_back(tFire{reg, count, code, run});
         queued = true;
     } catch (...) {  // a full queue loses the fire
     }
@@ -249,12 +271,12 @@ bool countEvents() {
             if (reg->kind == kKindEveryN) {
                 uInt64 blocks = samplesSoFar(*r) / reg->nSamples;
                 if (blocks > reg->blocksFired) {
-                    queueFire(reg, blocks - reg->blocksFired, 0);
+                    queueFire(reg, blocks - reg->blocksFired, 0, r->runCount);
                     reg->blocksFired = blocks;
                 }
             } else if (!reg->doneFired && finiteRunEnded(*r)) {
                 reg->doneFired = true;
-                queueFire(reg, 1, takeInjectedDone(reg->task));
+                queueFire(reg, 1, takeInjectedDone(reg->task), r->runCount);
             }
         }
     }
@@ -263,10 +285,11 @@ bool countEvents() {
 
 DWORD WINAPI clockThread(void*) {
     tStateLock lock;
-    for (;;) {
+    while (!gThreadsEnd) {
         DWORD wait = countEvents() ? 10 : INFINITE;
         sleepWithStateLock(&gClockWake, wait);
     }
+    return 0;
 }
 
 // Under the state lock: the queue and both threads, made on first use.
@@ -413,11 +436,43 @@ void dropTaskEvents(tTask* task) {
         }
     }
     releaseAll(dropped);
-    // A destroyed task's action runs no more once the destroy returned: wait
-    // for a firing in progress (not when the destroy comes from inside it).
+    // A destroyed task's action runs no more once the destroy returned.
+    waitForFiringOf(task);
+}
+
+void waitForFiringOf(tTask* task) {
+    // Not when the request comes from inside the firing: it would wait on itself.
     if (GetCurrentThreadId() == gFiringThreadId) return;
     AcquireSRWLockExclusive(&gQueueLock);
     while (gFiring && gFiringTask == task) SleepConditionVariableSRW(&gQueueChanged, &gQueueLock, INFINITE, 0);
+    ReleaseSRWLockExclusive(&gQueueLock);
+}
+
+void resetEvents() {
+    HANDLE threads[2];
+    {
+        tStateLock lock;
+        if (gInjectedDone) gInjectedDone->clear();
+        AcquireSRWLockExclusive(&gQueueLock);
+        gThreadsEnd = true;
+        WakeAllConditionVariable(&gQueueChanged);
+        ReleaseSRWLockExclusive(&gQueueLock);
+        WakeAllConditionVariable(&gClockWake);
+        threads[0] = gFiringThread;
+        threads[1] = gClockThread;
+    }
+    // The firing thread fires what is queued first. Ending them ends the
+    // library's state of those threads too, as in a process that made none.
+    for (HANDLE thread : threads) {
+        if (!thread) continue;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    tStateLock lock;
+    AcquireSRWLockExclusive(&gQueueLock);
+    gThreadsEnd = false;
+    gFiringThread = gClockThread = nullptr;
+    gFiringThreadId = 0;
     ReleaseSRWLockExclusive(&gQueueLock);
 }
 
@@ -432,7 +487,7 @@ int32 vqsimFireSignalEvent(void* handle, uInt64 count) {
     if (!findLiveTask(static_cast<tTask*>(handle))) return kVQFrameErrorInvalidTask;
     for (tRegistration* reg = gRegistrations; reg; reg = reg->next) {
         if (reg->task == handle && reg->kind == kKindSignal) {
-            queueFire(reg, count, 0);
+            queueFire(reg, count, 0, kAnyRun);
             return 0;
         }
     }

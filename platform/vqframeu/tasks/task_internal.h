@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <stdio.h>
+#include <wchar.h>
+
 #include <atomic>
 
 #include <string>
@@ -20,7 +23,15 @@ namespace nVQTASKSVC100 {
 // already holds an error, then applies a status injected for this operation:
 // an injected error is raised and the call must return (false); an injected
 // warning is raised and the call goes on (true).
-bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status);
+// The journal switch and the number of injected statuses waiting (taskops.cpp).
+extern std::atomic<bool> gJournalOn;
+extern std::atomic<int32> gInjectionCount;
+bool frameEnterWatched(const char* operation, nVQSTATUS100::tStatus2& status);
+inline bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {
+    if (gJournalOn.load(std::memory_order_relaxed) || gInjectionCount.load(std::memory_order_relaxed) != 0)
+        return frameEnterWatched(operation, status);
+    return status.isNotFatal();
+}
 // Raises code by the merge rule with the component "vqframeu".
 void frameRaise(nVQSTATUS100::tStatus2& status, int32 code, const char* file, uInt32 line);
 #define VQFRAME_RAISE(status, code) ::nVQTASKSVC100::frameRaise((status), (code), __FILE__, __LINE__)
@@ -42,7 +53,12 @@ enum tReportKey : uInt32 {
     kReportDevice = 523,
     kReportResource = 530,     // a device's resource: a physical channel or a timing engine
     kReportHoldingTask = 531,  // the task that holds it
+    kReportSamplesRequested = 48,
+    kReportValidNames = 524,  // the names that would be right, up to kMostNamesListed
+    kReportSamplesAvailable = 525,
+    kReportNameInUse = 526,
 };
+constexpr size_t kMostNamesListed = 16;
 // A refusal is built on the stack (no heap): its items are copied into a
 // status description only when it is raised. Numbers of a physical quantity
 // (float64) are reported as their shortest exact decimal text.
@@ -60,6 +76,38 @@ public:
     tRefusal& count(uInt32 key, uInt64 value);       // a text item with the count's decimal form
     tRefusal& text(uInt32 key, const wchar_t* text, size_t n);
     tRefusal& members(const int32* values, size_t n);  // 19: the valid values (int32 list)
+    // A text item of names joined by ", ": the first ones, as many as the
+    // item holds and at most kMostNamesListed, then how many more there are
+    // ("Dev1/ai0, Dev1/ai1 and 30 more"); "(none)" for no name. nameAt(i)
+    // gives name i as a (pointer, length) pair.
+    template <class NameAt>
+    tRefusal& names(uInt32 key, size_t count, NameAt&& nameAt) {
+        wchar_t text[sizeof(tItem::text) / sizeof(wchar_t)];
+        const size_t room = sizeof text / sizeof text[0];
+        size_t used = 0, listed = 0;
+        wchar_t more[40];
+        for (; listed < count && listed < kMostNamesListed; ++listed) {
+            const std::pair<const wchar_t*, size_t> name = nameAt(listed);
+            // Room for this name, its separator and the count of those after it.
+            const size_t after =
+                listed + 1 < count ? size_t(swprintf(more, 40, L" and %llu more", (unsigned long long)count)) : 0;
+            if (used + (listed ? 2 : 0) + name.second + after + 1 > room) break;
+            if (listed) {
+                text[used++] = L',';
+                text[used++] = L' ';
+            }
+            wmemcpy(text + used, name.first, name.second);
+            used += name.second;
+        }
+        if (listed < count) {
+            const int n = swprintf(more, 40, listed ? L" and %llu more" : L"%llu more",
+                                   (unsigned long long)(count - listed));
+            for (int i = 0; i < n && used + 1 < room; ++i) text[used++] = more[i];
+        }
+        if (count == 0)
+            for (const wchar_t* none = L"(none)"; *none; ++none) text[used++] = *none;
+        return this->text(key, text, used);
+    }
 
     struct tItem {
         uInt32 key;
@@ -80,6 +128,9 @@ private:
 };
 // Raises the refusal's code by the merge rule with its items; a description
 // that cannot be built raises the allocation failure instead.
+// Adds the names of the devices (measurement devices, and switches when
+// switches is set) as the refusal's valid names.
+tRefusal& withDeviceNames(tRefusal& refusal, bool switches);
 void frameRaiseRefusal(nVQSTATUS100::tStatus2& status, const tRefusal& refusal, const char* file, uInt32 line);
 #define VQFRAME_REFUSE(status, refusal) ::nVQTASKSVC100::frameRaiseRefusal((status), (refusal), __FILE__, __LINE__)
 
@@ -186,14 +237,18 @@ private:
     std::atomic<int32> state_{0};  // 0 free, 1 held, 2 held and maybe waited for
 };
 
+// Records are placed at the start of a line of this size (tasks.cpp).
+constexpr size_t kTaskRecordLine = 128;
+
 struct tTaskRecord {
     tTaskRecord() { task.writeAutoStart = &autoStart.attribute; }
+    void* block = nullptr;  // the platform allocator's block the record was placed in
     tTask task;
     tMutexWrapper wrapper;
     tTaskRecord* next = nullptr;  // in the live list or in the list of cleared tasks
     tTaskRecord* previous = nullptr;  // in the live list (NULL for its first record)
     tTaskMutex taskLock;  // the task's own state, with the state lock shared (tTaskLock)
-    bool dead = false;            // cleared; freed once wrapper.useCount is 0
+    std::atomic<bool> dead{false};  // cleared; freed once wrapper.useCount is 0
     int32 state = kTaskUnverified;
     int32 stateBeforeStart = kTaskUnverified;
     tTaskTiming timing;
@@ -263,7 +318,7 @@ protected:
     tTaskRecord* record_ = nullptr;
 
 private:
-    void* stripe_;  // the stripe of the state lock's shared side it counts in
+    void* stripe_;  // what its entry of the state lock's shared side counted in (tasks.cpp)
 };
 
 // The lock over one live task's own state: the state lock shared, so that
@@ -326,7 +381,7 @@ void waitOnTaskClock(tTaskRecord* r, float64 timeout, nVQSTATUS100::tStatus2& st
         return;
     }
     const float64 forever = __builtin_huge_val();
-    r->wrapper.useCount.fetch_add(1);  // keeps the record while the lock is let go
+    r->wrapper.useCount.count.fetch_add(1);  // keeps the record while the lock is let go
     ++r->waiters;
     const uInt32 aborts = r->abortCount;
     const float64 deadline = timeout == -1.0 ? forever : taskClockNow(*r) + timeout;
@@ -356,7 +411,7 @@ void waitOnTaskClock(tTaskRecord* r, float64 timeout, nVQSTATUS100::tStatus2& st
         sleepWithStateLock(&r->changed, ms);
     }
     --r->waiters;
-    r->wrapper.useCount.fetch_sub(1);
+    r->wrapper.useCount.count.fetch_sub(1);
 }
 // Sets the task's sample timing (not while it runs).
 void setTaskTiming(tTask* task, const tTaskTiming& timing, nVQSTATUS100::tStatus2& status);
@@ -379,6 +434,10 @@ void destroyTaskOperations(tTaskRecord& record);
 bool startsWithoutChannels(const tTaskRecord& record);
 // The device of a watchdog task (its timing, device and line attributes live there), or NULL.
 const std::wstring* watchdogDevice(const tTaskRecord& record);
+// With the state lock held: the switches a scan-list task's list names, in
+// order of first use (its scan settings live on their device objects); none
+// for another task. False when an allocation failed.
+bool scanListDevices(const tTaskRecord& record, std::vector<std::wstring>& out);
 
 // ---- Events (events.cpp), called without the state lock ----
 // Queues the events that the task clocks have made due (after a start, a
@@ -386,6 +445,10 @@ const std::wstring* watchdogDevice(const tTaskRecord& record);
 void countTaskEvents();
 // Drops (and deletes the actions of) every event registration of a destroyed task.
 void dropTaskEvents(tTask* task);
+// Returns once the firing thread is not firing an event of the task (at once
+// on the firing thread itself): after a stop or an abort, what it fires of the
+// task's run has been fired.
+void waitForFiringOf(tTask* task);
 
 // ---- Timing and triggers (timing.cpp) ----
 // Frees the task's timing and trigger configuration; called when the record is freed.

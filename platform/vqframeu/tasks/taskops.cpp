@@ -15,13 +15,15 @@
 #include <vector>
 
 namespace nVQTASKSVC100 {
+
+std::atomic<bool> gJournalOn{false};
+std::atomic<int32> gInjectionCount{0};
+
 namespace {
 
 // Test-control state lives in CRT memory, so that it never shifts the
 // platform allocator's counts that tests watch.
 SRWLOCK gSimLock = SRWLOCK_INIT;
-std::atomic<bool> gJournalOn{false};
-std::atomic<int32> gInjectionCount{0};
 std::vector<const char*>* gJournal = nullptr;                  // operation names, oldest first
 std::vector<std::pair<std::string, int32>>* gInjections = nullptr;  // operation, code
 
@@ -62,7 +64,7 @@ int32 takeInjection(const char* operation) {
 
 }  // namespace
 
-bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {
+bool frameEnterWatched(const char* operation, nVQSTATUS100::tStatus2& status) {
     if (gJournalOn.load(std::memory_order_relaxed)) journal(operation);
     if (status.isFatal()) return false;
     if (gInjectionCount.load(std::memory_order_relaxed) == 0) return true;

@@ -7,8 +7,10 @@
 // semaphore) is freed by the first sweep that finds its wrapper's use count at
 // 0; a dead task gains no new uses, so that count only falls. Sweeps run in
 // every create, clear, getTaskMutex and releaseTaskMutex, under the state lock.
+#include "callcontext.h"
 #include "devops_internal.h"
 #include "generation_internal.h"
+#include "simulation_reset.h"
 #include "task_internal.h"
 #include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
@@ -117,13 +119,15 @@ const size_t kAutomaticPrefixLength = sizeof kAutomaticPrefix / sizeof kAutomati
 
 const float64 kForever = HUGE_VAL;
 
-// The state lock's shared side: a thread counts itself in the stripe of its
-// identifier (each stripe on its own cache line, so that threads that share
-// the lock never write one line), unless the whole lock is held or wanted
-// (gWhole), when it waits for gStateLock instead. The whole lock is
-// gStateLock, gWhole set, and every stripe empty. The counts and gWhole are
+// The state lock's shared side: a thread with a state (callcontext.h)
+// counts itself in its own sharing count, which only it writes; a thread
+// without one counts itself in the stripe of its identifier (each stripe on
+// its own cache line). Either waits for gStateLock instead while the whole
+// lock is held or wanted (gWhole). The whole lock is gStateLock, gWhole set,
+// every stripe and every thread's count empty. The counts and gWhole are
 // sequentially consistent: a thread that counted itself then sees gWhole,
-// or the whole lock then sees its count.
+// or the whole lock then sees its count. A thread leaves its own count with
+// a plain store: nothing has to be ordered after it.
 struct alignas(64) tStripe {
     std::atomic<int32> sharers{0};
 };
@@ -131,17 +135,35 @@ constexpr size_t kStripes = 16;
 tStripe gStripes[kStripes];
 alignas(64) std::atomic<int32> gWhole{0};
 
-tStripe* enterShared() {
+// What a shared entry counted in: its thread's state (tagged with bit 0) or a stripe.
+void* enterShared(tThreadState* s = existingThreadState()) {
+    if (s) {
+        for (;;) {
+            const int32 held = s->sharing.load(std::memory_order_relaxed);
+            s->sharing.exchange(held + 1);  // orders the count before the look at gWhole
+            if (gWhole.load() == 0) return reinterpret_cast<void*>(uintptr_t(s) | 1);
+            s->sharing.store(held, std::memory_order_release);
+            AcquireSRWLockShared(&gStateLock);  // waits until the whole lock is given back
+            ReleaseSRWLockShared(&gStateLock);
+        }
+    }
     tStripe* stripe = &gStripes[(GetCurrentThreadId() >> 2) % kStripes];
     for (;;) {
         stripe->sharers.fetch_add(1);
         if (gWhole.load() == 0) return stripe;
         stripe->sharers.fetch_sub(1);
-        AcquireSRWLockShared(&gStateLock);  // waits until the whole lock is given back
+        AcquireSRWLockShared(&gStateLock);
         ReleaseSRWLockShared(&gStateLock);
     }
 }
-void leaveShared(tStripe* stripe) { stripe->sharers.fetch_sub(1); }
+void leaveShared(void* entry) {
+    if (uintptr_t(entry) & 1) {
+        tThreadState* s = reinterpret_cast<tThreadState*>(uintptr_t(entry) & ~uintptr_t(1));
+        s->sharing.store(s->sharing.load(std::memory_order_relaxed) - 1, std::memory_order_release);
+        return;
+    }
+    static_cast<tStripe*>(entry)->sharers.fetch_sub(1);
+}
 
 // With gStateLock held: shuts the shared side and waits until it is empty.
 void takeStripes() {
@@ -149,19 +171,20 @@ void takeStripes() {
     for (tStripe& s : gStripes)
         for (int spins = 0; s.sharers.load() != 0; ++spins)
             if (spins > 64) Sleep(0);
+    waitUntilNoThreadShares();
 }
 void giveStripes() { gWhole.store(0); }
 
 // The state lock shared, for what only looks up the registry.
 class tSharedStateLock {
 public:
-    tSharedStateLock() : stripe_(enterShared()) {}
-    ~tSharedStateLock() { leaveShared(stripe_); }
+    explicit tSharedStateLock(tThreadState* s = existingThreadState()) : entry_(enterShared(s)) {}
+    ~tSharedStateLock() { leaveShared(entry_); }
     tSharedStateLock(const tSharedStateLock&) = delete;
     tSharedStateLock& operator=(const tSharedStateLock&) = delete;
 
 private:
-    tStripe* stripe_;
+    void* entry_;
 };
 
 // Test control: the memory of freed records, kept while addresses are kept
@@ -175,13 +198,14 @@ void freeRecord(tTaskRecord* record) {
     destroyTaskTimingSettings(*record);
     destroyTaskAttributeObjects(*record);
     syncClose(record->wrapper.waitObject.handle);
+    void* block = record->block;
     record->~tTaskRecord();
     if (gKeepAddresses) {
-        *static_cast<void**>(static_cast<void*>(record)) = gKeptRecords;
-        gKeptRecords = record;
+        *static_cast<void**>(block) = gKeptRecords;
+        gKeptRecords = block;
         return;
     }
-    _memDelete(record);
+    _memDelete(block);
 }
 
 void sweepClearedTasks() {
@@ -233,8 +257,9 @@ bool automaticNumber(const nVQSTRING100::tCaseInsensitiveBasicString& name, uInt
     return true;
 }
 
-// The first free automatic name "_unnamedTask<N>", searched from the hint.
-bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name) {
+// The first free automatic name "_unnamedTask<N>", searched from the hint,
+// and its N; the hint moves past N once the task is live.
+bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32& number) {
     for (uInt32 n = gAutomaticHint;; ++n) {
         wchar_t digits[12];
         int count = 0;
@@ -249,7 +274,7 @@ bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name) {
         name.push_back(L'>');
         if (name.allocationFailed()) return false;
         if (!nameInUse(name)) {
-            gAutomaticHint = n + 1;
+            number = n;
             return true;
         }
     }
@@ -333,15 +358,22 @@ void wakeTask(tTaskRecord* r) { WakeAllConditionVariable(&r->changed); }
 
 // Creates a named (or automatically named) live task; the state lock is held.
 tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name, nVQSTATUS100::tStatus2& status) {
-    void* memory = _memNewUsingCRT(sizeof(tTaskRecord), 0, nullptr);
-    if (!memory) {
+    // The record in cache lines of its own: every call on the task writes
+    // its wrapper's counts, which must share no line with another task's
+    // blocks. The block is rounded up to whole lines, one more to align in.
+    const size_t line = kTaskRecordLine, size = (sizeof(tTaskRecord) + line - 1) & ~(line - 1);
+    void* block = _memNewUsingCRT(size + line, 0, nullptr);
+    if (!block) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
+    void* memory = reinterpret_cast<void*>((uintptr_t(block) + line - 1) & ~uintptr_t(line - 1));
     tTaskRecord* record = new (memory) tTaskRecord();
+    record->block = block;
     tSyncOpenParams params = {2, 0, 0, 0, nullptr};
     record->wrapper.waitObject.handle = syncOpen(&params);
-    bool named = name.empty() ? makeAutomaticName(record->name()) : record->name().assign(name);
+    uInt32 automatic = 0;
+    bool named = name.empty() ? makeAutomaticName(record->name(), automatic) : record->name().assign(name);
     if (!record->wrapper.waitObject.handle || !named || record->name().allocationFailed() ||
         record->task.scratchChannelString.allocationFailed()) {
         freeRecord(record);
@@ -358,6 +390,7 @@ tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name,
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
+    if (name.empty()) gAutomaticHint = automatic + 1;
     return record;
 }
 
@@ -567,7 +600,7 @@ tTaskLookup::tTaskLookup(const tTask* task, nVQSTATUS100::tStatus2& status) : st
     record_ = requireLiveTask(task, status);
 }
 tTaskLookup::tTaskLookup(tTaskRecord& record) : record_(&record), stripe_(enterShared()) {}
-tTaskLookup::~tTaskLookup() { leaveShared(static_cast<tStripe*>(stripe_)); }
+tTaskLookup::~tTaskLookup() { leaveShared(stripe_); }
 
 tTaskLock::tTaskLock(const tTask* task, nVQSTATUS100::tStatus2& status) : tTaskLookup(task, status) {
     if (record_) record_->taskLock.lock();
@@ -618,16 +651,20 @@ tTaskSyncManager& tTaskSyncManager::getInstance() {
 // The lookups need the state lock only shared: the registry changes only
 // under the whole lock, a use is counted atomically and a name never changes.
 // A cleared task still held is swept under the whole lock.
+// The caller's use opens its call context (callcontext.h), which the calls
+// that follow on the task reuse instead of looking the handle up again.
 tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getTaskMutex", status)) return nullptr;
     if (gClearedPending.load(std::memory_order_relaxed)) {
         tStateLock lock;
         sweepClearedTasks();
     }
-    tSharedStateLock lock;
+    tThreadState* s = threadState();  // made before the lookup, so that the stripe is found once
+    tSharedStateLock lock(s);
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return nullptr;
-    r->wrapper.useCount.fetch_add(1);
+    r->wrapper.useCount.count.fetch_add(1);
+    openCallContext(s, task, r);
     return &r->wrapper;
 }
 
@@ -779,6 +816,28 @@ void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& statu
     dropTaskEvents(task);  // deletes the actions without the lock
 }
 
+void resetTasks() {
+    AcquireSRWLockExclusive(&gHookLock);
+    gControlHook = nullptr;
+    gControlHookContext = nullptr;
+    ReleaseSRWLockExclusive(&gHookLock);
+    for (;;) {
+        tTask* task = nullptr;
+        {
+            tStateLock lock;
+            if (gLive) task = &gLive->task;
+        }
+        if (!task) break;
+        nVQSTATUS100::tStatus2 status;
+        MAPIDestroyTask(task, nullptr, status);
+    }
+    {
+        tStateLock lock;
+        if (!gLive) gAutomaticHint = 0;
+    }
+    vqsimKeepTaskAddresses(0);
+}
+
 // ---- Control ----
 void MAPIControl130(tTask* task, int32 action, uInt32&, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIControl130", status)) return;
@@ -788,13 +847,19 @@ void MAPIControl130(tTask* task, int32 action, uInt32&, nVQSTATUS100::tStatus2& 
         if (tTaskRecord* r = requireLiveTask(task, status)) control(r, action, status);
     }
     if (action == kTaskControlStart) countTaskEvents();
+    // Events of the stopped run that are still queued are dropped; the one
+    // being fired, if any, is waited for.
+    if (action == kTaskControlStop) waitForFiringOf(task);
 }
 
 void MAPIAbort(tTask* task, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIAbort", status)) return;
     runControlHook("MAPIAbort", task, kTaskControlAbort);
-    tStateLock lock;
-    if (tTaskRecord* r = requireLiveTask(task, status)) control(r, kTaskControlAbort, status);
+    {
+        tStateLock lock;
+        if (tTaskRecord* r = requireLiveTask(task, status)) control(r, kTaskControlAbort, status);
+    }
+    waitForFiringOf(task);
 }
 
 void MAPIIsTaskDone(tTask* task, uInt32, uInt32& done, nVQSTATUS100::tStatus2& status) {
@@ -1022,6 +1087,14 @@ void* vqsimCreateTask(const char* name, int32* status) {
 int32 vqsimLiveTaskCount(void) {
     tStateLock lock;
     return int32(gLiveByHandle.size());
+}
+
+int32 vqsimLiveTasks(void** handles, int32 size) {
+    tStateLock lock;
+    int32 n = 0;
+    for (tTaskRecord* r = gLive; r; r = r->next, ++n)
+        if (handles && n < size) handles[n] = &r->task;
+    return n;
 }
 
 int32 vqsimClearedTasksHeld(void) {

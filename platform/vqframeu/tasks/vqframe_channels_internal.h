@@ -193,6 +193,19 @@ void rawScalingCoefficients(const tChannelRange& range, float64 (&c)[2]);
 // highest, and gives what the scale makes of that.
 struct tSavedScale;
 struct tReaderScale;
+// A counter input's count (counterstatus.cpp): from its initial count in its
+// direction, modulo its counter's size. What CICount reports and what the
+// reads give are both counterCountAfter of the edges its input made: those of
+// the seconds of the run (counterEdgesIn) up to the read or the sample.
+struct tCounterInput {
+    float64 initial = 0.0;
+    bool down = false;
+    float64 size = 4294967296.0;
+};
+struct tChannelAttributes;
+tCounterInput counterInputOf(const tChannelAttributes* set, const std::wstring& physical);
+float64 counterEdgesIn(float64 seconds);
+float64 counterCountAfter(const tCounterInput& input, float64 edges);
 struct tInputChannelScale {
     float64 minVal;
     float64 maxVal;
@@ -206,7 +219,20 @@ struct tInputChannelScale {
     // An analog input wired to an analog output: every sample reads level.
     bool loopback = false;
     float64 level = 0.0;
+    // A counter input: its count, whether a float64 read gives it too (an
+    // edge-counting channel), and when its samples are taken: sample j after
+    // j × samplePeriod seconds of the run, or (no sample clock, samplePeriod
+    // 0) every one at readSeconds, the run's seconds at the read.
+    tCounterInput count;
+    bool edgeCounting = false;
+    float64 samplePeriod = 0.0;
+    float64 readSeconds = 0.0;
 };
+// The count of sample j of a counter input.
+inline float64 counterSampleCount(const tInputChannelScale& scale, uInt64 sample) {
+    return counterCountAfter(scale.count, counterEdgesIn(scale.samplePeriod > 0.0 ? float64(sample) * scale.samplePeriod
+                                                                                   : scale.readSeconds));
+}
 // With the state lock held: the scale of each of the reader's channels of the
 // kind, in task order.
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out);

@@ -1,0 +1,135 @@
+// What each thread keeps of its own calls (callcontext.h): one block per
+// thread, found through a thread-local slot, made at the thread's first call
+// and freed when the thread ends.
+#include "callcontext.h"
+
+#include <new>
+
+namespace nVQTASKSVC100 {
+
+DWORD gThreadStateSlot = TLS_OUT_OF_INDEXES;
+
+namespace {
+
+SRWLOCK gStatesLock = SRWLOCK_INIT;
+tThreadState* gStates = nullptr;  // every live thread's block
+int64 gEndedTransactions = 0;     // what ended threads, and threads without a block, left open
+
+// The slot, taken at the first need: loading the framework takes none.
+DWORD takeThreadStateSlot() {
+    DWORD slot = __atomic_load_n(&gThreadStateSlot, __ATOMIC_ACQUIRE);
+    if (slot != TLS_OUT_OF_INDEXES) return slot;
+    const DWORD taken = TlsAlloc();
+    if (taken == TLS_OUT_OF_INDEXES) return taken;
+    if (__atomic_compare_exchange_n(&gThreadStateSlot, &slot, taken, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+        return taken;
+    TlsFree(taken);  // another thread took one first
+    return slot;
+}
+
+}  // namespace
+
+tThreadState* makeThreadState() {
+    const DWORD slot = takeThreadStateSlot();
+    if (slot == TLS_OUT_OF_INDEXES) return nullptr;
+    // The system heap, not the platform allocator: a thread's block is not an
+    // allocation of any call, and lives as long as its thread.
+    const size_t line = alignof(tThreadState);
+    void* block = HeapAlloc(GetProcessHeap(), 0, sizeof(tThreadState) + line);
+    if (!block) return nullptr;
+    void* memory = reinterpret_cast<void*>((uintptr_t(block) + line - 1) & ~uintptr_t(line - 1));
+    tThreadState* s = new (memory) tThreadState();
+    s->block = block;
+    if (!TlsSetValue(slot, s)) {
+        s->~tThreadState();
+        HeapFree(GetProcessHeap(), 0, block);
+        return nullptr;
+    }
+    AcquireSRWLockExclusive(&gStatesLock);
+    s->next = gStates;
+    if (gStates) gStates->previous = s;
+    gStates = s;
+    ReleaseSRWLockExclusive(&gStatesLock);
+    return s;
+}
+
+void threadEnds() {
+    tThreadState* s = existingThreadState();
+    if (!s) return;
+    AcquireSRWLockExclusive(&gStatesLock);
+    if (s->previous)
+        s->previous->next = s->next;
+    else
+        gStates = s->next;
+    if (s->next) s->next->previous = s->previous;
+    gEndedTransactions += s->openTransactions.load(std::memory_order_relaxed);
+    ReleaseSRWLockExclusive(&gStatesLock);
+    TlsSetValue(gThreadStateSlot, nullptr);
+    void* block = s->block;
+    s->~tThreadState();
+    HeapFree(GetProcessHeap(), 0, block);
+}
+
+void frameworkUnloads() {
+    AcquireSRWLockExclusive(&gStatesLock);
+    while (tThreadState* s = gStates) {
+        gStates = s->next;
+        void* block = s->block;
+        s->~tThreadState();
+        HeapFree(GetProcessHeap(), 0, block);
+    }
+    ReleaseSRWLockExclusive(&gStatesLock);
+    if (gThreadStateSlot != TLS_OUT_OF_INDEXES) TlsFree(gThreadStateSlot);
+    gThreadStateSlot = TLS_OUT_OF_INDEXES;
+}
+
+void waitUntilNoThreadShares() {
+    AcquireSRWLockShared(&gStatesLock);
+    for (const tThreadState* s = gStates; s; s = s->next)
+        for (int spins = 0; s->sharing.load() != 0; ++spins)
+            if (spins > 64) Sleep(0);
+    ReleaseSRWLockShared(&gStatesLock);
+}
+
+void countOpenTransactions(int64 change) {
+    if (tThreadState* s = threadState()) {
+        // Only this thread writes its count: no locked add.
+        s->openTransactions.store(s->openTransactions.load(std::memory_order_relaxed) + change,
+                                  std::memory_order_relaxed);
+        return;
+    }
+    AcquireSRWLockExclusive(&gStatesLock);
+    gEndedTransactions += change;
+    ReleaseSRWLockExclusive(&gStatesLock);
+}
+
+int64 openTransactionsOfEveryThread() {
+    AcquireSRWLockShared(&gStatesLock);
+    int64 open = gEndedTransactions;
+    for (const tThreadState* s = gStates; s; s = s->next) open += s->openTransactions.load(std::memory_order_relaxed);
+    ReleaseSRWLockShared(&gStatesLock);
+    return open;
+}
+
+// Giving back the use that getTaskMutex counted ends the call context opened
+// for it, before the use is gone.
+int32 tUseCount::fetch_sub(int32 n) {
+    if (tThreadState* s = existingThreadState()) {
+        if (s->use == this) {
+            s->task = nullptr;
+            s->record = nullptr;
+            s->use = nullptr;
+        }
+    }
+    return count.fetch_sub(n);
+}
+
+}  // namespace nVQTASKSVC100
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_THREAD_DETACH) nVQTASKSVC100::threadEnds();
+    // At the process's end (reserved not NULL) other threads' states are left
+    // to the system, as they may still be in a call.
+    if (reason == DLL_PROCESS_DETACH && !reserved) nVQTASKSVC100::frameworkUnloads();
+    return TRUE;
+}

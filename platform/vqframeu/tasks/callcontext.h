@@ -1,0 +1,97 @@
+// Inner working of the framework: what each thread keeps of its own calls,
+// so that the calls of one library call share one task lookup and nothing
+// the calls count is written by more than one thread.
+//
+// The call context: getTaskMutex opens it with the task, its record and its
+// wrapper once it has counted the caller's use; the caller's giving back of
+// that use (tUseCount::fetch_sub) closes it. While it is open the thread
+// holds a use, so the record stays (a cleared one is marked dead, never
+// freed meanwhile), and the calls that follow on the same task (the
+// attribute lists, the verification marks) take the record from it instead
+// of looking the handle up again under the state lock's shared side. What
+// they read of the record (its channels and their attribute sets) changes
+// only in calls on the task, which the library's task lock keeps out, or
+// under the whole state lock in test control.
+#pragma once
+#include "task_internal.h"
+
+#include <intrin.h>
+#include <windows.h>
+
+#include <atomic>
+
+namespace nVQTASKSVC100 {
+
+// In cache lines of its own: only its thread writes it, at every call.
+struct alignas(128) tThreadState {
+    // The open call context, or NULL task.
+    const tTask* task = nullptr;
+    tTaskRecord* record = nullptr;
+    const tUseCount* use = nullptr;
+    // How often the thread holds the state lock's shared side (tasks.cpp):
+    // only the thread writes it; the whole lock waits until every thread's is 0.
+    std::atomic<int32> sharing{0};
+    void* block = nullptr;  // the heap block the state was placed in
+    // Attribute transactions this thread began and has not ended (it alone
+    // writes it; test control sums every thread's).
+    std::atomic<int64> openTransactions{0};
+    tThreadState* next = nullptr;
+    tThreadState* previous = nullptr;
+};
+
+// The thread-local slot of the states, taken at the first state made
+// (TLS_OUT_OF_INDEXES until then, or while none can be had) and given back
+// when the framework is unloaded.
+extern DWORD gThreadStateSlot;
+constexpr DWORD kTebSlots = 64;            // the slots that live in the thread's own block
+constexpr DWORD kTebSlotsOffset = 0x1480;  // where they start in it
+
+// The calling thread's state when it has one, else NULL (makes nothing). The
+// first slots are read straight from the thread's block, as the system's own
+// lookup does, without its call.
+inline tThreadState* existingThreadState() {
+    const DWORD slot = gThreadStateSlot;
+    if (slot < kTebSlots) return reinterpret_cast<tThreadState*>(__readgsqword(kTebSlotsOffset + 8 * slot));
+    if (slot == TLS_OUT_OF_INDEXES) return nullptr;
+    return static_cast<tThreadState*>(TlsGetValue(slot));
+}
+// The calling thread's state, made at its first call; NULL when it could not
+// be made (the calls then take the ways that need none).
+tThreadState* makeThreadState();
+inline tThreadState* threadState() {
+    tThreadState* s = existingThreadState();
+    return s ? s : makeThreadState();
+}
+
+// The record of the open call context when it is for task and the task is
+// not cleared; NULL otherwise (the caller looks the handle up).
+inline tTaskRecord* contextRecord(const tTask* task) {
+    tThreadState* s = existingThreadState();
+    if (!s || !task || s->task != task) return nullptr;
+    tTaskRecord* r = s->record;
+    return r->dead.load(std::memory_order_acquire) ? nullptr : r;
+}
+
+// Opens the thread's call context (getTaskMutex, once the use is counted).
+inline void openCallContext(tThreadState* s, const tTask* task, tTaskRecord* record) {
+    if (!s) return;
+    s->task = task;
+    s->record = record;
+    s->use = &record->wrapper.useCount;
+}
+
+// With the whole state lock wanted (gWhole set): waits until no thread with a
+// state holds the shared side.
+void waitUntilNoThreadShares();
+
+// Counts an attribute transaction begun (+1) or ended (-1) by the calling thread.
+void countOpenTransactions(int64 change);
+// Test control: the transactions begun and not ended, over every thread.
+int64 openTransactionsOfEveryThread();
+
+// Frees the state of a thread that ends (its counts are kept), and every
+// state and the slot when the framework is unloaded.
+void threadEnds();
+void frameworkUnloads();
+
+}  // namespace nVQTASKSVC100
