@@ -9,6 +9,7 @@
 
 #include <math.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -484,6 +485,72 @@ TEST_F(DeviceChecks, AFailedAllocationInADeviceOrTimingOperationLeavesTheTaskAsI
         }
     }
     EXPECT_GT(failures, 100);
+}
+
+// Every refusal of a terminal, a trigger source or value, a pattern, a list,
+// a task name, an action or a timeout names in its report what was wrong: the name or value given and,
+// where an argument gave it, its position; a property set names the property.
+TEST_F(DeviceChecks, TriggerTerminalRouteAndTaskRefusalsNameWhatWasWrong) {
+    ASSERT_EQ(aiVoltage("Dev1/ai0:1", -1.0, 1.0), 0);
+    const int32 slopes[] = {Orvel_Val_RisingSlope, Orvel_Val_RisingSlope};
+    const float64 levels[] = {0.5, 0.5};
+    struct tCase {
+        const char* what;
+        std::function<int32(TaskHandle)> call;
+        int32 result;
+        std::vector<std::string> report;
+    } const cases[] = {
+        {"an exported signal to no terminal",
+         [](TaskHandle t) { return OrvelSetExportedStartTrigOutputTerm(t, "/Dev1/PFI99"); },
+         kVQFrameErrorUnknownTerminal, {"Value Given: /Dev1/PFI99"}},
+        {"an analog trigger on no source",
+         [](TaskHandle t) { return OrvelCfgAnlgEdgeStartTrig(t, "NoSuchSource", Orvel_Val_RisingSlope, 0.5); },
+         kVQFrameErrorUnknownTerminal, {"Value Given: NoSuchSource", "Argument Position: 2"}},
+        {"a window whose bottom lies above its top",
+         [](TaskHandle t) { return OrvelCfgAnlgWindowStartTrig(t, "Dev1/ai0", Orvel_Val_EnteringWin, 1.0, 2.5); },
+         kVQFrameErrorInvalidTriggerValue, {"Value Given: 2.5", "Maximum Value: 1", "Argument Position: 5"}},
+        {"slopes for fewer sources than given",
+         [&](TaskHandle t) { return OrvelCfgAnlgMultiEdgeStartTrig(t, "Dev1/ai0,Dev1/ai1", slopes, levels, 1); },
+         kVQFrameErrorTriggerSourceCount, {"Value Given: 1", "Channel Count: 2"}},
+        {"a pattern that does not fit the lines",
+         [](TaskHandle t) { return OrvelCfgDigPatternStartTrig(t, "Dev1/port0/line0:1", "1X0", Orvel_Val_PatternMatches); },
+         kVQFrameErrorInvalidPattern, {"Value Given: 1X0", "Channel Count: 2", "Argument Position: 3"}},
+        {"change detection on an analog input",
+         [](TaskHandle t) { return OrvelCfgChangeDetectionTiming(t, "Dev1/port0/line0", "Dev1/ai3", Orvel_Val_ContSamps, 100); },
+         kVQFrameErrorPhysicalChannelWrongKind, {"Value Given: Dev1/ai3", "Argument Position: 3"}},
+        {"a route to no terminal",
+         [](TaskHandle) { return OrvelConnectTerms("/Dev1/PFI0", "/Dev1/PFI77", 0); },
+         kVQFrameErrorUnknownTerminal, {"Value Given: /Dev1/PFI77", "Argument Position: 2"}},
+        {"a route that was never made",
+         [](TaskHandle) { return OrvelDisconnectTerms("/Dev1/PFI0", "/Dev1/PFI1"); },
+         kVQFrameErrorRouteNotFound, {"Value Given: /Dev1/PFI1"}},
+        {"a tristate of no terminal",
+         [](TaskHandle) { return OrvelTristateOutputTerm("/Dev1/PFI16"); },
+         kVQFrameErrorUnknownTerminal, {"Value Given: /Dev1/PFI16", "Argument Position: 1"}},
+        {"a task name in use",
+         [](TaskHandle) {
+             TaskHandle first = nullptr, second = nullptr;
+             EXPECT_EQ(OrvelCreateTask("named twice", &first), 0);
+             const int32 code = OrvelCreateTask("named twice", &second);
+             OrvelClearTask(first);
+             return code;
+         },
+         kVQFrameErrorNameInUse, {"Value Given: named twice"}},
+        {"a control action that is none",
+         [](TaskHandle t) { return OrvelTaskControl(t, 99); },
+         kVQFrameErrorInvalidControlAction, {"Value Given: 99", "Argument Position: 2"}},
+        {"a wait of less than nothing",
+         [](TaskHandle t) { return OrvelWaitUntilTaskDone(t, -2.0); },
+         kVQFrameErrorInvalidTimeout, {"Value Given: -2"}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(task_), c.result);
+        expectReport(c.report);
+    }
+    // The property whose set was refused is named too.
+    EXPECT_EQ(OrvelSetExportedStartTrigOutputTerm(task_, "/Dev1/PFI99"), kVQFrameErrorUnknownTerminal);
+    EXPECT_NE(extendedErrorText().find("Property: "), std::string::npos) << extendedErrorText();
 }
 
 }  // namespace

@@ -7,11 +7,15 @@
 // empty success.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "extended_error.h"
 #include "vqcbind.h"
+#include "vqcbind_properties_tests.h"
 #include "vqframe_errors.h"
 #include "vqsim.h"
 
@@ -294,6 +298,236 @@ TEST(DeviceFacts, AnUnknownDeviceIsRefusedAlsoByTheCapabilityGetters) {
         EXPECT_EQ(OrvelGetDevAnlgTrigSupported(name, &supported), unknown);
         EXPECT_EQ(supported, 0u);
         EXPECT_EQ(OrvelGetDevTerminals(name, nullptr, 0), unknown);
+    }
+}
+
+// Every device property of every device (the built-in ones, and a network
+// device once added) read through its export against the device facts: what
+// the facts say of it, or the row's default where they say nothing; a
+// capability a device lacks is missing (an empty array for an array).
+TEST(DeviceFacts, EveryDevicePropertyOfEveryDeviceIsWhatTheFactsSay) {
+    vqsimCapabilitiesReset();  // no value held by test control
+    char added[64] = "";
+    ASSERT_EQ(OrvelAddNetworkDevice("10.0.0.7", "NetDev", 0, 10.0, added, sizeof added), 0);
+    const std::string network = added;
+    EXPECT_EQ(text([](const char*, char* b, uInt32 n) { return OrvelGetSysDevNames(b, n); }, ""),
+              "Dev1, Dev2, Switch1, " + network);
+    int32 rows = 0;
+    for (const char* device : {"Dev1", "Dev2", "Switch1", network.c_str()}) {
+        for (const nVQPROPTEST::tPropertyRow& row : nVQPROPTEST::kPropertyRows) {
+            if (std::string(row.group) != "Device" || row.address != nVQPROPTEST::tAddress::kName || !row.get) continue;
+            SCOPED_TRACE(std::string(device) + " " + row.name);
+            ++rows;
+            float64 facts[64] = {};
+            char factText[4096] = "";
+            const int32 fact = vqsimDeviceFact(device, row.id, facts, 64, factText, sizeof factText);
+            ASSERT_NE(fact, kVQFrameErrorUnknownDevice);
+            const std::string type = row.type;
+            const bool capability = row.reach == nVQPROPTEST::tReach::kCapability;
+            // Without a fact: a capability row's default on the devices it names, missing on the others.
+            bool carried = !capability;
+            const std::string carriers = "," + std::string(row.carriers) + ",";
+            carried = carried || carriers.find("," + std::string(device) + ",") != std::string::npos;
+            const bool missing = fact == -2 || (fact == -1 && !carried);
+            std::vector<float64> expected;
+            std::string expectedText;
+            if (fact >= 0) {
+                expected.assign(facts, facts + (fact < 64 ? fact : 64));
+                expectedText = factText;
+            } else {
+                for (const char* p = row.defaultText; *p;) {
+                    char* end = nullptr;
+                    const float64 v = strtod(p, &end);
+                    if (end == p) break;
+                    expected.push_back(v);
+                    p = end;
+                }
+                expectedText = row.defaultText;
+                for (size_t at = expectedText.find(','); at != std::string::npos; at = expectedText.find(',', at + 2))
+                    expectedText.replace(at, 1, ", ");
+                if (type != "str" && type != "strlist" && type.back() != 'a') expected = {row.defaultValue};
+            }
+            const bool settable = row.set != nullptr;  // another test may have set it: only its answer counts
+            if (type == "f64") {
+                float64 v = 7.0;
+                const int32 code = reinterpret_cast<int32 (*)(const char*, float64*)>(row.get)(device, &v);
+                EXPECT_EQ(code, missing ? kVQFrameErrorAttributeMissing : 0);
+                if (!missing) {
+                    EXPECT_EQ(v, expected.at(0));
+                }
+            } else if (type == "b32" || type == "u32" || type == "i32") {
+                uInt32 v = 7;
+                const int32 code = reinterpret_cast<int32 (*)(const char*, uInt32*)>(row.get)(device, &v);
+                EXPECT_EQ(code, missing ? kVQFrameErrorAttributeMissing : 0);
+                const float64 want = missing ? 0.0 : type == "b32" ? (expected.at(0) != 0.0 ? 1.0 : 0.0) : expected.at(0);
+                if (!missing && !settable) {
+                    EXPECT_EQ(type == "i32" ? float64(int32(v)) : float64(v), want);
+                }
+            } else if (type == "str" || type == "strlist") {
+                const std::string got = text(reinterpret_cast<tTextGet>(row.get), device);
+                EXPECT_EQ(got, expectedText);
+            } else if (type == "f64a") {
+                typedef int32 (*tGet)(const char*, float64*, uInt32);
+                const int32 n = reinterpret_cast<tGet>(row.get)(device, nullptr, 0);
+                std::vector<float64> got(n > 0 ? size_t(n) : 0);
+                if (n > 0) {
+                    EXPECT_EQ(reinterpret_cast<tGet>(row.get)(device, got.data(), uInt32(n)), 0);
+                }
+                EXPECT_EQ(got, missing ? std::vector<float64>() : expected);
+            } else if (type == "i32a" || type == "u32a") {
+                typedef int32 (*tGet)(const char*, int32*, uInt32);
+                const int32 n = reinterpret_cast<tGet>(row.get)(device, nullptr, 0);
+                std::vector<int32> got(n > 0 ? size_t(n) : 0);
+                if (n > 0) {
+                    EXPECT_EQ(reinterpret_cast<tGet>(row.get)(device, got.data(), uInt32(n)), 0);
+                }
+                std::vector<int32> want;
+                for (float64 v : expected) want.push_back(int32(uInt32(int64(v))));
+                EXPECT_EQ(got, missing ? std::vector<int32>() : want);
+            } else {
+                ADD_FAILURE() << "a device property of type " << type;
+            }
+        }
+    }
+    EXPECT_GT(rows, 4 * 80);
+    EXPECT_EQ(OrvelDeleteNetworkDevice(network.c_str()), 0);
+}
+
+// What each device's capabilities list is what its tasks take: every range
+// it lists makes a channel and none beyond the widest; its highest and
+// lowest rates are taken and what lies beyond them refused; every sample
+// mode it lists is taken; a trigger kind it supports is configured, one it
+// lacks refused. A device that lacks a subsystem lists nothing of it.
+TEST(DeviceFacts, WhatTheCapabilitiesListIsWhatTasksTake) {
+    typedef int32 (*tRanges)(const char*, float64*, uInt32);
+    typedef int32 (*tRate)(const char*, float64*);
+    typedef std::function<int32(TaskHandle, const std::string&, float64, float64)> tMake;
+    const tMake aiVoltage = [](TaskHandle t, const std::string& d, float64 low, float64 high) {
+        return OrvelCreateAIVoltageChan(t, (d + "/ai0").c_str(), "", Orvel_Val_Cfg_Default, low, high, Orvel_Val_Volts,
+                                        nullptr);
+    };
+    const tMake aiCurrent = [](TaskHandle t, const std::string& d, float64 low, float64 high) {
+        return OrvelCreateAICurrentChan(t, (d + "/ai0").c_str(), "", Orvel_Val_Cfg_Default, low, high, Orvel_Val_Amps,
+                                        Orvel_Val_Internal, 249.0, nullptr);
+    };
+    const tMake aoVoltage = [](TaskHandle t, const std::string& d, float64 low, float64 high) {
+        return OrvelCreateAOVoltageChan(t, (d + "/ao0").c_str(), "", low, high, Orvel_Val_Volts, nullptr);
+    };
+    const tMake aoCurrent = [](TaskHandle t, const std::string& d, float64 low, float64 high) {
+        return OrvelCreateAOCurrentChan(t, (d + "/ao0").c_str(), "", low, high, Orvel_Val_Amps, nullptr);
+    };
+    const tMake di = [](TaskHandle t, const std::string& d, float64, float64) {
+        return OrvelCreateDIChan(t, (d + "/port0").c_str(), "", Orvel_Val_ChanForAllLines);
+    };
+    const tMake doPort = [](TaskHandle t, const std::string& d, float64, float64) {
+        return OrvelCreateDOChan(t, (d + "/port0").c_str(), "", Orvel_Val_ChanForAllLines);
+    };
+    const tMake co = [](TaskHandle t, const std::string& d, float64, float64) {
+        return OrvelCreateCOPulseChanFreq(t, (d + "/ctr0").c_str(), "", Orvel_Val_Hz, Orvel_Val_Low, 0.0, 100.0, 0.5);
+    };
+    const tMake ci = [](TaskHandle t, const std::string& d, float64, float64) {
+        return OrvelCreateCICountEdgesChan(t, (d + "/ctr0").c_str(), "", Orvel_Val_Rising, 0, Orvel_Val_CountUp);
+    };
+    auto task = [](const tMake& make, const std::string& device, float64 low, float64 high, int32& code) {
+        TaskHandle t = nullptr;
+        EXPECT_EQ(OrvelCreateTask("", &t), 0);
+        code = make(t, device, low, high);
+        return t;
+    };
+    for (const char* device : {"Dev1", "Dev2", "Switch1"}) {
+        SCOPED_TRACE(device);
+        // Ranges.
+        const struct {
+            const char* what;
+            tRanges list;
+            tMake make;
+        } ranges[] = {{"AI voltage", OrvelGetDevAIVoltageRngs, aiVoltage},
+                      {"AI current", OrvelGetDevAICurrentRngs, aiCurrent},
+                      {"AO voltage", OrvelGetDevAOVoltageRngs, aoVoltage},
+                      {"AO current", OrvelGetDevAOCurrentRngs, aoCurrent}};
+        for (const auto& r : ranges) {
+            SCOPED_TRACE(r.what);
+            const int32 n = r.list(device, nullptr, 0);
+            std::vector<float64> pairs(n > 0 ? size_t(n) : 0);
+            if (n > 0) {
+                ASSERT_EQ(r.list(device, pairs.data(), uInt32(n)), 0);
+            }
+            float64 widest = 0.0;
+            for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+                int32 code = 0;
+                OrvelClearTask(task(r.make, device, pairs[i], pairs[i + 1], code));
+                EXPECT_EQ(code, 0) << pairs[i] << " to " << pairs[i + 1];
+                widest = pairs[i + 1] > widest ? pairs[i + 1] : widest;
+            }
+            if (widest > 0.0) {
+                int32 code = 0;
+                OrvelClearTask(task(r.make, device, -widest * 1.5, widest * 1.5, code));
+                EXPECT_EQ(code, kVQFrameErrorRangeNotCovered);
+            }
+        }
+        // Rates: the highest and lowest a task of one channel of the kind takes.
+        const struct {
+            const char* what;
+            tRate highest, lowest;
+            tMake make;
+        } rates[] = {{"AI", OrvelGetDevAIMaxSingleChanRate, OrvelGetDevAIMinRate, aiVoltage},
+                     {"AO", OrvelGetDevAOMaxRate, OrvelGetDevAOMinRate, aoVoltage},
+                     {"DI", OrvelGetDevDIMaxRate, nullptr, di},
+                     {"DO", OrvelGetDevDOMaxRate, nullptr, doPort}};
+        for (const auto& r : rates) {
+            SCOPED_TRACE(r.what);
+            float64 high = 0.0, low = 0.0;
+            if (r.highest(device, &high) != 0) continue;  // the device lacks the kind
+            if (r.lowest) {
+                ASSERT_EQ(r.lowest(device, &low), 0);
+            }
+            int32 code = 0;
+            TaskHandle t = task(r.make, device, -1.0, 1.0, code);
+            ASSERT_EQ(code, 0);
+            EXPECT_EQ(OrvelCfgSampClkTiming(t, "", high, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000), 0);
+            EXPECT_EQ(OrvelCfgSampClkTiming(t, "", high * 1.01, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000),
+                      kVQFrameErrorRateAboveMaximum);
+            if (low > 0.0) {
+                EXPECT_EQ(OrvelCfgSampClkTiming(t, "", low, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000), 0);
+                EXPECT_EQ(OrvelCfgSampClkTiming(t, "", low * 0.9, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000),
+                          kVQFrameErrorRateBelowMinimum);
+            }
+            OrvelClearTask(t);
+        }
+        // Sample modes of the outputs and counters.
+        const struct {
+            const char* what;
+            tI32ArrayGet list;
+            tMake make;
+        } modes[] = {{"AO", OrvelGetDevAOSampModes, aoVoltage},
+                     {"CI", OrvelGetDevCISampModes, ci},
+                     {"CO", OrvelGetDevCOSampModes, co}};
+        for (const auto& m : modes) {
+            SCOPED_TRACE(m.what);
+            for (int32 mode : elements(m.list, device)) {
+                int32 code = 0;
+                TaskHandle t = task(m.make, device, -1.0, 1.0, code);
+                EXPECT_EQ(code, 0);
+                EXPECT_EQ(mode == Orvel_Val_ContSamps || mode == Orvel_Val_FiniteSamps
+                              ? OrvelCfgImplicitTiming(t, mode, 100)
+                              : OrvelCfgSampClkTiming(t, "", 1000.0, Orvel_Val_Rising, mode, 100),
+                          0)
+                    << mode;
+                OrvelClearTask(t);
+            }
+        }
+        // An analog trigger where the device supports one.
+        bool32 analog = 7;
+        ASSERT_EQ(OrvelGetDevAnlgTrigSupported(device, &analog), 0);
+        int32 code = 0;
+        TaskHandle t = task(aiVoltage, device, -1.0, 1.0, code);
+        if (code == 0) {
+            EXPECT_EQ(OrvelCfgAnlgEdgeStartTrig(t, (std::string(device) + "/ai0").c_str(), Orvel_Val_RisingSlope, 0.5),
+                      analog ? 0 : kVQFrameErrorTriggerNotSupported);
+        } else {
+            EXPECT_EQ(text(OrvelGetDevAIPhysicalChans, device), "");  // no analog inputs to trigger on
+        }
+        OrvelClearTask(t);
     }
 }
 

@@ -53,6 +53,16 @@ TEST_F(Loopback, AnInputReadsTheLevelItsOutputDrives) {
     }
 }
 
+// The level goes through the input's 16-bit code, as the device section of
+// the README says: 2.5 V reads code 40959 of the 65536 over -10 V to 10 V.
+TEST_F(Loopback, TheLevelIsReadThroughTheInputsCode) {
+    ASSERT_EQ(OrvelWriteAnalogScalarF64(output_, 1, 1.0, 2.5, nullptr), 0);
+    float64 ai15 = 99.0, ai14 = 99.0;
+    read(ai15, ai14);
+    EXPECT_EQ(ai14, -10.0 + 20.0 / 65535.0 * 40959.0);
+    EXPECT_NE(ai14, 2.5);
+}
+
 // A timed generation: the input reads the last sample generated so far.
 TEST_F(Loopback, ATimedGenerationIsReadAsItRuns) {
     const float64 wave[4] = {1.0, 2.0, 3.0, 4.0};

@@ -568,6 +568,15 @@ VQFRAME_API int32 vqsimAttributeSetRange(void* task, int32 where, uInt32 id, int
    written from the device facts (Markdown, UTF-8); copies up to size - 1
    bytes and a NUL, and returns the bytes the text needs with its NUL. */
 extern "C" VQFRAME_API int32 vqsimDeviceFactsText(char* buffer, int32 size);
+/* What the device facts say of device property id of a device (a network
+   device added has the facts of every network device): -1 when they say
+   nothing of it (the property row's default stands), -2 when the device
+   lacks the capability, else the number of values, up to size of them in
+   values (a scalar one; a list its elements; a name list its names, joined
+   with ", " in text, as a text property's text, up to textSize - 1 bytes).
+   The unknown-device code for a name that names no device. */
+extern "C" VQFRAME_API int32 vqsimDeviceFact(const char* device, uInt32 id, float64* values, int32 size, char* text,
+                                            int32 textSize);
 
 /* ---- vqframeu.dll: digital and counter input ----
    Every line of port<p> of a device carries one bit of the port's signal

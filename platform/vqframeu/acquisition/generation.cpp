@@ -436,7 +436,7 @@ void outputsLeaveRun(tTaskRecord& record) {
 uInt32 tStreamTimeout::commit(nVQATTR200::tAttributeBase&, nVQSTATUS100::tStatus2& status) {
     const float64 value = attribute.coercedValue;
     if (!(value >= 0.0 || value == -1.0)) {  // NaN and negative values other than -1
-        VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidTimeout).number(kReportValueGiven, value).property(attribute.attributeID));
         return 0;
     }
     const bool changed = inForce != value;

@@ -248,7 +248,9 @@ void calibrateChannels(const tTaskCalibration& calibration, tTask* task,
     if (!enterCalibration(calibration.operation, std::move(call), status)) return;
     for (size_t i = 0; i < enums.size(); ++i) {
         if (enums[i] && !validEnum(*enums[i], ints[i])) {
-            VQFRAME_RAISE(status, kVQFrameErrorInvalidEnumValue);
+            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidEnumValue)
+                                       .integer(kReportValueGiven, ints[i])
+                                       .members(enums[i]->values, enums[i]->count));
             return;
         }
     }
@@ -386,7 +388,10 @@ void MAPICloseExtCal1620(uInt32 calHandle, nVQCALDEF100::tEndCalAction action, i
                          nVQSTATUS100::tStatus2& status) {
     if (!enterCalibration("MAPICloseExtCal1620", sessionCall(calHandle, {action, reserved}, {}), status)) return;
     if (!validEnum(kEnum_tEndCalAction, action)) {
-        VQFRAME_RAISE(status, kVQFrameErrorInvalidEnumValue);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidEnumValue)
+                                   .position(2)
+                                   .integer(kReportValueGiven, action)
+                                   .members(kEnum_tEndCalAction.values, kEnum_tEndCalAction.count));
         return;
     }
     std::wstring committed;

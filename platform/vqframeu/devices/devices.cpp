@@ -66,6 +66,14 @@ const tDeviceFacts kDevices[] = {
      0.0, 0.0, 0.0, 0.0, 0.0, 0,
      {kVal_SwitchModule, L"SIM-SWITCH-8", 0x1236, 0x1234567A, kVal_PXI, 6, 14, 1, 3}},
 };
+// A device added by its network address: none of the channels, terminals or
+// capabilities of its own that the built-in devices have.
+const tDeviceFacts kNetworkDevice = {
+    L"", 0, 0, 0, 0, 0, 0, false, false, 0,
+    VQ_NO_RANGES, VQ_NO_RANGES, VQ_NO_RANGES, VQ_NO_RANGES,
+    0.0, 0.0, false, 0.0,
+    0.0, 0.0, 0.0, 0.0, 0.0, 0,
+    {kVal_MultifunctionDAQ, L"SIM-ENET", 0x1237, 0, kVal_TCPIP, 0, 0, 0, 0}};
 #undef VQ_RANGES
 #undef VQ_NO_RANGES
 
@@ -227,6 +235,8 @@ namespace nVQTASKSVC100 {
 const tDeviceFacts* findDeviceFacts(const wchar_t* name, size_t n) {
     for (const tDeviceFacts& d : kDevices)
         if (sameNameW(d.name, wcslen(d.name), name, n)) return &d;
+    std::wstring canonical;
+    if (n && findNetworkDevice(nVQSTRING100::tCaseInsensitiveBasicString(name, n), canonical)) return &kNetworkDevice;
     return nullptr;
 }
 
@@ -624,6 +634,17 @@ std::string deviceFactsMarkdown() {
                      narrow(d->name).c_str(), d->analogInputs - looped + m, narrow(d->name).c_str(), m);
             md += text;
         }
+        if (looped) {
+            // The level goes through the input's 16-bit code, as any input's does.
+            const float64 low = -10.0, high = 10.0, level = 2.5;
+            const float64 code = floor((level - low) / (high - low) * 65535.0 + 0.5);
+            snprintf(text, sizeof text,
+                     "- A looped-back input converts the level as every input does: to the nearest of its 65536 codes "
+                     "over its range, minimum + (maximum - minimum) c / 65535, a resolution of (maximum - minimum) / "
+                     "65535 (%.0f \xC2\xB5V on \xC2\xB1%g V): %g V driven reads %.5f V there.\n",
+                     (high - low) / 65535.0 * 1e6, high, level, low + (high - low) * code / 65535.0);
+            md += text;
+        }
     }
     md += "- `port<p>`: line k carries bit k of the port value 37(p + 1) + 11j; a channel of lines reads its lines "
           "from its first one up (a line channel one bit).\n"
@@ -648,4 +669,42 @@ int32 vqsimDeviceFactsText(char* buffer, int32 size) {
         buffer[n] = '\0';
     }
     return int32(text.size() + 1);
+}
+
+int32 vqsimDeviceFact(const char* device, uInt32 id, float64* values, int32 size, char* text, int32 textSize) {
+    using namespace nVQTASKSVC100;
+    if (text && textSize > 0) text[0] = '\0';
+    std::wstring name;
+    for (const char* p = device ? device : ""; *p; ++p) name += wchar_t(static_cast<unsigned char>(*p));
+    const tDeviceFacts* facts = findDeviceFacts(name);
+    if (!facts) return kVQFrameErrorUnknownDevice;
+    std::vector<float64> numbers;
+    std::wstring words;
+    tCapabilityFact capability;
+    float64 number = 0.0;
+    std::vector<std::wstring> names;
+    std::vector<int64> elements;
+    int32 count = 0;
+    if (deviceCapabilityFact(*facts, id, capability)) {
+        if (!capability.carried) return -2;
+        numbers.assign(capability.values, capability.values + capability.count);
+    } else if (deviceFactNumber(*facts, id, number)) {
+        numbers.push_back(number);
+    } else if (deviceFactText(*facts, id, words)) {
+        count = 1;
+    } else if (deviceFactNames(*facts, id, names)) {
+        for (const std::wstring& n : names) words += (words.empty() ? L"" : L", ") + n;
+        count = int32(names.size());
+    } else if (deviceFactElements(*facts, id, elements)) {
+        numbers.assign(elements.begin(), elements.end());
+    } else {
+        return -1;
+    }
+    for (size_t i = 0; values && i < numbers.size() && i < size_t(size > 0 ? size : 0); ++i) values[i] = numbers[i];
+    if (text && textSize > 0) {
+        size_t i = 0;
+        for (; i < words.size() && i + 1 < size_t(textSize); ++i) text[i] = char(words[i]);
+        text[i] = '\0';
+    }
+    return numbers.empty() ? count : int32(numbers.size());
 }

@@ -47,9 +47,11 @@ constexpr tExportedSignalRoute kRoutes[] = {
 // A device refuses to export a signal to a terminal it does not have; the
 // empty list (nothing exported) is always accepted.
 struct tOutputTerminalCoercer final : nVQATTR200::iCoercer<nVQSTRING100::tWideStringVector> {
-    void coerce(nVQSTRING100::tWideStringVector& candidate, nVQATTR200::tAttributeID, void*,
+    void coerce(nVQSTRING100::tWideStringVector& candidate, nVQATTR200::tAttributeID id, void*,
                 nVQSTATUS100::tStatus2& status) override {
-        if (int32 code = checkOutputTerminals(candidate)) VQFRAME_RAISE(status, code);
+        tRefusal refused = outputTerminalsRefusal(candidate);
+        if (refused.code() == kVQFrameErrorOutOfMemory) return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+        if (refused) VQFRAME_REFUSE(status, refused.property(id));
     }
 };
 tOutputTerminalCoercer gOutputTerminalCoercer;
@@ -81,6 +83,22 @@ ptrdiff_t routeTo(const std::wstring& destination) {
     return -1;
 }
 
+// Raises the refusal of a terminal, the argument at position, with code and
+// the terminal's name; 0, so that the operation raises nothing more.
+int32 refuseTerminal(nVQSTATUS100::tStatus2& status, int32 code, const nVQSTRING100::tCaseInsensitiveBasicString& name,
+                     uInt32 position) {
+    VQFRAME_REFUSE(status, tRefusal(code).position(position).text(kReportValueGiven, name.c_str(), name.size()));
+    return 0;
+}
+
+// A route's terminals must exist: true when the first that does not was refused by name.
+bool refusedUnknownTerminal(nVQSTATUS100::tStatus2& status, const nVQSTRING100::tCaseInsensitiveBasicString& source,
+                            const nVQSTRING100::tCaseInsensitiveBasicString& destination) {
+    if (!terminalExists(source)) return refuseTerminal(status, kVQFrameErrorUnknownTerminal, source, 1) == 0;
+    if (!terminalExists(destination)) return refuseTerminal(status, kVQFrameErrorUnknownTerminal, destination, 2) == 0;
+    return false;
+}
+
 }  // namespace
 
 bool routeDrives(const nVQSTRING100::tCaseInsensitiveBasicString& terminal) {
@@ -97,10 +115,11 @@ void MAPIDAQConnectTerminals(nVQSTRING100::tCaseInsensitiveBasicString& source,
                              nVQSTRING100::tCaseInsensitiveBasicString& destination, uInt32,
                              nVQSTATUS100::tStatus2& status) {
     serviceOperation("MAPIDAQConnectTerminals", status, [&] {
-        if (!terminalExists(source) || !terminalExists(destination)) return int32(kVQFrameErrorUnknownTerminal);
+        if (refusedUnknownTerminal(status, source, destination)) return int32(0);
         std::pair<std::wstring, std::wstring> route(terminalKey(source), terminalKey(destination));
         tRouteLock lock;
-        if (routeTo(route.second) >= 0) return int32(kVQFrameErrorRouteDestinationDriven);
+        if (routeTo(route.second) >= 0)
+            return refuseTerminal(status, kVQFrameErrorRouteDestinationDriven, destination, 2);
         if (!gRoutes) gRoutes = new std::vector<std::pair<std::wstring, std::wstring>>();
         gRoutes->push_back(std::move(route));
         return int32(0);
@@ -111,11 +130,12 @@ void MAPIDAQDisconnectTerminals(nVQSTRING100::tCaseInsensitiveBasicString& sourc
                                 nVQSTRING100::tCaseInsensitiveBasicString& destination,
                                 nVQSTATUS100::tStatus2& status) {
     serviceOperation("MAPIDAQDisconnectTerminals", status, [&] {
-        if (!terminalExists(source) || !terminalExists(destination)) return int32(kVQFrameErrorUnknownTerminal);
+        if (refusedUnknownTerminal(status, source, destination)) return int32(0);
         const std::wstring from = terminalKey(source), to = terminalKey(destination);
         tRouteLock lock;
         const ptrdiff_t i = routeTo(to);
-        if (i < 0 || (*gRoutes)[size_t(i)].first != from) return int32(kVQFrameErrorRouteNotFound);
+        if (i < 0 || (*gRoutes)[size_t(i)].first != from)
+            return refuseTerminal(status, kVQFrameErrorRouteNotFound, destination, 2);
         gRoutes->erase(gRoutes->begin() + i);
         return int32(0);
     });
@@ -124,7 +144,8 @@ void MAPIDAQDisconnectTerminals(nVQSTRING100::tCaseInsensitiveBasicString& sourc
 void MAPIDAQTristateOutputTerminal(nVQSTRING100::tCaseInsensitiveBasicString& outputTerminal,
                                    nVQSTATUS100::tStatus2& status) {
     serviceOperation("MAPIDAQTristateOutputTerminal", status, [&] {
-        if (!terminalExists(outputTerminal)) return int32(kVQFrameErrorUnknownTerminal);
+        if (!terminalExists(outputTerminal))
+            return refuseTerminal(status, kVQFrameErrorUnknownTerminal, outputTerminal, 1);
         const std::wstring key = terminalKey(outputTerminal);
         tRouteLock lock;
         const ptrdiff_t i = routeTo(key);
@@ -133,14 +154,17 @@ void MAPIDAQTristateOutputTerminal(nVQSTRING100::tCaseInsensitiveBasicString& ou
     });
 }
 
-int32 checkOutputTerminals(const nVQSTRING100::tWideStringVector& terminals) {
-    if (terminals.allocationFailed()) return kVQFrameErrorOutOfMemory;
+tRefusal outputTerminalsRefusal(const nVQSTRING100::tWideStringVector& terminals) {
+    if (terminals.allocationFailed()) return tRefusal(kVQFrameErrorOutOfMemory);
     for (const auto& terminal : terminals) {
-        if (terminal.allocationFailed()) return kVQFrameErrorOutOfMemory;
-        if (!terminal.empty() && !terminalExists(terminal)) return kVQFrameErrorUnknownTerminal;
-        if (!terminal.empty() && routeDrives(terminal)) return kVQFrameErrorRouteDestinationDriven;
+        if (terminal.allocationFailed()) return tRefusal(kVQFrameErrorOutOfMemory);
+        if (terminal.empty()) continue;
+        const int32 code = !terminalExists(terminal) ? int32(kVQFrameErrorUnknownTerminal)
+                           : routeDrives(terminal)   ? int32(kVQFrameErrorRouteDestinationDriven)
+                                                     : 0;
+        if (code) return tRefusal(code).text(kReportValueGiven, terminal.c_str(), terminal.size());
     }
-    return 0;
+    return tRefusal();
 }
 
 const tExportedSignalRoute* exportedSignalRoute(int32 signal) {

@@ -377,7 +377,7 @@ void startTriggers(tTaskRecord& record);
 template <class Ready>
 void waitOnTaskClock(tTaskRecord* r, float64 timeout, nVQSTATUS100::tStatus2& status, Ready ready) {
     if (!(timeout >= 0.0 || timeout == -1.0)) {  // NaN and negative values other than -1
-        VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidTimeout).number(kReportValueGiven, timeout));
         return;
     }
     const float64 forever = __builtin_huge_val();

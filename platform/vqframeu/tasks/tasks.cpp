@@ -382,7 +382,7 @@ tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name,
     }
     if (!name.empty() && nameInUse(name)) {
         freeRecord(record);
-        VQFRAME_RAISE(status, kVQFrameErrorNameInUse);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorNameInUse).text(kReportValueGiven, name.c_str(), name.size()));
         return nullptr;
     }
     if (!linkLive(record)) {
@@ -525,7 +525,7 @@ void control(tTaskRecord* r, int32 action, nVQSTATUS100::tStatus2& status) {
         wakeTask(r);
         return;
     default:
-        VQFRAME_RAISE(status, kVQFrameErrorInvalidControlAction);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidControlAction).position(2).integer(kReportValueGiven, action));
         return;
     }
 }
@@ -767,7 +767,7 @@ void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasi
                 for (const auto& existing : have) duplicate = duplicate || sameNameW(existing, added[i]);
                 for (size_t j = 0; j < i; ++j) duplicate = duplicate || sameNameW(added[j], added[i]);
                 if (duplicate) {
-                    VQFRAME_RAISE(status, kVQFrameErrorNameInUse);
+                    VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorNameInUse).text(kReportChannelName, added[i].c_str(), added[i].size()));
                     return;
                 }
                 if (saved.creator.empty()) continue;

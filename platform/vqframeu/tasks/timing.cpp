@@ -46,26 +46,37 @@ bool sameAsTaskChannel(tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasic
     return false;
 }
 
-// An analog trigger source: a terminal, an analog-input physical channel or a channel of the task.
-int32 checkAnalogSource(tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicString& source) {
-    if (source.empty()) return kVQFrameErrorUnknownTerminal;
-    if (terminalExists(source) || sameAsTaskChannel(r, source)) return 0;
-    std::vector<tPhysicalChannel> found;
-    if (resolvePhysicalChannel(source, false, found) && found.size() == 1 && found[0].kind == kPhysAI) return 0;
-    return kVQFrameErrorUnknownTerminal;
+// A refusal of argument i: its position and the value given as text.
+tRefusal refusedText(int32 code, const tArgument* args, size_t i, const nVQSTRING100::tCaseInsensitiveBasicString& text) {
+    return tRefusal(code).position(argumentPosition(args[i], i)).text(kReportValueGiven, text.c_str(), text.size());
+}
+tRefusal refusedNumber(int32 code, const tArgument* args, size_t i, float64 value) {
+    return tRefusal(code).position(argumentPosition(args[i], i)).number(kReportValueGiven, value);
 }
 
-// Digital lines (ports give their lines); none is an error. Adds their number to lines.
-int32 checkLines(const nVQSTRING100::tWideStringVector& entries, size_t& lines, bool allowNone) {
-    if (entries.empty() && !allowNone) return kVQFrameErrorUnknownPhysicalChannel;
+// An analog trigger source: a terminal, an analog-input physical channel or a channel of the task.
+bool analogSource(tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicString& source) {
+    if (source.empty()) return false;
+    if (terminalExists(source) || sameAsTaskChannel(r, source)) return true;
+    std::vector<tPhysicalChannel> found;
+    return resolvePhysicalChannel(source, false, found) && found.size() == 1 && found[0].kind == kPhysAI;
+}
+
+// Digital lines (ports give their lines) of argument i; none is an error
+// unless allowNone. Adds their number to lines.
+tRefusal checkLines(const tArgument* args, size_t i, const nVQSTRING100::tWideStringVector& entries, size_t& lines,
+                    bool allowNone) {
+    if (entries.empty() && !allowNone)
+        return tRefusal(kVQFrameErrorUnknownPhysicalChannel).position(argumentPosition(args[i], i));
     for (const auto& entry : entries) {
         std::vector<tPhysicalChannel> found;
-        if (!resolvePhysicalChannel(entry, true, found) || found.empty()) return kVQFrameErrorUnknownPhysicalChannel;
+        if (!resolvePhysicalChannel(entry, true, found) || found.empty())
+            return refusedText(kVQFrameErrorUnknownPhysicalChannel, args, i, entry);
         for (const tPhysicalChannel& p : found)
-            if (p.kind != kPhysLine) return kVQFrameErrorPhysicalChannelWrongKind;
+            if (p.kind != kPhysLine) return refusedText(kVQFrameErrorPhysicalChannelWrongKind, args, i, entry);
         lines += found.size();
     }
-    return 0;
+    return tRefusal();
 }
 
 
@@ -102,55 +113,67 @@ struct tAdvanceEdgeCoercer final : nVQATTR200::iCoercer<int32> {
 tAdvanceEdgeCoercer gAdvanceEdgeCoercer;
 }  // namespace
 
-int32 checkDigitalEdge(tTaskRecord&, const tArgValue* v) {
-    return v[0].text->empty() ? int32(kVQFrameErrorUnknownTerminal) : 0;  // the type check saw that it exists
+tRefusal checkDigitalEdge(tTaskRecord&, const tArgument* args, const tArgValue* v) {
+    // The argument types saw that a source given exists.
+    return v[0].text->empty() ? refusedText(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text) : tRefusal();
 }
 
-int32 checkAnalogEdge(tTaskRecord& r, const tArgValue* v) {
-    if (int32 code = checkAnalogSource(r, *v[0].text)) return code;
-    return isFinite(v[2].f64) ? 0 : int32(kVQFrameErrorInvalidTriggerValue);
+tRefusal checkAnalogEdge(tTaskRecord& r, const tArgument* args, const tArgValue* v) {
+    if (!analogSource(r, *v[0].text)) return refusedText(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text);
+    return isFinite(v[2].f64) ? tRefusal() : refusedNumber(kVQFrameErrorInvalidTriggerValue, args, 2, v[2].f64);
 }
 
-int32 checkAnalogWindow(tTaskRecord& r, const tArgValue* v) {
-    if (int32 code = checkAnalogSource(r, *v[0].text)) return code;
+tRefusal checkAnalogWindow(tTaskRecord& r, const tArgument* args, const tArgValue* v) {
+    if (!analogSource(r, *v[0].text)) return refusedText(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text);
     const float64 top = v[2].f64, bottom = v[3].f64;
-    return isFinite(top) && isFinite(bottom) && top >= bottom ? 0 : int32(kVQFrameErrorInvalidTriggerValue);
+    if (!isFinite(top)) return refusedNumber(kVQFrameErrorInvalidTriggerValue, args, 2, top);
+    if (!isFinite(bottom) || top < bottom)
+        return refusedNumber(kVQFrameErrorInvalidTriggerValue, args, 3, bottom).number(kReportMaximum, top);
+    return tRefusal();
 }
 
-int32 checkAnalogMultiEdge(tTaskRecord& r, const tArgValue* v) {
+tRefusal checkAnalogMultiEdge(tTaskRecord& r, const tArgument* args, const tArgValue* v) {
     nVQSTRING100::tWideStringVector sources;
-    if (int32 code = expandListW(v[0].text->c_str(), v[0].text->size(), sources)) return code;
-    if (sources.empty()) return kVQFrameErrorUnknownTerminal;
+    if (int32 code = expandListW(v[0].text->c_str(), v[0].text->size(), sources))
+        return refusedText(code, args, 0, *v[0].text);
+    if (sources.empty()) return refusedText(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text);
     for (const auto& source : sources)
-        if (int32 code = checkAnalogSource(r, source)) return code;
-    if (v[1].count != sources.size() || v[2].count != sources.size()) return kVQFrameErrorTriggerSourceCount;
+        if (!analogSource(r, source)) return refusedText(kVQFrameErrorUnknownTerminal, args, 0, source);
+    for (size_t i : {size_t(1), size_t(2)})
+        if (v[i].count != sources.size())
+            return tRefusal(kVQFrameErrorTriggerSourceCount)
+                .position(argumentPosition(args[i], i))
+                .count(kReportValueGiven, v[i].count)
+                .integer(kReportChannelCount, int64(sources.size()));
     for (size_t i = 0; i < v[2].count; ++i)
-        if (!isFinite(v[2].f64s[i])) return kVQFrameErrorInvalidTriggerValue;
-    return 0;
+        if (!isFinite(v[2].f64s[i]))
+            return refusedNumber(kVQFrameErrorInvalidTriggerValue, args, 2, v[2].f64s[i]).integer(kReportIndex, int64(i));
+    return tRefusal();
 }
 
-int32 checkChangeDetection(tTaskRecord&, const tArgValue* v) {
+tRefusal checkChangeDetection(tTaskRecord&, const tArgument* args, const tArgValue* v) {
     size_t lines = 0;
-    if (int32 code = checkLines(*v[0].texts, lines, true)) return code;
-    return checkLines(*v[1].texts, lines, true);
+    if (tRefusal refused = checkLines(args, 0, *v[0].texts, lines, true)) return refused;
+    return checkLines(args, 1, *v[1].texts, lines, true);
 }
 
-int32 checkTerminalList(tTaskRecord&, const tArgValue* v) {
+tRefusal checkTerminalList(tTaskRecord&, const tArgument* args, const tArgValue* v) {
     for (const auto& terminal : *v[3].texts)
-        if (!terminalExists(terminal)) return kVQFrameErrorUnknownTerminal;
-    return 0;
+        if (!terminalExists(terminal)) return refusedText(kVQFrameErrorUnknownTerminal, args, 3, terminal);
+    return tRefusal();
 }
 
-int32 checkDigitalPattern(tTaskRecord&, const tArgValue* v) {
+tRefusal checkDigitalPattern(tTaskRecord&, const tArgument* args, const tArgValue* v) {
     size_t lines = 0;
-    if (int32 code = checkLines(*v[0].texts, lines, false)) return code;
+    if (tRefusal refused = checkLines(args, 0, *v[0].texts, lines, false)) return refused;
     const nVQSTRING100::tCaseInsensitiveBasicString& pattern = *v[1].text;
-    if (pattern.size() != lines) return kVQFrameErrorInvalidPattern;
-    for (size_t i = 0; i < pattern.size(); ++i) {
+    bool valid = pattern.size() == lines;
+    for (size_t i = 0; valid && i < pattern.size(); ++i) {
         const wchar_t c = pattern.c_str()[i];
-        if (c != L'0' && c != L'1' && c != L'X' && c != L'x') return kVQFrameErrorInvalidPattern;
+        valid = c == L'0' || c == L'1' || c == L'X' || c == L'x';
     }
-    return 0;
+    if (!valid) return refusedText(kVQFrameErrorInvalidPattern, args, 1, pattern).integer(kReportChannelCount, int64(lines));
+    return tRefusal();
 }
 
 namespace {
@@ -272,7 +295,7 @@ void configure(const tTimingConfig& config, tTask* task, const tArgValue* values
     std::vector<tStoredArg> args;
     int32 code = 0;
     try {
-        if (!refusal && config.check) refusal = tRefusal(config.check(*r, values));
+        if (!refusal && config.check) refusal = config.check(*r, config.args, values);
         if (!refusal) refusal = checkTriggerAgainstDevices(*r, config.group, config.type);
         if (!refusal && config.group == kGroupSampleTiming) {
             timing = acquisitionTiming(config, values);
@@ -350,7 +373,7 @@ int32 restoreTimingGroups(tTaskRecord& record, const tSavedTimingGroup (&groups)
         tArgumentValues values;
         int32 code = values.decode(config->args, config->argCount, groups[g].args);
         if (!code) code = checkArguments(config->args, config->argCount, values.values()).code();
-        if (!code && config->check) code = config->check(record, values.values());
+        if (!code && config->check) code = config->check(record, config->args, values.values()).code();
         if (code) return code;
         if (!record.timingSettings) record.timingSettings = new tTaskTimingSettings();
         tGroupSettings& group = record.timingSettings->groups[g];

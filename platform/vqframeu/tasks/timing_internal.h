@@ -15,8 +15,10 @@ enum tTimingGroup : int32 {
     kGroupCount = 3,
 };
 
-// The checks of one function beyond its argument types; 0 or a framework code.
-typedef int32 (*tConfigCheck)(tTaskRecord& record, const tArgValue* values);
+// The checks of one function beyond its argument types: none, or the refusal
+// with the value that was wrong and its argument's position (args are the
+// function's arguments, values their values).
+typedef tRefusal (*tConfigCheck)(tTaskRecord& record, const tArgument* args, const tArgValue* values);
 
 // One configuration function: its group, the timing or trigger type it sets,
 // its arguments and the checks beyond their types.
@@ -38,13 +40,13 @@ extern const tTimingConfig* const kTimingConfigs[];
 extern const size_t kTimingConfigCount;
 
 // The checks the configuration functions name.
-int32 checkDigitalEdge(tTaskRecord& record, const tArgValue* values);
-int32 checkAnalogEdge(tTaskRecord& record, const tArgValue* values);
-int32 checkAnalogWindow(tTaskRecord& record, const tArgValue* values);
-int32 checkAnalogMultiEdge(tTaskRecord& record, const tArgValue* values);
-int32 checkChangeDetection(tTaskRecord& record, const tArgValue* values);
-int32 checkTerminalList(tTaskRecord& record, const tArgValue* values);
-int32 checkDigitalPattern(tTaskRecord& record, const tArgValue* values);
+tRefusal checkDigitalEdge(tTaskRecord& record, const tArgument* args, const tArgValue* values);
+tRefusal checkAnalogEdge(tTaskRecord& record, const tArgument* args, const tArgValue* values);
+tRefusal checkAnalogWindow(tTaskRecord& record, const tArgument* args, const tArgValue* values);
+tRefusal checkAnalogMultiEdge(tTaskRecord& record, const tArgument* args, const tArgValue* values);
+tRefusal checkChangeDetection(tTaskRecord& record, const tArgument* args, const tArgValue* values);
+tRefusal checkTerminalList(tTaskRecord& record, const tArgument* args, const tArgValue* values);
+tRefusal checkDigitalPattern(tTaskRecord& record, const tArgument* args, const tArgValue* values);
 
 // Checks, then stores one configuration, all or nothing; the caller has
 // entered the operation.

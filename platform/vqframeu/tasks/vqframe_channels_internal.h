@@ -368,8 +368,9 @@ struct tExportedSignalRoute {
     uInt32 outputTerm;
 };
 const tExportedSignalRoute* exportedSignalRoute(int32 signal);
-// 0 when every name is a terminal of a device (or empty), else the framework code.
-int32 checkOutputTerminals(const nVQSTRING100::tWideStringVector& terminals);
+// None when every name is a terminal of a device (or empty) that no route
+// drives, else the refusal that names the first that is not.
+tRefusal outputTerminalsRefusal(const nVQSTRING100::tWideStringVector& terminals);
 // Whether a route made outside any task drives the terminal (exportedsignals.cpp).
 bool routeDrives(const nVQSTRING100::tCaseInsensitiveBasicString& terminal);
 // Gives the output-terminal lists of a new timing object the terminal check.

@@ -27,7 +27,8 @@ bool validTimeout(float64 timeout) { return timeout >= 0.0 || timeout == -1.0; }
 // whether it comes with the creation or is set later.
 struct tTimeoutCoercer final : nVQATTR200::iCoercer<float64> {
     void coerce(float64& candidate, nVQATTR200::tAttributeID, void*, nVQSTATUS100::tStatus2& status) override {
-        if (!validTimeout(candidate)) VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
+        if (!validTimeout(candidate))
+            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidTimeout).number(kReportValueGiven, candidate));
     }
 };
 tTimeoutCoercer gTimeoutCoercer;
@@ -238,7 +239,7 @@ void CreateWatchdogTimerTask1620(tTask** taskHandle, const nVQSTRING100::tCaseIn
     }
     *taskHandle = nullptr;
     if (!validTimeout(timeout)) {
-        VQFRAME_RAISE(status, kVQFrameErrorInvalidTimeout);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidTimeout).number(kReportValueGiven, timeout));
         return;
     }
     if (lines.allocationFailed() || states.allocationFailed() || lines.size() != states.size()) {
@@ -312,7 +313,7 @@ void WatchdogControl1620(tTask* task, int32 action, uInt32, nVQSTATUS100::tStatu
     tWatchdog* watchdog = r ? requireWatchdog(*r, status) : nullptr;
     if (!watchdog) return;
     if (action != kWatchdogResetTimer && action != kWatchdogClearExpiration) {
-        VQFRAME_RAISE(status, kVQFrameErrorInvalidControlAction);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidControlAction).integer(kReportValueGiven, action));
         return;
     }
     updateExpiration(*r, *watchdog);
