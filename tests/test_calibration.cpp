@@ -101,17 +101,6 @@ std::vector<uInt8> pointerBytes(const void* pointer) { return tapBytes(pointer);
 
 class Calibration : public ::testing::Test {
 protected:
-    void SetUp() override { vqsimCalReset(); }
-    void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
-        vqsimClearInjections();
-        vqsimFailAllocation(0);
-        vqsimWatchFreedBlocks(nullptr, 0);
-        vqsimCalReset();
-    }
     static void capture() {
         vqsimTapClear();
         vqsimTapSetCapture(1);

@@ -44,16 +44,12 @@ std::vector<int64> ints(const vqsimCalCall& call) { return std::vector<int64>(ca
 class SessionCalibration : public ::testing::Test {
 protected:
     void SetUp() override {
-        vqsimCalReset();
         ASSERT_EQ(OrvelInitExtCal("Dev1", "", &handle_), 0);
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
         vqsimFailAllocation(0);
         vqsimClearInjections();
         OrvelCloseExtCal(handle_, Orvel_Val_Action_Cancel);
-        vqsimCalReset();
     }
     static void capture() {
         vqsimTapClear();

@@ -37,7 +37,6 @@ float64 coerced(void* task, int32 where, uInt32 id) {
 class DeviceChecks : public ::testing::Test {
 protected:
     void SetUp() override {
-        vqsimClearInjections();
         ASSERT_EQ(OrvelCreateTask("", &task_), 0);
     }
     void TearDown() override {

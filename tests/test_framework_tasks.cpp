@@ -102,10 +102,6 @@ protected:
         allocations_ = vqsimLiveAllocations();
     }
     void TearDown() override {
-        vqsimClearInjections();
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
-        vqsimClearSavedConfigurations();
         EXPECT_EQ(vqsimClearedTasksHeld(), 0);
         EXPECT_EQ(vqsimLiveTaskCount(), liveTasks_);
         EXPECT_EQ(vqsimLiveAllocations(), allocations_);

@@ -504,8 +504,6 @@ protected:
         CloseHandle(CreateThread(nullptr, 0, watchdog, nullptr, 0, nullptr));
     }
     void SetUp() override {
-        vqsimTapSetCapture(0);
-        vqsimClearInjections();
         ASSERT_EQ(OrvelCreateTask("", &fixture_.stale), 0);
         ASSERT_EQ(OrvelClearTask(fixture_.stale), 0);
     }

@@ -49,15 +49,10 @@ class HandWritten : public tTaskTest<> {
 protected:
     void SetUp() override {
         tTaskTest<>::SetUp();
-        vqsimCapabilitiesReset();
         ASSERT_EQ(OrvelCreateAIVoltageChan(task_, "Dev1/ai0:1", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
                                            nullptr),
                   0);
         ASSERT_EQ(OrvelCfgSampClkTiming(task_, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 100), 0);
-    }
-    void TearDown() override {
-        vqsimCapabilitiesReset();
-        tTaskTest<>::TearDown();
     }
     // How often the task's settings were marked as needing verification.
     int32 marks() { return vqsimTaskNotVerifiedMarks(task_); }

@@ -56,11 +56,6 @@ private:
 
 class Robustness : public tTaskTest<> {
 protected:
-    void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        tTaskTest<>::TearDown();
-    }
     void addVoltageChannel(const char* physical = "Dev1/ai0") {
         ASSERT_EQ(OrvelCreateAIVoltageChan(task_, physical, "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
                                            nullptr),
@@ -86,11 +81,6 @@ const tNegativeSizeCase kNegativeSizes[] = {
 };
 class NegativeCounterSize : public tTaskTest<::testing::TestWithParam<tNegativeSizeCase>> {
 protected:
-    void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        tTaskTest<::testing::TestWithParam<tNegativeSizeCase>>::TearDown();
-    }
 };
 
 TEST_P(NegativeCounterSize, IsRefusedAsTooSmallAndNothingIsWritten) {

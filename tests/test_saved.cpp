@@ -51,10 +51,6 @@ protected:
         ASSERT_EQ(vqsimTaskSetTiming(task_, VQSIM_TIMING_FINITE, 10.0, 10), 0);
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
         for (TaskHandle t : tasks_) OrvelClearTask(t);
         OrvelClearTask(task_);
     }

@@ -193,15 +193,11 @@ std::string iniOf(TaskHandle t, const wchar_t* name) {
 class SavedTasks : public ::testing::Test {
 protected:
     void SetUp() override {
-        vqsimClearScales();
-        vqsimClearTEDS();
         ASSERT_EQ(OrvelCreateLinScale("saved psi", 2.0, 0.5, Orvel_Val_Volts, "psi"), 0);
     }
     void TearDown() override {
         vqsimConfigStoreFailWrites(0);
         for (TaskHandle t : tasks_) OrvelClearTask(t);
-        vqsimClearScales();
-        vqsimClearTEDS();
     }
     TaskHandle keep(TaskHandle t) {
         if (t) tasks_.push_back(t);

@@ -90,12 +90,8 @@ class Scales : public tTapCaptureTest {
 protected:
     void SetUp() override {
         tTapCaptureTest::SetUp();
-        vqsimClearScales();
     }
     void TearDown() override {
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
-        vqsimClearScales();
         tTapCaptureTest::TearDown();
     }
 };

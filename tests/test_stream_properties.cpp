@@ -77,8 +77,6 @@ protected:
             ASSERT_EQ(OrvelCreateDOChan(writing, lines, "", Orvel_Val_ChanForAllLines), 0);
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimJournalEnable(0);
         vqsimClearInjections();
         OrvelClearTask(reading);
         OrvelClearTask(writing);

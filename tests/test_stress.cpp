@@ -13,13 +13,18 @@
 #include <string.h>
 
 #include <atomic>
+#include <deque>
+#include <fstream>
+#include <iterator>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "case_names.h"
 #include "config_store.h"
 #include "extended_error.h"
+#include "module_symbols.h"
 #include "vqcbind.h"
 #include "vqsim.h"
 
@@ -230,31 +235,50 @@ TEST(ThreadStress, TasksMadeAndClearedByManyThreadsLeaveNothingBehind) {
 
 // ---- The allocation-failure sweep ----
 
-// A road: calls from start to end that give up at the first failure and
-// return its code; whatever it made is gone after undo, also after a failure.
-struct tRoad {
-    const char* name;
-    int32 (*run)();
+// What one run of a road saw: its code and, in order, what its steps read
+// (values, counts, names), and where its steps' allocations fall.
+struct tObserved {
+    int32 code = 0;
+    std::vector<std::string> seen;
+    struct tStep {
+        const char* name;
+        int64 allocationsBefore, allocationsAfter;  // counted from the run's start
+    };
+    std::vector<tStep> steps;
+    std::vector<std::string> failedAt;  // the functions on the failed allocation's call stack, innermost first
+    // The step that made the nth allocation of the run, or NULL.
+    const char* stepOf(int64 n) const {
+        for (const tStep& step : steps)
+            if (step.allocationsBefore < n && n <= step.allocationsAfter) return step.name;
+        return nullptr;
+    }
+    int64 allocations() const { return steps.empty() ? 0 : steps.back().allocationsAfter; }
 };
 
-// The steps the last road took, the failing one included.
-int32 gLastStep = 0;
-
-// Stops at the first failing step; the tasks it made are cleared at the end.
+// The steps of a road: each runs only while every step before it succeeded;
+// what a road read is noted only after the step that read it succeeded. The
+// tasks and sessions it made are cleared at the end, with no failure armed.
 class tSteps {
 public:
-    ~tSteps() {
-        vqsimFailAllocation(0);  // the undo itself must not fail
-        for (TaskHandle t : tasks_) OrvelClearTask(t);
-        for (CalHandle c : sessions_) OrvelCloseExtCal(c, Orvel_Val_Action_Cancel);
-    }
-    bool ok() const { return code_ >= 0; }
-    tSteps& step(int32 code) {
-        if (code_ >= 0) {
-            ++steps_;
-            code_ = code < 0 ? code : code_;
-        }
+    tSteps() : start_(vqsimAllocationCount()) {}
+    ~tSteps() { undo(); }
+    bool ok() const { return out_.code >= 0; }
+    template <class Call>
+    tSteps& step(const char* name, Call call) {
+        if (!ok()) return *this;
+        const int64 before = vqsimAllocationCount() - start_;
+        const int32 code = call();
+        out_.steps.push_back({name, before, vqsimAllocationCount() - start_});
+        if (code < 0 || out_.code == 0) out_.code = code;
         return *this;
+    }
+    template <class Value>
+    void see(const char* what, const Value& value) {
+        if (!ok()) return;
+        std::ostringstream text;
+        text.precision(17);
+        text << what << "=" << value;
+        out_.seen.push_back(text.str());
     }
     TaskHandle* task() {
         tasks_.push_back(nullptr);
@@ -263,119 +287,222 @@ public:
     // A task with a voltage channel on physical, made as the road's first steps.
     TaskHandle* voltageTask(const char* name, const char* physical) {
         TaskHandle* t = task();
-        if (step(OrvelCreateTask(name, t)).ok())
-            step(OrvelCreateAIVoltageChan(*t, physical, "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
-                                          nullptr));
+        step("OrvelCreateTask", [&] { return OrvelCreateTask(name, t); });
+        step("OrvelCreateAIVoltageChan", [&] {
+            return OrvelCreateAIVoltageChan(*t, physical, "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
+                                            nullptr);
+        });
         return t;
     }
     CalHandle* session() {
         sessions_.push_back(0);
         return &sessions_.back();
     }
-    int32 code() const {
-        gLastStep = steps_;
-        return code_;
+    tObserved finish() {
+        undo();
+        return out_;
     }
 
 private:
-    int32 code_ = 0;
-    int32 steps_ = 0;
-    std::vector<TaskHandle> tasks_;
-    std::vector<CalHandle> sessions_;
+    void undo() {
+        vqsimFailAllocation(0);  // the undo itself must not fail
+        for (TaskHandle& t : tasks_) {
+            if (t) OrvelClearTask(t);
+            t = nullptr;
+        }
+        for (CalHandle& c : sessions_) {
+            if (c) OrvelCloseExtCal(c, Orvel_Val_Action_Cancel);
+            c = 0;
+        }
+    }
+    const int64 start_;
+    tObserved out_;
+    std::deque<TaskHandle> tasks_;  // stable addresses: steps write through them
+    std::deque<CalHandle> sessions_;
 };
 
-// Create, add a channel, time it, start, read, stop, clear: what nearly every program does.
-int32 mainRoad() {
-    tSteps s;
-    TaskHandle* t = s.voltageTask("main", "Dev1/ai0:1");
-    if (s.ok()) s.step(OrvelCfgSampClkTiming(*t, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 100));
-    if (s.ok()) s.step(vqsimTaskManualClock(*t, 1));
-    if (s.ok()) s.step(OrvelStartTask(*t));
-    if (s.ok()) s.step(vqsimTaskStepClock(*t, 0.05));
-    float64 samples[200];
-    int32 read = 0;
-    if (s.ok())
-        s.step(OrvelReadAnalogF64(*t, 50, 0.0, Orvel_Val_GroupByChannel, samples, 200, &read, nullptr));
-    if (s.ok()) s.step(OrvelStopTask(*t));
-    if (s.ok()) {
-        s.step(OrvelClearTask(*t));
-        *t = nullptr;
+// A road: calls from start to end that give up at the first failure.
+struct tRoad {
+    const char* name;
+    void (*run)(tSteps&);
+};
+
+tModuleSymbols gSymbols;
+
+tObserved runRoad(const tRoad& road) {
+    tObserved seen;
+    {
+        tSteps s;
+        road.run(s);
+        seen = s.finish();
     }
-    return s.code();
+    void* frames[8];
+    const int32 count = vqsimFailedAllocationStack(frames, 8);
+    for (int32 i = 0; i < count; ++i) seen.failedAt.push_back(gSymbols.nameOf(frames[i]));
+    return seen;
 }
 
-int32 propertyRoad() {
-    tSteps s;
+// Create, add a channel, time it, start, read, stop, clear: what nearly every program does.
+void mainRoad(tSteps& s) {
+    TaskHandle* t = s.voltageTask("main", "Dev1/ai0:1");
+    s.step("OrvelCfgSampClkTiming",
+           [&] { return OrvelCfgSampClkTiming(*t, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 100); });
+    s.step("vqsimTaskManualClock", [&] { return vqsimTaskManualClock(*t, 1); });
+    s.step("OrvelStartTask", [&] { return OrvelStartTask(*t); });
+    s.step("vqsimTaskStepClock", [&] { return vqsimTaskStepClock(*t, 0.05); });
+    float64 samples[200] = {};
+    int32 read = 0;
+    s.step("OrvelReadAnalogF64", [&] {
+        return OrvelReadAnalogF64(*t, 50, 0.0, Orvel_Val_GroupByChannel, samples, 200, &read, nullptr);
+    });
+    s.see("read", read);
+    s.see("first", samples[0]);
+    s.see("last", samples[2 * 50 - 1]);
+    char name[64] = "";
+    s.step("OrvelGetTaskName", [&] { return OrvelGetTaskName(*t, name, sizeof name); });
+    s.see("TaskName", name);
+    s.step("OrvelStopTask", [&] { return OrvelStopTask(*t); });
+    s.step("OrvelClearTask", [&] {
+        const int32 code = OrvelClearTask(*t);
+        *t = nullptr;
+        return code;
+    });
+}
+
+void propertyRoad(tSteps& s) {
     TaskHandle* t = s.voltageTask("", "Dev1/ai0");
     float64 value = 0;
-    char text[256];
+    char text[256] = "";
     uInt32 number = 0;
-    if (s.ok()) s.step(OrvelSetAIMax(*t, "", 5.0));
-    if (s.ok()) s.step(OrvelGetAIMax(*t, "", &value));
-    if (s.ok()) s.step(OrvelResetAIMax(*t, ""));
-    if (s.ok()) s.step(OrvelCfgSampClkTiming(*t, "/Dev1/PFI0", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 10));
-    if (s.ok()) s.step(OrvelGetSampClkSrc(*t, text, sizeof text));
-    if (s.ok()) s.step(OrvelGetAIRosetteStrainGageStrainChans(*t, "", text, sizeof text));
-    if (s.ok()) s.step(OrvelGetTaskNumChans(*t, &number));
-    if (s.ok()) s.step(OrvelGetSysDevNames(text, sizeof text));
-    return s.code();
+    s.step("OrvelSetAIMax", [&] { return OrvelSetAIMax(*t, "", 5.0); });
+    s.step("OrvelGetAIMax", [&] { return OrvelGetAIMax(*t, "", &value); });
+    s.see("AIMax", value);
+    s.step("OrvelResetAIMax", [&] { return OrvelResetAIMax(*t, ""); });
+    s.step("OrvelCfgSampClkTiming", [&] {
+        return OrvelCfgSampClkTiming(*t, "/Dev1/PFI0", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 10);
+    });
+    s.step("OrvelGetSampClkSrc", [&] { return OrvelGetSampClkSrc(*t, text, sizeof text); });
+    s.see("SampClkSrc", text);
+    s.step("OrvelGetAIRosetteStrainGageStrainChans",
+           [&] { return OrvelGetAIRosetteStrainGageStrainChans(*t, "", text, sizeof text); });
+    s.see("AIRosetteStrainGageStrainChans", text);
+    s.step("OrvelGetTaskNumChans", [&] { return OrvelGetTaskNumChans(*t, &number); });
+    s.see("TaskNumChans", number);
+    s.step("OrvelGetSysDevNames", [&] { return OrvelGetSysDevNames(text, sizeof text); });
+    s.see("SysDevNames", text);
+    s.step("OrvelGetTaskName", [&] { return OrvelGetTaskName(*t, text, sizeof text); });
+    s.see("TaskName", text);
 }
 
-int32 quietDone(TaskHandle, int32, void*) { return 0; }
-int32 quietEveryN(TaskHandle, int32, uInt32, void*) { return 0; }
+struct tEventCounts {
+    std::atomic<int32> done{0}, blocks{0};
+};
+int32 countDone(TaskHandle, int32, void* data) {
+    ++static_cast<tEventCounts*>(data)->done;
+    return 0;
+}
+int32 countEveryN(TaskHandle, int32, uInt32, void* data) {
+    ++static_cast<tEventCounts*>(data)->blocks;
+    return 0;
+}
 
-int32 eventRoad() {
-    tSteps s;
+void eventRoad(tSteps& s) {
+    static tEventCounts counts;  // a late callback still finds it
+    counts.done = 0;
+    counts.blocks = 0;
     TaskHandle* t = s.voltageTask("", "Dev1/ai0");
-    if (s.ok()) s.step(OrvelCfgSampClkTiming(*t, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 20));
-    if (s.ok()) s.step(vqsimTaskManualClock(*t, 1));
-    if (s.ok()) s.step(OrvelRegisterDoneEvent(*t, 0, quietDone, nullptr));
-    if (s.ok()) s.step(OrvelRegisterEveryNSamplesEvent(*t, Orvel_Val_Acquired_Into_Buffer, 10, 0, quietEveryN, nullptr));
-    if (s.ok()) s.step(OrvelStartTask(*t));
-    if (s.ok()) s.step(vqsimTaskStepClock(*t, 0.05));
-    if (s.ok()) s.step(OrvelWaitUntilTaskDone(*t, 0.0));
+    s.step("OrvelCfgSampClkTiming",
+           [&] { return OrvelCfgSampClkTiming(*t, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 20); });
+    s.step("vqsimTaskManualClock", [&] { return vqsimTaskManualClock(*t, 1); });
+    s.step("OrvelRegisterDoneEvent", [&] { return OrvelRegisterDoneEvent(*t, 0, countDone, &counts); });
+    s.step("OrvelRegisterEveryNSamplesEvent", [&] {
+        return OrvelRegisterEveryNSamplesEvent(*t, Orvel_Val_Acquired_Into_Buffer, 10, 0, countEveryN, &counts);
+    });
+    s.step("OrvelStartTask", [&] { return OrvelStartTask(*t); });
+    s.step("vqsimTaskStepClock", [&] { return vqsimTaskStepClock(*t, 0.05); });
+    s.step("OrvelWaitUntilTaskDone", [&] { return OrvelWaitUntilTaskDone(*t, 0.0); });
+    s.step("vqsimEventsFlush", [] { return vqsimEventsFlush(); });
+    // Synchronous callbacks: delivered through this thread's window.
+    s.step("DispatchMessageA", [] {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        return 0;
+    });
+    s.see("done", counts.done.load());
+    s.see("blocks", counts.blocks.load());
     // Cleared with its events registered: the thread's callback window, made
     // by the first registration, stays for the next one (it is the thread's,
     // not a leak of a failed run).
-    return s.code();
 }
 
-int32 savedRoad() {
-    tSteps s;
+void savedRoad(tSteps& s) {
     TaskHandle* t = s.voltageTask("", "Dev1/ai0");
-    if (s.ok()) s.step(OrvelSetAIMax(*t, "", 5.0));
-    if (s.ok()) s.step(OrvelSaveTask(*t, "swept", "", Orvel_Val_Save_Overwrite));
-    TaskHandle* loaded = s.task();
-    if (s.ok()) s.step(OrvelLoadTask("swept", loaded));
-    float64 value = 0;
-    if (s.ok()) s.step(OrvelGetAIMax(*loaded, "", &value));
-    if (s.ok()) s.step(OrvelDeleteSavedTask("swept"));
-    return s.code();
-}
-
-int32 deviceRoad() {
-    tSteps s;
-    int32 types[64];
-    char names[256];
-    s.step(OrvelResetDevice("Dev1"));
-    if (s.ok()) s.step(OrvelSelfTestDevice("Dev1"));
-    if (s.ok()) s.step(OrvelGetDevAISupportedMeasTypes("Dev1", types, 64));
-    if (s.ok()) s.step(OrvelGetDevAccessoryProductTypes("Dev1", names, sizeof names));
-    return s.code();
-}
-
-int32 calibrationRoad() {
-    tSteps s;
-    uInt32 year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    s.step(OrvelSelfCal("Dev1"));
-    if (s.ok()) s.step(OrvelGetSelfCalLastDateAndTime("Dev1", &year, &month, &day, &hour, &minute));
-    CalHandle* session = s.session();
-    if (s.ok()) s.step(OrvelInitExtCal("Dev1", "", session));
+    s.step("OrvelSetAIMax", [&] { return OrvelSetAIMax(*t, "", 5.0); });
+    s.step("OrvelSaveTask", [&] { return OrvelSaveTask(*t, "swept", "", Orvel_Val_Save_Overwrite); });
+    char path[MAX_PATH] = "";
+    s.step("vqsimConfigStorePath", [&] { return vqsimConfigStorePath(path, sizeof path); });
     if (s.ok()) {
-        s.step(OrvelCloseExtCal(*session, Orvel_Val_Action_Cancel));
-        *session = 0;
+        std::ifstream in(path, std::ios::binary);
+        s.see("store", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
-    return s.code();
+    TaskHandle* loaded = s.task();
+    s.step("OrvelLoadTask", [&] { return OrvelLoadTask("swept", loaded); });
+    float64 value = 0;
+    s.step("OrvelGetAIMax", [&] { return OrvelGetAIMax(*loaded, "", &value); });
+    s.see("AIMax", value);
+    char text[256] = "";
+    s.step("OrvelGetTaskName", [&] { return OrvelGetTaskName(*loaded, text, sizeof text); });
+    s.see("TaskName", text);
+    s.step("OrvelGetTaskChannels", [&] { return OrvelGetTaskChannels(*loaded, text, sizeof text); });
+    s.see("TaskChannels", text);
+    s.step("OrvelDeleteSavedTask", [&] { return OrvelDeleteSavedTask("swept"); });
+}
+
+void deviceRoad(tSteps& s) {
+    int32 types[64] = {};
+    char names[256] = "";
+    // The resets and self-tests counted for the device by this run.
+    int32 resets = 0, selfTests = 0;
+    auto count = [](int32 selfTest, int32& into, int32 sign) {
+        const int32 n = vqsimDeviceOperationCount("Dev1", selfTest);
+        into += sign * n;
+        return n < 0 ? n : 0;
+    };
+    s.step("vqsimDeviceOperationCount", [&] { return count(0, resets, -1); });
+    s.step("OrvelResetDevice", [&] { return OrvelResetDevice("Dev1"); });
+    s.step("vqsimDeviceOperationCount", [&] { return count(0, resets, 1); });
+    s.see("resets", resets);
+    s.step("vqsimDeviceOperationCount", [&] { return count(1, selfTests, -1); });
+    s.step("OrvelSelfTestDevice", [&] { return OrvelSelfTestDevice("Dev1"); });
+    s.step("vqsimDeviceOperationCount", [&] { return count(1, selfTests, 1); });
+    s.see("selfTests", selfTests);
+    int32 measTypes = 0;
+    s.step("OrvelGetDevAISupportedMeasTypes", [&] {
+        measTypes = OrvelGetDevAISupportedMeasTypes("Dev1", nullptr, 0);
+        return measTypes < 0 ? measTypes : OrvelGetDevAISupportedMeasTypes("Dev1", types, 64);
+    });
+    s.see("AISupportedMeasTypes", measTypes);
+    for (int32 i = 0; i < measTypes && i < 64; ++i) s.see("type", types[i]);
+    s.step("OrvelGetDevAccessoryProductTypes", [&] { return OrvelGetDevAccessoryProductTypes("Dev1", names, sizeof names); });
+    s.see("AccessoryProductTypes", names);
+}
+
+void calibrationRoad(tSteps& s) {
+    uInt32 year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    vqsimCalClock(1, VQSIM_CAL_FIRST_SELF_CAL + 86400);  // a day after the first self-calibration
+    s.step("OrvelSelfCal", [] { return OrvelSelfCal("Dev1"); });
+    s.step("OrvelGetSelfCalLastDateAndTime",
+           [&] { return OrvelGetSelfCalLastDateAndTime("Dev1", &year, &month, &day, &hour, &minute); });
+    s.see("date", std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + " " +
+                      std::to_string(hour) + ":" + std::to_string(minute));
+    CalHandle* session = s.session();
+    s.step("OrvelInitExtCal", [&] { return OrvelInitExtCal("Dev1", "", session); });
+    s.see("session", *session != 0);
+    s.step("OrvelCloseExtCal", [&] {
+        const int32 code = OrvelCloseExtCal(*session, Orvel_Val_Action_Cancel);
+        *session = 0;
+        return code;
+    });
 }
 
 const tRoad kRoads[] = {
@@ -383,74 +510,90 @@ const tRoad kRoads[] = {
     {"SavedConfiguration", savedRoad}, {"DeviceOperations", deviceRoad}, {"Calibration", calibrationRoad},
 };
 
-// With VQ_SWEEP_STACKS set, each run that succeeded although an allocation
-// failed prints that allocation's call stack as module+offset, innermost
-// first, so that the site that absorbed the failure can be looked up.
-void printAbsorbingStack(const char* road, int64 n) {
-    if (!getenv("VQ_SWEEP_STACKS")) return;
-    void* frames[16];
-    const int32 count = vqsimFailedAllocationStack(frames, 16);
-    printf("absorbed %s %lld:", road, static_cast<long long>(n));
-    for (int32 i = 0; i < count; ++i) {
-        HMODULE module = nullptr;
-        char path[MAX_PATH] = "?";
-        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                               static_cast<LPCSTR>(frames[i]), &module))
-            GetModuleFileNameA(module, path, sizeof path);
-        const char* file = strrchr(path, '\\');
-        printf(" %s+0x%llx", file ? file + 1 : path,
-               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frames[i]) -
-                                               reinterpret_cast<uintptr_t>(module)));
-    }
-    printf("\n");
+// The sites where a failed allocation is absorbed by design, the run then
+// succeeding as if nothing failed, by the name of the function that made the
+// allocation or called the one that did. Anywhere else a run that succeeds
+// under a failed allocation has swallowed the failure.
+struct tAbsorbingSite {
+    const char* function;
+    const char* why;
+};
+const tAbsorbingSite kAbsorbingSites[] = {
+    {"nVQSTRING100::tBasicString<wchar_t>::tBasicString()",
+     "a string's initial room: the next assignment reserves its whole length again"},
+    {"nVQSTRING100::tBasicString<char>::tBasicString()",
+     "a string's initial room: the next assignment reserves its whole length again"},
+};
+
+const tAbsorbingSite* absorbingSite(const tObserved& run) {
+    for (size_t i = 0; i < run.failedAt.size() && i < 2; ++i)
+        for (const tAbsorbingSite& site : kAbsorbingSites)
+            if (run.failedAt[i] == site.function) return &site;
+    return nullptr;
+}
+
+std::string joined(const std::vector<std::string>& seen) {
+    std::string text;
+    for (const std::string& s : seen) text += (text.empty() ? "" : "; ") + s;
+    return text;
+}
+
+// The innermost functions of the failed allocation's call stack, each without
+// its parameters.
+std::string stackText(const tObserved& run) {
+    std::string text;
+    for (size_t i = 0; i < run.failedAt.size() && i < 4; ++i)
+        text += (text.empty() ? "" : " <- ") + run.failedAt[i].substr(0, run.failedAt[i].find('('));
+    return text;
 }
 
 class AllocationSweep : public ::testing::TestWithParam<tRoad> {
 protected:
-    void SetUp() override {
-        vqsimTapSetCapture(0);
-        vqsimClearInjections();
-    }
-    void TearDown() override { vqsimFailAllocation(0); }
     tTestConfigStore store_;
 };
 
-// Every allocation of the road fails once in turn: each run ends cleanly
-// (success or a negative code with its text), leaves no allocation behind,
-// and the process then still creates and clears a task.
+// Every allocation of the road's steps fails once in turn: each run fails
+// with a negative code and its text, or the failure was absorbed at one of the
+// absorbing sites and the run saw exactly what the run without a failure saw;
+// none leaves an allocation behind, and the process then still creates and
+// clears a task.
 TEST_P(AllocationSweep, EveryAllocationOfTheRoadFailsCleanlyInTurn) {
     const tRoad& road = GetParam();
-    ASSERT_EQ(road.run(), 0) << extendedErrorText();
+    ASSERT_EQ(runRoad(road).code, 0) << extendedErrorText();
     // What stays for the process once (the thread's error record) is made by a first failure.
     vqsimFailAllocation(1);
-    road.run();
+    runRoad(road);
     vqsimFailAllocation(0);
     const int64 live = settledLiveAllocations();
-    const int64 start = vqsimAllocationCount();
-    ASSERT_EQ(road.run(), 0);
-    const int64 allocations = vqsimAllocationCount() - start;
+    const tObserved unfailed = runRoad(road);
+    ASSERT_EQ(unfailed.code, 0);
+    const int64 allocations = unfailed.allocations();
     ASSERT_GT(allocations, 0);
     ASSERT_EQ(settledLiveAllocations(), live);
-    int64 failures = 0;
+    int64 failures = 0, absorbed = 0;
     for (int64 n = 1; n <= allocations; ++n) {
         vqsimFailAllocation(n);
-        const int32 code = road.run();
-        vqsimFailAllocation(0);
-        if (code < 0) {
+        const tObserved got = runRoad(road);
+        const char* site = got.stepOf(n);
+        const std::string where = std::string(road.name) + " allocation " + std::to_string(n) + " in " +
+                                  (site ? site : "no step");
+        if (got.code < 0) {
             ++failures;
-            EXPECT_FALSE(extendedErrorText().empty()) << road.name << " allocation " << n;
+            EXPECT_FALSE(extendedErrorText().empty()) << where;
         } else {
-            printAbsorbingStack(road.name, n);
+            ++absorbed;
+            EXPECT_EQ(got.code, unfailed.code) << where;
+            EXPECT_NE(absorbingSite(got), nullptr)
+                << where << " succeeded although the allocation of " << stackText(got) << " failed";
+            EXPECT_EQ(joined(got.seen), joined(unfailed.seen)) << where << " succeeded but saw otherwise";
         }
-        EXPECT_LE(code, 0) << road.name << " allocation " << n;
-        ASSERT_EQ(settledLiveAllocations(), live)
-            << road.name << " allocation " << n << " left memory behind; step " << gLastStep << " gave " << code;
+        ASSERT_EQ(settledLiveAllocations(), live) << where << " left memory behind; it gave " << got.code;
         TaskHandle task = nullptr;
-        ASSERT_EQ(OrvelCreateTask("", &task), 0) << road.name << " allocation " << n;
+        ASSERT_EQ(OrvelCreateTask("", &task), 0) << where;
         ASSERT_EQ(OrvelClearTask(task), 0);
     }
-    printf("sweep %s: %lld allocation points, %lld runs failed\n", road.name, static_cast<long long>(allocations),
-           static_cast<long long>(failures));
+    printf("sweep %s: %lld allocation points, %lld runs failed, %lld absorbed\n", road.name,
+           static_cast<long long>(allocations), static_cast<long long>(failures), static_cast<long long>(absorbed));
     RecordProperty("allocations", int(allocations));
 }
 

@@ -21,7 +21,6 @@ protected:
                   0);
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
         OrvelClearTask(task_);
     }
     TaskHandle task_ = nullptr;

@@ -42,10 +42,6 @@ protected:
         ASSERT_EQ(vqsimTaskSetTiming(task_, VQSIM_TIMING_CONTINUOUS, 10.0, 0), 0);  // a tick each 0.1 s
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
         vqsimClearInjections();
         if (vqsimTaskState(task_) >= 0) {
             EXPECT_EQ(OrvelClearTask(task_), 0);

@@ -32,10 +32,6 @@ class TaskFunctions : public ::testing::Test {
 protected:
     void SetUp() override { task_ = startable("tasks under test"); }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
-        vqsimClearSavedConfigurations();
         if (vqsimTaskState(task_) >= 0) {
             EXPECT_EQ(OrvelClearTask(task_), 0);
         }

@@ -29,7 +29,6 @@ std::vector<uInt8> image(const std::string& sensor) {
 class TEDS : public ::testing::Test {
 protected:
     void SetUp() override {
-        vqsimClearTEDS();
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         // A folder with blanks inside its name: the path reaches the file as given.
@@ -39,11 +38,6 @@ protected:
         ASSERT_NE(task_, nullptr);
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
-        vqsimClearTEDS();
         for (const std::string& file : files_) DeleteFileA(file.c_str());
         RemoveDirectoryA(directory_.c_str());
         OrvelClearTask(task_);

@@ -152,18 +152,11 @@ void* taskWithChannel() {
 class Timing : public ::testing::Test {
 protected:
     void SetUp() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        vqsimClearInjections();
         task_ = taskWithChannel();
         ASSERT_NE(task_, nullptr);
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
         vqsimClearInjections();
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
         OrvelClearTask(task_);
     }
     static void capture() {

@@ -129,9 +129,6 @@ struct tGroupCalls {
 class Twins : public ::testing::Test {
 protected:
     void SetUp() override {
-        vqsimTapSetCapture(0);
-        vqsimClearInjections();
-        vqsimClearScales();
         ASSERT_EQ(OrvelCreateTask("twins", &task_), 0);
         ASSERT_EQ(OrvelCreateAIVoltageChan(task_, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -10.0, 10.0, Orvel_Val_Volts,
                                            nullptr),

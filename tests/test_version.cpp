@@ -30,14 +30,7 @@ std::vector<std::string> journal() {
     return entries;
 }
 
-class VersionCheck : public testing::Test {
-protected:
-    void SetUp() override {
-        vqsimTraceJournalClear();
-        vqsimSetEvalCheckResult(1);
-    }
-    void TearDown() override { vqsimSetEvalCheckResult(1); }
-};
+class VersionCheck : public testing::Test {};
 
 TEST_F(VersionCheck, VersionsAreReturnedWhateverTheStatus) {
     long status = -1;

@@ -74,10 +74,6 @@ typedef std::function<int32(TaskHandle*)> tCreate;
 class Watchdog : public ::testing::Test {
 protected:
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
         for (TaskHandle t : made_)
             if (vqsimTaskState(t) >= 0) {
                 EXPECT_EQ(OrvelClearTask(t), 0);

@@ -21,10 +21,6 @@ class CalibrationFrame : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(mkMain(2), 0); }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
         vqsimFailAllocation(0);
         mkMain(5);
         mkMain(3);

@@ -109,7 +109,6 @@ protected:
         ASSERT_EQ(status.getCode(), 0);
     }
     void TearDown() override {
-        vqsimClearScales();
         vqsimClearInjections();
         tStatus2 status;
         nVQTASKSVC100::MAPIDestroyTask(task, nullptr, status);

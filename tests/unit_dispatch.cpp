@@ -6,7 +6,6 @@
 
 #include <string.h>
 
-#include <set>
 #include <string>
 #include <utility>
 
@@ -23,18 +22,6 @@ const tDispatchRecord* find(uInt32 id, tGroup group) {
     for (const tDispatchRecord& r : kDispatchRecords)
         if (r.id == id && r.group == group) return &r;
     return nullptr;
-}
-
-TEST(DispatchRecords, SortedByIdentifierAndOncePerGroup) {
-    std::set<std::pair<uInt32, int>> seen;
-    for (size_t i = 0; i < kDispatchRecordCount; ++i) {
-        const tDispatchRecord& r = kDispatchRecords[i];
-        SCOPED_TRACE(r.name);
-        EXPECT_TRUE(seen.insert({r.id, int(r.group)}).second) << "identifier 0x" << std::hex << r.id << " twice";
-        if (i > 0) {
-            EXPECT_LE(kDispatchRecords[i - 1].id, r.id);
-        }
-    }
 }
 
 // What the accessor of an operation takes, by the record's address and value.

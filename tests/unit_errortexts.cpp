@@ -26,7 +26,6 @@ class ErrorTexts : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(mkMain(2), 0); }
     void TearDown() override {
-        vqsimTapSetCapture(0);
         mkMain(5);
         mkMain(3);
     }

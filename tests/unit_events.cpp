@@ -33,8 +33,6 @@ protected:
     }
     void TearDown() override {
         vqsimFailAllocation(0);
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
         OrvelClearTask(task_);
         mkMain(5);
         mkMain(3);

@@ -27,14 +27,10 @@ class Frame : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(mkMain(2), 0);
-        vqsimTapClear();
-        vqsimJournalClear();
         task_ = vqsimCreateTask("frame task", nullptr);
         ASSERT_NE(task_, nullptr);
     }
     void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimJournalEnable(0);
         if (task_) OrvelClearTask(task_);  // its name is free again for the next test of this process
         mkMain(5);
         mkMain(3);

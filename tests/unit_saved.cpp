@@ -21,7 +21,6 @@ class SavedRulings : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(mkMain(2), 0); }
     void TearDown() override {
-        vqsimJournalEnable(0);
         mkMain(5);
         mkMain(3);
     }

@@ -17,10 +17,8 @@ class ScaleFailures : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(mkMain(2), 0);
-        vqsimClearScales();
     }
     void TearDown() override {
-        vqsimClearScales();
         mkMain(5);
         mkMain(3);
     }

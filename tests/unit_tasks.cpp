@@ -39,8 +39,6 @@ protected:
     }
     void TearDown() override {
         vqsimSetControlHook(nullptr, nullptr);
-        vqsimJournalEnable(0);
-        vqsimJournalClear();
         vqsimClearInjections();
         if (vqsimTaskState(task_) >= 0) OrvelClearTask(task_);
         mkMain(5);

@@ -16,7 +16,10 @@ class tBasicString {
 public:
     static const size_t kInitialUnits = 8;  // 7 characters and the NUL
 
-    tBasicString() { reserve(kInitialUnits - 1); }
+    // The initial room. Where it cannot be had the string is empty, flagged,
+    // and the next assignment asks for its whole length again. Out of line,
+    // so that the call stack of an allocation names it.
+    __attribute__((noinline)) tBasicString() { reserve(kInitialUnits - 1); }
     tBasicString(const Ch* text) {  // NOLINT: implicit on purpose, like the framework's type
         if (text) {
             assign(text, lengthOf(text));

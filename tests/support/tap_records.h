@@ -47,12 +47,7 @@ inline std::vector<uInt8> tapText(const char* text) { return std::vector<uInt8>(
 class tTapCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vqsimTapClear();
         vqsimTapSetCapture(1);
-    }
-    void TearDown() override {
-        vqsimTapSetCapture(0);
-        vqsimTapClear();
     }
 };
 

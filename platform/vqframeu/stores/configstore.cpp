@@ -634,7 +634,10 @@ void MAPISaveChannel(tTask* task, const nVQSTRING100::tCaseInsensitiveBasicStrin
         // A channel the task made: all it needs to be made again; a name the
         // task only lists: the name.
         std::vector<tSavedChannel> made;
-        saveChannels(*r, made);
+        if (int32 code = saveChannels(*r, made)) {
+            VQFRAME_RAISE(status, code);
+            return false;
+        }
         for (tSavedChannel& c : made) {
             if (!sameName(c.name, wide(channelName))) continue;
             entry.name = saveAs.empty() ? c.name : wide(saveAs);

@@ -241,7 +241,7 @@ int32 saveTask(tTaskRecord& r, tSavedTask& out) {
     const nVQSTRING100::tCaseInsensitiveBasicString& channels = r.task.channelListCache.getChannelString();
     out.channelString.assign(channels.c_str(), channels.size());
     out.timing = r.timing;
-    saveChannels(r, out.channels);
+    if (int32 code = saveChannels(r, out.channels)) return code;
     saveTimingGroups(r, out.groups);
     if (int32 code = saveTaskObjects(r, out.objects)) return code;
     if (r.inputBufferSize) out.properties.emplace_back(nVQATTRID::kBufInputBufSize, r.inputBufferSize);

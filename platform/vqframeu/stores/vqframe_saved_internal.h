@@ -143,7 +143,9 @@ bool scaleNamesIn(const tChannelAttributes* set, std::vector<std::wstring>& out)
 bool firstScaleName(const tChannelAttributes* set, std::wstring& out);
 
 // ---- Channels (channels.cpp), with the state lock held ----
-void saveChannels(const tTaskRecord& record, std::vector<tSavedChannel>& out);
+// 0, or kVQFrameErrorOutOfMemory when the attributes a creation alone makes,
+// against which only the changed ones are kept, could not be made.
+int32 saveChannels(const tTaskRecord& record, std::vector<tSavedChannel>& out);
 // Makes saved channels and appends them to the task, under the given names
 // (the saved names when names is NULL), checked as a creation checks them
 // (their custom scales too); all or nothing: false with the failure raised.

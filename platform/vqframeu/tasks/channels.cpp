@@ -1246,8 +1246,8 @@ const tCreatorRow* findCreationFunction(const std::string& function) {
     return nullptr;
 }
 
-void saveChannels(const tTaskRecord& record, std::vector<tSavedChannel>& out) {
-    if (!record.channels) return;
+int32 saveChannels(const tTaskRecord& record, std::vector<tSavedChannel>& out) {
+    if (!record.channels) return 0;
     for (const tChannel& c : record.channels->channels) {
         tSavedChannel saved;
         saved.creator = c.creator->function;
@@ -1258,11 +1258,15 @@ void saveChannels(const tTaskRecord& record, std::vector<tSavedChannel>& out) {
         // What the creation alone made: only the attributes changed since are kept.
         tArgumentValues values;
         std::unique_ptr<tChannelAttributes, tChannelAttributesDeleter> fresh;
+        // The arguments were saved from the channel just now: only a failed
+        // allocation keeps them from being read back.
         if (values.decode(c.creator->args, c.creator->argCount, saved.args) == 0)
             fresh.reset(makeChannelAttributes(*c.creator, values.values(), c.range));
+        if (!fresh) return kVQFrameErrorOutOfMemory;
         attributeChanges(c.attributes.get(), fresh.get(), saved.attributes);
         out.push_back(std::move(saved));
     }
+    return 0;
 }
 
 bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& channels,

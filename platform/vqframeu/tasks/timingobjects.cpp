@@ -570,10 +570,12 @@ int32 restoreTaskObjects(tTaskRecord& record, const std::vector<tSavedObject>& o
     if (!record.attributeObjects) record.attributeObjects = new tTaskAttributeObjects();
     for (const tSavedObject& saved : objects) {
         if (saved.kind != kSavedTimingObject && saved.kind != kSavedDeviceObject) continue;
+        const nVQSTRING100::tCaseInsensitiveBasicString name(saved.name.c_str(), saved.name.size());
+        if (name.allocationFailed()) return kVQFrameErrorOutOfMemory;
         std::wstring device;
-        if (!findDevice(nVQSTRING100::tCaseInsensitiveBasicString(saved.name.c_str(), saved.name.size()), device))
-            return kVQFrameErrorInvalidConfigText;
-        if (!addDeviceObjects(*record.attributeObjects, nVQSTRING100::tCaseInsensitiveBasicString(device.c_str(), device.size())))
+        if (!findDevice(name, device)) return kVQFrameErrorInvalidConfigText;
+        const nVQSTRING100::tCaseInsensitiveBasicString canonical(device.c_str(), device.size());
+        if (canonical.allocationFailed() || !addDeviceObjects(*record.attributeObjects, canonical))
             return kVQFrameErrorOutOfMemory;
     }
     tTaskAttributeObjects* o = objectsOf(record);
@@ -585,7 +587,7 @@ int32 restoreTaskObjects(tTaskRecord& record, const std::vector<tSavedObject>& o
             set = lineSet(*o, saved.name, code);
         } else if (std::vector<tNamedSet>* sets = namedSets(*o, saved.kind)) {
             for (const tNamedSet& n : *sets)
-                if (sameName(n.name, nVQSTRING100::tCaseInsensitiveBasicString(saved.name.c_str(), saved.name.size())))
+                if (sameNameW(n.name.c_str(), n.name.size(), saved.name.c_str(), saved.name.size()))
                     set = n.attributes.get();
         } else {
             set = saved.kind == kSavedReader ? o->reader.get() : o->writer.get();
