@@ -44,7 +44,7 @@ using namespace callback_race;
 
 constexpr int32 kTaskThreads = 12;
 constexpr int32 kMeddlers = 4;
-constexpr int32 kDefaultRounds = 120;
+constexpr int32 kDefaultRounds = 150;
 
 // One task's life as its callbacks see it.
 struct tLife {
@@ -225,15 +225,43 @@ struct tTaskThread {
             if (synchronous) {
                 // Events queued before the stop are dropped; then, as the
                 // task winds down, nothing more comes.
-                pump();
-                bool32 done = 0;
-                counted(OrvelIsTaskDone(task, &done));
+                for (int32 turn = 0; turn < 10; ++turn) {
+                    pump();
+                    bool32 done = 0;
+                    counted(OrvelIsTaskDone(task, &done));
+                    SwitchToThread();
+                }
                 pump();
             }
             clearHandle(task, false, life);
             current.store(nullptr);
             if (synchronous) pump();  // the cleared task's queued events are dropped
         }
+    }
+};
+
+// ---- The other events of the process ----
+
+// Dev1 runs one sample-clocked input task at a time, so the task threads'
+// events come one task at a time. Another task's signal events (they need no
+// sample clock) keep the framework's firing thread as busy as the callbacks
+// of a process's other tasks would: a task's events wait their turn in its
+// queue. Two are outstanding at a time.
+struct tBusyEvents {
+    std::atomic<int32> outstanding{0};
+    static int32 onSignal(TaskHandle, int32, void* data) {
+        for (int32 turn = 0; turn < 1000; ++turn) SwitchToThread();
+        static_cast<tBusyEvents*>(data)->outstanding.fetch_sub(1);
+        return 0;
+    }
+    void run(const std::atomic<bool>& finished) {
+        TaskHandle task = signalTask("busy events");
+        EXPECT_EQ(OrvelRegisterSignalEvent(task, Orvel_Val_SampleClock, 0, onSignal, this), 0);
+        while (!finished.load()) {
+            if (outstanding.load() < 2 && vqsimFireSignalEvent(task, 1) == 0) outstanding.fetch_add(1);
+            SwitchToThread();
+        }
+        EXPECT_EQ(OrvelClearTask(task), 0);
     }
 };
 
@@ -320,6 +348,8 @@ TEST(CallbackRace, NoCallbackStartsAfterAnotherThreadClearedStoppedOrAbortedItsT
             tWatchdog watchdog("callback race", [] { return gCounts.calls.load() + gCounts.callbacks.load(); });
             std::atomic<bool> finished{false};
             std::vector<std::thread> meddlers;
+            tBusyEvents busy;
+            meddlers.emplace_back([&busy, &finished] { busy.run(finished); });
             for (int32 i = 0; i < kMeddlers; ++i)
                 meddlers.emplace_back(meddler, 0x9E3779B9u * uInt32(i + 7), taskThreads.get(), std::cref(finished));
             std::vector<std::thread> threads;

@@ -230,7 +230,7 @@ TEST_F(SavedConfigurations, TheStoreIsTheFileOfTheDirectoryItIsToldOrTheEnvironm
 }
 
 TEST_F(SavedConfigurations, AStoreFileThatCannotBeReadFailsEveryOperationAndIsLeftAlone) {
-    const std::string broken = "[Task]\nName=x\nSampleTimingMode=fast\n";
+    const std::string broken("[Task]\nName=x\nSampleTimingMode=\0fast\n", 37);  // no text: a NUL byte
     {
         std::ofstream out(store_.file(), std::ios::binary);
         out << broken;

@@ -41,21 +41,21 @@ struct tStep {
 
 class StreamStatus : public tTaskTest<> {
 protected:
+    // One side's three properties, through their getters.
+    tStatusRead statusOf(int32 (*total)(TaskHandle, uInt64*), int32 (*ready)(TaskHandle, uInt32*),
+                         int32 (*position)(TaskHandle, uInt64*)) {
+        uInt64 t = 99, p = 99;
+        uInt32 r = 99;
+        EXPECT_EQ(total(task_, &t), 0);
+        EXPECT_EQ(ready(task_, &r), 0);
+        EXPECT_EQ(position(task_, &p), 0);
+        return {t, r, p};
+    }
     tStatusRead reader() {
-        uInt64 total = 99, position = 99;
-        uInt32 available = 99;
-        EXPECT_EQ(OrvelGetReadTotalSampPerChanAcquired(task_, &total), 0);
-        EXPECT_EQ(OrvelGetReadAvailSampPerChan(task_, &available), 0);
-        EXPECT_EQ(OrvelGetReadCurrReadPos(task_, &position), 0);
-        return {total, available, position};
+        return statusOf(OrvelGetReadTotalSampPerChanAcquired, OrvelGetReadAvailSampPerChan, OrvelGetReadCurrReadPos);
     }
     tStatusRead writer() {
-        uInt64 total = 99, position = 99;
-        uInt32 space = 99;
-        EXPECT_EQ(OrvelGetWriteTotalSampPerChanGenerated(task_, &total), 0);
-        EXPECT_EQ(OrvelGetWriteSpaceAvail(task_, &space), 0);
-        EXPECT_EQ(OrvelGetWriteCurrWritePos(task_, &position), 0);
-        return {total, space, position};
+        return statusOf(OrvelGetWriteTotalSampPerChanGenerated, OrvelGetWriteSpaceAvail, OrvelGetWriteCurrWritePos);
     }
     void run(const std::vector<tStep>& steps, bool writing) {
         for (const tStep& s : steps) {

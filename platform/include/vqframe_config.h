@@ -28,7 +28,9 @@
 //     TimingObject0.Attr.1344=1;100
 //     Property.186C=1000
 //
-// A task keeps its channel string and sample timing; each channel its
+// A task keeps its channel string (and, in ListedChannels, the names of it
+// that no channel of the task makes, which the task only lists) and sample
+// timing; each channel its
 // creation function, name, physical channels, creation arguments (Arg.<name>)
 // and every attribute whose state or value differs from a newly made
 // channel's (Attr.<identifier in hex>=<state>;<value>, and Attr.<id>.Coerced
@@ -49,6 +51,10 @@
 //
 // Values are kept exactly (inner and outer blanks included); a backslash, a
 // line feed and a carriage return in a value are written as \\, \n and \r.
+// Lines starting with ";" are comments. Keys, comments and sections this
+// build does not know are kept in the store across saves, and so is an entry
+// that is damaged (refused when asked for, kVQFrameErrorInvalidConfigText);
+// a byte-order mark at the start of the file is read past.
 // The text form of a task is the [Task] section alone, the same text as the
 // store keeps. Names are compared case-insensitively; the store is read and
 // written whole on every call, and a write replaces the file in one step (a

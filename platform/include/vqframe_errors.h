@@ -77,6 +77,7 @@
     X(InvalidConfigText, -200761, "The text is not a valid saved configuration.") \
     X(UnsupportedFileFormat, -200762, "The file format is not one the framework reads or writes.") \
     X(TEDSFileAccess, -200763, "The TEDS file cannot be read.") \
+    X(ConfigStoreBusy, -200765, "The configuration store is in use by another program, which did not let it go within the time a call waits for it.") \
     X(InvalidTEDSData, -200764, "The TEDS data is not a valid data sheet, or both or neither of a file and an image were given.") \
     X(WriteTimeout, -200580, "The write timed out before the buffer had room for all the samples given.") \
     X(ScalarWriteManyChannels, -200581, "A one-value write needs a task with one output channel of the kind written.") \

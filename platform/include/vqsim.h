@@ -236,12 +236,22 @@ extern "C" {
 VQFRAME_API int32 vqsimConfigStoreSetDirectory(const char* directory);
 /* Copies the path of the store's file (cut to size - 1); 0, or a framework code. */
 VQFRAME_API int32 vqsimConfigStorePath(char* buffer, uInt32 size);
-/* Empties the store: deletes its file. */
+/* Empties the store: deletes its file, lets a lock held by
+   vqsimConfigStoreHoldLock go, and puts the lock wait and failed writes back. */
 VQFRAME_API void vqsimConfigStoreReset(void);
 /* The next count writes of the store stop half way through writing the new
    file, as a program that ends there would (its temporary file is left
    behind), and fail with kVQFrameErrorConfigStoreAccess; 0 ends it. */
 VQFRAME_API void vqsimConfigStoreFailWrites(int32 count);
+/* How long a call waits for the store lock of its folder before it fails
+   with kVQFrameErrorConfigStoreBusy, in ms (10,000 until set, and after
+   vqsimConfigStoreReset; never without bound). */
+VQFRAME_API void vqsimConfigStoreLockWait(uInt32 milliseconds);
+/* 1: a thread of this process takes the store lock of the store's folder and
+   holds it, as a program stopped while holding it would; 0 lets it go (so
+   does vqsimConfigStoreReset). 0, or the code of a lock that could not be
+   taken. */
+VQFRAME_API int32 vqsimConfigStoreHoldLock(int32 hold);
 }
 
 extern "C" {

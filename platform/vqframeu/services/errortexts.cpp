@@ -120,6 +120,7 @@ const tKeyLabel kKeyLabels[] = {
     {520, L"Channel Name"},    {521, L"Maximum Value"},   {522, L"Minimum Value"},      {523, L"Device"},    {64, L"Scale Name"},
     {530, L"Resource"},        {531, L"Held by Task"},
     {524, L"Valid Names"},     {525, L"Samples Available"}, {526, L"Name in Use"},
+    {532, L"File Path"},       {533, L"Line"},            {534, L"Cause"},              {535, L"Saved Item"},
 };
 
 bool appendText(tCaseInsensitiveBasicString& out, const wchar_t* text, tStatus2& status) {

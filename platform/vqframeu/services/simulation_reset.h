@@ -18,7 +18,7 @@ void resetDeviceProperties();
 void resetDeviceOperationCounts();
 // The configuration store back in the environment's directory (whose file
 // is left as it is, as a new process finds it), its writes no longer made to
-// fail.
+// fail, its lock held by no test control and waited for as long as at first.
 void resetConfigStore();
 // Every switch back to its default topology, relays open, counts 0.
 void resetSwitches();

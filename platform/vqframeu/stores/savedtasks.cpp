@@ -13,6 +13,7 @@
 #include <wchar.h>
 
 #include <memory>
+#include <new>
 
 namespace nVQTASKSVC100 {
 
@@ -410,7 +411,15 @@ bool readNumber(const std::wstring& value, int32& out) {
     return true;
 }
 
-bool readChannelPart(tSavedChannel& c, const std::wstring& rest, const std::wstring& value) {
+// rest of a key after an item's prefix that is "Arg.<...>" or "Attr.<...>"
+// (an argument or an attribute, read by its kind); anything else after the
+// prefix is a key this build does not know.
+bool isArgumentOrAttribute(const std::wstring& rest) {
+    std::wstring name;
+    return splitNamed(rest, L"Arg", name) || splitNamed(rest, L"Attr", name);
+}
+
+bool readChannelPart(tSavedChannel& c, const std::wstring& rest, const std::wstring& value, bool& known) {
     if (rest.empty()) {
         c.creator = narrow(value);
         return findCreationFunction(c.creator) != nullptr;
@@ -421,10 +430,44 @@ bool readChannelPart(tSavedChannel& c, const std::wstring& rest, const std::wstr
         c.physical = value;
     } else if (rest == L"TEDS") {
         c.tedsSensor = value;
+    } else if (!isArgumentOrAttribute(rest)) {
+        known = false;
     } else {
         return readArgument(c.args, rest, value) || readAttribute(c.attributes, rest, value);
     }
     return true;
+}
+
+// What keeps a channel from being made again, its keys under prefix; "" when nothing.
+std::wstring channelDamage(const tSavedChannel& c, const std::wstring& prefix) {
+    if (c.creator.empty()) {
+        if (c.args.empty() && c.attributes.empty() && c.physical.empty()) return std::wstring();
+        return L"the key " + prefix + L"= is missing";
+    }
+    if (c.physical.empty()) return L"the key " + prefix + L".PhysicalChans= is missing";
+    return std::wstring();
+}
+
+// The keys every task writes, as bits of tSavedTask::keysRead.
+const wchar_t* const kTaskKeys[] = {L"Channels", L"SampleTimingMode", L"SampleRate", L"SampsPerChan"};
+
+uInt32 taskKeyBit(const std::wstring& key) {
+    for (uInt32 i = 0; i < sizeof kTaskKeys / sizeof kTaskKeys[0]; ++i)
+        if (key == kTaskKeys[i]) return 1u << i;
+    return 0;
+}
+
+// The names of the task's channel string that no channel of the task makes.
+std::vector<std::wstring> listedOnly(const tSavedTask& t) {
+    nVQSTRING100::tWideStringList names;
+    if (!splitNameListW(t.channelString.c_str(), t.channelString.size(), names)) throw std::bad_alloc();
+    std::vector<std::wstring> out;
+    for (const auto& name : names) {
+        bool made = false;
+        for (const tSavedChannel& c : t.channels) made = made || sameNameW(c.name.c_str(), c.name.size(), name.c_str(), name.size());
+        if (!made) out.emplace_back(name.c_str(), name.size());
+    }
+    return out;
 }
 
 void writeChannel(const std::wstring& prefix, const tSavedChannel& c, bool named, tSavedKeys& out) {
@@ -443,6 +486,10 @@ void writeTaskKeys(const tSavedTask& t, tSavedKeys& out) {
     out.emplace_back(L"SampleTimingMode", decimal(t.timing.mode));
     out.emplace_back(L"SampleRate", formatF64(t.timing.rate));
     out.emplace_back(L"SampsPerChan", std::to_wstring(static_cast<unsigned long long>(t.timing.sampsPerChan)));
+    // The names the task only lists are said, so that a task whose channel
+    // lines are gone is told from one that only lists names.
+    const std::vector<std::wstring> listed = listedOnly(t);
+    if (!listed.empty()) out.emplace_back(L"ListedChannels", joinList(listed));
     for (size_t i = 0; i < t.channels.size(); ++i) writeChannel(L"Chan" + std::to_wstring(i), t.channels[i], true, out);
     for (int32 g = 0; g < kSavedTimingGroups; ++g) {
         if (t.groups[g].function.empty()) continue;
@@ -474,9 +521,10 @@ void writeTaskKeys(const tSavedTask& t, tSavedKeys& out) {
     if (t.scanListConnections >= 0) out.emplace_back(L"ScanListConnections", decimal(t.scanListConnections));
 }
 
-bool readTaskKey(tSavedTask& t, const std::wstring& key, const std::wstring& value) {
+bool readTaskKey(tSavedTask& t, const std::wstring& key, const std::wstring& value, bool& known) {
     size_t index = 0;
     std::wstring rest;
+    t.keysRead |= taskKeyBit(key);
     if (key == L"Channels") {
         t.channelString = value;
         return true;
@@ -485,20 +533,33 @@ bool readTaskKey(tSavedTask& t, const std::wstring& key, const std::wstring& val
         return readNumber(value, t.timing.mode) && t.timing.mode >= kTimingOnDemand && t.timing.mode <= kTimingContinuous;
     if (key == L"SampleRate") return parseF64(value, t.timing.rate);
     if (key == L"SampsPerChan") return parseU64(value, t.timing.sampsPerChan);
-    if (splitIndexed(key, L"Chan", index, rest)) return readIndexed(t.channels, index, rest, value, readChannelPart);
+    if (key == L"ListedChannels") return splitList(value, t.listedChannels);
+    if (splitIndexed(key, L"Chan", index, rest))
+        return readIndexed(t.channels, index, rest, value, [&](tSavedChannel& c, const std::wstring& r, const std::wstring& v) {
+            return readChannelPart(c, r, v, known);
+        });
     for (int32 g = 0; g < kSavedTimingGroups; ++g) {
         if (key == kGroupKeys[g]) {
             if (!t.groups[g].function.empty()) return false;
             t.groups[g].function = narrow(value);
             return !t.groups[g].function.empty();
         }
-        if (splitNamed(key, kGroupKeys[g], rest))
+        if (splitNamed(key, kGroupKeys[g], rest)) {
+            if (!isArgumentOrAttribute(rest)) {
+                known = false;
+                return true;
+            }
             return !t.groups[g].function.empty() && readArgument(t.groups[g].args, rest, value);
+        }
     }
     for (int32 kind = 0; kind < kSavedObjectKinds; ++kind) {
         const bool single = kind == kSavedReader || kind == kSavedWriter;
         if (single ? !splitNamed(key, kObjectKeys[kind], rest) : !splitIndexed(key, kObjectKeys[kind], index, rest))
             continue;
+        if (!rest.empty() && !isArgumentOrAttribute(rest)) {
+            known = false;
+            return true;
+        }
         // The objects of a kind come together, in order.
         std::vector<tSavedObject>& objects = t.objects;
         size_t first = 0;
@@ -556,33 +617,49 @@ bool readTaskKey(tSavedTask& t, const std::wstring& key, const std::wstring& val
         return !value.empty();
     }
     if (key == L"ScanListConnections") return readNumber(value, t.scanListConnections) && t.scanListConnections >= 0;
-    return true;  // an unknown key is ignored
+    known = false;  // kept by the caller
+    return true;
 }
 
-bool checkSavedTask(const tSavedTask& t) {
-    for (const tSavedChannel& c : t.channels)
-        if (!checkSavedChannel(c) || c.name.empty()) return false;
-    return t.watchdogDevice.empty() || t.scanListConnections < 0;  // one kind of special task
+std::wstring savedTaskDamage(const tSavedTask& t, bool allKeys) {
+    for (uInt32 i = 0; allKeys && i < sizeof kTaskKeys / sizeof kTaskKeys[0]; ++i)
+        if (!(t.keysRead & (1u << i))) return std::wstring(L"the key ") + kTaskKeys[i] + L"= is missing";
+    for (size_t i = 0; i < t.channels.size(); ++i) {
+        const std::wstring prefix = L"Chan" + std::to_wstring(i);
+        if (t.channels[i].name.empty()) return L"the key " + prefix + L".Name= is missing";
+        const std::wstring damage = channelDamage(t.channels[i], prefix);
+        if (!damage.empty()) return damage;
+    }
+    if (!t.watchdogDevice.empty() && t.scanListConnections >= 0)  // one kind of special task
+        return L"the task is both a watchdog and a scan list task";
+    // Every name of the channel string is a channel the entry makes, or one
+    // it says the task only lists.
+    for (const std::wstring& name : listedOnly(t)) {
+        bool listed = false;
+        for (const std::wstring& l : t.listedChannels)
+            listed = listed || sameNameW(l.c_str(), l.size(), name.c_str(), name.size());
+        if (!listed) return L"Channels= names the channel " + name + L", which no Chan lines make";
+    }
+    return std::wstring();
 }
 
 void writeChannelKeys(const tSavedChannel& channel, tSavedKeys& out) {
     if (!channel.creator.empty()) writeChannel(L"Chan", channel, false, out);
 }
 
-bool readChannelKey(tSavedChannel& channel, const std::wstring& key, const std::wstring& value) {
+bool readChannelKey(tSavedChannel& channel, const std::wstring& key, const std::wstring& value, bool& known) {
     std::wstring rest;
     if (key == L"Chan") {
         if (!channel.creator.empty()) return false;
-        return readChannelPart(channel, std::wstring(), value);
+        return readChannelPart(channel, std::wstring(), value, known);
     }
-    if (splitNamed(key, L"Chan", rest)) return !channel.creator.empty() && rest != L"Name" && readChannelPart(channel, rest, value);
-    return true;  // an unknown key is ignored
+    if (splitNamed(key, L"Chan", rest))
+        return !channel.creator.empty() && rest != L"Name" && readChannelPart(channel, rest, value, known);
+    known = false;  // kept by the caller
+    return true;
 }
 
-bool checkSavedChannel(const tSavedChannel& channel) {
-    return channel.creator.empty() ? channel.args.empty() && channel.attributes.empty() && channel.physical.empty()
-                                   : !channel.physical.empty();
-}
+std::wstring savedChannelDamage(const tSavedChannel& channel) { return channelDamage(channel, L"Chan"); }
 
 // ---- Scales ----
 namespace {
@@ -606,6 +683,8 @@ const tScaleKey kScaleKeys[] = {
     {kScaleType_Table, L"PrescaledVals", -1},
     {kScaleType_Table, L"ScaledVals", -2},
 };
+// The bits of tSavedScale::keysRead: the type, the units, then one per key above.
+constexpr uInt32 kScaleTypeRead = 1, kScaleUnitsRead = 2, kScaledUnitsRead = 4, kScaleValueRead = 8;
 
 }  // namespace
 
@@ -626,15 +705,20 @@ void writeScaleKeys(const tSavedScale& scale, tSavedKeys& out) {
     }
 }
 
-bool readScaleKey(tSavedScale& scale, const std::wstring& key, const std::wstring& value) {
+bool readScaleKey(tSavedScale& scale, const std::wstring& key, const std::wstring& value, bool& known) {
     if (key == L"Type") {
+        scale.keysRead |= kScaleTypeRead;
         if (!readNumber(value, scale.type)) return false;
         for (int32 type : kScaleType_Values)
             if (type == scale.type) return true;
         return false;
     }
-    if (key == L"PreScaledUnits") return readNumber(value, scale.preScaledUnits);
+    if (key == L"PreScaledUnits") {
+        scale.keysRead |= kScaleUnitsRead;
+        return readNumber(value, scale.preScaledUnits);
+    }
     if (key == L"ScaledUnits") {
+        scale.keysRead |= kScaledUnitsRead;
         scale.scaledUnits = value;
         return true;
     }
@@ -642,9 +726,12 @@ bool readScaleKey(tSavedScale& scale, const std::wstring& key, const std::wstrin
         scale.description = value;
         return true;
     }
-    for (const tScaleKey& k : kScaleKeys) {
+    for (size_t i = 0; i < sizeof kScaleKeys / sizeof kScaleKeys[0]; ++i) {
+        const tScaleKey& k = kScaleKeys[i];
         if (key != k.key) continue;
-        if (k.type != scale.type) return false;  // the type comes first
+        if (scale.type == 0) return true;  // no type read first: the entry misses its Type= (savedScaleDamage)
+        if (k.type != scale.type) return false;  // a key of another type
+        scale.keysRead |= kScaleValueRead << i;
         if (k.slot >= 0) return parseF64(value, scale.values[k.slot]);
         std::vector<std::wstring> elements;
         std::vector<float64>& list = k.slot == -1 ? scale.first : scale.second;
@@ -657,9 +744,18 @@ bool readScaleKey(tSavedScale& scale, const std::wstring& key, const std::wstrin
         }
         return true;
     }
-    return true;  // an unknown key is ignored
+    known = false;  // kept by the caller
+    return true;
 }
 
-bool checkSavedScale(const tSavedScale& scale) { return scale.type != 0; }
+std::wstring savedScaleDamage(const tSavedScale& scale, bool allKeys) {
+    if (scale.type == 0) return L"the key Type= is missing";
+    if (allKeys && !(scale.keysRead & kScaleUnitsRead)) return L"the key PreScaledUnits= is missing";
+    if (allKeys && !(scale.keysRead & kScaledUnitsRead)) return L"the key ScaledUnits= is missing";
+    for (size_t i = 0; allKeys && i < sizeof kScaleKeys / sizeof kScaleKeys[0]; ++i)
+        if (kScaleKeys[i].type == scale.type && !(scale.keysRead & (kScaleValueRead << i)))
+            return std::wstring(L"the key ") + kScaleKeys[i].key + L"= is missing";
+    return std::wstring();
+}
 
 }  // namespace nVQTASKSVC100

@@ -85,6 +85,10 @@ struct tSavedTask {
     std::wstring exportedTerminal;
     std::wstring watchdogDevice;       // a watchdog task: its device
     int32 scanListConnections = -1;    // a switch scan list task: its connections
+    // As read: the names of Channels that the task only listed (no Chan
+    // lines make them), and which of the keys every task writes were read.
+    std::vector<std::wstring> listedChannels;
+    uInt32 keysRead = 0;
 };
 
 struct tSavedScale {
@@ -94,6 +98,7 @@ struct tSavedScale {
     int32 preScaledUnits = 0;
     float64 values[4] = {0, 0, 0, 0};  // linear: slope, y-intercept; map: pre-scaled min, max, scaled min, max
     std::vector<float64> first, second;  // polynomial: forward, reverse; table: pre-scaled, scaled
+    uInt32 keysRead = 0;  // as read: which of the keys every scale of its type writes were read
 };
 
 // ---- Text encoding of values ----
@@ -183,17 +188,22 @@ bool restoreTask(tTaskRecord& record, const tSavedTask& saved, nVQSTATUS100::tSt
 // ---- The saved forms as keys and values (savedtasks.cpp) ----
 // The keys of an entry after its name, author and flags, in the order they
 // are written; reading takes the keys one at a time (false for a key or value
-// that is not valid), then checks the whole (false when it does not hold together).
+// that is not valid; known false, and true returned, for a key this build
+// does not know, which its caller keeps), then checks the whole: the damage
+// that keeps it from holding together ("" when it does). allKeys also asks
+// for every key the writer always writes (a file of the framework's own,
+// where a missing one means the entry was cut), not only those the item
+// needs to be made (a text the caller wrote).
 typedef std::vector<std::pair<std::wstring, std::wstring>> tSavedKeys;
 void writeTaskKeys(const tSavedTask& task, tSavedKeys& out);
-bool readTaskKey(tSavedTask& task, const std::wstring& key, const std::wstring& value);
-bool checkSavedTask(const tSavedTask& task);
+bool readTaskKey(tSavedTask& task, const std::wstring& key, const std::wstring& value, bool& known);
+std::wstring savedTaskDamage(const tSavedTask& task, bool allKeys);
 void writeChannelKeys(const tSavedChannel& channel, tSavedKeys& out);  // nothing for a name only
-bool readChannelKey(tSavedChannel& channel, const std::wstring& key, const std::wstring& value);
-bool checkSavedChannel(const tSavedChannel& channel);
+bool readChannelKey(tSavedChannel& channel, const std::wstring& key, const std::wstring& value, bool& known);
+std::wstring savedChannelDamage(const tSavedChannel& channel);
 void writeScaleKeys(const tSavedScale& scale, tSavedKeys& out);
-bool readScaleKey(tSavedScale& scale, const std::wstring& key, const std::wstring& value);
-bool checkSavedScale(const tSavedScale& scale);
+bool readScaleKey(tSavedScale& scale, const std::wstring& key, const std::wstring& value, bool& known);
+std::wstring savedScaleDamage(const tSavedScale& scale, bool allKeys);
 
 // ---- Scales ----
 // scales.cpp: a copy of the scale made in this process, and its name as made

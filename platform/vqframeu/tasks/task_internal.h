@@ -57,6 +57,10 @@ enum tReportKey : uInt32 {
     kReportValidNames = 524,  // the names that would be right, up to kMostNamesListed
     kReportSamplesAvailable = 525,
     kReportNameInUse = 526,
+    kReportFilePath = 532,   // the configuration store's file
+    kReportLine = 533,       // its line
+    kReportCause = 534,      // what is wrong there
+    kReportSavedName = 535,  // the saved entry
 };
 constexpr size_t kMostNamesListed = 16;
 // A refusal is built on the stack (no heap): its items are copied into a
@@ -75,6 +79,8 @@ public:
     tRefusal& number(uInt32 key, float64 value);     // a text item with the value's decimal form
     tRefusal& count(uInt32 key, uInt64 value);       // a text item with the count's decimal form
     tRefusal& text(uInt32 key, const wchar_t* text, size_t n);
+    // A text of any length, which must live until the refusal is raised.
+    tRefusal& longText(uInt32 key, const wchar_t* text);
     tRefusal& members(const int32* values, size_t n);  // 19: the valid values (int32 list)
     // A text item of names joined by ", ": the first ones, as many as the
     // item holds and at most kMostNamesListed, then how many more there are
@@ -116,6 +122,7 @@ public:
         wchar_t text[128];
         const int32* list;
         size_t listCount;
+        const wchar_t* longText;
     };
     size_t count() const { return count_; }
     const tItem& item(size_t i) const { return items_[i]; }

@@ -80,7 +80,7 @@ void frameRaise(nVQSTATUS100::tStatus2& status, int32 code, const char* file, uI
 
 // ---- Refusals ----
 namespace {
-enum tItemKind : int32 { kItemInt64, kItemInt32, kItemProperty, kItemText, kItemList };
+enum tItemKind : int32 { kItemInt64, kItemInt32, kItemProperty, kItemText, kItemList, kItemLongText };
 }
 
 tRefusal::tItem* tRefusal::add(uInt32 key, int32 kind) {
@@ -95,6 +95,7 @@ tRefusal::tItem* tRefusal::add(uInt32 key, int32 kind) {
         item->text[0] = 0;
         item->list = nullptr;
         item->listCount = 0;
+        item->longText = nullptr;
     }
     return item;
 }
@@ -147,6 +148,11 @@ tRefusal& tRefusal::text(uInt32 key, const wchar_t* text, size_t n) {
     return *this;
 }
 
+tRefusal& tRefusal::longText(uInt32 key, const wchar_t* text) {
+    if (tItem* item = add(key, kItemLongText)) item->longText = text;
+    return *this;
+}
+
 tRefusal& tRefusal::members(const int32* values, size_t n) {
     if (tItem* item = add(kReportValidValues, kItemList)) {
         item->list = values;
@@ -172,8 +178,9 @@ void frameRaiseRefusal(nVQSTATUS100::tStatus2& status, const tRefusal& refusal, 
             description.addReportItem(item.key, value, own);
             break;
         }
-        case kItemText: {
-            nVQSTATUS100::tWideString text(item.text);
+        case kItemText:
+        case kItemLongText: {
+            nVQSTATUS100::tWideString text(item.kind == kItemLongText ? item.longText : item.text);
             if (text.allocationFailed()) own.setCode(kVQFrameErrorOutOfMemory);
             nVQSTATUS100::tIntrinsicTypeReportable<nVQSTATUS100::tWideString> value(text, own);
             description.addReportItem(item.key, value, own);
