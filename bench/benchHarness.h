@@ -244,8 +244,11 @@ double scaling(const char* name, int threads, Body body) {
     const tThroughput one = throughput(1, body);
     const tThroughput many = throughput(threads, body);
     const double gain = many.perSecond / one.perSecond;
-    printf("%-44s 1 thread %11.0f/s (%11.0f/CPU-s)  %d threads %11.0f/s (%11.0f/CPU-s)  scaling %.2f\n", name,
-           one.perSecond, one.perCpuSecond, threads, many.perSecond, many.perCpuSecond, gain);
+    // Calls per CPU-second of many threads over one: 1 when the threads cost
+    // each other nothing, whatever share of the processors they were given.
+    const double perCpu = one.perCpuSecond > 0 ? many.perCpuSecond / one.perCpuSecond : 0.0;
+    printf("%-44s 1 thread %11.0f/s (%11.0f/CPU-s)  %d threads %11.0f/s (%11.0f/CPU-s)  scaling %.2f  per CPU-s %.2f\n",
+           name, one.perSecond, one.perCpuSecond, threads, many.perSecond, many.perCpuSecond, gain, perCpu);
     return gain;
 }
 

@@ -75,10 +75,16 @@ int main() {
         for (TaskHandle task : spacing) check(OrvelClearTask(task));
     }
 
+    // Reads need their task running, and a device's sample timing engine and
+    // physical channels go to one running task at a time: eight tasks read on
+    // their own only when eight can start.
     std::vector<TaskHandle> tasks(kThreads);
+    bool started = true;
     for (int t = 0; t < kThreads; ++t) {
         tasks[t] = makeChannelTask();
-        startAcquiring(tasks[t]);
+        started = started && vqsimTaskSetTiming(tasks[t], VQSIM_TIMING_CONTINUOUS, 1000.0, 0) == 0 &&
+                  vqsimTaskManualClock(tasks[t], 1) == 0 && OrvelStartTask(tasks[t]) == 0 &&
+                  vqsimTaskStepClock(tasks[t], 1e9) == 0;
     }
     // Dev1/ai15 reads back the level Dev1/ao1 drives: one output task, and a
     // loop-back input task per thread.
@@ -87,7 +93,7 @@ int main() {
     check(OrvelCreateTask("", &output));
     check(OrvelCreateAOVoltageChan(output, "Dev1/ao1", "", -10.0, 10.0, Orvel_Val_Volts, nullptr));
     check(OrvelWriteAnalogScalarF64(output, 1, 1.0, 2.5, nullptr));
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < kThreads && started; ++t) {
         check(OrvelCreateTask("", &loopback[t]));
         check(OrvelCreateAIVoltageChan(loopback[t], "Dev1/ai15", "", Orvel_Val_Cfg_Default, -10.0, 10.0,
                                        Orvel_Val_Volts, nullptr));
@@ -100,16 +106,24 @@ int main() {
                                  nullptr));
         if (got != kReadSamples) InterlockedIncrement(&gFailures);
     };
-    const double read =
-        bench::scaling("OrvelReadAnalogF64 1 x 10, a task per thread", kThreads, [&](int t) { smallRead(tasks[t]); });
-    const double looped = bench::scaling("OrvelReadAnalogF64 1 x 10 of a loop-back input", kThreads,
-                                         [&](int t) { smallRead(loopback[t]); });
+    double read = 0, looped = 0;
+    if (started) {
+        read = bench::scaling("OrvelReadAnalogF64 1 x 10, a task per thread", kThreads,
+                              [&](int t) { smallRead(tasks[t]); });
+        looped = bench::scaling("OrvelReadAnalogF64 1 x 10 of a loop-back input", kThreads,
+                                [&](int t) { smallRead(loopback[t]); });
+    } else {
+        printf("small reads not measured: %d tasks cannot acquire on the devices at once\n", kThreads);
+    }
     bench::ratio("get scaling / empty export scaling, worst layout", worstGet);
     bench::ratio("set scaling / empty export scaling, worst layout", worstSet);
-    bench::ratio("small read scaling / empty export scaling", read / empty);
-    bench::ratio("loop-back small read scaling / empty export scaling", looped / empty);
+    if (started) {
+        bench::ratio("small read scaling / empty export scaling", read / empty);
+        bench::ratio("loop-back small read scaling / empty export scaling", looped / empty);
+    }
     for (TaskHandle task : tasks) check(OrvelClearTask(task));
-    for (TaskHandle task : loopback) check(OrvelClearTask(task));
+    for (TaskHandle task : loopback)
+        if (task) check(OrvelClearTask(task));
     check(OrvelClearTask(output));
     if (gFailures) {
         printf("%ld calls failed\n", long(gFailures));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "creator_inputs.h"
 #include "tap_records.h"
 #include "vqcbind.h"
 #include "vqcbind_channels_tests.h"
@@ -67,15 +68,6 @@ struct tEnumPair {
     int32 value;
 };
 
-const char* physicalFor(const std::string& io) {
-    if (io == "ai:teds") return "Dev2/ai0";
-    if (io == "ai:builtin") return "Dev1/_internalTemp";
-    if (io == "ai") return "Dev1/ai0";
-    if (io == "ao") return "Dev1/ao0";
-    if (io == "di" || io == "do") return "Dev1/port0/line0:1";
-    return "Dev1/ctr0";
-}
-
 int32 ioKindFor(const std::string& io) {
     if (io.compare(0, 2, "ai") == 0) return VQSIM_IO_AI;
     if (io == "ao") return VQSIM_IO_AO;
@@ -99,7 +91,7 @@ TEST_F(Channels, EveryCreatorRecordsItsCallAndMakesItsChannel) {
         void* task = newTask();
         ASSERT_NE(task, nullptr);
         const std::string io = c.io;
-        tCreatorTestInputs inputs{physicalFor(io), "chan", "/Dev1/PFI0"};
+        tCreatorTestInputs inputs{creatorPhysicalChannel(io), "chan", "/Dev1/PFI0"};
         capture();
         ASSERT_EQ(c.call(task, inputs), 0);
         vqsimTapSetCapture(0);

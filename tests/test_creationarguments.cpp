@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "creator_inputs.h"
 #include "vqcbind.h"
 #include "vqcbind_channels_tests.h"
 #include "vqcbind_properties_tests.h"
@@ -20,15 +21,6 @@ namespace {
 using nVQPROPTEST::kPropertyRows;
 using nVQPROPTEST::tAddress;
 using nVQPROPTEST::tPropertyRow;
-
-const char* physicalFor(const std::string& io) {
-    if (io == "ai:teds") return "Dev2/ai0";
-    if (io == "ai:builtin") return "Dev1/_internalTemp";
-    if (io == "ai") return "Dev1/ai0";
-    if (io == "ao") return "Dev1/ao0";
-    if (io == "di" || io == "do") return "Dev1/port0/line0";
-    return "Dev1/ctr0";
-}
 
 struct tGiven {
     std::string name;
@@ -66,7 +58,7 @@ TEST(CreationArguments, EveryNumberACreatorTakesReadsBackThroughAProperty) {
         SCOPED_TRACE(c.exportName);
         TaskHandle task = nullptr;
         ASSERT_EQ(OrvelCreateTask("", &task), 0);
-        ASSERT_EQ(c.call(task, tCreatorTestInputs{physicalFor(c.io), "", "/Dev1/PFI0"}), 0);
+        ASSERT_EQ(c.call(task, tCreatorTestInputs{creatorPhysicalChannel(c.io), "", "/Dev1/PFI0"}), 0);
         // Every float64 and uInt32 channel property the channel answers.
         std::vector<float64> f64s, u32s;
         for (const tPropertyRow& row : kPropertyRows) {

@@ -141,6 +141,56 @@ TEST_F(ErrorNames, UnknownDevicesAndChannelsListTheValidNames) {
     });
 }
 
+// Outside a creation too, a terminal or physical channel that names nothing
+// lists the names of its kind that its device has (every device's when its
+// device part names none).
+TEST_F(ErrorNames, UnknownTerminalsAndChannelsOutsideACreationListTheValidNames) {
+    const std::string dev1Terminals = "/Dev1/PFI0:15, /Dev1/20MHzTimebase, /Dev1/100kHzTimebase";
+    int32 value = 0;
+    uInt32 id = 0;
+    expectRefusals(task_, {
+        {"a digital trigger's source", [](TaskHandle t) { return OrvelCfgDigEdgeStartTrig(t, "/Dev1/PFI99", Orvel_Val_Rising); },
+         -200474, {"Value Given: /Dev1/PFI99", "Valid Names: " + dev1Terminals}},
+        {"an analog trigger's source",
+         [](TaskHandle t) { return OrvelCfgAnlgEdgeStartTrig(t, "Dev1/ai99", Orvel_Val_RisingSlope, 0.0); }, -200474,
+         {"Value Given: Dev1/ai99", "Valid Names: Dev1/ai0:15, " + dev1Terminals}},
+        {"a line of change detection",
+         [](TaskHandle t) {
+             return OrvelCfgChangeDetectionTiming(t, "Dev1/port0/line9", "", Orvel_Val_ContSamps, 1000);
+         },
+         -200480,
+         {"Value Given: Dev1/port0/line9",
+          "Valid Names: Dev1/port0:2, Dev1/port0/line0:7, Dev1/port1/line0:7, Dev1/port2/line0:7"}},
+        {"an exported signal's terminal",
+         [](TaskHandle t) { return OrvelExportSignal(t, Orvel_Val_StartTrigger, "/Dev1/PFI88"); }, -200474,
+         {"Value Given: /Dev1/PFI88", "Valid Names: " + dev1Terminals}},
+        {"a route's destination", [](TaskHandle) { return OrvelConnectTerms("/Dev1/PFI0", "/Dev1/PFI40", 0); },
+         -200474, {"Value Given: /Dev1/PFI40", "Valid Names: " + dev1Terminals}},
+        {"a terminal of a device without terminals", [](TaskHandle) { return OrvelTristateOutputTerm("/Dev2/PFI0"); },
+         -200474, {"Value Given: /Dev2/PFI0", "Valid Names: (none)"}},
+        {"a channel's new physical channel",
+         [](TaskHandle t) { return OrvelSetPhysicalChanName(t, "Dev1/ai0", "Dev1/ai77"); }, -200480,
+         {"Value Given: Dev1/ai77", "Valid Names: Dev1/ai0:15"}},
+        {"a TEDS input", [](TaskHandle) { return OrvelConfigureTEDS("Dev2/ai9", "teds.bin"); }, -200480,
+         {"Value Given: Dev2/ai9", "Valid Names: Dev2/ai0:3"}},
+        {"a physical channel's capability",
+         [&](TaskHandle) { return OrvelGetPhysicalChanAITermCfgs("Dev2/ai7", &value); }, -200480,
+         {"Value Given: Dev2/ai7", "Valid Names: Dev2/ai0:3"}},
+        {"a physical channel of a device with more kinds than the report holds",
+         [&](TaskHandle) { return OrvelGetPhysicalChanAITermCfgs("Dev1/ai77", &value); }, -200480,
+         {"Valid Names: Dev1/ai0:15, Dev1/ao0:1, Dev1/port0:2, Dev1/port0/line0:7, Dev1/port1/line0:7, "
+          "Dev1/port2/line0:7, Dev1/ctr0:3 and 1 more"}},
+        {"a physical channel's TEDS property",
+         [&](TaskHandle) { return OrvelGetPhysicalChanTEDSMfgID("Dev2/ao0", &id); }, -200480,
+         {"Value Given: Dev2/ao0", "Valid Names: Dev2/ai0:3"}},
+        {"a switch connection's channel",
+         [](TaskHandle) { return OrvelSwitchConnect("Switch1/ch9", "Switch1/com0", 1); }, -200480,
+         {"Value Given: Switch1/ch9", "Valid Names: Switch1/ch0:7, Switch1/com0"}},
+        {"a switch channel's property", [&](TaskHandle) { return OrvelGetSwitchChanUsage("Switch1/ch42", &value); },
+         -200480, {"Value Given: Switch1/ch42", "Valid Names: Switch1/ch0:7, Switch1/com0"}},
+    });
+}
+
 // Short names are listed up to a number, and counted beyond it.
 TEST_F(ErrorNames, ManyShortValidNamesAreListedUpToANumber) {
     TaskHandle many = nullptr;

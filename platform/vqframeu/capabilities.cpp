@@ -227,7 +227,7 @@ void raiseForOwner(nVQSTATUS100::tStatus2& status, int32 code, const tWide& name
         refusal.text(kReportDevice, name.c_str(), name.size());
         VQFRAME_REFUSE(status, withDeviceNames(refusal, true));
     } else if (code == kVQFrameErrorUnknownPhysicalChannel)
-        VQFRAME_REFUSE(status, tRefusal(code).text(kReportValueGiven, name.c_str(), name.size()));
+        VQFRAME_REFUSE(status, unknownName(code, name, kNamesPhysical));
     else
         VQFRAME_RAISE(status, code);
 }

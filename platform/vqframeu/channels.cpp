@@ -413,28 +413,16 @@ void holdChosenRange(tChannel& c, const tChosenRange& chosen) {
     holdCoercedF64(c.attributes.get(), kAIRangeLow, chosen.low);
 }
 
-// The physical channels of a device that a creation takes, as ranges
-// ("Dev1/ai0:15", "Dev1/port0/line0:7").
-void channelsOfKind(const tDeviceFacts& d, const tCreatorRow& creator, std::vector<std::wstring>& out) {
-    const std::wstring device = std::wstring(d.name) + L"/";
-    auto range = [&](const std::wstring& what, uInt32 n) {
-        if (n) out.push_back(device + what + (n == 1 ? L"0" : L"0:" + std::to_wstring(n - 1)));
-    };
+// The kinds of physical channel a creation takes.
+uInt32 creationKinds(const tCreatorRow& creator) {
     switch (creator.ioKind) {
     case kIoAI:
-        if (creator.flags & kCreateBuiltInSensor) {
-            if (d.tempSensor) out.push_back(device + L"_internalTemp");
-        } else if (!(creator.flags & kCreateTEDS) || d.tedsInputs) {
-            range(L"ai", d.analogInputs);
-        }
-        break;
-    case kIoAO: range(L"ao", d.analogOutputs); break;
+        if (creator.flags & kCreateBuiltInSensor) return kNamesTempSensor;
+        return creator.flags & kCreateTEDS ? kNamesTEDSInputs : kNamesAI;
+    case kIoAO: return kNamesAO;
     case kIoDI:
-    case kIoDO:
-        range(L"port", d.ports);
-        for (uInt32 port = 0; port < d.ports; ++port) range(L"port" + std::to_wstring(port) + L"/line", d.linesPerPort);
-        break;
-    default: range(L"ctr", d.counters); break;
+    case kIoDO: return kNamesPorts | kNamesLines;
+    default: return kNamesCounters;
     }
 }
 
@@ -443,35 +431,72 @@ void channelsOfKind(const tDeviceFacts& d, const tCreatorRow& creator, std::vect
 // or no such channel of the device (-200480, with the device's channels of
 // its kind; a name without a device part, with every device's).
 tRefusal unknownPhysicalChannel(const tCreatorRow& creator, const nVQSTRING100::tCaseInsensitiveBasicString& given) {
+    const uInt32 kinds = creationKinds(creator);
+    const wchar_t* p = given.c_str();
+    size_t n = given.size();
+    if (n && *p == L'/') ++p, --n;
+    const wchar_t* slash = wmemchr(p, L'/', n);
+    if (!slash || findDeviceFacts(p, size_t(slash - p))) return unknownName(kVQFrameErrorUnknownPhysicalChannel, given, kinds);
     try {
-        const wchar_t* p = given.c_str();
-        size_t n = given.size();
-        if (n && *p == L'/') ++p, --n;
-        const wchar_t* slash = wmemchr(p, L'/', n);
-        const tDeviceFacts* named = slash ? findDeviceFacts(p, size_t(slash - p)) : nullptr;
         std::vector<std::wstring> valid;
-        auto at = [&](size_t i) { return std::make_pair(valid[i].c_str(), valid[i].size()); };
-        if (slash && !named) {
-            for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd(); ++d) {
-                std::vector<std::wstring> of;
-                channelsOfKind(*d, creator, of);
-                if (!of.empty()) valid.push_back(d->name);
-            }
-            tRefusal refusal(kVQFrameErrorUnknownDevice);
-            refusal.text(kReportValueGiven, given.c_str(), given.size()).text(kReportDevice, p, size_t(slash - p));
-            return refusal.names(kReportValidNames, valid.size(), at);
+        for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd(); ++d) {
+            std::vector<std::wstring> of;
+            namesOfKinds(*d, kinds, of);
+            if (!of.empty()) valid.push_back(d->name);
         }
-        for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd(); ++d)
-            if (!named || d == named) channelsOfKind(*d, creator, valid);
-        tRefusal refusal(kVQFrameErrorUnknownPhysicalChannel);
-        refusal.text(kReportValueGiven, given.c_str(), given.size());
-        return refusal.names(kReportValidNames, valid.size(), at);
+        tRefusal refusal(kVQFrameErrorUnknownDevice);
+        refusal.text(kReportValueGiven, given.c_str(), given.size()).text(kReportDevice, p, size_t(slash - p));
+        return refusal.names(kReportValidNames, valid);
     } catch (...) {
         return tRefusal(kVQFrameErrorOutOfMemory);
     }
 }
 
 }  // namespace
+
+void namesOfKinds(const tDeviceFacts& d, uInt32 kinds, std::vector<std::wstring>& out) {
+    const std::wstring device = std::wstring(d.name) + L"/";
+    auto range = [&](const std::wstring& what, uInt32 n) {
+        if (n) out.push_back(device + what + (n == 1 ? L"0" : L"0:" + std::to_wstring(n - 1)));
+    };
+    if ((kinds & kNamesAI) || ((kinds & kNamesTEDSInputs) && d.tedsInputs)) range(L"ai", d.analogInputs);
+    if (kinds & kNamesAO) range(L"ao", d.analogOutputs);
+    if (kinds & kNamesPorts) range(L"port", d.ports);
+    if (kinds & kNamesLines)
+        for (uInt32 port = 0; port < d.ports; ++port) range(L"port" + std::to_wstring(port) + L"/line", d.linesPerPort);
+    if (kinds & kNamesCounters) range(L"ctr", d.counters);
+    if ((kinds & kNamesTempSensor) && d.tempSensor) out.push_back(device + L"_internalTemp");
+    if (kinds & kNamesTerminals) {
+        // The numbered terminals (PFI0 to PFIn) as one range, the others by name.
+        std::vector<std::wstring> terminals;
+        deviceTerminals(d, terminals);
+        const std::wstring pfi = L"/" + device + L"PFI";
+        if (d.pfiTerminals) {
+            range(L"PFI", d.pfiTerminals);
+            out.back().insert(0, 1, L'/');
+        }
+        for (const std::wstring& t : terminals)
+            if (t.compare(0, pfi.size(), pfi) != 0) out.push_back(t);
+    }
+}
+
+tRefusal unknownName(int32 code, const wchar_t* given, size_t n, uInt32 kinds) {
+    try {
+        const wchar_t* p = given;
+        size_t rest = n;
+        if (rest && *p == L'/') ++p, --rest;
+        const wchar_t* slash = wmemchr(p, L'/', rest);
+        const tDeviceFacts* named = slash ? findDeviceFacts(p, size_t(slash - p)) : nullptr;
+        std::vector<std::wstring> valid;
+        for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd(); ++d)
+            if (!named || d == named) namesOfKinds(*d, kinds, valid);
+        tRefusal refusal(code);
+        if (n) refusal.text(kReportValueGiven, given, n);
+        return refusal.names(kReportValidNames, valid);
+    } catch (...) {
+        return tRefusal(kVQFrameErrorOutOfMemory);
+    }
+}
 
 tRefusal& withDeviceNames(tRefusal& refusal, bool switches) {
     const wchar_t* names[kMostNamesListed + 1];
@@ -596,9 +621,7 @@ tRefusal checkArguments(const tArgument* arguments, size_t count, const tArgValu
                     return invalidEnumValue(*a.enumeration, values[i].i32s[k], position, a.attributeID)
                         .integer(kReportIndex, int64(k));
         if (a.type == kArgTerminal && values[i].text && !values[i].text->empty() && !terminalExists(*values[i].text))
-            return tRefusal(kVQFrameErrorUnknownTerminal)
-                .position(position)
-                .text(kReportValueGiven, values[i].text->c_str(), values[i].text->size());
+            return unknownTerminal(*values[i].text).position(position);
     }
     return tRefusal();
 }
@@ -1217,8 +1240,11 @@ void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, con
         if (!code) {
             tChannel& c = *listed[0];
             if (!resolvePhysicalChannel(value, (c.creator->flags & kCreatePort) != 0, physical) || physical.empty() ||
-                (!(c.creator->flags & kCreatePort) && physical.size() != 1))
-                code = kVQFrameErrorUnknownPhysicalChannel;
+                (!(c.creator->flags & kCreatePort) && physical.size() != 1)) {
+                VQFRAME_REFUSE(status, unknownName(kVQFrameErrorUnknownPhysicalChannel, value, creationKinds(*c.creator))
+                                           .property(row.id));
+                return;
+            }
             for (size_t i = 0; !code && i < physical.size(); ++i)
                 if (!physicalKindFits(*c.creator, physical[i])) code = kVQFrameErrorPhysicalChannelWrongKind;
             for (const tChannel& other : r->channels->channels) {

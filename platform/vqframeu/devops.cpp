@@ -281,9 +281,7 @@ void MAPIExportHWSignalMostSignals(tTask* task, int32 signalID,
     withOperations("MAPIExportHWSignalMostSignals", task, status, [&](tTaskRecord& r, tTaskOperations& ops) {
         if (refuseNonMember(kEnum_tSignal, signalID, 2, status) || refuseWhileRunning(r, status)) return;
         if (!outputTerminal.empty() && !terminalExists(outputTerminal)) {
-            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownTerminal)
-                                       .position(3)
-                                       .text(kReportValueGiven, outputTerminal.c_str(), outputTerminal.size()));
+            VQFRAME_REFUSE(status, unknownTerminal(outputTerminal).position(3));
             return;
         }
         if (!outputTerminal.empty() && routeDrives(outputTerminal)) {

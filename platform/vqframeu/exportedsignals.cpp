@@ -86,7 +86,9 @@ ptrdiff_t routeTo(const std::wstring& destination) {
 // the terminal's name; 0, so that the operation raises nothing more.
 int32 refuseTerminal(nVQSTATUS100::tStatus2& status, int32 code, const nVQSTRING100::tCaseInsensitiveBasicString& name,
                      uInt32 position) {
-    VQFRAME_REFUSE(status, tRefusal(code).position(position).text(kReportValueGiven, name.c_str(), name.size()));
+    VQFRAME_REFUSE(status, code == kVQFrameErrorUnknownTerminal
+                               ? unknownTerminal(name).position(position)
+                               : tRefusal(code).position(position).text(kReportValueGiven, name.c_str(), name.size()));
     return 0;
 }
 
@@ -161,6 +163,7 @@ tRefusal outputTerminalsRefusal(const nVQSTRING100::tWideStringVector& terminals
         const int32 code = !terminalExists(terminal) ? int32(kVQFrameErrorUnknownTerminal)
                            : routeDrives(terminal)   ? int32(kVQFrameErrorRouteDestinationDriven)
                                                      : 0;
+        if (code == kVQFrameErrorUnknownTerminal) return unknownTerminal(terminal);
         if (code) return tRefusal(code).text(kReportValueGiven, terminal.c_str(), terminal.size());
     }
     return tRefusal();

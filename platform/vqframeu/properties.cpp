@@ -57,6 +57,10 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
         VQFRAME_REFUSE(status, withDeviceNames(refusal, false));
         return;
     }
+    if (code == kVQFrameErrorUnknownPhysicalChannel) {  // only a switch channel's name
+        VQFRAME_REFUSE(status, unknownSwitchChannel(device));
+        return;
+    }
     if (code) {
         VQFRAME_RAISE(status, code);
         return;
@@ -110,15 +114,16 @@ bool requireDevicePart(const nVQSTRING100::tCaseInsensitiveBasicString& name, nV
         return false;
     }
     if (slash == name.size()) return true;
-    int32 code = 0;
+    tRefusal refusal;
     try {
         std::vector<tPhysicalChannel> found;
-        if (!resolvePhysicalChannel(name, false, found) || found.size() != 1) code = kVQFrameErrorUnknownPhysicalChannel;
+        if (!resolvePhysicalChannel(name, false, found) || found.size() != 1)
+            refusal = unknownName(kVQFrameErrorUnknownPhysicalChannel, name, kNamesPhysical);
     } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
+        refusal = tRefusal(kVQFrameErrorOutOfMemory);
     }
-    if (code) VQFRAME_RAISE(status, code);
-    return code == 0;
+    if (refusal) VQFRAME_REFUSE(status, refusal);
+    return !refusal;
 }
 
 // ---- Physical channels, scales and saved entries by name ----

@@ -22,18 +22,22 @@ private:
 };
 
 // One framework operation of the services: the frame's entry, then body,
-// which gives 0 or a framework code; a standard container that cannot
-// allocate gives the out-of-memory code.
+// which gives 0 or a framework code, or a refusal with its report items; a
+// standard container that cannot allocate gives the out-of-memory code.
+inline tRefusal asRefusal(int32 code) { return tRefusal(code); }
+inline tRefusal asRefusal(const tRefusal& refusal) { return refusal; }
 template <class Body>
 void serviceOperation(const char* operation, nVQSTATUS100::tStatus2& status, Body body) {
     if (!frameEnter(operation, status)) return;
-    int32 code = 0;
+    tRefusal refusal;
     try {
-        code = body();
+        refusal = asRefusal(body());
     } catch (...) {
-        code = kVQFrameErrorOutOfMemory;
+        refusal = tRefusal(kVQFrameErrorOutOfMemory);
     }
-    if (code) VQFRAME_RAISE(status, code);
+    if (!refusal) return;
+    if (refusal.count()) VQFRAME_REFUSE(status, refusal);
+    else VQFRAME_RAISE(status, refusal.code());
 }
 
 // Whether name names an added network device; its name as added.

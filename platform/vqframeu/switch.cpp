@@ -149,35 +149,52 @@ bool pathRelay(const tDeviceFacts* d, tTopology t, uInt32 a, uInt32 b, uInt32& r
     return false;
 }
 
+// With the lock held: -200480 for a name that names no channel of switch d
+// (of any switch when d is NULL), with the channels of its present topology.
+tRefusal unknownChannelLocked(const std::wstring& given, const tDeviceFacts* d) {
+    std::vector<std::wstring> valid;
+    for (const tDeviceFacts* s = deviceFactsBegin(); s != deviceFactsEnd(); ++s) {
+        if (!s->switchChannels || (d && s != d)) continue;
+        const std::wstring device(s->name);
+        valid.push_back(device + L"/ch0:" + std::to_wstring(s->switchChannels - 1));
+        const uInt32 commons = channelCount(s, switchOf(s).topology) - s->switchChannels;
+        valid.push_back(device + (commons == 1 ? L"/com0" : L"/com0:" + std::to_wstring(commons - 1)));
+    }
+    tRefusal refusal(kVQFrameErrorUnknownPhysicalChannel);
+    refusal.text(kReportValueGiven, given.c_str(), given.size());
+    return refusal.names(kReportValidNames, valid);
+}
+
 // With the lock held: one channel name ("Switch1/ch0", or "com0" after a first channel of d).
-int32 parseChannel(const std::wstring& text, const tDeviceFacts* within, const tDeviceFacts*& d, uInt32& index) {
+tRefusal parseChannel(const std::wstring& text, const tDeviceFacts* within, const tDeviceFacts*& d, uInt32& index) {
     std::wstring rest;
     d = switchPart(text, rest);
     if (!d) {
         // A name whose part before its '/' is no switch names no switch device.
         if (text.find(L'/', !text.empty() && text[0] == L'/' ? 1 : 0) != std::wstring::npos)
-            return kVQFrameErrorUnknownDevice;
-        if (!within) return kVQFrameErrorUnknownPhysicalChannel;
+            return tRefusal(kVQFrameErrorUnknownDevice);
+        if (!within) return unknownChannelLocked(text, nullptr);
         d = within;
         rest = text;
     }
-    if (within && d != within) return kVQFrameErrorNoSwitchPath;
-    return channelIndex(d, switchOf(d).topology, rest, index) ? 0 : int32(kVQFrameErrorUnknownPhysicalChannel);
+    if (within && d != within) return tRefusal(kVQFrameErrorNoSwitchPath);
+    return channelIndex(d, switchOf(d).topology, rest, index) ? tRefusal() : unknownChannelLocked(text, d);
 }
 
 // With the lock held: the connection of two channel names.
-int32 parsePair(const std::wstring& first, const std::wstring& second, tSwitchConnection& c) {
+tRefusal parsePair(const std::wstring& first, const std::wstring& second, tSwitchConnection& c) {
     const tDeviceFacts* d2 = nullptr;
-    if (int32 code = parseChannel(first, nullptr, c.device, c.from)) return code;
-    if (int32 code = parseChannel(second, c.device, d2, c.to)) return code;
-    return pathRelay(c.device, switchOf(c.device).topology, c.from, c.to, c.relay) ? 0
-                                                                                 : int32(kVQFrameErrorNoSwitchPath);
+    if (tRefusal refused = parseChannel(first, nullptr, c.device, c.from)) return refused;
+    if (tRefusal refused = parseChannel(second, c.device, d2, c.to)) return refused;
+    return pathRelay(c.device, switchOf(c.device).topology, c.from, c.to, c.relay)
+               ? tRefusal()
+               : tRefusal(kVQFrameErrorNoSwitchPath);
 }
 
 // With the lock held: every entry of a list split at the separators.
 template <class Entry>
-int32 forEachEntry(const nVQSTRING100::tCaseInsensitiveBasicString& list, const wchar_t* separators, Entry entry) {
-    if (list.allocationFailed()) return kVQFrameErrorOutOfMemory;
+tRefusal forEachEntry(const nVQSTRING100::tCaseInsensitiveBasicString& list, const wchar_t* separators, Entry entry) {
+    if (list.allocationFailed()) return tRefusal(kVQFrameErrorOutOfMemory);
     const wchar_t* p = list.c_str();
     const wchar_t* end = p + list.size();
     int32 entries = 0;
@@ -188,36 +205,36 @@ int32 forEachEntry(const nVQSTRING100::tCaseInsensitiveBasicString& list, const 
         p = stop + 1;
         if (text.empty()) continue;
         ++entries;
-        if (int32 code = entry(text)) return code;
+        if (tRefusal refused = entry(text)) return refused;
     }
-    return entries ? 0 : int32(kVQFrameErrorInvalidListString);
+    return entries ? tRefusal() : tRefusal(kVQFrameErrorInvalidListString);
 }
 
-int32 parseConnectionsLocked(const nVQSTRING100::tCaseInsensitiveBasicString& list,
-                             std::vector<tSwitchConnection>& out) {
+tRefusal parseConnectionsLocked(const nVQSTRING100::tCaseInsensitiveBasicString& list,
+                                std::vector<tSwitchConnection>& out) {
     out.clear();
     return forEachEntry(list, L",;&", [&](const std::wstring& text) {
         size_t arrow = text.find(L"->");
-        if (arrow == std::wstring::npos) return int32(kVQFrameErrorInvalidListString);
+        if (arrow == std::wstring::npos) return tRefusal(kVQFrameErrorInvalidListString);
         tSwitchConnection c{};
-        if (int32 code = parsePair(trimmed(text.c_str(), text.c_str() + arrow),
-                                   trimmed(text.c_str() + arrow + 2, text.c_str() + text.size()), c))
-            return code;
+        if (tRefusal refused = parsePair(trimmed(text.c_str(), text.c_str() + arrow),
+                                         trimmed(text.c_str() + arrow + 2, text.c_str() + text.size()), c))
+            return refused;
         out.push_back(c);
-        return int32(0);
+        return tRefusal();
     });
 }
 
-int32 parseRelaysLocked(const nVQSTRING100::tCaseInsensitiveBasicString& list,
-                        std::vector<std::pair<const tDeviceFacts*, uInt32>>& out) {
+tRefusal parseRelaysLocked(const nVQSTRING100::tCaseInsensitiveBasicString& list,
+                           std::vector<std::pair<const tDeviceFacts*, uInt32>>& out) {
     out.clear();
     return forEachEntry(list, L",", [&](const std::wstring& text) {
         std::wstring rest;
         const tDeviceFacts* d = switchPart(text, rest);
         uInt32 relay = 0;
-        if (!d || !numbered(rest, L"kr", d->switchChannels, relay)) return int32(kVQFrameErrorUnknownRelay);
+        if (!d || !numbered(rest, L"kr", d->switchChannels, relay)) return tRefusal(kVQFrameErrorUnknownRelay);
         out.push_back(std::make_pair(d, relay));
-        return int32(0);
+        return tRefusal();
     });
 }
 
@@ -302,7 +319,7 @@ int32 parseSwitchConnections(const nVQSTRING100::tCaseInsensitiveBasicString& li
                              std::vector<tSwitchConnection>& out) {
     tSwitchLock lock;
     try {
-        return parseConnectionsLocked(list, out);
+        return parseConnectionsLocked(list, out).code();
     } catch (...) {
         return kVQFrameErrorOutOfMemory;
     }
@@ -314,7 +331,7 @@ int32 connectScanStep(const std::wstring& list, std::vector<tSwitchConnection>& 
         const size_t stop = list.find(L';');
         const nVQSTRING100::tCaseInsensitiveBasicString first(list.c_str(),
                                                               stop == std::wstring::npos ? list.size() : stop);
-        if (int32 code = parseConnectionsLocked(first, made)) return code;
+        if (int32 code = parseConnectionsLocked(first, made).code()) return code;
         const int32 code = connectAll(made, 1);
         if (code) made.clear();
         return code;
@@ -350,11 +367,22 @@ int32 canonicalSwitchChannel(const nVQSTRING100::tCaseInsensitiveBasicString& na
     try {
         const tDeviceFacts* d = nullptr;
         uInt32 index = 0;
-        if (int32 code = parseChannel(wide(name), nullptr, d, index)) return code;
+        if (int32 code = parseChannel(wide(name), nullptr, d, index).code()) return code;
         canonical = std::wstring(d->name) + L"/" + channelName(d, switchOf(d).topology, index);
         return 0;
     } catch (...) {
         return kVQFrameErrorOutOfMemory;
+    }
+}
+
+tRefusal unknownSwitchChannel(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
+    tSwitchLock lock;
+    try {
+        const std::wstring given = wide(name);
+        std::wstring rest;
+        return unknownChannelLocked(given, switchPart(given, rest));
+    } catch (...) {
+        return tRefusal(kVQFrameErrorOutOfMemory);
     }
 }
 
@@ -430,8 +458,8 @@ void pairOperation(const char* operation, const nVQSTRING100::tCaseInsensitiveBa
                    nVQSTATUS100::tStatus2& status, tApplyConnections apply) {
     switchOperation(operation, status, [&] {
         tSwitchConnection c{};
-        if (int32 code = parsePair(wide(channel1), wide(channel2), c)) return code;
-        return apply(std::vector<tSwitchConnection>(1, c), waitForSettling);
+        if (tRefusal refused = parsePair(wide(channel1), wide(channel2), c)) return refused;
+        return tRefusal(apply(std::vector<tSwitchConnection>(1, c), waitForSettling));
     });
 }
 
@@ -440,8 +468,8 @@ void listOperation(const char* operation, const nVQSTRING100::tCaseInsensitiveBa
                    uInt32 waitForSettling, nVQSTATUS100::tStatus2& status, tApplyConnections apply) {
     switchOperation(operation, status, [&] {
         std::vector<tSwitchConnection> connections;
-        if (int32 code = parseConnectionsLocked(list, connections)) return code;
-        return apply(connections, waitForSettling);
+        if (tRefusal refused = parseConnectionsLocked(list, connections)) return refused;
+        return tRefusal(apply(connections, waitForSettling));
     });
 }
 
@@ -451,9 +479,9 @@ void relaysOperation(const char* operation, const nVQSTRING100::tCaseInsensitive
                      nVQSTATUS100::tStatus2& status, Change change) {
     switchOperation(operation, status, [&] {
         std::vector<std::pair<const tDeviceFacts*, uInt32>> relays;
-        if (int32 code = parseRelaysLocked(list, relays)) return code;
+        if (tRefusal refused = parseRelaysLocked(list, relays)) return refused;
         for (const auto& r : relays) change(switchOf(r.first), r.second);
-        return int32(0);
+        return tRefusal();
     });
 }
 
@@ -463,11 +491,11 @@ void relayValues(const char* operation, const nVQSTRING100::tCaseInsensitiveBasi
                  nVQSTRING100::tVector<T>& values, nVQSTATUS100::tStatus2& status, What what) {
     switchOperation(operation, status, [&] {
         std::vector<std::pair<const tDeviceFacts*, uInt32>> relays;
-        if (int32 code = parseRelaysLocked(list, relays)) return code;
+        if (tRefusal refused = parseRelaysLocked(list, relays)) return refused;
         values.clear();
         for (const auto& r : relays)
-            if (!values.push_back(what(switchOf(r.first).relays[r.second]))) return int32(kVQFrameErrorOutOfMemory);
-        return int32(0);
+            if (!values.push_back(what(switchOf(r.first).relays[r.second]))) return tRefusal(kVQFrameErrorOutOfMemory);
+        return tRefusal();
     });
 }
 
@@ -510,24 +538,24 @@ void MAPISwitchFindPath(const nVQSTRING100::tCaseInsensitiveBasicString& channel
         const tDeviceFacts* d = nullptr;
         const tDeviceFacts* d2 = nullptr;
         uInt32 a = 0, b = 0, relay = 0;
-        if (int32 code = parseChannel(wide(channel1), nullptr, d, a)) return code;
-        if (int32 code = parseChannel(wide(channel2), d, d2, b)) {
-            if (code != kVQFrameErrorNoSwitchPath) return code;
+        if (tRefusal refused = parseChannel(wide(channel1), nullptr, d, a)) return refused;
+        if (tRefusal refused = parseChannel(wide(channel2), d, d2, b)) {
+            if (refused.code() != kVQFrameErrorNoSwitchPath) return refused;
             pathStatus = kPathUnsupported;
             path.clear();
-            return int32(0);
+            return tRefusal();
         }
         const tSwitch& s = switchOf(d);
         if (!pathRelay(d, s.topology, a, b, relay)) {
             pathStatus = kPathUnsupported;
             path.clear();
-            return int32(0);
+            return tRefusal();
         }
         const bool busy = channelBusy(d, s, a, relay) || channelBusy(d, s, b, relay);
         pathStatus = busy ? kPathExistsButNotAvailable : kPathAvailable;
         const std::wstring text = std::wstring(d->name) + L"/" + channelName(d, s.topology, a) + L"->" +
                                   d->name + L"/" + channelName(d, s.topology, b);
-        return path.assign(text.c_str(), text.size()) ? int32(0) : int32(kVQFrameErrorOutOfMemory);
+        return path.assign(text.c_str(), text.size()) ? tRefusal() : tRefusal(kVQFrameErrorOutOfMemory);
     });
 }
 

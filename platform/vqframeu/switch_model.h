@@ -19,7 +19,7 @@
 // (MAPISwitchWaitForSettling or an operation that waits); the stand-in's
 // relays settle at once when waited for, so no wall time is involved.
 #pragma once
-#include "vqframe.h"
+#include "task_internal.h"
 
 #include <string>
 #include <vector>
@@ -57,6 +57,9 @@ bool isSwitchDeviceProperty(uInt32 id);
 // device; 0, or the framework code of a name that is none.
 int32 canonicalSwitchChannel(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical);
 int32 canonicalSwitchDevice(const nVQSTRING100::tCaseInsensitiveBasicString& name, std::wstring& canonical);
+// -200480 for a name that names no switch channel: the name and the channels
+// of its switch (of every switch when it names none) as they are now.
+tRefusal unknownSwitchChannel(const nVQSTRING100::tCaseInsensitiveBasicString& name);
 // A switch device property that the model itself answers (its topology,
 // relays, channels, rows, columns, settling); false for a stored one.
 bool switchDeviceNumber(const std::wstring& device, uInt32 id, float64& value);

@@ -115,6 +115,10 @@ public:
         return this->text(key, text, used);
     }
 
+    tRefusal& names(uInt32 key, const std::vector<std::wstring>& all) {
+        return names(key, all.size(), [&](size_t i) { return std::make_pair(all[i].c_str(), all[i].size()); });
+    }
+
     struct tItem {
         uInt32 key;
         int32 kind;

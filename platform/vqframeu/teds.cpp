@@ -101,7 +101,8 @@ int32 configure(const nVQSTRING100::tCaseInsensitiveBasicString& physicalChannel
 }
 
 template <class Body>
-void tedsOperation(const char* operation, nVQSTATUS100::tStatus2& status, Body body) {
+void tedsOperation(const char* operation, const nVQSTRING100::tCaseInsensitiveBasicString& physicalChannel,
+                   nVQSTATUS100::tStatus2& status, Body body) {
     if (!frameEnter(operation, status)) return;
     int32 code;
     try {
@@ -109,7 +110,11 @@ void tedsOperation(const char* operation, nVQSTATUS100::tStatus2& status, Body b
     } catch (...) {
         code = kVQFrameErrorOutOfMemory;
     }
-    if (code) VQFRAME_RAISE(status, code);
+    // Only the physical channel names what may be unknown.
+    if (code == kVQFrameErrorUnknownPhysicalChannel)
+        VQFRAME_REFUSE(status, unknownName(code, physicalChannel, kNamesTEDSInputs));
+    else if (code)
+        VQFRAME_RAISE(status, code);
 }
 
 }  // namespace
@@ -200,13 +205,13 @@ void filterWhiteSpacemb(std::string& text, nVQSTATUS100::tStatus2& status) {
 
 void MAPIConfigureTeds(const nVQSTRING100::tCaseInsensitiveBasicString& physicalChannel, const std::string& path,
                        nVQSTATUS100::tStatus2& status) {
-    tedsOperation("MAPIConfigureTeds", status, [&] {
+    tedsOperation("MAPIConfigureTeds", physicalChannel, status, [&] {
         return path.empty() ? int32(kVQFrameErrorTEDSFileAccess) : configure(physicalChannel, path, nullptr, 0);
     });
 }
 
 void MAPIClearTeds(const nVQSTRING100::tCaseInsensitiveBasicString& physicalChannel, nVQSTATUS100::tStatus2& status) {
-    tedsOperation("MAPIClearTeds", status, [&] {
+    tedsOperation("MAPIClearTeds", physicalChannel, status, [&] {
         std::wstring channel;
         int32 code = resolveTEDSChannel(physicalChannel, channel);
         if (code) return code;
@@ -223,7 +228,7 @@ void MAPIClearTeds(const nVQSTRING100::tCaseInsensitiveBasicString& physicalChan
 
 void MAPIWriteToTeds(const nVQSTRING100::tCaseInsensitiveBasicString& physicalChannel, const std::string& path,
                      const nVQSTRING100::tVector<uInt8>& image, int32 options, nVQSTATUS100::tStatus2& status) {
-    tedsOperation("MAPIWriteToTeds", status, [&] {
+    tedsOperation("MAPIWriteToTeds", physicalChannel, status, [&] {
         if (image.allocationFailed()) return int32(kVQFrameErrorOutOfMemory);
         if (options != nVQATTRDEF100::kWriteToEEPROM && options != nVQATTRDEF100::kWriteToPROM &&
             options != nVQATTRDEF100::kDoNotWrite)

@@ -49,11 +49,18 @@ bool sameAsTaskChannel(tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasic
 tRefusal refusedText(int32 code, const tArgument* args, size_t i, const nVQSTRING100::tCaseInsensitiveBasicString& text) {
     return tRefusal(code).position(argumentPosition(args[i], i)).text(kReportValueGiven, text.c_str(), text.size());
 }
+// A refusal of argument i, a name that names nothing: its position, the
+// name given and the valid names of those kinds.
+tRefusal refusedName(int32 code, const tArgument* args, size_t i, const nVQSTRING100::tCaseInsensitiveBasicString& text,
+                     uInt32 kinds) {
+    return unknownName(code, text, kinds).position(argumentPosition(args[i], i));
+}
 tRefusal refusedNumber(int32 code, const tArgument* args, size_t i, float64 value) {
     return tRefusal(code).position(argumentPosition(args[i], i)).number(kReportValueGiven, value);
 }
 
 // An analog trigger source: a terminal, an analog-input physical channel or a channel of the task.
+constexpr uInt32 kAnalogSources = kNamesAI | kNamesTerminals;
 bool analogSource(tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicString& source) {
     if (source.empty()) return false;
     if (terminalExists(source) || sameAsTaskChannel(r, source)) return true;
@@ -66,11 +73,11 @@ bool analogSource(tTaskRecord& r, const nVQSTRING100::tCaseInsensitiveBasicStrin
 tRefusal checkLines(const tArgument* args, size_t i, const nVQSTRING100::tWideStringVector& entries, size_t& lines,
                     bool allowNone) {
     if (entries.empty() && !allowNone)
-        return tRefusal(kVQFrameErrorUnknownPhysicalChannel).position(argumentPosition(args[i], i));
+        return unknownName(kVQFrameErrorUnknownPhysicalChannel, L"", 0, kNamesLines).position(argumentPosition(args[i], i));
     for (const auto& entry : entries) {
         std::vector<tPhysicalChannel> found;
         if (!resolvePhysicalChannel(entry, true, found) || found.empty())
-            return refusedText(kVQFrameErrorUnknownPhysicalChannel, args, i, entry);
+            return refusedName(kVQFrameErrorUnknownPhysicalChannel, args, i, entry, kNamesPorts | kNamesLines);
         for (const tPhysicalChannel& p : found)
             if (p.kind != kPhysLine) return refusedText(kVQFrameErrorPhysicalChannelWrongKind, args, i, entry);
         lines += found.size();
@@ -94,9 +101,7 @@ struct tAdvanceSourceCoercer final : nVQATTR200::iCoercer<nVQATTR200::tWideStrin
             return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         }
         if (!exists)
-            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownTerminal)
-                                       .text(kReportValueGiven, candidate.c_str(), candidate.size())
-                                       .property(kDigEdgeAdvTrigSrc));
+            VQFRAME_REFUSE(status, unknownTerminal(candidate).property(kDigEdgeAdvTrigSrc));
     }
 };
 tAdvanceSourceCoercer gAdvanceSourceCoercer;
@@ -116,16 +121,16 @@ tAdvanceEdgeCoercer gAdvanceEdgeCoercer;
 
 tRefusal checkDigitalEdge(tTaskRecord&, const tArgument* args, const tArgValue* v) {
     // The argument types saw that a source given exists.
-    return v[0].text->empty() ? refusedText(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text) : tRefusal();
+    return v[0].text->empty() ? refusedName(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text, kNamesTerminals) : tRefusal();
 }
 
 tRefusal checkAnalogEdge(tTaskRecord& r, const tArgument* args, const tArgValue* v) {
-    if (!analogSource(r, *v[0].text)) return refusedText(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text);
+    if (!analogSource(r, *v[0].text)) return refusedName(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text, kAnalogSources);
     return isFinite(v[2].f64) ? tRefusal() : refusedNumber(kVQFrameErrorInvalidTriggerValue, args, 2, v[2].f64);
 }
 
 tRefusal checkAnalogWindow(tTaskRecord& r, const tArgument* args, const tArgValue* v) {
-    if (!analogSource(r, *v[0].text)) return refusedText(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text);
+    if (!analogSource(r, *v[0].text)) return refusedName(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text, kAnalogSources);
     const float64 top = v[2].f64, bottom = v[3].f64;
     if (!isFinite(top)) return refusedNumber(kVQFrameErrorInvalidTriggerValue, args, 2, top);
     if (!isFinite(bottom) || top < bottom)
@@ -137,9 +142,9 @@ tRefusal checkAnalogMultiEdge(tTaskRecord& r, const tArgument* args, const tArgV
     nVQSTRING100::tWideStringVector sources;
     if (int32 code = expandListW(v[0].text->c_str(), v[0].text->size(), sources))
         return refusedText(code, args, 0, *v[0].text);
-    if (sources.empty()) return refusedText(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text);
+    if (sources.empty()) return refusedName(kVQFrameErrorUnknownTerminal, args, 0, *v[0].text, kAnalogSources);
     for (const auto& source : sources)
-        if (!analogSource(r, source)) return refusedText(kVQFrameErrorUnknownTerminal, args, 0, source);
+        if (!analogSource(r, source)) return refusedName(kVQFrameErrorUnknownTerminal, args, 0, source, kAnalogSources);
     for (size_t i : {size_t(1), size_t(2)})
         if (v[i].count != sources.size())
             return tRefusal(kVQFrameErrorTriggerSourceCount)
@@ -160,7 +165,7 @@ tRefusal checkChangeDetection(tTaskRecord&, const tArgument* args, const tArgVal
 
 tRefusal checkTerminalList(tTaskRecord&, const tArgument* args, const tArgValue* v) {
     for (const auto& terminal : *v[3].texts)
-        if (!terminalExists(terminal)) return refusedText(kVQFrameErrorUnknownTerminal, args, 3, terminal);
+        if (!terminalExists(terminal)) return refusedName(kVQFrameErrorUnknownTerminal, args, 3, terminal, kNamesTerminals);
     return tRefusal();
 }
 

@@ -40,6 +40,38 @@ bool resolvePhysicalChannel(const nVQSTRING100::tCaseInsensitiveBasicString& nam
                             std::vector<tPhysicalChannel>& out);
 // Whether a terminal ("/Dev1/PFI0", "/Dev1/20MHzTimebase", leading slash optional) exists.
 bool terminalExists(const nVQSTRING100::tCaseInsensitiveBasicString& name);
+
+// ---- Refusals of a name that names nothing ----
+struct tDeviceFacts;
+// The kinds of name a refusal lists as the valid ones: a mask.
+enum tNameKinds : uInt32 {
+    kNamesAI = 1u << kPhysAI,
+    kNamesAO = 1u << kPhysAO,
+    kNamesLines = 1u << kPhysLine,
+    kNamesPorts = 1u << kPhysPort,
+    kNamesCounters = 1u << kPhysCounter,
+    kNamesTempSensor = 1u << kPhysTempSensor,
+    kNamesTEDSInputs = 1u << 8,  // the analog inputs that carry TEDS sensors
+    kNamesTerminals = 1u << 9,
+    kNamesPhysical = kNamesAI | kNamesAO | kNamesLines | kNamesPorts | kNamesCounters | kNamesTempSensor,
+};
+// The names of those kinds a device has, as ranges ("Dev1/ai0:15",
+// "Dev1/port0/line0:7", "/Dev1/PFI0:15").
+void namesOfKinds(const tDeviceFacts& device, uInt32 kinds, std::vector<std::wstring>& out);
+// A refusal with code (-200480, -200474) of a name that names nothing: the
+// name given (when not empty) and, as the valid names, the names of the kinds
+// that the device its device part names has, or every device's when that
+// part names no device. An allocation failure gives the refusal -50352.
+tRefusal unknownName(int32 code, const wchar_t* given, size_t n, uInt32 kinds);
+inline tRefusal unknownName(int32 code, const nVQSTRING100::tCaseInsensitiveBasicString& given, uInt32 kinds) {
+    return unknownName(code, given.c_str(), given.size(), kinds);
+}
+inline tRefusal unknownName(int32 code, const std::wstring& given, uInt32 kinds) {
+    return unknownName(code, given.c_str(), given.size(), kinds);
+}
+inline tRefusal unknownTerminal(const nVQSTRING100::tCaseInsensitiveBasicString& given) {
+    return unknownName(kVQFrameErrorUnknownTerminal, given, kNamesTerminals);
+}
 // With the state lock held: the TEDS sensor text stored for a canonical physical channel, or false.
 bool findTEDS(const std::wstring& physicalChannel, std::wstring& sensor);
 
