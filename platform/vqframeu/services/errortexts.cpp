@@ -8,6 +8,21 @@
 #include "vqattribute_names.h"
 #include "vqframe_errres.h"
 
+namespace {
+
+// True when no two entries of a table share the field's value: the tables
+// below key texts by number, and a number listed twice would give the text of
+// whichever entry a lookup meets first.
+template <typename Entry, typename Field, size_t N>
+constexpr bool fieldUnique(const Entry (&table)[N], Field Entry::*field) {
+    for (size_t a = 0; a < N; ++a)
+        for (size_t b = a + 1; b < N; ++b)
+            if (table[a].*field == table[b].*field) return false;
+    return true;
+}
+
+}  // namespace
+
 namespace nVQTASKSVC100 {
 namespace {
 
@@ -26,14 +41,7 @@ constexpr tStatusText kStatusTexts[] = {
 #undef VQFRAME_STATUS_TEXT_ENTRY
 
 // Each code has one text: a code listed twice fails the build.
-constexpr bool codesUnique() {
-    constexpr size_t n = sizeof kStatusTexts / sizeof kStatusTexts[0];
-    for (size_t a = 0; a < n; ++a)
-        for (size_t b = a + 1; b < n; ++b)
-            if (kStatusTexts[a].code == kStatusTexts[b].code) return false;
-    return true;
-}
-static_assert(codesUnique(), "a status code is listed twice in vqframe_errors.h");
+static_assert(fieldUnique(kStatusTexts, &tStatusText::code), "a status code is listed twice in vqframe_errors.h");
 
 // The stand-in has one text per code; the other languages are marked so that
 // callers can see which language they got.
@@ -111,7 +119,7 @@ struct tKeyLabel {
     uInt32 key;
     const wchar_t* label;
 };
-const tKeyLabel kKeyLabels[] = {
+constexpr tKeyLabel kKeyLabels[] = {
     {0, L"Context"},           {12, L"Specified Size"},   {19, L"Valid Values"},        {24, L"Value Given"},
     {43, L"Property"},         {45, L"Entries Found"},    {48, L"Samples Requested"},   {49, L"Entries Given"},
     {51, L"Channel Count"},    {99, L"Required Size"},    {100, L"Required Elements"},  {101, L"Argument Position"},
@@ -122,6 +130,8 @@ const tKeyLabel kKeyLabels[] = {
     {524, L"Valid Names"},     {525, L"Samples Available"}, {526, L"Name in Use"},
     {532, L"File Path"},       {533, L"Line"},            {534, L"Cause"},              {535, L"Saved Item"},
 };
+// Each report key has one label: a key listed twice fails the build.
+static_assert(fieldUnique(kKeyLabels, &tKeyLabel::key), "a report item key is listed twice");
 
 bool appendText(tCaseInsensitiveBasicString& out, const wchar_t* text, tStatus2& status) {
     if (out.append(text)) return true;
