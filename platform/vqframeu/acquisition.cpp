@@ -28,6 +28,9 @@ namespace nVQTASKSVC100 {
 namespace {
 
 constexpr uInt64 kRunLength = 512;  // samples per channel scaled in one run: a scan-ordered run stays in the cache
+// A raw block this large is written past the cache: its lines are not read
+// in before they are written (float64 values are not: that was slower).
+constexpr uInt64 kStreamBytes = 1u << 20;
 constexpr uInt64 kEverySample = ~uInt64(0);     // acquired by a task without a sample clock
 constexpr int64 kManualClockEpoch = 3029529600;  // manual clock 0: 2000-01-01 00:00:00 UTC, in seconds since 1904
 constexpr int64 kSecondsFrom1601To1904 = 9561628800;  // 303 years, 73 of them leap years
@@ -541,15 +544,24 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
                                         // Eight channels at a time down the scans, the codes in a register.
                                         const __m128i seven = _mm_set1_epi16(7);
                                         const size_t whole = n / 8;
+                                        const bool stream = take * bytes >= kStreamBytes;
                                         for (size_t g = 0; g < whole; ++g) {
                                             __m128i group = _mm_loadu_si128(
                                                 reinterpret_cast<const __m128i*>(codes.data() + 8 * g));
                                             uInt8* at = scan + 16 * g;
+                                            if (stream && ((uintptr_t(at) | bytes) & 15) == 0) {
+                                                for (uInt64 j = 0; j < take; ++j, at += bytes) {
+                                                    _mm_stream_si128(reinterpret_cast<__m128i*>(at), group);
+                                                    group = _mm_add_epi16(group, seven);
+                                                }
+                                                continue;
+                                            }
                                             for (uInt64 j = 0; j < take; ++j, at += bytes) {
                                                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at), group);
                                                 group = _mm_add_epi16(group, seven);
                                             }
                                         }
+                                        if (stream) _mm_sfence();
                                         for (size_t i = 8 * whole; i < n; ++i) {
                                             uInt16 value = codes[i];
                                             uInt8* at = scan + i * sizeof(int16);
