@@ -9,7 +9,7 @@ codegen/channels/enums.tsv:
                                     configuration frame (source/exports/ctiming.h)
   standin/vqframe_configure.cpp     the stand-in's configuration functions: each row's
                                     arguments, the attributes they set, and the call of
-                                    the generic configuration (platform/vqframeu/timing.cpp)
+                                    the generic configuration (platform/vqframeu/tasks/timing.cpp)
 
 usage: gen_timing.py configurations.tsv enums.tsv outdir
 """

@@ -5,33 +5,42 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from genutil import write_if_changed  # noqa: E402
+from genutil import Column, Schema, TableError, read_table, write_if_changed  # noqa: E402
 
 FIELDS = (("major", 8), ("minor", 4), ("update", 4), ("phase", 4), ("build", 12))
 # Text letter of each release phase, as tMKVersion::toString writes it.
 PHASE_LETTERS = "ddddaaaabbbbffff"
 
 
+SCHEMA = Schema("version", [Column("role")] + [Column(name) for name, _ in FIELDS])
+ROLES = ("current", "oldest")
+
+
 def read_versions(path):
+    """The current and the oldest compatible version, each field a number
+    that fits its bits; a row that is not is refused with its table line."""
     versions = {}
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            role, *values = line.split("\t")
-            if len(values) != len(FIELDS):
-                sys.exit(f"{path}:{number}: expected {len(FIELDS)} numbers after the role")
-            fields = {}
-            for (name, bits), text in zip(FIELDS, values):
-                value = int(text, 0)
-                if not 0 <= value < (1 << bits):
-                    sys.exit(f"{path}:{number}: {name} {value} does not fit {bits} bits")
-                fields[name] = value
-            versions[role] = fields
-    for role in ("current", "oldest"):
+    for row in read_table(path, SCHEMA, "gen_version"):
+        def fail(message):
+            raise TableError(f"gen_version: {row.where()} ({row['role']}): {message}")
+
+        if row["role"] not in ROLES:
+            fail(f"unknown role (one of {', '.join(ROLES)})")
+        if row["role"] in versions:
+            fail("a role appears twice")
+        fields = {}
+        for name, bits in FIELDS:
+            try:
+                value = int(row[name], 0)
+            except ValueError:
+                fail(f"{name} {row[name]!r} is no number")
+            if not 0 <= value < (1 << bits):
+                fail(f"{name} {value} does not fit {bits} bits")
+            fields[name] = value
+        versions[row["role"]] = fields
+    for role in ROLES:
         if role not in versions:
-            sys.exit(f"{path}: no '{role}' version")
+            raise TableError(f"gen_version: {os.path.basename(path)}: no '{role}' version")
     return versions
 
 

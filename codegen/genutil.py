@@ -1,6 +1,7 @@
 """Shared by the generators: the writer of outputs, the table reader and the
 enumeration table."""
 import os
+import re
 
 
 def write_if_changed(path, text):
@@ -124,11 +125,15 @@ def read_enums(path, program="generator"):
     enums, members = {}, {}
     for row in read_table(path, schema, program):
         values = []
+        if row["type"] in enums:
+            raise TableError(f"{program}: {row.where()} ({row['type']}): the enumeration appears twice")
         for item in row["members"].split():
             name, _, value = item.partition("=")
+            if not re.fullmatch(r"[A-Za-z0-9_]+", name) or not re.fullmatch(r"-?\d+", value):
+                raise TableError(f"{program}: {row.where()} ({row['type']}): member {item!r} is not Member=value")
             value = int(value)
             if members.setdefault(name, value) != value:
-                raise TableError(f"{program}: {row.where()}: member {name} has two values")
+                raise TableError(f"{program}: {row.where()} ({row['type']}): member {name} has two values")
             values.append((name, value))
         enums[row["type"]] = values
     seen = {}

@@ -123,5 +123,26 @@ class StatusCodes(unittest.TestCase):
         self.assertEqual(elsewhere, [])
 
 
+class RefusalIndex(unittest.TestCase):
+    """platform/vqframeu/devices/refusals.md lists, for every failure code the
+    stand-in framework raises, each file whose code names it."""
+
+    def test_the_index_lists_every_code_where_the_stand_in_names_it(self):
+        base = os.path.join(ROOT, "platform", "vqframeu")
+        named = set()
+        for folder, _, names in os.walk(base):
+            for name in names:
+                if name.endswith(".cpp"):
+                    path = os.path.join(folder, name)
+                    for m in re.finditer(r"\bkVQFrameError(\w+)", read(path)):
+                        named.add((m.group(1), os.path.relpath(path, base).replace(os.sep, "/")))
+        listed = set()
+        for m in re.finditer(r"^\| -?\d+ \| (\w+) \| (.*) \|$", read(os.path.join(base, "devices", "refusals.md")), re.M):
+            listed |= {(m.group(1), f) for f in re.findall(r"`([^`]+)`", m.group(2))}
+        self.assertGreater(len(named), 100)
+        self.assertEqual(sorted(named - listed), [], "named in the sources but not in the index")
+        self.assertEqual(sorted(listed - named), [], "in the index but no longer named in the sources")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "extended_error.h"
+#include "vqattribute_ids.h"
 #include "vqcbind.h"
 #include "vqframe_errors.h"
 #include "vqsim.h"
@@ -26,7 +27,6 @@ void expectReport(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) EXPECT_NE(info.find(line + "\n"), std::string::npos) << line << "\n" << info;
 }
 
-constexpr uInt32 kAIRangeHigh = 0x1815, kAIRangeLow = 0x1816;
 
 float64 coerced(void* task, int32 where, uInt32 id) {
     vqsimAttributeInfo info{};
@@ -108,15 +108,15 @@ TEST_F(DeviceChecks, AChannelGetsTheNarrowestRangeThatCoversItsLimits) {
         SCOPED_TRACE(std::to_string(c.minVal) + " to " + std::to_string(c.maxVal));
         const std::string physical = "Dev1/ai" + std::to_string(index);
         ASSERT_EQ(aiVoltage(physical.c_str(), c.minVal, c.maxVal), 0);
-        EXPECT_EQ(coerced(task_, index, kAIRangeHigh), c.high);
-        EXPECT_EQ(coerced(task_, index, kAIRangeLow), c.low);
+        EXPECT_EQ(coerced(task_, index, nVQATTRID::kAIRngHigh), c.high);
+        EXPECT_EQ(coerced(task_, index, nVQATTRID::kAIRngLow), c.low);
         ++index;
     }
     ASSERT_EQ(OrvelCreateAIThrmcplChan(task_, "Dev1/ai10", "", 0.0, 400.0, Orvel_Val_DegC, Orvel_Val_K_Type_TC,
                                        Orvel_Val_BuiltIn, 25.0, ""),
               0);
-    EXPECT_EQ(coerced(task_, index, kAIRangeHigh), 10.0);
-    EXPECT_EQ(coerced(task_, index, kAIRangeLow), -10.0);
+    EXPECT_EQ(coerced(task_, index, nVQATTRID::kAIRngHigh), 10.0);
+    EXPECT_EQ(coerced(task_, index, nVQATTRID::kAIRngLow), -10.0);
 }
 
 // Limits changed by their properties are checked when the task is verified
@@ -136,8 +136,8 @@ TEST_F(DeviceChecks, ChangedLimitsAreCheckedAtVerificationAndScaleTheReadings) {
     ASSERT_EQ(OrvelSetAIMin(task_, "", -0.25), 0);
     ASSERT_EQ(OrvelSetAIMax(task_, "", 0.5), 0);
     ASSERT_EQ(OrvelTaskControl(task_, Orvel_Val_Task_Verify), 0);
-    EXPECT_EQ(coerced(task_, 0, kAIRangeHigh), 0.5);
-    EXPECT_EQ(coerced(task_, 0, kAIRangeLow), -0.5);
+    EXPECT_EQ(coerced(task_, 0, nVQATTRID::kAIRngHigh), 0.5);
+    EXPECT_EQ(coerced(task_, 0, nVQATTRID::kAIRngLow), -0.5);
     ASSERT_EQ(OrvelStartTask(task_), 0);
     float64 value = 0.0;
     ASSERT_EQ(OrvelReadAnalogScalarF64(task_, 1.0, &value, nullptr), 0);

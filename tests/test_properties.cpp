@@ -1909,7 +1909,7 @@ TEST_F(Properties, CounterChannelsHoldTheSettingsTheirCreationWasGiven) {
          {"CITwoEdgeSepUnits"}},
         {"edge count", [](TaskHandle t) { return OrvelCreateCICountEdgesChan(t, "Dev1/ctr0", "", Orvel_Val_Rising, 0,
                                                                             Orvel_Val_CountUp); },
-         {{"CICountEdgesCountResetActiveEdge", Orvel_Val_Rising}, {"CICountEdgesGateWhen", 12133}},
+         {{"CICountEdgesCountResetActiveEdge", Orvel_Val_Rising}, {"CICountEdgesGateWhen", Orvel_Val_Low}},
          {"CIEncoderDecodingType", "CIDutyCycleTerm"}},
     };
     auto rowOf = [](const char* name) -> const tPropertyRow* {

@@ -203,33 +203,40 @@ int64 runStress(std::vector<tTaskRecord>& records) {
     return s.operations.load();
 }
 
-// Two stresses: the first may leave what the process keeps for good (the
-// capacity its tables grew to); the second must leave nothing more, no task
-// and no callback after its task was cleared.
+// Stresses until one leaves no more than the one before: a stress may leave
+// what the process keeps for good (the capacity its tables grew to, which the
+// busiest moment of a later stress may still raise once), but a leak grows
+// with every stress, so the live allocations never settle. No task and no
+// callback after its task was cleared may be left by any of them.
 TEST(ThreadStress, TasksMadeAndClearedByManyThreadsLeaveNothingBehind) {
+    constexpr int32 kMostStresses = 4;
     vqsimTapSetCapture(0);
     vqsimClearInjections();
     // The records live to the end: a late callback still finds its own.
-    std::vector<tTaskRecord> first, second;
+    std::vector<std::vector<tTaskRecord>> records(kMostStresses);
     const int32 tasksBefore = vqsimLiveTaskCount();
-    const int64 allocationsBefore = settledLiveAllocations();
-    int64 operations = runStress(first);
-    EXPECT_EQ(vqsimLiveTaskCount(), tasksBefore);
-    const int64 allocationsAfterFirst = settledLiveAllocations();
-    operations += runStress(second);
-    EXPECT_EQ(vqsimLiveTaskCount(), tasksBefore);
-    EXPECT_EQ(settledLiveAllocations(), allocationsAfterFirst);
+    std::vector<int64> allocations{settledLiveAllocations()};
+    int64 operations = 0;
+    for (int32 stress = 0; stress < kMostStresses; ++stress) {
+        operations += runStress(records[stress]);
+        EXPECT_EQ(vqsimLiveTaskCount(), tasksBefore);
+        allocations.push_back(settledLiveAllocations());
+        if (stress > 0 && allocations.back() <= allocations[allocations.size() - 2]) break;
+    }
+    std::string counts;
+    for (int64 count : allocations) counts += (counts.empty() ? "" : ", ") + std::to_string(count);
+    EXPECT_LE(allocations.back(), allocations[allocations.size() - 2])
+        << "live allocations before and after each stress: " << counts;
     EXPECT_EQ(gLateCallbacks.load(), 0);
     EXPECT_EQ(vqsimClearedTasksHeld(), 0);
     // The library goes on working.
     TaskHandle task = nullptr;
     EXPECT_EQ(OrvelCreateTask("", &task), 0);
     EXPECT_EQ(OrvelClearTask(task), 0);
-    printf("stress: %d threads, %lld operations, %lld callbacks, %lld late; live allocations %lld before, %lld "
-           "after the first stress, %lld after the second\n",
-           kThreads, static_cast<long long>(operations), static_cast<long long>(gCallbacks.load()),
-           static_cast<long long>(gLateCallbacks.load()), static_cast<long long>(allocationsBefore),
-           static_cast<long long>(allocationsAfterFirst), static_cast<long long>(settledLiveAllocations()));
+    printf("stress: %d threads, %d stresses, %lld operations, %lld callbacks, %lld late; live allocations before and "
+           "after each stress: %s\n",
+           kThreads, int(allocations.size() - 1), static_cast<long long>(operations),
+           static_cast<long long>(gCallbacks.load()), static_cast<long long>(gLateCallbacks.load()), counts.c_str());
     RecordProperty("operations", int(operations));
 }
 

@@ -11,6 +11,7 @@
 #include "statusprobe.h"
 #include "taskAttributes.h"
 #include "timingAttributes.h"
+#include "vqattribute_ids.h"
 #include "vqcbind.h"
 #include "vqcbind_properties_tests.h"
 #include "vqframe_channels.h"
@@ -21,13 +22,6 @@ using namespace nVQTEST;
 namespace {
 
 constexpr int32 kRefused = -200077;
-constexpr uInt32 kSampClkRate = 0x1344;       // float64, clock master
-constexpr uInt32 kStartTrigType = 0x1393;     // observable int32, trigger
-constexpr uInt32 kSampClkSrc = 0x1852;        // string
-constexpr uInt32 kReadWaitMode = 0x2232;      // int32 per device
-constexpr uInt32 kReadSleepTime = 0x22B0;     // float64 per device
-constexpr uInt32 kReadOpenChans = 0x3101;     // string list per device
-constexpr uInt32 kWatchdogDOState = 0x21A7;   // int32 per line
 
 const tWideStringList& taskWide() { return nVQTASKSVC100::tConstCache::emptyListW; }
 
@@ -84,36 +78,36 @@ TEST(TriggerTimingAttributes, TimingRowsArePlacedWhereTheirGetsRead) {
 }
 
 TEST_F(TwoDeviceTask, TimingGetRefusesDisagreeingObjectsWhateverTheNames) {
-    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_TIMING_OBJECT(0), kSampClkRate, 1000.0, nullptr), 0);
-    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_TIMING_OBJECT(1), kSampClkRate, 2000.0, nullptr), 0);
+    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_TIMING_OBJECT(0), nVQATTRID::kSampClkRate, 1000.0, nullptr), 0);
+    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_TIMING_OBJECT(1), nVQATTRID::kSampClkRate, 2000.0, nullptr), 0);
     for (const tWideStringList& list : {names({}), names({L"Dev1", L"dev2"})}) {
         tStatus2 status;
         float64 value = -1.0;
-        getTimingAttributeF64(task, list, kSampClkRate, &value, status);
+        getTimingAttributeF64(task, list, nVQATTRID::kSampClkRate, &value, status);
         EXPECT_EQ(status.getCode(), kErrorTimingValuesDiffer);
-        EXPECT_EQ(propertyOf(status), kSampClkRate);
+        EXPECT_EQ(propertyOf(status), nVQATTRID::kSampClkRate);
         EXPECT_EQ(lineOf(status), 1463u);
         EXPECT_EQ(value, -1.0);
     }
     // One device alone: no comparison.
     tStatus2 status;
     float64 value = -1.0;
-    getTimingAttributeF64(task, names({L"Dev2"}), kSampClkRate, &value, status);
+    getTimingAttributeF64(task, names({L"Dev2"}), nVQATTRID::kSampClkRate, &value, status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(value, 2000.0);
 }
 
 TEST_F(TwoDeviceTask, TriggerGetsReadOnlyTheTriggerMaster) {
     // Timing object 1 disagrees, but only object 0 is the trigger master.
-    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_TIMING_OBJECT(1), kStartTrigType, 12147.0, nullptr), 0);
+    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_TIMING_OBJECT(1), nVQATTRID::kStartTrigType, 12147.0, nullptr), 0);
     tStatus2 status;
     int32 type = 0;
-    getTimingAttributeObservableI32(task, taskWide(), kStartTrigType, &type, status);
+    getTimingAttributeObservableI32(task, taskWide(), nVQATTRID::kStartTrigType, &type, status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(type, Orvel_Val_None);
     // Made a trigger master too, it disagrees.
     ASSERT_EQ(vqsimTaskTimingObjectMasters(task, 1, 1, 1), 0);
-    getTimingAttributeObservableI32(task, taskWide(), kStartTrigType, &type, status);
+    getTimingAttributeObservableI32(task, taskWide(), nVQATTRID::kStartTrigType, &type, status);
     EXPECT_EQ(status.getCode(), kErrorTimingValuesDiffer);
     EXPECT_EQ(lineOf(status), 1941u);
 }
@@ -121,25 +115,25 @@ TEST_F(TwoDeviceTask, TriggerGetsReadOnlyTheTriggerMaster) {
 TEST_F(TwoDeviceTask, TimingSetMarksAfterEachChangedObjectAndResetMarksAlways) {
     const float64 rate = 5000.0;
     tStatus2 status;
-    setTimingAttributeF64(task, taskWide(), kSampClkRate, &rate, status);
+    setTimingAttributeF64(task, taskWide(), nVQATTRID::kSampClkRate, &rate, status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 2);
-    EXPECT_EQ(info(VQSIM_TIMING_OBJECT(1), kSampClkRate).coercedValue.number, 5000.0);
-    setTimingAttributeF64(task, taskWide(), kSampClkRate, &rate, status);  // already held: left alone
+    EXPECT_EQ(info(VQSIM_TIMING_OBJECT(1), nVQATTRID::kSampClkRate).coercedValue.number, 5000.0);
+    setTimingAttributeF64(task, taskWide(), nVQATTRID::kSampClkRate, &rate, status);  // already held: left alone
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 2);
-    resetTimingAttributeF64(task, taskWide(), kSampClkRate, status);
-    resetTimingAttributeF64(task, taskWide(), kSampClkRate, status);
+    resetTimingAttributeF64(task, taskWide(), nVQATTRID::kSampClkRate, status);
+    resetTimingAttributeF64(task, taskWide(), nVQATTRID::kSampClkRate, status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 6);
-    EXPECT_EQ(info(VQSIM_TIMING_OBJECT(0), kSampClkRate).coercedValue.number, 1000.0);
+    EXPECT_EQ(info(VQSIM_TIMING_OBJECT(0), nVQATTRID::kSampClkRate).coercedValue.number, 1000.0);
 
     // A failing commit on the second object: the first stays changed and marked.
-    ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(task, VQSIM_TIMING_OBJECT(1), kSampClkSrc, 1, 1, kRefused), 0);
+    ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(task, VQSIM_TIMING_OBJECT(1), nVQATTRID::kSampClkSrc, 1, 1, kRefused), 0);
     tStatus2 failed;
-    setTimingAttributeString(task, taskWide(), kSampClkSrc, tCaseInsensitiveBasicString(L"/Dev1/PFI0"), failed);
+    setTimingAttributeString(task, taskWide(), nVQATTRID::kSampClkSrc, tCaseInsensitiveBasicString(L"/Dev1/PFI0"), failed);
     EXPECT_EQ(failed.getCode(), kRefused);
-    EXPECT_EQ(std::string(info(VQSIM_TIMING_OBJECT(0), kSampClkSrc).coercedValue.text), "/Dev1/PFI0");
-    EXPECT_EQ(std::string(info(VQSIM_TIMING_OBJECT(1), kSampClkSrc).coercedValue.text), "");
+    EXPECT_EQ(std::string(info(VQSIM_TIMING_OBJECT(0), nVQATTRID::kSampClkSrc).coercedValue.text), "/Dev1/PFI0");
+    EXPECT_EQ(std::string(info(VQSIM_TIMING_OBJECT(1), nVQATTRID::kSampClkSrc).coercedValue.text), "");
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 7);
 }
 
@@ -164,37 +158,37 @@ TEST_F(TwoDeviceTask, TimingGetRefusesAnEmptyListAndUnknownDevices) {
     vqsimAttributeListEmptyOnce();
     tStatus2 status;
     float64 value = -1.0;
-    getTimingAttributeF64(task, taskWide(), kSampClkRate, &value, status);
+    getTimingAttributeF64(task, taskWide(), nVQATTRID::kSampClkRate, &value, status);
     EXPECT_EQ(status.getCode(), kErrorAttributeNotFound);
-    EXPECT_EQ(propertyOf(status), kSampClkRate);
+    EXPECT_EQ(propertyOf(status), nVQATTRID::kSampClkRate);
     EXPECT_EQ(value, -1.0);
     tStatus2 unknown;
-    getTimingAttributeF64(task, names({L"Dev7"}), kSampClkRate, &value, unknown);
+    getTimingAttributeF64(task, names({L"Dev7"}), nVQATTRID::kSampClkRate, &value, unknown);
     EXPECT_EQ(unknown.getCode(), kVQFrameErrorUnknownDevice);
 }
 
 TEST_F(TwoDeviceTask, DeviceGetLeavesTheFirstValueAfterADisagreement) {
-    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_DEVICE_OBJECT(0), kReadWaitMode, 12523.0, nullptr), 0);
+    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_DEVICE_OBJECT(0), nVQATTRID::kReadWaitMode, 12523.0, nullptr), 0);
     tStatus2 status;
     int32 mode = -1;
-    getTaskAttributeI32(task, kReadWaitMode, &mode, status);
+    getTaskAttributeI32(task, nVQATTRID::kReadWaitMode, &mode, status);
     EXPECT_EQ(status.getCode(), kErrorDeviceValuesDiffer);
-    EXPECT_EQ(propertyOf(status), kReadWaitMode);
+    EXPECT_EQ(propertyOf(status), nVQATTRID::kReadWaitMode);
     EXPECT_EQ(lineOf(status), 954u);
     EXPECT_EQ(mode, 12523);
 
     // NaN on both devices differs; lists differing only in case agree.
-    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_DEVICE_OBJECT(0), kReadSleepTime, NAN, nullptr), 0);
-    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_DEVICE_OBJECT(1), kReadSleepTime, NAN, nullptr), 0);
+    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_DEVICE_OBJECT(0), nVQATTRID::kReadSleepTime, NAN, nullptr), 0);
+    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_DEVICE_OBJECT(1), nVQATTRID::kReadSleepTime, NAN, nullptr), 0);
     tStatus2 nan;
     float64 sleep = 0.0;
-    getTaskAttributeF64(task, kReadSleepTime, &sleep, nan);
+    getTaskAttributeF64(task, nVQATTRID::kReadSleepTime, &sleep, nan);
     EXPECT_EQ(nan.getCode(), kErrorDeviceValuesDiffer);
-    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_DEVICE_OBJECT(0), kReadOpenChans, 0.0, "Dev1/ai0"), 0);
-    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_DEVICE_OBJECT(1), kReadOpenChans, 0.0, "DEV1/AI0"), 0);
+    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_DEVICE_OBJECT(0), nVQATTRID::kReadOpenChans, 0.0, "Dev1/ai0"), 0);
+    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_DEVICE_OBJECT(1), nVQATTRID::kReadOpenChans, 0.0, "DEV1/AI0"), 0);
     tStatus2 lists;
     tWideStringVector open;
-    getTaskAttributeString(task, kReadOpenChans, open, lists);
+    getTaskAttributeString(task, nVQATTRID::kReadOpenChans, open, lists);
     EXPECT_EQ(lists.getCode(), 0);
     ASSERT_EQ(open.size(), 1u);
 }
@@ -212,17 +206,17 @@ TEST_F(TwoDeviceTask, DeviceGetOfAnAttributeNoDeviceHoldsWritesNothing) {
 }
 
 TEST_F(TwoDeviceTask, DeviceSetStopsAtTheFailingDeviceAndStillMarks) {
-    ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(task, VQSIM_DEVICE_OBJECT(1), kReadSleepTime, 1, 1, kRefused), 0);
+    ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(task, VQSIM_DEVICE_OBJECT(1), nVQATTRID::kReadSleepTime, 1, 1, kRefused), 0);
     const float64 sleep = 0.25;
     tStatus2 status;
-    setTaskAttributeF64(task, kReadSleepTime, &sleep, status);
+    setTaskAttributeF64(task, nVQATTRID::kReadSleepTime, &sleep, status);
     EXPECT_EQ(status.getCode(), kRefused);
-    EXPECT_EQ(info(VQSIM_DEVICE_OBJECT(0), kReadSleepTime).coercedValue.number, 0.25);
-    EXPECT_EQ(info(VQSIM_DEVICE_OBJECT(1), kReadSleepTime).coercedValue.number, 0.001);  // restored
+    EXPECT_EQ(info(VQSIM_DEVICE_OBJECT(0), nVQATTRID::kReadSleepTime).coercedValue.number, 0.25);
+    EXPECT_EQ(info(VQSIM_DEVICE_OBJECT(1), nVQATTRID::kReadSleepTime).coercedValue.number, 0.001);  // restored
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 1);
-    ASSERT_EQ(vqsimChannelAttributeReplaceWithWrongClass(task, VQSIM_DEVICE_OBJECT(0), kReadWaitMode), 0);
+    ASSERT_EQ(vqsimChannelAttributeReplaceWithWrongClass(task, VQSIM_DEVICE_OBJECT(0), nVQATTRID::kReadWaitMode), 0);
     tStatus2 wrong;
-    resetTaskAttributeI32(task, kReadWaitMode, wrong);
+    resetTaskAttributeI32(task, nVQATTRID::kReadWaitMode, wrong);
     EXPECT_EQ(wrong.getCode(), kErrorWrongAttributeType);
 }
 
@@ -230,23 +224,23 @@ TEST_F(TwoDeviceTask, LineSetNamesTheFailingLine) {
     const tWideStringList lines = names({L"Dev1/port0/line0:2"});
     const int32 high = 10192;
     tStatus2 first;
-    setDeviceMultiAttributeI32(task, lines, kWatchdogDOState, &high, first);  // makes the three lines' objects
+    setDeviceMultiAttributeI32(task, lines, nVQATTRID::kWatchdogDOExpirState, &high, first);  // makes the three lines' objects
     ASSERT_EQ(first.getCode(), 0);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 1);
-    ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(task, VQSIM_LINE_OBJECT(2), kWatchdogDOState, 1, 1, kRefused), 0);
+    ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(task, VQSIM_LINE_OBJECT(2), nVQATTRID::kWatchdogDOExpirState, 1, 1, kRefused), 0);
     const int32 low = 10214;
     tStatus2 status;
-    setDeviceMultiAttributeI32(task, lines, kWatchdogDOState, &low, status);
+    setDeviceMultiAttributeI32(task, lines, nVQATTRID::kWatchdogDOExpirState, &low, status);
     EXPECT_EQ(status.getCode(), kRefused);
     tCaseInsensitiveBasicString text;
     ASSERT_TRUE(reportItem(status, 0, text));
     EXPECT_NE(std::wstring(text.c_str(), text.size()).find(L"Dev1/port0/line2"), std::wstring::npos);
-    EXPECT_EQ(info(VQSIM_LINE_OBJECT(1), kWatchdogDOState).coercedValue.integer, low);
+    EXPECT_EQ(info(VQSIM_LINE_OBJECT(1), nVQATTRID::kWatchdogDOExpirState).coercedValue.integer, low);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 1);  // marked with the call's status, which holds the failure
     tStatus2 reset;
-    resetDeviceMultiAttributeI32(task, names({L"Dev1/port0/line0"}), kWatchdogDOState, reset);
+    resetDeviceMultiAttributeI32(task, names({L"Dev1/port0/line0"}), nVQATTRID::kWatchdogDOExpirState, reset);
     EXPECT_EQ(reset.getCode(), 0);
-    EXPECT_EQ(info(VQSIM_LINE_OBJECT(0), kWatchdogDOState).state, 0);
+    EXPECT_EQ(info(VQSIM_LINE_OBJECT(0), nVQATTRID::kWatchdogDOExpirState).state, 0);
     tStatus2 foreign;
     resetDeviceMultiAttributeF64(task, names({L"Dev3/ao0"}), 0x305F, foreign);
     EXPECT_NE(foreign.getCode(), 0);

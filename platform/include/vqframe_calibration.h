@@ -14,9 +14,9 @@
 
 namespace nVQATTRDEF100 {
 // Enumerations the calibration functions take as the caller gave them; the
-// framework checks their values.
+// framework checks their values (the coupling, tCoupling, is that of
+// vqframe_create.h and passes through unchecked).
 typedef int32 tCalFunction;
-typedef int32 tCoupling;
 typedef int32 tUsageTypeAO;
 typedef int32 tFelkorFeduRange;
 }  // namespace nVQATTRDEF100

@@ -29,7 +29,7 @@ VQFRAME_API void MAPIDAQDisconnectTerminals(nVQSTRING100::tCaseInsensitiveBasicS
 VQFRAME_API void MAPIDAQTristateOutputTerminal(nVQSTRING100::tCaseInsensitiveBasicString& outputTerminal,
                                                nVQSTATUS100::tStatus2& status);
 
-// ---- Switch operations (the switch model, platform/vqframeu/switch_model.h) ----
+// ---- Switch operations (the switch model, platform/vqframeu/devices/switch_model.h) ----
 VQFRAME_API void MAPISwitchSetTopologyAndReset(const nVQSTRING100::tCaseInsensitiveBasicString& device,
                                                const nVQSTRING100::tCaseInsensitiveBasicString& topology,
                                                nVQSTATUS100::tStatus2& status);

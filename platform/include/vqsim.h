@@ -147,7 +147,7 @@ VQFRAME_API void vqsimClearSavedConfigurations(void);
    Dev1/ctr0:3, terminals /Dev1/PFI0:15, /Dev1/20MHzTimebase,
    /Dev1/100kHzTimebase, built-in temperature sensor Dev1/_internalTemp).
    Dev2: sensor-input module with TEDS-capable inputs Dev2/ai0:3. Their
-   ranges, rates and limits: the device facts (platform/vqframeu/device_facts.h). */
+   ranges, rates and limits: the device facts (platform/vqframeu/devices/device_facts.h). */
 typedef struct vqsimChannelInfo {
     char name[256];
     char physicalChannels[512]; /* canonical names joined with "," */

@@ -2,8 +2,9 @@
 // checked for its kind before it is stored, and the least-squares fit of a
 // reverse polynomial; with their test control.
 #include "task_internal.h"
-#include "vqframe_saved_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_property_store.h"
+#include "vqframe_saved_internal.h"
 #include "vqframe_scales.h"
 #include "vqsim.h"
 
@@ -441,11 +442,6 @@ float64 applyScale(const tSavedScale& scale, float64 x) {
 // ---- Scale properties by name ----
 namespace {
 
-constexpr uInt32 kScaleDescr = 0x1226, kScaleScaledUnits = 0x191B, kScalePreScaledUnits = 0x18F7,
-                 kScaleType = 0x1929, kScaleLinSlope = 0x1227, kScaleLinYIntercept = 0x1228,
-                 kScaleMapScaledMax = 0x1229, kScaleMapPreScaledMax = 0x1231, kScaleMapScaledMin = 0x1230,
-                 kScaleMapPreScaledMin = 0x1232, kScalePolyForwardCoeff = 0x1234, kScalePolyReverseCoeff = 0x1235,
-                 kScaleTableScaledVals = 0x1236, kScaleTablePreScaledVals = 0x1237;
 
 // Where a property of one type of scale is kept: values[slot], or the first
 // (slot -1) or second (slot -2) array.
@@ -456,16 +452,16 @@ struct tScaleSlot {
     int32 partner;  // the slot the value must differ from (map ranges), or -9
 };
 const tScaleSlot kScaleSlots[] = {
-    {kScaleLinSlope, kScaleType_Linear, 0, -9},
-    {kScaleLinYIntercept, kScaleType_Linear, 1, -9},
-    {kScaleMapPreScaledMin, kScaleType_MapRanges, 0, 1},
-    {kScaleMapPreScaledMax, kScaleType_MapRanges, 1, 0},
-    {kScaleMapScaledMin, kScaleType_MapRanges, 2, 3},
-    {kScaleMapScaledMax, kScaleType_MapRanges, 3, 2},
-    {kScalePolyForwardCoeff, kScaleType_Polynomial, -1, -9},
-    {kScalePolyReverseCoeff, kScaleType_Polynomial, -2, -9},
-    {kScaleTablePreScaledVals, kScaleType_Table, -1, -9},
-    {kScaleTableScaledVals, kScaleType_Table, -2, -9},
+    {nVQATTRID::kScaleLinSlope, kScaleType_Linear, 0, -9},
+    {nVQATTRID::kScaleLinYIntercept, kScaleType_Linear, 1, -9},
+    {nVQATTRID::kScaleMapPreScaledMin, kScaleType_MapRanges, 0, 1},
+    {nVQATTRID::kScaleMapPreScaledMax, kScaleType_MapRanges, 1, 0},
+    {nVQATTRID::kScaleMapScaledMin, kScaleType_MapRanges, 2, 3},
+    {nVQATTRID::kScaleMapScaledMax, kScaleType_MapRanges, 3, 2},
+    {nVQATTRID::kScalePolyForwardCoeff, kScaleType_Polynomial, -1, -9},
+    {nVQATTRID::kScalePolyReverseCoeff, kScaleType_Polynomial, -2, -9},
+    {nVQATTRID::kScaleTablePreScaledVals, kScaleType_Table, -1, -9},
+    {nVQATTRID::kScaleTableScaledVals, kScaleType_Table, -2, -9},
 };
 
 const tScaleSlot* slotOf(uInt32 id) {
@@ -476,10 +472,10 @@ const tScaleSlot* slotOf(uInt32 id) {
 
 int32 getScaleProperty(const tScale& scale, uInt32 id, tNamedValue& value) {
     switch (id) {
-    case kScaleDescr: value.text = scale.description; return 0;
-    case kScaleScaledUnits: value.text = scale.scaledUnits; return 0;
-    case kScalePreScaledUnits: value.number = scale.preScaledUnits; return 0;
-    case kScaleType: value.number = scale.type; return 0;
+    case nVQATTRID::kScaleDescr: value.text = scale.description; return 0;
+    case nVQATTRID::kScaleScaledUnits: value.text = scale.scaledUnits; return 0;
+    case nVQATTRID::kScalePreScaledUnits: value.number = scale.preScaledUnits; return 0;
+    case nVQATTRID::kScaleType: value.number = scale.type; return 0;
     }
     const tScaleSlot* slot = slotOf(id);
     if (!slot) return kVQFrameErrorAttributeMissing;
@@ -498,9 +494,9 @@ int32 getScaleProperty(const tScale& scale, uInt32 id, tNamedValue& value) {
 // refuses them until they agree.
 int32 setScaleProperty(tScale& scale, uInt32 id, const tNamedValue& value) {
     switch (id) {
-    case kScaleDescr: scale.description = value.text; return 0;
-    case kScaleScaledUnits: scale.scaledUnits = value.text; return 0;
-    case kScalePreScaledUnits:
+    case nVQATTRID::kScaleDescr: scale.description = value.text; return 0;
+    case nVQATTRID::kScaleScaledUnits: scale.scaledUnits = value.text; return 0;
+    case nVQATTRID::kScalePreScaledUnits:
         for (int32 member : kUnitsPreScaled_Values) {
             if (member == int32(value.number)) {
                 scale.preScaledUnits = member;
@@ -508,14 +504,14 @@ int32 setScaleProperty(tScale& scale, uInt32 id, const tNamedValue& value) {
             }
         }
         return kVQFrameErrorInvalidPreScaledUnits;
-    case kScaleType: return kVQFrameErrorAttributeMissing;  // got only
+    case nVQATTRID::kScaleType: return kVQFrameErrorAttributeMissing;  // got only
     }
     const tScaleSlot* slot = slotOf(id);
     if (!slot) return kVQFrameErrorAttributeMissing;
     if (slot->type != scale.type) return kVQFrameErrorScalePropertyWrongType;
     if (slot->slot >= 0) {
         if (!isfinite(value.number)) return kVQFrameErrorScaleValueNotFinite;
-        if (id == kScaleLinSlope && value.number == 0.0) return kVQFrameErrorLinScaleSlopeZero;
+        if (id == nVQATTRID::kScaleLinSlope && value.number == 0.0) return kVQFrameErrorLinScaleSlopeZero;
         if (slot->partner >= 0 && value.number == scale.values[slot->partner]) return kVQFrameErrorMapScaleRangeEmpty;
         scale.values[slot->slot] = value.number;
         return 0;
@@ -525,7 +521,7 @@ int32 setScaleProperty(tScale& scale, uInt32 id, const tNamedValue& value) {
     if (scale.type == kScaleType_Polynomial && v.empty()) return kVQFrameErrorPolyScaleNoCoeffs;
     if (scale.type == kScaleType_Table) {
         if (v.size() < 2) return kVQFrameErrorTableScaleSizes;
-        if (id == kScaleTablePreScaledVals) {
+        if (id == nVQATTRID::kScaleTablePreScaledVals) {
             const bool rising = v[1] > v[0];
             for (size_t i = 1; i < v.size(); ++i)
                 if (rising ? !(v[i] > v[i - 1]) : !(v[i] < v[i - 1])) return kVQFrameErrorTableScaleNotMonotonic;

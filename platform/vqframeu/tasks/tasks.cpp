@@ -12,6 +12,7 @@
 #include "generation_internal.h"
 #include "simulation_reset.h"
 #include "task_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_property_store.h"
 #include "vqframe_saved_internal.h"
@@ -882,8 +883,8 @@ void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::tStatus2& sta
 // acquisition uses; any other lives in the record's property list.
 namespace {
 uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tStatus2& status) {
-    if (row.id == 0x186C) return &r.inputBufferSize;
-    if (row.id == 0x186D) return &r.outputBufferSize;
+    if (row.id == nVQATTRID::kBufInputBufSize) return &r.inputBufferSize;
+    if (row.id == nVQATTRID::kBufOutputBufSize) return &r.outputBufferSize;
     for (auto& p : r.properties)
         if (p.first == row.id) return &p.second;
     try {
@@ -927,16 +928,31 @@ struct tConditionPair {
     uInt32 flag, list;
 };
 constexpr tConditionPair kConditions[] = {
-    {0x2A98, 0x2A99}, {0x3088, 0x3089}, {0x29E6, 0x29E7}, {0x3081, 0x3082}, {0x2A09, 0x2A0A}, {0x2A96, 0x2A97},
-    {0x2174, 0x2175}, {0x3118, 0x3119}, {0x313D, 0x313E}, {0x2F70, 0x2F71}, {0x29E8, 0x29E9}, {0x2A84, 0x3083},
-    {0x30BB, 0x30BC}, {0x3084, 0x3085}, {0x29EA, 0x29EB}, {0x29EC, 0x29ED}, {0x313F, 0x3140},
+    {nVQATTRID::kReadCommonModeRangeErrorChansExist, nVQATTRID::kReadCommonModeRangeErrorChans},
+    {nVQATTRID::kReadExcitFaultChansExist, nVQATTRID::kReadExcitFaultChans},
+    {nVQATTRID::kReadOvercurrentChansExist, nVQATTRID::kReadOvercurrentChans},
+    {nVQATTRID::kReadOvertemperatureChansExist, nVQATTRID::kReadOvertemperatureChans},
+    {nVQATTRID::kReadOpenCurrentLoopChansExist, nVQATTRID::kReadOpenCurrentLoopChans},
+    {nVQATTRID::kReadOpenThrmcplChansExist, nVQATTRID::kReadOpenThrmcplChans},
+    {nVQATTRID::kReadOverloadedChansExist, nVQATTRID::kReadOverloadedChans},
+    {nVQATTRID::kReadPLLUnlockedChansExist, nVQATTRID::kReadPLLUnlockedChans},
+    {nVQATTRID::kReadSyncUnlockedChansExist, nVQATTRID::kReadSyncUnlockedChans},
+    {nVQATTRID::kReadAccessoryInsertionOrRemovalDetected, nVQATTRID::kReadDevsWithInsertedOrRemovedAccessories},
+    {nVQATTRID::kWriteOvercurrentChansExist, nVQATTRID::kWriteOvercurrentChans},
+    {nVQATTRID::kWriteOvertemperatureChansExist, nVQATTRID::kWriteOvertemperatureChans},
+    {nVQATTRID::kWriteExternalOvervoltageChansExist, nVQATTRID::kWriteExternalOvervoltageChans},
+    {nVQATTRID::kWriteOverloadedChansExist, nVQATTRID::kWriteOverloadedChans},
+    {nVQATTRID::kWriteOpenCurrentLoopChansExist, nVQATTRID::kWriteOpenCurrentLoopChans},
+    {nVQATTRID::kWritePowerSupplyFaultChansExist, nVQATTRID::kWritePowerSupplyFaultChans},
+    {nVQATTRID::kWriteSyncUnlockedChansExist, nVQATTRID::kWriteSyncUnlockedChans},
 };
-constexpr uInt32 kTaskChannels = 0x1273, kTaskNumChans = 0x2181, kTaskDevices = 0x230E, kTaskNumDevices = 0x29BA,
-                 kTaskComplete = 0x1274;
 
 // The conditions the task's devices hold as task-level attributes: a list
 // and its flag (0: a list without one).
-constexpr tConditionPair kDeviceConditions[] = {{0x3100, 0x3101}, {0, 0x3102}, {0x3053, 0x3054}};
+constexpr tConditionPair kDeviceConditions[] = {
+    {nVQATTRID::kReadOpenChansExist, nVQATTRID::kReadOpenChans},
+    {0, nVQATTRID::kReadOpenChansDetails},
+    {nVQATTRID::kWriteAccessoryInsertionOrRemovalDetected, nVQATTRID::kWriteDevsWithInsertedOrRemovedAccessories}};
 
 bool conditionList(uInt32 id) {
     for (const tConditionPair& c : kConditions)
@@ -958,12 +974,12 @@ bool hasCondition(const tTaskRecord& r, uInt32 list) {
 void propertyGet(tTask* task, const tPropertyRow& row, uInt32& value, nVQSTATUS100::tStatus2& status) {
     withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         nVQSTRING100::tWideStringList names;
-        if (row.id == kTaskNumChans) {
+        if (row.id == nVQATTRID::kTaskNumChans) {
             value = taskChannelCount(r);
-        } else if (row.id == kTaskNumDevices) {
+        } else if (row.id == nVQATTRID::kTaskNumDevices) {
             if (!taskDeviceNames(r, names)) return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
             value = uInt32(names.size());
-        } else if (row.id == kTaskComplete) {
+        } else if (row.id == nVQATTRID::kTaskComplete) {
             value = doneAt(r, taskClockNow(r)) ? 1 : 0;
         } else if (uInt32 list = conditionListOfFlag(row.id)) {
             value = hasCondition(r, list) ? 1 : 0;
@@ -978,9 +994,9 @@ void propertyGet(tTask* task, const tTextPropertyRow& row, nVQSTRING100::tWideSt
     withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         nVQSTRING100::tWideStringList names;
         bool made = true;
-        if (row.id == kTaskChannels) {
+        if (row.id == nVQATTRID::kTaskChannels) {
             made = taskChannelNames(r, names);
-        } else if (row.id == kTaskDevices) {
+        } else if (row.id == nVQATTRID::kTaskDevices) {
             made = taskDeviceNames(r, names);
         } else if (conditionList(row.id)) {
             for (const auto& c : r.conditions)

@@ -1,12 +1,13 @@
 // The built-in devices: their facts (one table, device_facts.h), and the
 // catalogue of their physical channels and terminals made from it.
-#include "vqframe_channels_internal.h"
-#include "vqsim.h"
-#include "task_internal.h"
-#include "vqframe_property_store.h"
 #include "device_facts.h"
 #include "services_internal.h"
+#include "task_internal.h"
+#include "vqattribute_ids.h"
+#include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
+#include "vqframe_property_store.h"
+#include "vqsim.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -78,71 +79,6 @@ const tDeviceFacts kNetworkDevice = {
 
 const wchar_t kTempSensor[] = L"_internalTemp";
 const wchar_t* const kTimebases[] = {L"20MHzTimebase", L"100kHzTimebase"};
-
-// Capabilities the facts give (their identifiers in the property tables).
-enum : uInt32 {
-    kCapAIMaxSingleChanRate = 0x298C,
-    kCapAIMaxMultiChanRate = 0x298D,
-    kCapAIMinRate = 0x298E,
-    kCapAIVoltageRngs = 0x2990,
-    kCapAICurrentRngs = 0x2991,
-    kCapAOMaxRate = 0x2997,
-    kCapAOMinRate = 0x2998,
-    kCapDIMaxRate = 0x2999,
-    kCapDOMaxRate = 0x299A,
-    kCapAOVoltageRngs = 0x299B,
-    kCapAOCurrentRngs = 0x299C,
-    kCapAnlgTrigSupported = 0x2984,
-    kCapDigTrigSupported = 0x2985,
-    kCapTimeTrigSupported = 0x301F,
-    kCapAISampModes = 0x2FDC,
-    kCapAOSampModes = 0x2FDD,
-    kCapCISampModes = 0x2FDE,
-    kCapCOSampModes = 0x2FDF,
-    kCapAOSampClkSupported = 0x2996,
-    kCapCISampClkSupported = 0x299E,
-    kCapCOSampClkSupported = 0x2F5B,
-    kCapCIMaxSize = 0x299F,
-    kCapCIMaxTimebase = 0x29A0,
-    kCapCOMaxSize = 0x29A1,
-    kCapCOMaxTimebase = 0x29A2,
-    kCapAISimultaneousSampling = 0x298F,
-    kCapAINumSampTimingEngines = 0x3163,
-    kCapAONumSampTimingEngines = 0x3165,
-    kCapDINumSampTimingEngines = 0x3167,
-    kCapDONumSampTimingEngines = 0x3168,
-    kCapNumTimeTrigs = 0x3141,
-};
-
-// Device properties of the per-property functions the facts give.
-enum : uInt32 {
-    kDevProductCategory = 0x29A9,
-    kDevProductType = 0x631,
-    kDevProductNum = 0x231D,
-    kDevSerialNum = 0x632,
-    kDevAccessoryProductTypes = 0x2F6D,
-    kDevAccessoryProductNums = 0x2F6E,
-    kDevAccessorySerialNums = 0x2F6F,
-    kDevAIPhysicalChans = 0x231E,
-    kDevAISupportedMeasTypes = 0x2FD2,
-    kDevAOPhysicalChans = 0x231F,
-    kDevAOSupportedOutputTypes = 0x2FD3,
-    kDevDILines = 0x2320,
-    kDevDIPorts = 0x2321,
-    kDevDOLines = 0x2322,
-    kDevDOPorts = 0x2323,
-    kDevCIPhysicalChans = 0x2324,
-    kDevCISupportedMeasTypes = 0x2FD4,
-    kDevCOPhysicalChans = 0x2325,
-    kDevCOSupportedOutputTypes = 0x2FD5,
-    kDevTEDSHWTEDSSupported = 0x2FD6,
-    kDevBusType = 0x2326,
-    kDevPCIBusNum = 0x2327,
-    kDevPCIDevNum = 0x2328,
-    kDevPXIChassisNum = 0x2329,
-    kDevPXISlotNum = 0x232A,
-    kDevTerminals = 0x2A40,
-};
 
 // The sample modes a device's timed channels of a kind take.
 const int32 kTimedSampModes[] = {kVal_FiniteSamps, kVal_ContSamps, kVal_HWTimedSinglePoint};
@@ -310,38 +246,40 @@ const tDeviceFacts* deviceFactsEnd() { return kDevices + sizeof kDevices / sizeo
 bool deviceCapabilityFact(const tDeviceFacts& d, uInt32 id, tCapabilityFact& fact) {
     const bool ai = d.analogInputs != 0, ao = d.analogOutputs != 0, dio = d.ports != 0;
     switch (id) {
-    case kCapAIMaxSingleChanRate: scalarFact(fact, ai, d.aiMaxSingleChanRate); return true;
-    case kCapAIMaxMultiChanRate: scalarFact(fact, ai, d.aiMaxMultiChanRate); return true;
-    case kCapAIMinRate: scalarFact(fact, ai, d.aiMinRate); return true;
-    case kCapAISimultaneousSampling: scalarFact(fact, ai, d.aiSimultaneous ? 1.0 : 0.0); return true;
-    case kCapAINumSampTimingEngines: scalarFact(fact, ai, deviceTimingEngines(d, kRateAI)); return true;
-    case kCapAONumSampTimingEngines: scalarFact(fact, ao, deviceTimingEngines(d, kRateAO)); return true;
-    case kCapDINumSampTimingEngines: scalarFact(fact, dio, deviceTimingEngines(d, kRateDI)); return true;
-    case kCapDONumSampTimingEngines: scalarFact(fact, dio, deviceTimingEngines(d, kRateDO)); return true;
-    case kCapAOMaxRate: scalarFact(fact, ao, d.aoMaxRate); return true;
-    case kCapAOMinRate: scalarFact(fact, ao, d.aoMinRate); return true;
-    case kCapDIMaxRate: scalarFact(fact, dio, d.diMaxRate); return true;
-    case kCapDOMaxRate: scalarFact(fact, dio, d.doMaxRate); return true;
-    case kCapAIVoltageRngs: rangesFact(fact, d.aiVoltageRanges); return true;
-    case kCapAICurrentRngs: rangesFact(fact, d.aiCurrentRanges); return true;
-    case kCapAOVoltageRngs: rangesFact(fact, d.aoVoltageRanges); return true;
-    case kCapAOCurrentRngs: rangesFact(fact, d.aoCurrentRanges); return true;
-    case kCapAnlgTrigSupported: scalarFact(fact, true, d.identity.analogTriggers ? 1.0 : 0.0); return true;
-    case kCapDigTrigSupported: scalarFact(fact, true, d.identity.digitalTriggers ? 1.0 : 0.0); return true;
+    case nVQATTRID::kDevAIMaxSingleChanRate: scalarFact(fact, ai, d.aiMaxSingleChanRate); return true;
+    case nVQATTRID::kDevAIMaxMultiChanRate: scalarFact(fact, ai, d.aiMaxMultiChanRate); return true;
+    case nVQATTRID::kDevAIMinRate: scalarFact(fact, ai, d.aiMinRate); return true;
+    case nVQATTRID::kDevAISimultaneousSamplingSupported:
+        scalarFact(fact, ai, d.aiSimultaneous ? 1.0 : 0.0);
+        return true;
+    case nVQATTRID::kDevAINumSampTimingEngines: scalarFact(fact, ai, deviceTimingEngines(d, kRateAI)); return true;
+    case nVQATTRID::kDevAONumSampTimingEngines: scalarFact(fact, ao, deviceTimingEngines(d, kRateAO)); return true;
+    case nVQATTRID::kDevDINumSampTimingEngines: scalarFact(fact, dio, deviceTimingEngines(d, kRateDI)); return true;
+    case nVQATTRID::kDevDONumSampTimingEngines: scalarFact(fact, dio, deviceTimingEngines(d, kRateDO)); return true;
+    case nVQATTRID::kDevAOMaxRate: scalarFact(fact, ao, d.aoMaxRate); return true;
+    case nVQATTRID::kDevAOMinRate: scalarFact(fact, ao, d.aoMinRate); return true;
+    case nVQATTRID::kDevDIMaxRate: scalarFact(fact, dio, d.diMaxRate); return true;
+    case nVQATTRID::kDevDOMaxRate: scalarFact(fact, dio, d.doMaxRate); return true;
+    case nVQATTRID::kDevAIVoltageRngs: rangesFact(fact, d.aiVoltageRanges); return true;
+    case nVQATTRID::kDevAICurrentRngs: rangesFact(fact, d.aiCurrentRanges); return true;
+    case nVQATTRID::kDevAOVoltageRngs: rangesFact(fact, d.aoVoltageRanges); return true;
+    case nVQATTRID::kDevAOCurrentRngs: rangesFact(fact, d.aoCurrentRanges); return true;
+    case nVQATTRID::kDevAnlgTrigSupported: scalarFact(fact, true, d.identity.analogTriggers ? 1.0 : 0.0); return true;
+    case nVQATTRID::kDevDigTrigSupported: scalarFact(fact, true, d.identity.digitalTriggers ? 1.0 : 0.0); return true;
     // Every device answers whether it has time triggers, and how many.
-    case kCapTimeTrigSupported: scalarFact(fact, true, d.identity.timeTriggers ? 1.0 : 0.0); return true;
-    case kCapNumTimeTrigs: scalarFact(fact, true, d.identity.timeTriggers ? 1.0 : 0.0); return true;
-    case kCapAISampModes: listFact(fact, ai, kTimedSampModes); return true;
-    case kCapAOSampModes: listFact(fact, ao, kTimedSampModes); return true;
-    case kCapCISampModes:
-    case kCapCOSampModes: listFact(fact, d.counters != 0, kCounterSampModes); return true;
-    case kCapAOSampClkSupported: scalarFact(fact, ao, 1.0); return true;
-    case kCapCISampClkSupported:
-    case kCapCOSampClkSupported: scalarFact(fact, d.counters != 0, 1.0); return true;
-    case kCapCIMaxSize:
-    case kCapCOMaxSize: scalarFact(fact, d.counters != 0, d.identity.counterBits); return true;
-    case kCapCIMaxTimebase:
-    case kCapCOMaxTimebase: scalarFact(fact, d.counters != 0, d.identity.counterMaxTimebase); return true;
+    case nVQATTRID::kDevTimeTrigSupported: scalarFact(fact, true, d.identity.timeTriggers ? 1.0 : 0.0); return true;
+    case nVQATTRID::kDevNumTimeTrigs: scalarFact(fact, true, d.identity.timeTriggers ? 1.0 : 0.0); return true;
+    case nVQATTRID::kDevAISampModes: listFact(fact, ai, kTimedSampModes); return true;
+    case nVQATTRID::kDevAOSampModes: listFact(fact, ao, kTimedSampModes); return true;
+    case nVQATTRID::kDevCISampModes:
+    case nVQATTRID::kDevCOSampModes: listFact(fact, d.counters != 0, kCounterSampModes); return true;
+    case nVQATTRID::kDevAOSampClkSupported: scalarFact(fact, ao, 1.0); return true;
+    case nVQATTRID::kDevCISampClkSupported:
+    case nVQATTRID::kDevCOSampClkSupported: scalarFact(fact, d.counters != 0, 1.0); return true;
+    case nVQATTRID::kDevCIMaxSize:
+    case nVQATTRID::kDevCOMaxSize: scalarFact(fact, d.counters != 0, d.identity.counterBits); return true;
+    case nVQATTRID::kDevCIMaxTimebase:
+    case nVQATTRID::kDevCOMaxTimebase: scalarFact(fact, d.counters != 0, d.identity.counterMaxTimebase); return true;
     default: return false;
     }
 }
@@ -373,21 +311,21 @@ void elementsOf(const char* blankSeparated, std::vector<int64>& out) {
 bool deviceFactNumber(const tDeviceFacts& d, uInt32 id, float64& value) {
     const tDeviceIdentity& i = d.identity;
     switch (id) {
-    case kDevProductCategory: value = i.productCategory; return true;
-    case kDevProductNum: value = i.productNum; return true;
-    case kDevSerialNum: value = i.serialNum; return true;
-    case kDevTEDSHWTEDSSupported: value = d.tedsInputs ? 1.0 : 0.0; return true;
-    case kDevBusType: value = i.busType; return true;
-    case kDevPCIBusNum: value = i.pciBusNum; return true;
-    case kDevPCIDevNum: value = i.pciDevNum; return true;
-    case kDevPXIChassisNum: value = i.pxiChassisNum; return true;
-    case kDevPXISlotNum: value = i.pxiSlotNum; return true;
+    case nVQATTRID::kDevProductCategory: value = i.productCategory; return true;
+    case nVQATTRID::kDevProductNum: value = i.productNum; return true;
+    case nVQATTRID::kDevSerialNum: value = i.serialNum; return true;
+    case nVQATTRID::kDevTEDSHWTEDSSupported: value = d.tedsInputs ? 1.0 : 0.0; return true;
+    case nVQATTRID::kDevBusType: value = i.busType; return true;
+    case nVQATTRID::kDevPCIBusNum: value = i.pciBusNum; return true;
+    case nVQATTRID::kDevPCIDevNum: value = i.pciDevNum; return true;
+    case nVQATTRID::kDevPXIChassisNum: value = i.pxiChassisNum; return true;
+    case nVQATTRID::kDevPXISlotNum: value = i.pxiSlotNum; return true;
     default: return false;
     }
 }
 
 bool deviceFactText(const tDeviceFacts& d, uInt32 id, std::wstring& text) {
-    if (id != kDevProductType) return false;
+    if (id != nVQATTRID::kDevProductType) return false;
     text = d.identity.productType;
     return true;
 }
@@ -395,24 +333,24 @@ bool deviceFactText(const tDeviceFacts& d, uInt32 id, std::wstring& text) {
 bool deviceFactNames(const tDeviceFacts& d, uInt32 id, std::vector<std::wstring>& names) {
     names.clear();
     switch (id) {
-    case kDevAIPhysicalChans:  // the built-in temperature sensor is an analog input too
+    case nVQATTRID::kDevAIPhysicalChans:  // the built-in temperature sensor is an analog input too
         numbered(d, L"ai", d.analogInputs, names);
         if (d.tempSensor) names.push_back(std::wstring(d.name) + L"/" + kTempSensor);
         return true;
-    case kDevAOPhysicalChans: numbered(d, L"ao", d.analogOutputs, names); return true;
-    case kDevCIPhysicalChans:
-    case kDevCOPhysicalChans: numbered(d, L"ctr", d.counters, names); return true;
-    case kDevDIPorts:
-    case kDevDOPorts: numbered(d, L"port", d.ports, names); return true;
-    case kDevDILines:
-    case kDevDOLines: {
+    case nVQATTRID::kDevAOPhysicalChans: numbered(d, L"ao", d.analogOutputs, names); return true;
+    case nVQATTRID::kDevCIPhysicalChans:
+    case nVQATTRID::kDevCOPhysicalChans: numbered(d, L"ctr", d.counters, names); return true;
+    case nVQATTRID::kDevDIPorts:
+    case nVQATTRID::kDevDOPorts: numbered(d, L"port", d.ports, names); return true;
+    case nVQATTRID::kDevDILines:
+    case nVQATTRID::kDevDOLines: {
         std::vector<tPhysicalChannel> lines;
         for (uInt32 port = 0; port < d.ports && d.linesPerPort; ++port) addLines(d, port, 0, d.linesPerPort - 1, lines);
         for (const tPhysicalChannel& line : lines) names.push_back(line.name);
         return true;
     }
-    case kDevTerminals: deviceTerminals(d, names); return true;
-    case kDevAccessoryProductTypes:
+    case nVQATTRID::kDevTerminals: deviceTerminals(d, names); return true;
+    case nVQATTRID::kDevAccessoryProductTypes:
         for (const wchar_t* p = d.identity.accessoryTypes; *p;) {
             const wchar_t* end = p;
             while (*end && *end != L',') ++end;
@@ -427,26 +365,26 @@ bool deviceFactNames(const tDeviceFacts& d, uInt32 id, std::vector<std::wstring>
 bool deviceFactElements(const tDeviceFacts& d, uInt32 id, std::vector<int64>& elements) {
     elements.clear();
     switch (id) {
-    case kDevAISupportedMeasTypes:
+    case nVQATTRID::kDevAISupportedMeasTypes:
         // Every analog-input measurement; the built-in sensor's only with the sensor.
         for (size_t i = 0; d.analogInputs && i < kEnum_tAIMeasurementType.count; ++i)
             if (kEnum_tAIMeasurementType.values[i] != kVal_Temp_BuiltInSensor || d.tempSensor)
                 elements.push_back(kEnum_tAIMeasurementType.values[i]);
         return true;
-    case kDevAOSupportedOutputTypes:
+    case nVQATTRID::kDevAOSupportedOutputTypes:
         if (d.analogOutputs) elementsOf(kAOOutputTypes, elements);
         return true;
-    case kDevCISupportedMeasTypes: {
+    case nVQATTRID::kDevCISupportedMeasTypes: {
         std::vector<int32> types;
         if (d.counters) counterInputMeasurementTypes(types);
         elements.assign(types.begin(), types.end());
         return true;
     }
-    case kDevCOSupportedOutputTypes:
+    case nVQATTRID::kDevCOSupportedOutputTypes:
         if (d.counters) elementsOf(kCOOutputTypes, elements);
         return true;
-    case kDevAccessoryProductNums: elementsOf(d.identity.accessoryNums, elements); return true;
-    case kDevAccessorySerialNums: elementsOf(d.identity.accessorySerialNums, elements); return true;
+    case nVQATTRID::kDevAccessoryProductNums: elementsOf(d.identity.accessoryNums, elements); return true;
+    case nVQATTRID::kDevAccessorySerialNums: elementsOf(d.identity.accessorySerialNums, elements); return true;
     default: return false;
     }
 }

@@ -7,6 +7,7 @@
 // acquired and generated until the next start.
 #include "generation_internal.h"
 #include "task_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 
 #include <new>
@@ -14,30 +15,24 @@
 namespace nVQTASKSVC100 {
 namespace {
 
-enum : uInt32 {
-    kReadCurrReadPos = 0x1221,
-    kReadAvailSampPerChan = 0x1223,
-    kReadTotalSampPerChanAcquired = 0x192A,
-    kWriteCurrWritePos = 0x1458,
-    kWriteSpaceAvail = 0x1460,
-    kWriteTotalSampPerChanGenerated = 0x192B,
-};
-const uInt32 kReaderStatus[] = {kReadCurrReadPos, kReadAvailSampPerChan, kReadTotalSampPerChanAcquired};
-const uInt32 kWriterStatus[] = {kWriteCurrWritePos, kWriteSpaceAvail, kWriteTotalSampPerChanGenerated};
+const uInt32 kReaderStatus[] = {nVQATTRID::kReadCurrReadPos, nVQATTRID::kReadAvailSampPerChan,
+                                nVQATTRID::kReadTotalSampPerChanAcquired};
+const uInt32 kWriterStatus[] = {nVQATTRID::kWriteCurrWritePos, nVQATTRID::kWriteSpaceAvail,
+                                nVQATTRID::kWriteTotalSampPerChanGenerated};
 
 // With the task's lock held: the value of status attribute id.
 uInt64 statusValue(tTaskRecord& r, uInt32 id) {
     switch (id) {
-    case kReadCurrReadPos: return readerPosition(r);
-    case kReadAvailSampPerChan: return readerAvailable(r);
-    case kReadTotalSampPerChanAcquired: return readerAcquired(r);
+    case nVQATTRID::kReadCurrReadPos: return readerPosition(r);
+    case nVQATTRID::kReadAvailSampPerChan: return readerAvailable(r);
+    case nVQATTRID::kReadTotalSampPerChanAcquired: return readerAcquired(r);
     default: break;
     }
     const tWriterState* w = taskWriterState(r);
     if (!w) return 0;
     switch (id) {
-    case kWriteCurrWritePos: return writerPosition(r, *w);
-    case kWriteSpaceAvail: return writerSpace(r, *w);
+    case nVQATTRID::kWriteCurrWritePos: return writerPosition(r, *w);
+    case nVQATTRID::kWriteSpaceAvail: return writerSpace(r, *w);
     default: return writerGenerated(r, *w);
     }
 }

@@ -4,6 +4,7 @@
 // channel), and the arguments of a counter measurement that set that
 // measurement's own attributes (the measurement time and divisor of a
 // frequency or a period channel).
+#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
 
@@ -12,15 +13,6 @@
 namespace nVQTASKSVC100 {
 namespace {
 
-enum : uInt32 {
-    kAOOutputType = 0x1108,
-    kDINumLines = 0x2178,
-    kDONumLines = 0x2179,
-    kCIMeasType = 0x18A0,
-    kCOOutputType = 0x18B5,
-    kChanType = 0x187F,
-    kCOPulseIdleState = 0x1170,
-};
 
 // The channel type of each kind of channel (tIoKind from kIoAI).
 const int32 kChannelTypes[] = {kVal_AI, kVal_AO, kVal_DI, kVal_DO, kVal_CI, kVal_CO};
@@ -33,27 +25,27 @@ struct tMeasurement {
     uInt32 divisor;
 };
 const tMeasurement kMeasurements[] = {
-    {"AOVoltage", kAOOutputType, kVal_Voltage, 0, 0},
-    {"AOCurrent", kAOOutputType, kVal_Current, 0, 0},
-    {"AOFuncGen", kAOOutputType, kVal_FuncGen, 0, 0},
-    {"CIFreq", kCIMeasType, kVal_Freq, 0x145, 0x147},
-    {"CIPeriod", kCIMeasType, kVal_Period, 0x192D, 0x192E},
-    {"CICountEdges", kCIMeasType, kVal_CountEdges, 0, 0},
-    {"CIDutyCycle", kCIMeasType, kVal_DutyCycle, 0, 0},
-    {"CIPulseWidth", kCIMeasType, kVal_PulseWidth, 0, 0},
-    {"CISemiPeriod", kCIMeasType, kVal_SemiPeriod, 0, 0},
-    {"CITwoEdgeSep", kCIMeasType, kVal_TwoEdgeSep, 0, 0},
-    {"CILinEncoder", kCIMeasType, kVal_Position_LinEncoder, 0, 0},
-    {"CIAngEncoder", kCIMeasType, kVal_Position_AngEncoder, 0, 0},
-    {"CILinVelocity", kCIMeasType, kVal_Velocity_LinEncoder, 0, 0},
-    {"CIAngVelocity", kCIMeasType, kVal_Velocity_AngEncoder, 0, 0},
-    {"CIGPSTimestamp", kCIMeasType, kVal_GPS_Timestamp, 0, 0},
-    {"CIPulseChanFreq", kCIMeasType, kVal_PulseFrequency, 0, 0},
-    {"CIPulseChanTime", kCIMeasType, kVal_PulseTime, 0, 0},
-    {"CIPulseChanTicks", kCIMeasType, kVal_PulseTicks, 0, 0},
-    {"COPulseChanFreq", kCOOutputType, kVal_PulseFrequency, 0, 0},
-    {"COPulseChanTime", kCOOutputType, kVal_PulseTime, 0, 0},
-    {"COPulseChanTicks", kCOOutputType, kVal_PulseTicks, 0, 0},
+    {"AOVoltage", nVQATTRID::kAOOutputType, kVal_Voltage, 0, 0},
+    {"AOCurrent", nVQATTRID::kAOOutputType, kVal_Current, 0, 0},
+    {"AOFuncGen", nVQATTRID::kAOOutputType, kVal_FuncGen, 0, 0},
+    {"CIFreq", nVQATTRID::kCIMeasType, kVal_Freq, nVQATTRID::kCIFreqMeasTime, nVQATTRID::kCIFreqDiv},
+    {"CIPeriod", nVQATTRID::kCIMeasType, kVal_Period, nVQATTRID::kCIPeriodMeasTime, nVQATTRID::kCIPeriodDiv},
+    {"CICountEdges", nVQATTRID::kCIMeasType, kVal_CountEdges, 0, 0},
+    {"CIDutyCycle", nVQATTRID::kCIMeasType, kVal_DutyCycle, 0, 0},
+    {"CIPulseWidth", nVQATTRID::kCIMeasType, kVal_PulseWidth, 0, 0},
+    {"CISemiPeriod", nVQATTRID::kCIMeasType, kVal_SemiPeriod, 0, 0},
+    {"CITwoEdgeSep", nVQATTRID::kCIMeasType, kVal_TwoEdgeSep, 0, 0},
+    {"CILinEncoder", nVQATTRID::kCIMeasType, kVal_Position_LinEncoder, 0, 0},
+    {"CIAngEncoder", nVQATTRID::kCIMeasType, kVal_Position_AngEncoder, 0, 0},
+    {"CILinVelocity", nVQATTRID::kCIMeasType, kVal_Velocity_LinEncoder, 0, 0},
+    {"CIAngVelocity", nVQATTRID::kCIMeasType, kVal_Velocity_AngEncoder, 0, 0},
+    {"CIGPSTimestamp", nVQATTRID::kCIMeasType, kVal_GPS_Timestamp, 0, 0},
+    {"CIPulseChanFreq", nVQATTRID::kCIMeasType, kVal_PulseFrequency, 0, 0},
+    {"CIPulseChanTime", nVQATTRID::kCIMeasType, kVal_PulseTime, 0, 0},
+    {"CIPulseChanTicks", nVQATTRID::kCIMeasType, kVal_PulseTicks, 0, 0},
+    {"COPulseChanFreq", nVQATTRID::kCOOutputType, kVal_PulseFrequency, 0, 0},
+    {"COPulseChanTime", nVQATTRID::kCOOutputType, kVal_PulseTime, 0, 0},
+    {"COPulseChanTicks", nVQATTRID::kCOOutputType, kVal_PulseTicks, 0, 0},
 };
 
 // The creation arguments of a counter output that set the attributes of its
@@ -64,11 +56,11 @@ struct tPulseArgument {
     uInt32 attribute;
 };
 const tPulseArgument kPulseArguments[] = {
-    {"COPulseChanFreq", "initialDelay", 0x0299},   // COPulseFreqInitialDelay
-    {"COPulseChanTime", "initialDelay", 0x18BC},   // COPulseTimeInitialDelay
-    {"COPulseChanTicks", "initialDelay", 0x0298},  // COPulseTicksInitialDelay
-    {"COPulseChanTicks", "lowTicks", 0x1171},      // COPulseLowTicks
-    {"COPulseChanTicks", "highTicks", 0x1169},     // COPulseHighTicks
+    {"COPulseChanFreq", "initialDelay", nVQATTRID::kCOPulseFreqInitialDelay},
+    {"COPulseChanTime", "initialDelay", nVQATTRID::kCOPulseTimeInitialDelay},
+    {"COPulseChanTicks", "initialDelay", nVQATTRID::kCOPulseTicksInitialDelay},
+    {"COPulseChanTicks", "lowTicks", nVQATTRID::kCOPulseLowTicks},
+    {"COPulseChanTicks", "highTicks", nVQATTRID::kCOPulseHighTicks},
 };
 
 const tArgument kWhatItIs = {"", kArgI32, 0, nullptr};
@@ -84,15 +76,18 @@ int32 assignNamedArgument(tChannelAttributes* set, const tCreatorRow& creator, c
 }  // namespace
 
 int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values, uInt32 lines) {
-    if (creator.ioKind >= kIoAI && creator.ioKind <= kIoCO && attributeSetHas(set, kChanType))
-        if (int32 code = assignArgument(set, kChanType, kWhatItIs, argInt(kChannelTypes[creator.ioKind - kIoAI])))
+    if (creator.ioKind >= kIoAI && creator.ioKind <= kIoCO && attributeSetHas(set, nVQATTRID::kChanType))
+        if (int32 code =
+                assignArgument(set, nVQATTRID::kChanType, kWhatItIs, argInt(kChannelTypes[creator.ioKind - kIoAI])))
             return code;
     if (creator.ioKind == kIoDI || creator.ioKind == kIoDO)
-        return assignArgument(set, creator.ioKind == kIoDI ? kDINumLines : kDONumLines, kWhatItIs, argInt(lines));
+        return assignArgument(set, creator.ioKind == kIoDI ? nVQATTRID::kDINumLines : nVQATTRID::kDONumLines, kWhatItIs,
+                              argInt(lines));
     // Every counter output rests in the idle state its creation names (the
     // time and ticks creators pair their idleState with the output state).
     if (creator.ioKind == kIoCO)
-        if (int32 code = assignNamedArgument(set, creator, values, "idleState", kCOPulseIdleState)) return code;
+        if (int32 code = assignNamedArgument(set, creator, values, "idleState", nVQATTRID::kCOPulseIdleState))
+            return code;
     for (const tPulseArgument& p : kPulseArguments)
         if (strcmp(p.measurement, creator.measurement) == 0)
             if (int32 code = assignNamedArgument(set, creator, values, p.argument, p.attribute)) return code;
@@ -108,7 +103,7 @@ int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, c
 void counterInputMeasurementTypes(std::vector<int32>& out) {
     out.clear();
     for (const tMeasurement& m : kMeasurements)
-        if (m.typeAttribute == kCIMeasType) out.push_back(m.type);
+        if (m.typeAttribute == nVQATTRID::kCIMeasType) out.push_back(m.type);
 }
 
 }  // namespace nVQTASKSVC100

@@ -110,15 +110,12 @@ struct tFire {
 constexpr uInt32 kAnyRun = 0xFFFFFFFFu;
 
 // Whether the fire's run still runs: a stop or an abort since it was counted
-// drops it. Read with the state lock's shared side.
+// drops it. A task that is gone is looked up without raising anything.
 bool runGoesOn(const tFire& fire) {
     if (fire.run == kAnyRun) return true;
-    nVQSTATUS100::tStatus2 status;
-    tTaskLookup lookup(fire.reg->task, status);
-    const tTaskRecord* r = lookup.record();
-    const bool goesOn = r && r->state == kTaskRunning && r->runCount == fire.run;
-    status.clear();
-    return goesOn;
+    tStateLock lock;
+    const tTaskRecord* r = findLiveTask(fire.reg->task);
+    return r && r->state == kTaskRunning && r->runCount == fire.run;
 }
 
 SRWLOCK gQueueLock = SRWLOCK_INIT;

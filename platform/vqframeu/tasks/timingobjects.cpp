@@ -8,6 +8,7 @@
 // addresses of vqsim.h.
 #include "attribute_catalogue.h"
 #include "task_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_saved_internal.h"
 #include "vqframe_stream_catalogue.h"  // the reader's and writer's rows of the property tables
@@ -281,11 +282,10 @@ nVQATTR200::iAttribute* streamAttribute(tTask* task, tAttributeID id, bool write
 }  // namespace
 
 bool readerChannelsToRead(tTaskRecord& r, nVQSTRING100::tWideStringVector& names) {
-    constexpr tAttributeID kChannelsToRead = 0x1823;
     tTaskAttributeObjects* o = objectsOf(r);
     if (!o) return false;
     auto* list = nVQOBJRT100::classCast<nVQATTR200::tAttribute<nVQSTRING100::tWideStringVector>>(
-        sideAttribute(*o, r, kChannelsToRead, false));
+        sideAttribute(*o, r, nVQATTRID::kReadChannelsToRead, false));
     if (!list || list->coercedValue.empty()) return false;
     names = list->coercedValue;
     return true;
@@ -603,7 +603,7 @@ int32 readAllAvailSampValue(tTaskRecord& record, uInt32& value) {
     if (!record.task.reader) return 0;
     tTaskAttributeObjects* o = objectsOf(record);
     if (!o) return kVQFrameErrorOutOfMemory;
-    tAttribute<uInt32>* a = nVQOBJRT100::classCast<tAttribute<uInt32>>(attributeInSet(o->reader.get(), 0x1215));
+    tAttribute<uInt32>* a = nVQOBJRT100::classCast<tAttribute<uInt32>>(attributeInSet(o->reader.get(), nVQATTRID::kReadReadAllAvailSamp));
     if (a) value = a->coercedValue;
     return 0;
 }

@@ -1,5 +1,6 @@
 // The switch model (switch_model.h) and the framework's switch operations.
 #include "switch_model.h"
+#include "vqattribute_ids.h"
 
 #include "device_facts.h"
 #include "services_internal.h"
@@ -23,24 +24,14 @@ const wchar_t* const kTopologyNames[] = {L"Mux8x1", L"Independent"};
 constexpr int32 kRelayOpen = 10437, kRelayClosed = 10438;
 constexpr int32 kPathAvailable = 10375, kPathExistsButNotAvailable = 10376, kPathUnsupported = 10377;
 
-// The properties of the model (their identifiers in the property tables).
-enum : uInt32 {
-    kSwitchDevSettled = 0x1243,
-    kSwitchDevRelayList = 0x17DC,
-    kSwitchDevNumRelays = 0x18E6,
-    kSwitchDevSwitchChanList = 0x18E7,
-    kSwitchDevNumSwitchChans = 0x18E8,
-    kSwitchDevNumRows = 0x18E9,
-    kSwitchDevNumColumns = 0x18EA,
-    kSwitchDevTopology = 0x193D,
-};
-// The stored switch device properties: settling time, automatic analog bus,
-// latching relays powered down, temperature.
-constexpr uInt32 kStoredDeviceIDs[] = {0x1244, 0x17DA, 0x22DB, 0x301A};
+// The stored switch device properties.
+constexpr uInt32 kStoredDeviceIDs[] = {nVQATTRID::kSwitchDevSettlingTime, nVQATTRID::kSwitchDevAutoConnAnlgBus,
+                                       nVQATTRID::kSwitchDevPwrDownLatchRelaysAfterSettling,
+                                       nVQATTRID::kSwitchDevTemperature};
 // The switch channel properties: usage, analog bus sharing, the AC and DC
 // carry and switch limits, voltages, wire mode, bandwidth, impedance.
-constexpr uInt32 kChannelIDs[] = {0x18E4, 0x2F9E, 0x0648, 0x0646, 0x0642, 0x0644, 0x0647, 0x0645, 0x0643,
-                                  0x0649, 0x0651, 0x0650, 0x18E5, 0x0640, 0x0641};
+constexpr uInt32 kChannelIDs[] = {nVQATTRID::kSwitchChanUsage, nVQATTRID::kSwitchChanAnlgBusSharingEnable, nVQATTRID::kSwitchChanMaxACCarryCurrent, nVQATTRID::kSwitchChanMaxACSwitchCurrent, nVQATTRID::kSwitchChanMaxACCarryPwr, nVQATTRID::kSwitchChanMaxACSwitchPwr, nVQATTRID::kSwitchChanMaxDCCarryCurrent, nVQATTRID::kSwitchChanMaxDCSwitchCurrent, nVQATTRID::kSwitchChanMaxDCCarryPwr,
+                                  nVQATTRID::kSwitchChanMaxDCSwitchPwr, nVQATTRID::kSwitchChanMaxACVoltage, nVQATTRID::kSwitchChanMaxDCVoltage, nVQATTRID::kSwitchChanWireMode, nVQATTRID::kSwitchChanBandwidth, nVQATTRID::kSwitchChanImpedance};
 
 struct tRelay {
     bool closed = false;
@@ -355,10 +346,17 @@ bool isSwitchDeviceProperty(uInt32 id) {
     for (uInt32 c : kStoredDeviceIDs)
         if (c == id) return true;
     switch (id) {
-    case kSwitchDevSettled: case kSwitchDevRelayList: case kSwitchDevNumRelays: case kSwitchDevSwitchChanList:
-    case kSwitchDevNumSwitchChans: case kSwitchDevNumRows: case kSwitchDevNumColumns: case kSwitchDevTopology:
+    case nVQATTRID::kSwitchDevSettled:
+    case nVQATTRID::kSwitchDevRelayList:
+    case nVQATTRID::kSwitchDevNumRelays:
+    case nVQATTRID::kSwitchDevSwitchChanList:
+    case nVQATTRID::kSwitchDevNumSwitchChans:
+    case nVQATTRID::kSwitchDevNumRows:
+    case nVQATTRID::kSwitchDevNumColumns:
+    case nVQATTRID::kSwitchDevTopology:
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -403,11 +401,11 @@ bool switchDeviceNumber(const std::wstring& device, uInt32 id, float64& value) {
     tSwitchLock lock;
     const tSwitch& s = switchOf(d);
     switch (id) {
-    case kSwitchDevSettled: value = s.settled ? 1.0 : 0.0; return true;
-    case kSwitchDevNumRelays: value = d->switchChannels; return true;
-    case kSwitchDevNumSwitchChans: value = channelCount(d, s.topology); return true;
-    case kSwitchDevNumRows: value = s.topology == kMux ? 1.0 : float64(d->switchChannels); return true;
-    case kSwitchDevNumColumns: value = s.topology == kMux ? float64(d->switchChannels) : 1.0; return true;
+    case nVQATTRID::kSwitchDevSettled: value = s.settled ? 1.0 : 0.0; return true;
+    case nVQATTRID::kSwitchDevNumRelays: value = d->switchChannels; return true;
+    case nVQATTRID::kSwitchDevNumSwitchChans: value = channelCount(d, s.topology); return true;
+    case nVQATTRID::kSwitchDevNumRows: value = s.topology == kMux ? 1.0 : float64(d->switchChannels); return true;
+    case nVQATTRID::kSwitchDevNumColumns: value = s.topology == kMux ? float64(d->switchChannels) : 1.0; return true;
     default: return false;
     }
 }
@@ -418,12 +416,12 @@ bool switchDeviceText(const std::wstring& device, uInt32 id, std::wstring& value
     tSwitchLock lock;
     const tSwitch& s = switchOf(d);
     switch (id) {
-    case kSwitchDevRelayList: value = joined(d, L"kr", d->switchChannels); return true;
-    case kSwitchDevSwitchChanList:
+    case nVQATTRID::kSwitchDevRelayList: value = joined(d, L"kr", d->switchChannels); return true;
+    case nVQATTRID::kSwitchDevSwitchChanList:
         value = joined(d, L"ch", d->switchChannels);
         value += L", " + joined(d, L"com", s.topology == kMux ? 1 : d->switchChannels);
         return true;
-    case kSwitchDevTopology: value = kTopologyNames[s.topology]; return true;
+    case nVQATTRID::kSwitchDevTopology: value = kTopologyNames[s.topology]; return true;
     default: return false;
     }
 }

@@ -10,13 +10,14 @@
 #include <utility>
 
 #include "device_facts.h"
+#include "services_internal.h"
+#include "simulation_reset.h"
+#include "switch_model.h"
 #include "task_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_property_store.h"
 #include "vqframe_saved_internal.h"
-#include "switch_model.h"
-#include "services_internal.h"
-#include "simulation_reset.h"
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -395,13 +396,10 @@ void propertyGet(const tPropertyRow& row, float64& value, nVQSTATUS100::tStatus2
 void propertyGet(const tTextPropertyRow& row, nVQSTRING100::tWideStringVector& value,
                  nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(row.operation, status)) return;
-    constexpr uInt32 kSysScales = 0x1266;  // the scales saved in the configuration store
-    constexpr uInt32 kSysGlobalChans = 0x1265, kSysTasks = 0x1267;  // the saved channels and tasks
-    if (row.id == kSysScales) return savedScaleNames(value, status);
-    if (row.id == kSysGlobalChans) return savedGlobalChannelNames(value, status);
-    if (row.id == kSysTasks) return savedTaskNames(value, status);
-    constexpr uInt32 kSysDevNames = 0x193B;  // the built-in devices, then the network devices added
-    if (row.id == kSysDevNames) {
+    if (row.id == nVQATTRID::kSysScales) return savedScaleNames(value, status);
+    if (row.id == nVQATTRID::kSysGlobalChans) return savedGlobalChannelNames(value, status);
+    if (row.id == nVQATTRID::kSysTasks) return savedTaskNames(value, status);
+    if (row.id == nVQATTRID::kSysDevNames) {
         value.clear();
         bool failed = false;
         for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd() && !failed; ++d)

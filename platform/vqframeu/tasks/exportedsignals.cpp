@@ -6,6 +6,7 @@
 // The routes made outside any task (MAPIDAQConnectTerminals) are kept here
 // too: a terminal that such a route drives takes no exported signal, and a
 // second route to one destination is refused.
+#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_property_catalogue.h"
 
@@ -31,16 +32,16 @@ constexpr uInt32 kExportedTerminalIDs[] = {VQ_EXPORTED_TERMINAL_IDS};
 // The signals that the export operation names (tSignal members) and the list
 // each one is exported on. The sample-complete event (12530) has no list.
 constexpr tExportedSignalRoute kRoutes[] = {
-    {12484, 0x1687},  // AIConvertClock: ExportedAIConvClkOutputTerm
-    {12536, 0x226E},  // 10MHzRefClock: Exported10MHzRefClkOutputTerm
-    {12486, 0x1657},  // 20MHzTimebaseClock: Exported20MHzTimebaseOutputTerm
-    {12487, 0x1663},  // SampleClock: ExportedSampClkOutputTerm
-    {12488, 0x0590},  // ReferenceTrigger: ExportedRefTrigOutputTerm
-    {12491, 0x0584},  // StartTrigger: ExportedStartTrigOutputTerm
-    {12492, 0x18ED},  // AIHoldCmpltEvent: ExportedAIHoldCmpltEventOutputTerm
-    {12494, 0x1717},  // CounterOutputEvent: ExportedCtrOutEventOutputTerm
-    {12511, 0x2197},  // ChangeDetectionEvent: ExportedChangeDetectEventOutputTerm
-    {12512, 0x21AA},  // WDTExpiredEvent: ExportedWatchdogExpiredEventOutputTerm
+    {12484, nVQATTRID::kExportedAIConvClkOutputTerm},  // AIConvertClock
+    {12536, nVQATTRID::kExported10MHzRefClkOutputTerm},  // 10MHzRefClock
+    {12486, nVQATTRID::kExported20MHzTimebaseOutputTerm},  // 20MHzTimebaseClock
+    {12487, nVQATTRID::kExportedSampClkOutputTerm},  // SampleClock
+    {12488, nVQATTRID::kExportedRefTrigOutputTerm},  // ReferenceTrigger
+    {12491, nVQATTRID::kExportedStartTrigOutputTerm},  // StartTrigger
+    {12492, nVQATTRID::kExportedAIHoldCmpltEventOutputTerm},  // AIHoldCmpltEvent
+    {12494, nVQATTRID::kExportedCtrOutEventOutputTerm},  // CounterOutputEvent
+    {12511, nVQATTRID::kExportedChangeDetectEventOutputTerm},  // ChangeDetectionEvent
+    {12512, nVQATTRID::kExportedWatchdogExpiredEventOutputTerm},  // WDTExpiredEvent
 };
 
 // A device refuses to export a signal to a terminal it does not have; the

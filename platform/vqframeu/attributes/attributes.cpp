@@ -2,9 +2,10 @@
 // attribute operations (strategies, descriptions), the attribute objects of
 // every channel made from the catalogue, the channel attribute lists,
 // transactions, error contexts and verification marks, and test control.
-#include "callcontext.h"
 #include "attribute_catalogue.h"
+#include "callcontext.h"
 #include "simulation_reset.h"
+#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
 #include "vqframe_saved_internal.h"
@@ -799,18 +800,6 @@ namespace {
 constexpr int64 kEnumDeviceDefault = -1;  // Cfg_Default
 
 // ---- Attributes the simulation derives ----
-enum : uInt32 {
-    kAIIsTEDS = 0x2983,
-    kAIRngHigh = 0x1815,
-    kAIRngLow = 0x1816,
-    kAIDevScalingCoeff = 0x1930,
-    kAIChanCalHasValidCalInfo = 0x2297,
-    kAIChanCalScaleType = 0x229C,
-    kAIChanCalTablePreScaledVals = 0x229D,
-    kAIChanCalTableScaledVals = 0x229E,
-    kAIChanCalPolyForwardCoeff = 0x229F,
-    kAIChanCalPolyReverseCoeff = 0x22A0,
-};
 
 // The value of a sibling attribute of the same channel, or NULL.
 template <class T>
@@ -829,13 +818,13 @@ struct tCalibrationInfoRetrieval final : iRetrievalStrategy {
     void retrieve(tAttributeBase& attribute, tStatus2& status) override {
         if (status.isFatal()) return;
         tAttribute<uInt32>* valid = dynamic_cast<tAttribute<uInt32>*>(&attribute);
-        const int32* type = siblingValue<int32>(attribute, kAIChanCalScaleType);
+        const int32* type = siblingValue<int32>(attribute, nVQATTRID::kAIChanCalScaleType);
         if (!valid || !type) return;
         typedef tVector<float64> V;
-        const V* pre = siblingValue<V>(attribute, kAIChanCalTablePreScaledVals);
-        const V* scaled = siblingValue<V>(attribute, kAIChanCalTableScaledVals);
-        const V* forward = siblingValue<V>(attribute, kAIChanCalPolyForwardCoeff);
-        const V* reverse = siblingValue<V>(attribute, kAIChanCalPolyReverseCoeff);
+        const V* pre = siblingValue<V>(attribute, nVQATTRID::kAIChanCalTablePreScaledVals);
+        const V* scaled = siblingValue<V>(attribute, nVQATTRID::kAIChanCalTableScaledVals);
+        const V* forward = siblingValue<V>(attribute, nVQATTRID::kAIChanCalPolyForwardCoeff);
+        const V* reverse = siblingValue<V>(attribute, nVQATTRID::kAIChanCalPolyReverseCoeff);
         bool ok = false;
         if (*type == kVal_Table) ok = pre && scaled && pre->size() >= 2 && pre->size() == scaled->size();
         if (*type == kVal_Polynomial) ok = forward && reverse && !forward->empty() && !reverse->empty();
@@ -859,11 +848,11 @@ bool deriveAttributes(tChannelAttributes& set, const tCreatorRow& creator, const
     rawScalingCoefficients(range, c);
     coefficients.f64s = c;
     coefficients.count = 2;
-    if (!deriveDefault(set, kAIRngHigh, high) || !deriveDefault(set, kAIRngLow, low) ||
-        !deriveDefault(set, kAIDevScalingCoeff, coefficients))
+    if (!deriveDefault(set, nVQATTRID::kAIRngHigh, high) || !deriveDefault(set, nVQATTRID::kAIRngLow, low) ||
+        !deriveDefault(set, nVQATTRID::kAIDevScalingCoeff, coefficients))
         return false;
-    if ((creator.flags & kCreateTEDS) && !deriveDefault(set, kAIIsTEDS, teds)) return false;
-    const int32 slot = set.slotOf(kAIChanCalHasValidCalInfo);
+    if ((creator.flags & kCreateTEDS) && !deriveDefault(set, nVQATTRID::kAIIsTEDS, teds)) return false;
+    const int32 slot = set.slotOf(nVQATTRID::kAIChanCalHasValidCalInfo);
     if (slot >= 0) set.attributes[size_t(slot)]->retrievalStrategy = &gCalibrationInfo;
     return true;
 }

@@ -7,6 +7,7 @@
 // looked at (its has-expired attribute read, a control, test control), so a
 // manual clock step past the timeout expires it.
 #include "devops_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_saved_internal.h"
 #include "vqsim.h"
 
@@ -16,15 +17,6 @@ using nVQATTR200::tAttribute;
 
 namespace nVQTASKSVC100 {
 namespace {
-
-// The watchdog's attributes: the task-level ones of its device and the
-// per-line expiration states.
-constexpr uInt32 kTimeoutAttribute = 0x21A9;
-constexpr uInt32 kHasExpiredAttribute = 0x21A8;
-constexpr uInt32 kDOStateAttribute = 0x21A7;
-constexpr uInt32 kAOOutputTypeAttribute = 0x305E;
-constexpr uInt32 kAOStateAttribute = 0x305F;
-constexpr uInt32 kCOStateAttribute = 0x3060;
 
 const tArgument kNumberArgument = {"value", kArgF64, 0, nullptr};
 const tArgument kIntegerArgument = {"value", kArgI32, 0, nullptr};
@@ -94,10 +86,13 @@ int32 writeEntries(tTaskRecord& r, const std::vector<tWatchdogEntry>& entries) {
             const tWatchdogEntry& e = entries[i];
             int32 code = 0;
             if (e.ioKind == kIoAO) {
-                code = assignArgument(sets[i], kAOStateAttribute, kNumberArgument, argF64(e.state));
-                if (!code) code = assignArgument(sets[i], kAOOutputTypeAttribute, kIntegerArgument, argInt(e.outputType));
+                code = assignArgument(sets[i], nVQATTRID::kWatchdogAOExpirState, kNumberArgument, argF64(e.state));
+                if (!code)
+                    code = assignArgument(sets[i], nVQATTRID::kWatchdogAOOutputType, kIntegerArgument,
+                                          argInt(e.outputType));
             } else {
-                const uInt32 id = e.ioKind == kIoDO ? kDOStateAttribute : kCOStateAttribute;
+                const uInt32 id =
+                    e.ioKind == kIoDO ? nVQATTRID::kWatchdogDOExpirState : nVQATTRID::kWatchdogCOExpirState;
                 code = assignArgument(sets[i], id, kIntegerArgument, argInt(int64(e.state)));
             }
             if (code) return code;
@@ -115,10 +110,10 @@ std::vector<tWatchdogEntry> heldEntries(tTaskRecord& r) {
     std::vector<tWatchdogEntry> entries;
     const std::wstring* line = nullptr;
     for (size_t i = 0; tChannelAttributes* set = lineObjectAt(r, i, line); ++i) {
-        tAttribute<int32>* level = typedAttribute<int32>(attributeInSet(set, kDOStateAttribute));
-        tAttribute<float64>* analog = typedAttribute<float64>(attributeInSet(set, kAOStateAttribute));
-        tAttribute<int32>* type = typedAttribute<int32>(attributeInSet(set, kAOOutputTypeAttribute));
-        tAttribute<int32>* counter = typedAttribute<int32>(attributeInSet(set, kCOStateAttribute));
+        tAttribute<int32>* level = typedAttribute<int32>(attributeInSet(set, nVQATTRID::kWatchdogDOExpirState));
+        tAttribute<float64>* analog = typedAttribute<float64>(attributeInSet(set, nVQATTRID::kWatchdogAOExpirState));
+        tAttribute<int32>* type = typedAttribute<int32>(attributeInSet(set, nVQATTRID::kWatchdogAOOutputType));
+        tAttribute<int32>* counter = typedAttribute<int32>(attributeInSet(set, nVQATTRID::kWatchdogCOExpirState));
         if (holdsSetValue(level)) entries.push_back({*line, kIoDO, float64(level->coercedValue), 0});
         if (holdsSetValue(analog) || holdsSetValue(type))
             entries.push_back({*line, kIoAO, analog ? analog->coercedValue : 0.0, type ? type->coercedValue : 0});
@@ -185,9 +180,9 @@ bool attachWatchdog(tTaskRecord& r, void* context) {
     watchdog->device.swap(from.device);
     watchdog->expiry.task = &r.task;
     r.operations->watchdog = watchdog;  // from here on the task is on the device
-    if (configureDeviceAttribute(r, kTimeoutAttribute, kNumberArgument, argF64(from.timeout))) return false;
-    tAttribute<float64>* timeout = deviceValue<float64>(r, kTimeoutAttribute);
-    tAttribute<uInt32>* expired = deviceValue<uInt32>(r, kHasExpiredAttribute);
+    if (configureDeviceAttribute(r, nVQATTRID::kWatchdogTimeout, kNumberArgument, argF64(from.timeout))) return false;
+    tAttribute<float64>* timeout = deviceValue<float64>(r, nVQATTRID::kWatchdogTimeout);
+    tAttribute<uInt32>* expired = deviceValue<uInt32>(r, nVQATTRID::kWatchdogHasExpired);
     if (!timeout || !expired) return false;
     timeout->coercer = &gTimeoutCoercer;
     expired->retrievalStrategy = &watchdog->expiry;
@@ -204,7 +199,7 @@ bool restoreWatchdog(tTaskRecord& record, const std::wstring& device) {
 }
 
 void clearWatchdogExpiry(tTaskRecord& record) {
-    if (tAttribute<uInt32>* expired = deviceValue<uInt32>(record, kHasExpiredAttribute))
+    if (tAttribute<uInt32>* expired = deviceValue<uInt32>(record, nVQATTRID::kWatchdogHasExpired))
         expired->requestedValue = expired->coercedValue = 0;
 }
 
@@ -215,8 +210,8 @@ tWatchdog* requireWatchdog(tTaskRecord& record, nVQSTATUS100::tStatus2& status) 
 }
 
 void updateExpiration(tTaskRecord& record, tWatchdog& watchdog) {
-    tAttribute<uInt32>* expired = deviceValue<uInt32>(record, kHasExpiredAttribute);
-    tAttribute<float64>* timeout = deviceValue<float64>(record, kTimeoutAttribute);
+    tAttribute<uInt32>* expired = deviceValue<uInt32>(record, nVQATTRID::kWatchdogHasExpired);
+    tAttribute<float64>* timeout = deviceValue<float64>(record, nVQATTRID::kWatchdogTimeout);
     if (!expired || !timeout) return;
     const float64 seconds = timeout->coercedValue;
     if (expired->coercedValue || record.state != kTaskRunning || !(seconds >= 0.0)) return;  // -1: never
@@ -326,7 +321,7 @@ void WatchdogControl1620(tTask* task, int32 action, uInt32, nVQSTATUS100::tStatu
         VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
         return;
     }
-    tAttribute<uInt32>* expired = deviceValue<uInt32>(*r, kHasExpiredAttribute);
+    tAttribute<uInt32>* expired = deviceValue<uInt32>(*r, nVQATTRID::kWatchdogHasExpired);
     if (action == kWatchdogResetTimer && expired && expired->coercedValue) {
         VQFRAME_RAISE(status, kVQFrameErrorWatchdogExpired);
         return;
@@ -362,8 +357,8 @@ int32 vqsimWatchdogGetInfo(void* task, vqsimWatchdogInfo* out) {
     return simOnWatchdog(task, [&](tTaskRecord& r, tWatchdog& w) {
         *out = vqsimWatchdogInfo{};
         copyNarrow(w.device, out->device, sizeof out->device);
-        const tAttribute<float64>* timeout = deviceValue<float64>(r, kTimeoutAttribute);
-        const tAttribute<uInt32>* expired = deviceValue<uInt32>(r, kHasExpiredAttribute);
+        const tAttribute<float64>* timeout = deviceValue<float64>(r, nVQATTRID::kWatchdogTimeout);
+        const tAttribute<uInt32>* expired = deviceValue<uInt32>(r, nVQATTRID::kWatchdogHasExpired);
         out->timeout = timeout ? timeout->coercedValue : 0.0;
         out->expired = expired && expired->coercedValue ? 1 : 0;
         out->entryCount = int32(heldEntries(r).size());

@@ -12,6 +12,7 @@
 // arm-start triggers arrive on (PauseTrigTerm, ArmStartTerm), which read 0
 // and "" until a start.
 #include "task_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqsim.h"
 
@@ -49,21 +50,23 @@ T triggerValue(tTaskRecord& r, uInt32 id, T fallback) {
 // bits of the value (line i of the source is bit i).
 bool pauseConditionHolds(tTaskRecord& r) {
     const float64 in = r.pauseInput;
-    switch (triggerValue<int32>(r, 0x1366, kTypeNone)) {  // PauseTrigType
+    switch (triggerValue<int32>(r, nVQATTRID::kPauseTrigType, kTypeNone)) {
     case kTypeDigLvl:
-        return (in != 0.0) == (triggerValue<int32>(r, 0x1380, kHigh) == kHigh);  // DigLvlPauseTrigWhen
+        return (in != 0.0) == (triggerValue<int32>(r, nVQATTRID::kDigLvlPauseTrigWhen, kHigh) == kHigh);
     case kTypeAnlgLvl: {
-        const float64 level = triggerValue<float64>(r, 0x1369, 0.0);  // AnlgLvlPauseTrigLvl
-        const int32 when = triggerValue<int32>(r, 0x1371, kAboveLvl);
+        const float64 level = triggerValue<float64>(r, nVQATTRID::kAnlgLvlPauseTrigLvl, 0.0);
+        const int32 when = triggerValue<int32>(r, nVQATTRID::kAnlgLvlPauseTrigWhen, kAboveLvl);
         return when == kAboveLvl ? in > level : when == kBelowLvl && in < level;
     }
     case kTypeAnlgWin: {
-        const float64 top = triggerValue<float64>(r, 0x1376, 0.0), bottom = triggerValue<float64>(r, 0x1375, 0.0);
+        const float64 top = triggerValue<float64>(r, nVQATTRID::kAnlgWinPauseTrigTop, 0.0),
+                      bottom = triggerValue<float64>(r, nVQATTRID::kAnlgWinPauseTrigBtm, 0.0);
         const bool inside = in >= bottom && in <= top;
-        return (triggerValue<int32>(r, 0x1374, kInsideWin) == kInsideWin) == inside;
+        return (triggerValue<int32>(r, nVQATTRID::kAnlgWinPauseTrigWhen, kInsideWin) == kInsideWin) == inside;
     }
     case kTypeDigPattern: {
-        const nVQATTR200::tWideString* pattern = triggerRef<nVQATTR200::tWideString>(r, 0x2188);
+        const nVQATTR200::tWideString* pattern =
+            triggerRef<nVQATTR200::tWideString>(r, nVQATTRID::kDigPatternPauseTrigPattern);
         const uInt64 lines = in > 0.0 && in < 1.8e19 ? uInt64(in) : 0;
         bool matches = true;
         for (size_t i = 0; pattern && i < pattern->size() && i < 64; ++i) {
@@ -71,7 +74,8 @@ bool pauseConditionHolds(tTaskRecord& r) {
             const bool high = (lines >> i) & 1;
             if ((c == L'1' && !high) || (c == L'0' && high)) matches = false;
         }
-        return (triggerValue<int32>(r, 0x2170, kPatternMatches) == kPatternMatches) == matches;
+        return (triggerValue<int32>(r, nVQATTRID::kDigPatternPauseTrigWhen, kPatternMatches) == kPatternMatches) ==
+               matches;
     }
     default:
         return false;
@@ -107,8 +111,6 @@ int32 onTask(void* handle, Body body) {
 // triggers fire: the start trigger and the first sample at the start (or,
 // with an arm-start trigger, when it fires), the reference trigger after the
 // pretrigger samples.
-constexpr uInt32 kStartTrigTimestamp = 0x314B, kRefTrigTimestamp = 0x312F, kFirstSampTimestamp = 0x313A,
-                 kArmStartTrigTimestamp = 0x3134;
 
 int32 stampTime(tTaskRecord& r, uInt32 id, float64 clockReading, tAttributeChanges& changes) {
     static const tArgument kStamp = {"timestamp", kArgTime, 0, nullptr};
@@ -120,12 +122,13 @@ int32 stampTime(tTaskRecord& r, uInt32 id, float64 clockReading, tAttributeChang
 }
 
 int32 stampStart(tTaskRecord& r, float64 clockReading, tAttributeChanges& changes) {
-    int32 code = stampTime(r, kStartTrigTimestamp, clockReading, changes);
-    if (!code) code = stampTime(r, kFirstSampTimestamp, clockReading, changes);
-    if (!code && triggerValue<int32>(r, 0x1419, kTypeNone) != kTypeNone && r.timing.rate > 0.0)  // RefTrigType
-        code = stampTime(r, kRefTrigTimestamp,
-                         clockReading + float64(triggerValue<uInt32>(r, 0x1445, 0)) / r.timing.rate,  // RefTrigPretrigSamples
-                         changes);
+    int32 code = stampTime(r, nVQATTRID::kStartTrigTimestampVal, clockReading, changes);
+    if (!code) code = stampTime(r, nVQATTRID::kFirstSampTimestampVal, clockReading, changes);
+    if (!code && triggerValue<int32>(r, nVQATTRID::kRefTrigType, kTypeNone) != kTypeNone && r.timing.rate > 0.0)
+        code = stampTime(
+            r, nVQATTRID::kRefTrigTimestampVal,
+            clockReading + float64(triggerValue<uInt32>(r, nVQATTRID::kRefTrigPretrigSamples, 0)) / r.timing.rate,
+            changes);
     return code;
 }
 
@@ -134,7 +137,7 @@ int32 stampStart(tTaskRecord& r, float64 clockReading, tAttributeChanges& change
 // reset time the reset delay, each lengthened to whole periods of the master
 // timebase, the clock that samples the pulse.
 int32 measureSyncPulse(tTaskRecord& r, tAttributeChanges& changes) {
-    const float64 rate = triggerValue<float64>(r, 0x1495, 20e6);  // MasterTimebaseRate
+    const float64 rate = triggerValue<float64>(r, nVQATTRID::kMasterTimebaseRate, 20e6);
     const float64 period = rate > 0.0 && isfinite(rate) ? 1.0 / rate : 0.0;
     const auto wholePeriods = [period](float64 t) {
         if (!(t > 0.0) || !isfinite(t)) return 0.0;
@@ -142,12 +145,14 @@ int32 measureSyncPulse(tTaskRecord& r, tAttributeChanges& changes) {
     };
     static const tArgument kTime = {"syncTime", kArgF64, 0, nullptr};
     static const tArgument kTerm = {"syncPulseTerm", kArgString, 0, nullptr};
-    const nVQATTR200::tWideString* source = triggerRef<nVQATTR200::tWideString>(r, 0x223D);  // SyncPulseSrc
-    const float64 syncTime = wholePeriods(triggerValue<float64>(r, 0x223F, 0.0));    // SyncPulseMinDelayToStart
-    const float64 resetTime = wholePeriods(triggerValue<float64>(r, 0x2F7D, 0.0));   // SyncPulseResetDelay
-    int32 code = configureTimingAttribute(r, 0x223E, kTime, argF64(syncTime), changes);         // SyncPulseSyncTime
-    if (!code) code = configureTimingAttribute(r, 0x2F7C, kTime, argF64(resetTime), changes);  // SyncPulseResetTime
-    if (!code) code = configureTimingAttribute(r, 0x2F85, kTerm, argText(source ? *source : kNoTerminal), changes);  // SyncPulseTerm
+    const nVQATTR200::tWideString* source = triggerRef<nVQATTR200::tWideString>(r, nVQATTRID::kSyncPulseSrc);
+    const float64 syncTime = wholePeriods(triggerValue<float64>(r, nVQATTRID::kSyncPulseMinDelayToStart, 0.0));
+    const float64 resetTime = wholePeriods(triggerValue<float64>(r, nVQATTRID::kSyncPulseResetDelay, 0.0));
+    int32 code = configureTimingAttribute(r, nVQATTRID::kSyncPulseSyncTime, kTime, argF64(syncTime), changes);
+    if (!code) code = configureTimingAttribute(r, nVQATTRID::kSyncPulseResetTime, kTime, argF64(resetTime), changes);
+    if (!code)
+        code = configureTimingAttribute(r, nVQATTRID::kSyncPulseTerm, kTerm, argText(source ? *source : kNoTerminal),
+                                        changes);
     return code;
 }
 
@@ -158,23 +163,25 @@ int32 nameTriggerTerminals(tTaskRecord& r, tAttributeChanges& changes) {
     typedef nVQATTR200::tChannelNameAttributeSerializationStrategy tChannelName;
     const tWideString* pause = nullptr;
     const tWideString* arm = nullptr;
-    switch (triggerValue<int32>(r, 0x1366, kTypeNone)) {  // PauseTrigType
-    case kTypeDigLvl: pause = triggerRef<tWideString>(r, 0x1379); break;                // DigLvlPauseTrigSrc
-    case kTypeAnlgLvl: pause = triggerRef<tWideString, tChannelName>(r, 0x1370); break;  // AnlgLvlPauseTrigSrc
-    case kTypeAnlgWin: pause = triggerRef<tWideString, tChannelName>(r, 0x1373); break;  // AnlgWinPauseTrigSrc
+    switch (triggerValue<int32>(r, nVQATTRID::kPauseTrigType, kTypeNone)) {
+    case kTypeDigLvl: pause = triggerRef<tWideString>(r, nVQATTRID::kDigLvlPauseTrigSrc); break;
+    case kTypeAnlgLvl: pause = triggerRef<tWideString, tChannelName>(r, nVQATTRID::kAnlgLvlPauseTrigSrc); break;
+    case kTypeAnlgWin: pause = triggerRef<tWideString, tChannelName>(r, nVQATTRID::kAnlgWinPauseTrigSrc); break;
     case kTypeDigPattern: {
         const nVQSTRING100::tWideStringVector* lines =
-            triggerRef<nVQSTRING100::tWideStringVector>(r, 0x216F);  // DigPatternPauseTrigSrc
+            triggerRef<nVQSTRING100::tWideStringVector>(r, nVQATTRID::kDigPatternPauseTrigSrc);
         if (lines && !lines->empty()) pause = &(*lines)[0];
         break;
     }
     default: break;
     }
-    if (triggerValue<int32>(r, 0x1414, kTypeNone) == kTypeDigEdge)  // ArmStartTrigType
-        arm = triggerRef<tWideString>(r, 0x1417);                    // DigEdgeArmStartTrigSrc
+    if (triggerValue<int32>(r, nVQATTRID::kArmStartTrigType, kTypeNone) == kTypeDigEdge)
+        arm = triggerRef<tWideString>(r, nVQATTRID::kDigEdgeArmStartTrigSrc);
     static const tArgument kTerm = {"triggerTerm", kArgString, 0, nullptr};
-    int32 code = configureTimingAttribute(r, 0x2F20, kTerm, argText(pause ? *pause : kNoTerminal), changes);  // PauseTrigTerm
-    if (!code) code = configureTimingAttribute(r, 0x2F7F, kTerm, argText(arm ? *arm : kNoTerminal), changes);  // ArmStartTerm
+    int32 code =
+        configureTimingAttribute(r, nVQATTRID::kPauseTrigTerm, kTerm, argText(pause ? *pause : kNoTerminal), changes);
+    if (!code)
+        code = configureTimingAttribute(r, nVQATTRID::kArmStartTerm, kTerm, argText(arm ? *arm : kNoTerminal), changes);
     return code;
 }
 
@@ -188,12 +195,14 @@ float64 clockedTime(const tTaskRecord& r, float64 now) {
 int32 prepareStartTriggers(tTaskRecord& r, tAttributeChanges& changes) {
     if (!makeTaskObjects(r)) return kVQFrameErrorOutOfMemory;
     int32 code = 0;
-    if (triggerValue<int32>(r, 0x1414, kTypeNone) == kTypeNone) code = stampStart(r, r.startTime, changes);  // ArmStartTrigType
+    if (triggerValue<int32>(r, nVQATTRID::kArmStartTrigType, kTypeNone) == kTypeNone)
+        code = stampStart(r, r.startTime, changes);
     // RefTrigAutoTriggered: a configured reference trigger with automatic triggering on.
-    const bool automatic = triggerValue<int32>(r, 0x1419, kTypeNone) != kTypeNone &&  // RefTrigType
-                           triggerValue<uInt32>(r, 0x2EC1, 0) != 0;                  // RefTrigAutoTrigEnable
+    const bool automatic = triggerValue<int32>(r, nVQATTRID::kRefTrigType, kTypeNone) != kTypeNone &&
+                           triggerValue<uInt32>(r, nVQATTRID::kRefTrigAutoTrigEnable, 0) != 0;
     static const tArgument kFlag = {"autoTriggered", kArgU32, 0, nullptr};
-    if (!code) code = configureTimingAttribute(r, 0x2EC2, kFlag, argInt(automatic ? 1 : 0), changes);
+    if (!code)
+        code = configureTimingAttribute(r, nVQATTRID::kRefTrigAutoTriggered, kFlag, argInt(automatic ? 1 : 0), changes);
     if (!code) code = measureSyncPulse(r, changes);
     if (!code) code = nameTriggerTerminals(r, changes);
     return code;
@@ -202,7 +211,7 @@ int32 prepareStartTriggers(tTaskRecord& r, tAttributeChanges& changes) {
 void startTriggers(tTaskRecord& r) {
     r.held = false;
     r.heldTotal = 0.0;
-    r.armPending = triggerValue<int32>(r, 0x1414, kTypeNone) != kTypeNone;  // ArmStartTrigType
+    r.armPending = triggerValue<int32>(r, nVQATTRID::kArmStartTrigType, kTypeNone) != kTypeNone;
     updateHold(r, r.startTime);
 }
 
@@ -227,7 +236,7 @@ int32 vqsimTaskFireArmStartTrigger(void* task) {
         if (r.state != kTaskRunning || !r.armPending) return int32(kVQFrameErrorIllegalStateChange);
         const float64 now = taskClockNow(r);
         tAttributeChanges changes;
-        int32 code = stampTime(r, kArmStartTrigTimestamp, now, changes);
+        int32 code = stampTime(r, nVQATTRID::kArmStartTrigTimestampVal, now, changes);
         if (!code) code = stampStart(r, now, changes);
         if (code) return code;  // the trigger has not come: the run still waits for it
         changes.commit();

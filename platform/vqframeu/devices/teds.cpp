@@ -1,6 +1,7 @@
 // TEDS data sheets of physical channels: configured from a file, written
 // from an image or a file, cleared; the TEDS channel creators read them
 // through findTEDS. The data sheets live under the state lock.
+#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_config.h"
 #include "vqframe_property_store.h"
@@ -133,15 +134,13 @@ bool findTEDS(const std::wstring& physicalChannel, std::wstring& sensor) {
 
 bool tedsDataSheetValue(const nVQSTRING100::tCaseInsensitiveBasicString& physicalChannel, uInt32 id,
                         tNamedValue& value) {
-    constexpr uInt32 kMfgID = 0x21DA, kModelNum = 0x21DB, kSerialNum = 0x21DC, kVersionNum = 0x21DD,
-                     kVersionLetter = 0x21DE, kBitStream = 0x21DF, kTemplateIDs = 0x228F;
     std::wstring channel, sensor;
     if (resolveTEDSChannel(physicalChannel, channel)) return false;
     {
         tStateLock lock;
         if (!findTEDS(channel, sensor)) return false;
     }
-    if (id == kBitStream) {
+    if (id == nVQATTRID::kPhysicalChanTEDSBitStream) {
         value.elements.assign(kImageMagic, kImageMagic + kMagicSize);
         value.elements.push_back(kImageVersion);
         const int n = WideCharToMultiByte(CP_UTF8, 0, sensor.c_str(), int(sensor.size()), nullptr, 0, nullptr, nullptr);
@@ -150,12 +149,12 @@ bool tedsDataSheetValue(const nVQSTRING100::tCaseInsensitiveBasicString& physica
         for (char c : utf8) value.elements.push_back(float64(uInt8(c)));
         return true;
     }
-    const wchar_t* key = id == kMfgID          ? L"mfg="
-                         : id == kModelNum     ? L"model="
-                         : id == kSerialNum    ? L"serial="
-                         : id == kVersionNum   ? L"version="
-                         : id == kVersionLetter ? L"letter="
-                         : id == kTemplateIDs  ? L"templates="
+    const wchar_t* key = id == nVQATTRID::kPhysicalChanTEDSMfgID          ? L"mfg="
+                         : id == nVQATTRID::kPhysicalChanTEDSModelNum     ? L"model="
+                         : id == nVQATTRID::kPhysicalChanTEDSSerialNum    ? L"serial="
+                         : id == nVQATTRID::kPhysicalChanTEDSVersionNum   ? L"version="
+                         : id == nVQATTRID::kPhysicalChanTEDSVersionLetter ? L"letter="
+                         : id == nVQATTRID::kPhysicalChanTEDSTemplateIDs  ? L"templates="
                                                : nullptr;
     if (!key) return false;
     const size_t keyLength = wcslen(key);
@@ -166,7 +165,7 @@ bool tedsDataSheetValue(const nVQSTRING100::tCaseInsensitiveBasicString& physica
         begin = end + 1;
         if (word.size() <= keyLength || _wcsnicmp(word.c_str(), key, keyLength) != 0) continue;
         const std::wstring text = word.substr(keyLength);
-        if (id == kVersionLetter) {
+        if (id == nVQATTRID::kPhysicalChanTEDSVersionLetter) {
             value.text = text;
             return true;
         }
@@ -185,7 +184,7 @@ bool tedsDataSheetValue(const nVQSTRING100::tCaseInsensitiveBasicString& physica
             value.elements.push_back(float64(number));
             at = stop + 1;
         }
-        if (id != kTemplateIDs && value.elements.size() != 1) return false;
+        if (id != nVQATTRID::kPhysicalChanTEDSTemplateIDs && value.elements.size() != 1) return false;
         value.number = value.elements[0];
         return true;
     }

@@ -3,6 +3,7 @@
 // configuration store and the text forms write a task, a global channel and
 // a scale (vqframe_config.h shows them).
 #include "devops_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_saved_internal.h"
 #include "vqframe_scales.h"
 
@@ -232,8 +233,6 @@ int32 tArgumentValues::decode(const tArgument* arguments, size_t count, const tS
 // ---- The whole task ----
 namespace {
 
-constexpr uInt32 kInputBufferSize = 0x186C;
-constexpr uInt32 kOutputBufferSize = 0x186D;
 constexpr int32 kLoggingOff = 10231;         // a new task's logging mode
 constexpr int32 kLoggingOpenOrCreate = 10437;  // and operation
 
@@ -246,8 +245,8 @@ int32 saveTask(tTaskRecord& r, tSavedTask& out) {
     if (int32 code = saveChannels(r, out.channels)) return code;
     saveTimingGroups(r, out.groups);
     if (int32 code = saveTaskObjects(r, out.objects)) return code;
-    if (r.inputBufferSize) out.properties.emplace_back(kInputBufferSize, r.inputBufferSize);
-    if (r.outputBufferSize) out.properties.emplace_back(kOutputBufferSize, r.outputBufferSize);
+    if (r.inputBufferSize) out.properties.emplace_back(nVQATTRID::kBufInputBufSize, r.inputBufferSize);
+    if (r.outputBufferSize) out.properties.emplace_back(nVQATTRID::kBufOutputBufSize, r.outputBufferSize);
     out.properties.insert(out.properties.end(), r.properties.begin(), r.properties.end());
     if (const tTaskOperations* ops = r.operations) {
         out.logging = ops->loggingMode != kLoggingOff || ops->loggingOperation != kLoggingOpenOrCreate ||
@@ -290,9 +289,9 @@ bool restoreTask(tTaskRecord& r, const tSavedTask& saved, nVQSTATUS100::tStatus2
     if (!code) code = restoreTimingGroups(r, saved.groups);
     if (!code) code = restoreTaskObjects(r, saved.objects);
     for (const auto& p : saved.properties) {
-        if (p.first == kInputBufferSize) {
+        if (p.first == nVQATTRID::kBufInputBufSize) {
             r.inputBufferSize = p.second;
-        } else if (p.first == kOutputBufferSize) {
+        } else if (p.first == nVQATTRID::kBufOutputBufSize) {
             r.outputBufferSize = p.second;
         } else {
             r.properties.push_back(p);

@@ -10,6 +10,7 @@
 #include "calibration_internal.h"
 #include "device_facts.h"
 #include "task_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_calibration.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
@@ -24,10 +25,6 @@
 
 namespace nVQTASKSVC100 {
 namespace {
-
-// Device properties that calibrations date and read.
-constexpr uInt32 kSelfCalTempProperty = 0x1864;
-constexpr uInt32 kExtCalTempProperty = 0x1867;
 
 struct tCalDevice {
     bool supported = true;
@@ -360,7 +357,7 @@ void MAPISelfCalibrate(const nVQSTRING100::tCaseInsensitiveBasicString& name, nV
     });
     // The temperature comes from the device's properties, outside the model's lock.
     if (!calibrated.empty()) {
-        const int32 code = storeCalibrationTemperature(calibrated, kSelfCalTempProperty);
+        const int32 code = storeCalibrationTemperature(calibrated, nVQATTRID::kSelfCalLastTemp);
         if (code) VQFRAME_RAISE(status, code);
     }
 }
@@ -415,7 +412,7 @@ void MAPICloseExtCal1620(uInt32 calHandle, nVQCALDEF100::tEndCalAction action, i
     });
     if (code) VQFRAME_RAISE(status, code);
     if (!committed.empty()) {
-        const int32 stored = storeCalibrationTemperature(committed, kExtCalTempProperty);
+        const int32 stored = storeCalibrationTemperature(committed, nVQATTRID::kExtCalLastTemp);
         if (stored) VQFRAME_RAISE(status, stored);
     }
 }
@@ -643,8 +640,8 @@ void vqsimCalReset(void) {
         return int32(0);
     });
     for (const std::wstring& device : known) {
-        forgetDeviceNumber(device, kSelfCalTempProperty);
-        forgetDeviceNumber(device, kExtCalTempProperty);
+        forgetDeviceNumber(device, nVQATTRID::kSelfCalLastTemp);
+        forgetDeviceNumber(device, nVQATTRID::kExtCalLastTemp);
     }
 }
 

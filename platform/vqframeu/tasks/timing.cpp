@@ -11,6 +11,7 @@
 // Stored arguments live in CRT memory and change only under the state lock.
 #include "device_facts.h"
 #include "timing_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_saved_internal.h"
 
 #include <math.h>
@@ -35,7 +36,7 @@ namespace {
 
 const int32 kDefaultType[kGroupCount] = {kVal_OnDemand, kVal_None, kVal_None};
 // The timing attribute that holds each group's type.
-const uInt32 kTypeAttribute[kGroupCount] = {0x1347, 0x1393, 0x1419};
+const uInt32 kTypeAttribute[kGroupCount] = {nVQATTRID::kSampTimingType, nVQATTRID::kStartTrigType, nVQATTRID::kRefTrigType};
 
 bool isFinite(float64 v) { return isfinite(v) != 0; }
 
@@ -85,8 +86,6 @@ tRefusal checkLines(const tArgument* args, size_t i, const nVQSTRING100::tWideSt
     return tRefusal();
 }
 
-constexpr uInt32 kDigEdgeAdvTrigSrc = 0x1362;
-constexpr uInt32 kDigEdgeAdvTrigEdge = 0x1360;
 
 // The advance trigger's source: the terminal check of the other digital-edge
 // triggers (an empty source names no terminal either).
@@ -101,7 +100,7 @@ struct tAdvanceSourceCoercer final : nVQATTR200::iCoercer<nVQATTR200::tWideStrin
             return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         }
         if (!exists)
-            VQFRAME_REFUSE(status, unknownTerminal(candidate).property(kDigEdgeAdvTrigSrc));
+            VQFRAME_REFUSE(status, unknownTerminal(candidate).property(nVQATTRID::kDigEdgeAdvTrigSrc));
     }
 };
 tAdvanceSourceCoercer gAdvanceSourceCoercer;
@@ -113,7 +112,7 @@ struct tAdvanceEdgeCoercer final : nVQATTR200::iCoercer<int32> {
             VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorInvalidEnumValue)
                                        .integer(kReportValueGiven, candidate)
                                        .members(kEnum_tEdge.values, kEnum_tEdge.count)
-                                       .property(kDigEdgeAdvTrigEdge));
+                                       .property(nVQATTRID::kDigEdgeAdvTrigEdge));
     }
 };
 tAdvanceEdgeCoercer gAdvanceEdgeCoercer;
@@ -397,9 +396,9 @@ void destroyTaskTimingSettings(tTaskRecord& record) {
 void guardAdvanceTrigger(tChannelAttributes* timingObject) {
     typedef nVQATTR200::tAttribute<nVQATTR200::tWideString> tText;
     typedef nVQATTR200::tAttribute<int32> tNumber;
-    if (tText* source = nVQOBJRT100::classCast<tText>(attributeInSet(timingObject, kDigEdgeAdvTrigSrc)))
+    if (tText* source = nVQOBJRT100::classCast<tText>(attributeInSet(timingObject, nVQATTRID::kDigEdgeAdvTrigSrc)))
         source->coercer = &gAdvanceSourceCoercer;
-    if (tNumber* edge = nVQOBJRT100::classCast<tNumber>(attributeInSet(timingObject, kDigEdgeAdvTrigEdge)))
+    if (tNumber* edge = nVQOBJRT100::classCast<tNumber>(attributeInSet(timingObject, nVQATTRID::kDigEdgeAdvTrigEdge)))
         edge->coercer = &gAdvanceEdgeCoercer;
 }
 

@@ -6,7 +6,8 @@
 // first, so what a device reports and what it accepts cannot disagree).
 // A capability row of the property tables that these facts cover therefore
 // needs no default of its own; README.md lists the facts under "Simulated
-// devices".
+// devices", and refusals.md beside this header lists where each refusal of
+// the simulated framework is made.
 #pragma once
 #include "vqtypes.h"
 

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "generation_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_enums_internal.h"
 
 namespace nVQTASKSVC100 {
@@ -296,10 +297,6 @@ bool outputsOfKind(const tTaskChannels& channels, tWriterState& w, uInt32 channe
 }
 
 // ---- Output levels ----
-constexpr uInt32 kAOIdleOutputBehavior = 0x2240;
-constexpr uInt32 kDOLineStatesStartState = 0x2972;
-constexpr uInt32 kDOLineStatesDoneState = 0x2968;
-constexpr uInt32 kDOLineStatesPausedState = 0x2967;
 
 // An enumerated attribute of an output channel, or otherwise when it has none.
 int32 channelState(const tOutputChannel& c, uInt32 id, int32 otherwise) {
@@ -318,7 +315,7 @@ vqsimOutputLevel lineState(const tOutputChannel& c, int32 state, const vqsimOutp
 
 // An analog channel while it does not generate: its idle behaviour.
 vqsimOutputLevel idleLevel(const tOutputChannel& c, const vqsimOutputLevel& level) {
-    const int32 behavior = channelState(c, kAOIdleOutputBehavior, kVal_MaintainExistingValue);
+    const int32 behavior = channelState(c, nVQATTRID::kAOIdleOutputBehavior, kVal_MaintainExistingValue);
     if (behavior == kVal_ZeroVolts) return {1, 0.0};
     if (behavior == kVal_HighImpedance) return {0, 0.0};
     return level;
@@ -327,7 +324,7 @@ vqsimOutputLevel idleLevel(const tOutputChannel& c, const vqsimOutputLevel& leve
 // The level of a channel outside a run, from the level its run ended on.
 vqsimOutputLevel levelAfterRun(const tOutputChannel& c, const vqsimOutputLevel& level) {
     if (c.kind != kChannelKindDigital) return idleLevel(c, level);
-    return lineState(c, channelState(c, kDOLineStatesDoneState, kVal_NoChange), level);
+    return lineState(c, channelState(c, nVQATTRID::kDOLineStatesDoneState, kVal_NoChange), level);
 }
 
 // With the state lock held: the task's output channels and their levels
@@ -378,7 +375,7 @@ vqsimOutputLevel levelNow(const tWriterState& w, const tOutputChannel& c, size_t
     if (c.kind != kChannelKindDigital) return generating ? level : idleLevel(c, level);
     // Held by the pause trigger (not waiting for the arm-start trigger): the paused state.
     if (!w.record.held || w.record.armPending) return level;
-    return lineState(c, channelState(c, kDOLineStatesPausedState, kVal_NoChange), level);
+    return lineState(c, channelState(c, nVQATTRID::kDOLineStatesPausedState, kVal_NoChange), level);
 }
 
 }  // namespace
@@ -402,7 +399,8 @@ bool outputsEnterRun(tTaskRecord& record) {
     if (!outputLevels(*w, all)) return false;
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i].kind == kChannelKindDigital)
-            w->levels[i] = lineState(all[i], channelState(all[i], kDOLineStatesStartState, kVal_NoChange), w->levels[i]);
+            w->levels[i] = lineState(all[i], channelState(all[i], nVQATTRID::kDOLineStatesStartState, kVal_NoChange),
+                                     w->levels[i]);
     return true;
 }
 

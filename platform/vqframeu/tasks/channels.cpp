@@ -5,6 +5,7 @@
 // state) and are changed only under the state lock.
 #include "device_facts.h"
 #include "generation_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
 #include "vqframe_property_store.h"
@@ -288,13 +289,12 @@ std::wstring filtered(const nVQSTRING100::tCaseInsensitiveBasicString& text) {
 // The attributes of a channel's minimum and maximum by its kind, or false.
 bool limitAttributes(int32 ioKind, uInt32& minID, uInt32& maxID) {
     switch (ioKind) {
-    case kIoAI: minID = 0x17DE; maxID = 0x17DD; return true;
-    case kIoAO: minID = 0x1187; maxID = 0x1186; return true;
-    case kIoCI: minID = 0x189D; maxID = 0x189C; return true;
+    case kIoAI: minID = nVQATTRID::kAIMin; maxID = nVQATTRID::kAIMax; return true;
+    case kIoAO: minID = nVQATTRID::kAOMin; maxID = nVQATTRID::kAOMax; return true;
+    case kIoCI: minID = nVQATTRID::kCIMin; maxID = nVQATTRID::kCIMax; return true;
     default: return false;
     }
 }
-constexpr uInt32 kAIRangeHigh = 0x1815, kAIRangeLow = 0x1816;
 
 // The value of the channel's enumerated argument of an enumeration (its
 // attribute's when it has one), or false when the creator has no such argument.
@@ -409,8 +409,8 @@ tRefusal checkChannelLimits(const tChannel& c, tChosenRange& chosen) {
 // The range a channel got, in the attributes that report it (analog inputs).
 void holdChosenRange(tChannel& c, const tChosenRange& chosen) {
     if (!chosen.applies) return;
-    holdCoercedF64(c.attributes.get(), kAIRangeHigh, chosen.high);
-    holdCoercedF64(c.attributes.get(), kAIRangeLow, chosen.low);
+    holdCoercedF64(c.attributes.get(), nVQATTRID::kAIRngHigh, chosen.high);
+    holdCoercedF64(c.attributes.get(), nVQATTRID::kAIRngLow, chosen.low);
 }
 
 // The kinds of physical channel a creation takes.
@@ -1145,7 +1145,6 @@ bool taskDeviceNames(const tTaskRecord& record, nVQSTRING100::tWideStringList& n
 namespace nVQTASKSVC100 {
 namespace {
 
-constexpr uInt32 kPhysicalChannelName = 0x18F5;
 
 // With the state lock held: the channels a list names (every channel for the
 // empty list), or a framework code.
@@ -1188,7 +1187,7 @@ void channelTextGet(tTask* task, const nVQSTRING100::tWideStringList& names, con
                 VQFRAME_RAISE(status, kVQFrameErrorAttributeNotSupported);
                 return;
             }
-            std::wstring text = row.id == kPhysicalChannelName ? physicalNames(*c) : std::wstring(row.text);
+            std::wstring text = row.id == nVQATTRID::kPhysicalChanName ? physicalNames(*c) : std::wstring(row.text);
             bool known = false;
             for (const std::wstring& s : seen) known = known || s == text;
             if (known) continue;
@@ -1234,7 +1233,8 @@ void propertySet(tTask* task, const nVQSTRING100::tWideStringList& channels, con
     try {
         std::vector<tChannel*> listed;
         int32 code = listedChannels(*r, channels, listed);
-        if (!code && (row.readOnly || row.id != kPhysicalChannelName)) code = kVQFrameErrorAttributeNotSupported;
+        if (!code && (row.readOnly || row.id != nVQATTRID::kPhysicalChanName))
+            code = kVQFrameErrorAttributeNotSupported;
         if (!code && listed.size() != 1) code = listed.empty() ? kVQFrameErrorChannelNotInTask : kVQFrameErrorPhysicalChannelInUse;
         std::vector<tPhysicalChannel> physical;
         if (!code) {

@@ -5,6 +5,7 @@
 // reached its terminal count.
 #include "device_facts.h"
 #include "task_internal.h"
+#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_enums_internal.h"
 #include "vqsim.h"
@@ -16,28 +17,8 @@
 namespace nVQTASKSVC100 {
 namespace {
 
-enum : uInt32 {
-    kCICount = 0x0148,
-    kCITCReached = 0x0150,
-    kCICountEdgesDir = 0x0696,
-    kCICountEdgesInitialCnt = 0x0698,
-    kCOCount = 0x0293,
-    kCOOutputState = 0x0294,
-    kCOPulseDone = 0x190E,
-    kCOOutputType = 0x18B5,
-    kCOPulseIdleState = 0x1170,
-    kCOPulseHighTime = 0x18BA,
-    kCOPulseLowTime = 0x18BB,
-    kCOPulseTimeInitialDelay = 0x18BC,
-    kCOPulseDutyCyc = 0x1176,
-    kCOPulseFreq = 0x1178,
-    kCOPulseFreqInitialDelay = 0x0299,
-    kCOPulseHighTicks = 0x1169,
-    kCOPulseLowTicks = 0x1171,
-    kCOPulseTicksInitialDelay = 0x0298,
-    kCOCtrTimebaseRate = 0x18C2,
-};
-const uInt32 kReadBacks[] = {kCICount, kCITCReached, kCOCount, kCOOutputState, kCOPulseDone};
+const uInt32 kReadBacks[] = {nVQATTRID::kCICount, nVQATTRID::kCITCReached, nVQATTRID::kCOCount,
+                             nVQATTRID::kCOOutputState, nVQATTRID::kCOPulseDone};
 
 float64 numberOf(const tChannelAttributes* set, uInt32 id, float64 otherwise) {
     float64 v = otherwise;
@@ -50,26 +31,26 @@ struct tPulses {
 };
 tPulses pulsesOf(const tChannelAttributes* set) {
     tPulses p;
-    const int32 type = int32(numberOf(set, kCOOutputType, kVal_PulseFrequency));
+    const int32 type = int32(numberOf(set, nVQATTRID::kCOOutputType, kVal_PulseFrequency));
     if (type == kVal_PulseTime) {
-        p.high = numberOf(set, kCOPulseHighTime, 0.0);
-        p.low = numberOf(set, kCOPulseLowTime, 0.0);
-        p.delay = numberOf(set, kCOPulseTimeInitialDelay, 0.0);
+        p.high = numberOf(set, nVQATTRID::kCOPulseHighTime, 0.0);
+        p.low = numberOf(set, nVQATTRID::kCOPulseLowTime, 0.0);
+        p.delay = numberOf(set, nVQATTRID::kCOPulseTimeInitialDelay, 0.0);
     } else if (type == kVal_PulseTicks) {
-        const float64 timebase = numberOf(set, kCOCtrTimebaseRate, 0.0);
+        const float64 timebase = numberOf(set, nVQATTRID::kCOCtrTimebaseRate, 0.0);
         if (timebase > 0.0) {
-            p.high = numberOf(set, kCOPulseHighTicks, 0.0) / timebase;
-            p.low = numberOf(set, kCOPulseLowTicks, 0.0) / timebase;
-            p.delay = numberOf(set, kCOPulseTicksInitialDelay, 0.0) / timebase;
+            p.high = numberOf(set, nVQATTRID::kCOPulseHighTicks, 0.0) / timebase;
+            p.low = numberOf(set, nVQATTRID::kCOPulseLowTicks, 0.0) / timebase;
+            p.delay = numberOf(set, nVQATTRID::kCOPulseTicksInitialDelay, 0.0) / timebase;
         }
     } else {
-        const float64 freq = numberOf(set, kCOPulseFreq, 0.0);
-        const float64 duty = numberOf(set, kCOPulseDutyCyc, 0.5);
+        const float64 freq = numberOf(set, nVQATTRID::kCOPulseFreq, 0.0);
+        const float64 duty = numberOf(set, nVQATTRID::kCOPulseDutyCyc, 0.5);
         if (freq > 0.0) {
             p.high = duty / freq;
             p.low = (1.0 - duty) / freq;
         }
-        p.delay = numberOf(set, kCOPulseFreqInitialDelay, 0.0);
+        p.delay = numberOf(set, nVQATTRID::kCOPulseFreqInitialDelay, 0.0);
     }
     return p;
 }
@@ -77,7 +58,7 @@ tPulses pulsesOf(const tChannelAttributes* set) {
 // What a counter output reads after t seconds of its run.
 void counterOutputAt(const tTaskRecord& r, const tChannelAttributes* set, float64 t, bool running, uInt32 id,
                      float64& value) {
-    const int32 idle = int32(numberOf(set, kCOPulseIdleState, kVal_Low));
+    const int32 idle = int32(numberOf(set, nVQATTRID::kCOPulseIdleState, kVal_Low));
     const int32 active = idle == kVal_High ? kVal_Low : kVal_High;
     const tPulses p = pulsesOf(set);
     const float64 period = p.high + p.low;
@@ -99,8 +80,8 @@ void counterOutputAt(const tTaskRecord& r, const tChannelAttributes* set, float6
         }
     }
     switch (id) {
-    case kCOCount: value = fmod(ended, 4294967296.0); return;
-    case kCOOutputState: value = high ? active : idle; return;
+    case nVQATTRID::kCOCount: value = fmod(ended, 4294967296.0); return;
+    case nVQATTRID::kCOOutputState: value = high ? active : idle; return;
     default: value = running && ended >= last ? 1.0 : 0.0; return;  // pulses done
     }
 }
@@ -108,7 +89,7 @@ void counterOutputAt(const tTaskRecord& r, const tChannelAttributes* set, float6
 // What a counter input reads after t seconds of its run.
 void counterInputAt(const tCounterInput& input, float64 t, bool running, uInt32 id, float64& value) {
     const float64 edges = running ? counterEdgesIn(t) : 0.0;
-    if (id == kCITCReached) {
+    if (id == nVQATTRID::kCITCReached) {
         value = (input.down ? edges > input.initial : input.initial + edges >= input.size) ? 1.0 : 0.0;
         return;
     }
@@ -155,8 +136,8 @@ tCounterInput counterInputOf(const tChannelAttributes* set, const std::wstring& 
     const tDeviceFacts* device = findDeviceFacts(physical.c_str(), physical.find(L'/'));
     const uInt32 bits = device && device->identity.counterBits ? device->identity.counterBits : 32;
     input.size = ldexp(1.0, int(bits));
-    input.initial = numberOf(set, kCICountEdgesInitialCnt, 0.0);
-    input.down = int32(numberOf(set, kCICountEdgesDir, kVal_CountUp)) == kVal_CountDown;
+    input.initial = numberOf(set, nVQATTRID::kCICountEdgesInitialCnt, 0.0);
+    input.down = int32(numberOf(set, nVQATTRID::kCICountEdgesDir, kVal_CountUp)) == kVal_CountDown;
     return input;
 }
 
