@@ -159,16 +159,22 @@ TEST_F(Read, LargeReadsCrossRunsAndTheRawCodesWrap) {
 // Whole reads in every form that the acquisition writes in blocks (float64
 // by channel and by scan, int16 codes, raw scans) for 1, 3, 9 and 14
 // channels of differing ranges, from a sample position that is not a
-// multiple of four and over a count that is not either, across runs: every
-// sample equals the sample functions' value.
+// multiple of four and over a count that is not either, across runs, and
+// one block of more than a megabyte of raw scans: every sample equals the
+// sample functions' value.
 TEST(WholeRead, EverySampleIsTheSampleFunctionsValue) {
     enum tForm { kF64ByChannel, kF64ByScan, kI16ByChannel, kI16ByScan, kRaw };
     const char* const kFormNames[] = {"float64 by channel", "float64 by scan", "int16 by channel", "int16 by scan",
                                       "raw"};
-    const uInt32 kSkip = 5, kCount = 1037;
-    for (uInt32 channels : {1u, 3u, 9u, 14u}) {
+    const uInt32 kSkip = 5;
+    struct tShape {
+        uInt32 channels, count;
+    };
+    for (const tShape shape : {tShape{1, 1037}, tShape{3, 1037}, tShape{9, 1037}, tShape{14, 1037}, tShape{8, 65541}}) {
+        const uInt32 channels = shape.channels, kCount = shape.count;
         for (tForm form : {kF64ByChannel, kF64ByScan, kI16ByChannel, kI16ByScan, kRaw}) {
-            SCOPED_TRACE(std::string(kFormNames[form]) + ", " + std::to_string(channels) + " channels");
+            SCOPED_TRACE(std::string(kFormNames[form]) + ", " + std::to_string(channels) + " channels, " +
+                         std::to_string(kCount) + " samples");
             vqsimTapSetCapture(0);
             TaskHandle task = nullptr;
             ASSERT_EQ(OrvelCreateTask("", &task), 0);
@@ -185,7 +191,7 @@ TEST(WholeRead, EverySampleIsTheSampleFunctionsValue) {
             ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 1000.0, 0), 0);
             ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
             ASSERT_EQ(OrvelStartTask(task), 0);
-            ASSERT_EQ(vqsimTaskStepClock(task, 10.0), 0);
+            ASSERT_EQ(vqsimTaskStepClock(task, 100.0), 0);
             std::vector<float64> skipped(size_t(kSkip) * channels);
             int32 read = 0;
             ASSERT_EQ(OrvelReadAnalogF64(task, int32(kSkip), 0.0, Orvel_Val_GroupByChannel, skipped.data(),

@@ -280,6 +280,27 @@ TEST_F(TypedRead, RawReadGivesWholeScansOfEveryChannel) {
     for (uInt8 b : array) ASSERT_EQ(b, 0);
 }
 
+// A read that stops short (fewer samples left than asked): the scans it read,
+// then zeros up to the end of the array, whatever the array held before.
+TEST_F(TypedRead, RawReadThatStopsShortClearsWhatItDidNotRead) {
+    startTask(kAnalog, 3);
+    std::vector<uInt8> array(40, 0x5A);
+    int32 read = kUntouched, bytes = kUntouched;
+    ASSERT_EQ(OrvelReadRaw(task_, 6, 0.0, array.data(), 40, &read, &bytes, nullptr), 0);
+    std::fill(array.begin(), array.end(), 0x5A);
+    // 4 of the 10 acquired samples are left; 6 are asked for.
+    EXPECT_NE(OrvelReadRaw(task_, 6, 0.0, array.data(), 40, &read, &bytes, nullptr), 0);
+    ASSERT_EQ(read, 4);
+    EXPECT_EQ(bytes, 6);
+    for (uInt32 j = 0; j < 4; ++j)
+        for (uInt32 c = 0; c < 3; ++c) {
+            int16 code;
+            memcpy(&code, &array[(j * 3 + c) * 2], 2);
+            EXPECT_EQ(code, vqsimRawCode(c, 6 + j)) << "scan " << j << " channel " << c;
+        }
+    for (size_t i = 24; i < array.size(); ++i) ASSERT_EQ(array[i], 0) << i;
+}
+
 TEST_F(TypedRead, RawReadClearsTheArrayEvenWhenItFailsEarly) {
     std::vector<uInt8> array(16, 0x5A);
     int32 read = kUntouched, bytes = kUntouched;

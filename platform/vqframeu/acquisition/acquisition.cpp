@@ -14,7 +14,7 @@
 // waveform for tests); through a custom scale, the scale's value of
 // -10 + 20 / 65535 × (code + 32768). Reads take the samples in order; a start begins again
 // at sample 0.
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <math.h>
 #include <string.h>
 
@@ -28,6 +28,9 @@ namespace nVQTASKSVC100 {
 namespace {
 
 constexpr uInt64 kRunLength = 512;  // samples per channel scaled in one run: a scan-ordered run stays in the cache
+// A raw block this large is written past the cache: its lines are not read
+// in before they are written (float64 values are not: that was slower).
+constexpr uInt64 kStreamBytes = 1u << 20;
 constexpr uInt64 kEverySample = ~uInt64(0);     // acquired by a task without a sample clock
 constexpr int64 kManualClockEpoch = 3029529600;  // manual clock 0: 2000-01-01 00:00:00 UTC, in seconds since 1904
 constexpr int64 kSecondsFrom1601To1904 = 9561628800;  // 303 years, 73 of them leap years
@@ -84,6 +87,34 @@ void fill(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, F f) {
     for (uInt64 j = 0; j < count; ++j, out += distance) put(out, f(first + j));
 }
 
+// Side by side, eight samples at a time in 256-bit registers, on processors
+// that have them: the same operations on each sample (no fused multiply-add,
+// so the bits stay those of one multiply and one add). Returns the samples
+// written, a multiple of eight.
+__attribute__((target("avx"))) uInt64 fillWaveformF64Wide(uInt8* out, uInt64 count, uInt32 base, float64 minVal,
+                                                           float64 gain) {
+    __m128i v0 = _mm_setr_epi32(int(base), int(base + 7u), int(base + 14u), int(base + 21u));
+    __m128i v1 = _mm_add_epi32(v0, _mm_set1_epi32(28));
+    const __m128i step = _mm_set1_epi32(56), low16 = _mm_set1_epi32(0xFFFF), top = _mm_set1_epi32(0x8000);
+    const __m256d g = _mm256_set1_pd(gain), m = _mm256_set1_pd(minVal);
+    uInt64 j = 0;
+    for (; j + 8 <= count; j += 8, out += 8 * sizeof(float64)) {
+        const __m128i c0 = _mm_xor_si128(_mm_and_si128(v0, low16), top);
+        const __m128i c1 = _mm_xor_si128(_mm_and_si128(v1, low16), top);
+        v0 = _mm_add_epi32(v0, step);
+        v1 = _mm_add_epi32(v1, step);
+        _mm256_storeu_pd(reinterpret_cast<double*>(out), _mm256_add_pd(m, _mm256_mul_pd(g, _mm256_cvtepi32_pd(c0))));
+        _mm256_storeu_pd(reinterpret_cast<double*>(out + 32),
+                         _mm256_add_pd(m, _mm256_mul_pd(g, _mm256_cvtepi32_pd(c1))));
+    }
+    return j;
+}
+
+bool haveWideRegisters() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
 // The float64 values of the waveform of signal c for samples first, first + 1,
 // ...: minVal + gain × (code + 32768) for each raw code, written at out, out +
 // distance, ... Four samples at a time with the operations of one sample (a
@@ -93,11 +124,17 @@ void fill(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, F f) {
 // bits with the top one flipped.
 void fillWaveformF64(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, uInt32 c, float64 minVal,
                      float64 gain) {
-    const uInt32 base = 4096u * (c + 1u) + 7u * uInt32(first);
+    static const bool wide = haveWideRegisters();
+    uInt32 base = 4096u * (c + 1u) + 7u * uInt32(first);
+    uInt64 j = 0;
+    if (distance == sizeof(float64) && wide) {
+        j = fillWaveformF64Wide(out, count, base, minVal, gain);
+        out += j * sizeof(float64);
+        base += 7u * uInt32(j);
+    }
     __m128i v = _mm_setr_epi32(int(base), int(base + 7u), int(base + 14u), int(base + 21u));
     const __m128i step = _mm_set1_epi32(28), low16 = _mm_set1_epi32(0xFFFF), top = _mm_set1_epi32(0x8000);
     const __m128d g = _mm_set1_pd(gain), m = _mm_set1_pd(minVal);
-    uInt64 j = 0;
     if (distance == sizeof(float64)) {
         for (; j + 4 <= count; j += 4, out += 4 * sizeof(float64)) {
             const __m128i codes = _mm_xor_si128(_mm_and_si128(v, low16), top);
@@ -127,8 +164,17 @@ void fillWaveformF64(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, uI
 void fillWaveformI16(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, uInt32 c) {
     uInt32 v = 4096u * (c + 1u) + 7u * uInt32(first);
     if (distance == sizeof(int16)) {
+        // Eight codes at a time, each 16-bit lane its own sample's.
+        uInt64 j = 0;
+        __m128i lanes = _mm_setr_epi16(short(v), short(v + 7u), short(v + 14u), short(v + 21u), short(v + 28u),
+                                       short(v + 35u), short(v + 42u), short(v + 49u));
+        const __m128i step = _mm_set1_epi16(56);
+        for (; j + 8 <= count; j += 8, out += 8 * sizeof(int16)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lanes);
+            lanes = _mm_add_epi16(lanes, step);
+        }
         int16* codes = reinterpret_cast<int16*>(out);
-        for (uInt64 j = 0; j < count; ++j, v += 7u) codes[j] = int16(uInt16(v));
+        for (uInt64 k = 0; j < count; ++j, ++k) codes[k] = int16(uInt16(v + 7u * uInt32(j)));
         return;
     }
     for (uInt64 j = 0; j < count; ++j, v += 7u, out += distance) put(out, int16(uInt16(v)));
@@ -541,15 +587,24 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
                                         // Eight channels at a time down the scans, the codes in a register.
                                         const __m128i seven = _mm_set1_epi16(7);
                                         const size_t whole = n / 8;
+                                        const bool stream = take * bytes >= kStreamBytes;
                                         for (size_t g = 0; g < whole; ++g) {
                                             __m128i group = _mm_loadu_si128(
                                                 reinterpret_cast<const __m128i*>(codes.data() + 8 * g));
                                             uInt8* at = scan + 16 * g;
+                                            if (stream && ((uintptr_t(at) | bytes) & 15) == 0) {
+                                                for (uInt64 j = 0; j < take; ++j, at += bytes) {
+                                                    _mm_stream_si128(reinterpret_cast<__m128i*>(at), group);
+                                                    group = _mm_add_epi16(group, seven);
+                                                }
+                                                continue;
+                                            }
                                             for (uInt64 j = 0; j < take; ++j, at += bytes) {
                                                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at), group);
                                                 group = _mm_add_epi16(group, seven);
                                             }
                                         }
+                                        if (stream) _mm_sfence();
                                         for (size_t i = 8 * whole; i < n; ++i) {
                                             uInt16 value = codes[i];
                                             uInt8* at = scan + i * sizeof(int16);
