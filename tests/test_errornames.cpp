@@ -59,6 +59,21 @@ TEST_F(ErrorNames, TheOffendingNameIsReported) {
         {"an unknown trigger terminal",
          [](TaskHandle t) { return OrvelCfgDigEdgeStartTrig(t, "/Dev1/PFI99", Orvel_Val_Rising); }, -200474,
          "Value Given: /Dev1/PFI99"},
+        {"a global channel that no save made", [](TaskHandle t) { return OrvelAddGlobalChansToTask(t, "neverSaved"); },
+         -200476, "Saved Item: neverSaved"},
+        {"a property of a global channel that no save made",
+         [](TaskHandle) {
+             char author[32];
+             return OrvelGetPersistedChanAuthor("neverSavedEither", author, sizeof author);
+         },
+         -200476, "Saved Item: neverSavedEither"},
+        {"a signal that raises no events",
+         [](TaskHandle t) {
+             OrvelSignalEventCallbackPtr never = [](TaskHandle, int32, void*) -> int32 { return 0; };
+             return OrvelRegisterSignalEvent(t, 99999, 0, never, nullptr);
+         },
+         -200522,
+         "Value Given: 99999"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.call(task_), c.code) << c.what;

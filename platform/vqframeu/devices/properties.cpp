@@ -158,7 +158,9 @@ void savedEntryGet(const nVQSTRING100::tCaseInsensitiveBasicString& name, tNamed
     const int32 kind = object == kNamedSavedTask ? 0 : object == kNamedSavedChannel ? 1 : 2;
     tSavedEntryFacts facts;
     if (!savedEntryFacts(kind, name, facts, status)) {
-        if (status.isNotFatal()) VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
+        if (status.isNotFatal())
+            VQFRAME_REFUSE(status,
+                           tRefusal(kVQFrameErrorSavedItemNotFound).text(kReportSavedName, name.c_str(), name.size()));
         return;
     }
     switch (id & 3) {

@@ -505,7 +505,7 @@ void relayValue(const char* operation, const nVQSTRING100::tCaseInsensitiveBasic
     relayValues(operation, relay, values, status, what);
     if (status.isFatal()) return;
     if (values.size() != 1) {
-        VQFRAME_RAISE(status, kVQFrameErrorUnknownRelay);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownRelay).text(kReportValueGiven, relay.c_str(), relay.size()));
         return;
     }
     value = values[0];

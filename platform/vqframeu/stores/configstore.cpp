@@ -1102,7 +1102,9 @@ void MAPIDeleteChannelConfig(const nVQSTRING100::tCaseInsensitiveBasicString& ta
     if (!frameEnter("MAPIDeleteChannelConfig", status) || anyAllocationFailed({&taskName, &channelName}, status))
         return;
     if (!taskName.empty()) {
-        VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorSavedItemNotFound)
+                                   .text(kReportSavedName, taskName.c_str(), taskName.size())
+                                   .text(kReportChannelName, channelName.c_str(), channelName.size()));
         return;
     }
     deleteEntry(kEntryChannel, channelName, status);

@@ -384,7 +384,8 @@ void registerDoneStatusEvent(tTask* task, iDoneEventAction* action, uInt8, nVQST
 void registerSignalEvent(tTask* task, int32 signalID, iSignalEventAction* action, uInt8,
                          nVQSTATUS100::tStatus2& status) {
     if (status.isNotFatal() && !knownSignal(signalID)) {
-        if (frameEnter("registerSignalEvent", status)) VQFRAME_RAISE(status, kVQFrameErrorUnknownSignal);
+        if (frameEnter("registerSignalEvent", status))
+            VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownSignal).integer(kReportValueGiven, signalID));
         return;
     }
     registerEvent("registerSignalEvent", task, kEventSignal, kKindSignal, 0, action, status);
@@ -394,7 +395,7 @@ void unregisterEvent(tTask* task, int32 eventID, nVQSTATUS100::tStatus2& status)
     if (!frameEnter("unregisterEvent", status)) return;
     if (eventID != kEventSignal && eventID != kEventDone && eventID != kEventEveryNSamplesAcquired &&
         eventID != kEventEveryNSamplesTransferred) {
-        VQFRAME_RAISE(status, kVQFrameErrorUnknownEvent);
+        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorUnknownEvent).integer(kReportValueGiven, eventID));
         return;
     }
     std::vector<tRegistration*> dropped;

@@ -760,7 +760,9 @@ void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasi
             for (size_t i = 0; i < added.size(); ++i) {
                 tSavedChannel saved;
                 if (!findSavedGlobalChannel(added[i], saved, status)) {
-                    if (status.isNotFatal()) VQFRAME_RAISE(status, kVQFrameErrorSavedItemNotFound);
+                    if (status.isNotFatal())
+                        VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorSavedItemNotFound)
+                                                   .text(kReportSavedName, added[i].c_str(), added[i].size()));
                     return;
                 }
                 bool duplicate = false;

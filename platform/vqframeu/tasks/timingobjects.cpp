@@ -175,7 +175,9 @@ void listTiming(tTask* task, const nVQSTRING100::tWideStringList& names, tAttrib
     for (const auto& name : names) {
         bool found = false;
         for (const tNamedSet& t : o->timing) found = found || sameName(t.name, name);
-        if (!found) return VQFRAME_RAISE(status, kVQFrameErrorUnknownDevice);
+        if (!found)
+            return VQFRAME_REFUSE(status,
+                                  tRefusal(kVQFrameErrorUnknownDevice).text(kReportDevice, name.c_str(), name.size()));
     }
     for (const tNamedSet& t : o->timing) {
         if (selection == kTriggerMasters && !t.triggerMaster) continue;
