@@ -24,6 +24,7 @@ const char kChildMarker[] = "VQTRACE_EVENTS_CHILD";
 const char kThreadsChildMarker[] = "VQTRACE_THREADS_CHILD";
 const char kReadingChildMarker[] = "VQTRACE_READING_CHILD";
 const char kKilledChildMarker[] = "VQTRACE_KILLED_CHILD";
+const char kDroppedChildMarker[] = "VQTRACE_DROPPED_CHILD";
 
 // Runs a child test with VQTAP_LOG naming a fresh file, which it expects to
 // end with `exitCode`; answers the lines of the trace (the file is removed).
@@ -133,6 +134,39 @@ TEST(TraceFile, SaysWhyACallFailedAndWhichCallsAreWithinOthers) {
     EXPECT_EQ(text.find("(type "), std::string::npos) << text;  // not asked for
     const size_t within = text.find("(within #");  // the task control's only
     EXPECT_EQ(text.find("(within #", within + 1), std::string::npos) << text;
+}
+
+// Calls whose records were dropped while they were open (the test switch
+// clears kept calls): they never end, and a later call on the thread is not
+// made within them.
+VQ_CHILD_TEST(TraceDroppedChild, CallsAfterDroppedOnes, kDroppedChildMarker) {
+    vqsimTapKeepCalls(1);
+    VqTapGetCookie(0, 0, 0, "OrvelOuterDropped");  // #1, never ended
+    VqTapGetCookie(0, 0, 0, "OrvelInnerDropped");  // #2, within #1, never ended
+    vqsimTapClear();
+    vqsimTapKeepCalls(0);
+    TaskHandle task = newVoltageTask();  // #3, #4
+    ASSERT_NE(task, nullptr);
+    OrvelClearTask(task);  // #5
+    vqsimTapKeepCalls(1);
+    VqTapGetCookie(0, 0, 0, "OrvelKeptDropped");  // #6, never ended
+    for (int32 i = 0; i < 64; ++i) VqTapGetCookie(0, 0, 0, "OrvelFillsTheDeque");  // #7 on, within #6 and so on
+    vqsimTapClear();
+    vqsimTapKeepCalls(0);
+    task = newVoltageTask();  // #71, #72
+    ASSERT_NE(task, nullptr);
+    OrvelClearTask(task);
+}
+
+TEST(TraceFile, ACallIsNotWithinOneWhoseRecordsWereDropped) {
+    const std::vector<std::string> lines =
+        traceOfChild("TraceDroppedChild.CallsAfterDroppedOnes", kDroppedChildMarker, 0);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    EXPECT_NE(text.find("#2 call OrvelInnerDropped (within #1 OrvelOuterDropped) at "), std::string::npos) << text;
+    for (const char* call : {"#3 call OrvelCreateTask at ", "#4 call OrvelCreateAIVoltageChan at ",
+                             "#71 call OrvelCreateTask at ", "#72 call OrvelCreateAIVoltageChan at "})
+        EXPECT_NE(text.find(call), std::string::npos) << call << " in:\n" << text;
 }
 
 TEST(TraceFile, EachEventDeliveryIsTraced) {

@@ -164,7 +164,9 @@ uInt64 VqTapGetCookie(int32, int32, int32, const char* functionName) {
         } else {
             opened = &s.openTracedCall(cookie, functionName ? functionName : "");
         }
-        traceCallStart(*opened);
+        traceCallStart(
+            *opened, [](void* store, uInt64 open) { return static_cast<tStore*>(store)->findOpen(open) != nullptr; },
+            &s);
     } catch (...) {
         // Not kept: its records are dropped, the caller's call goes on.
     }

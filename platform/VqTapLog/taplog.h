@@ -59,7 +59,10 @@ struct tCall {
 // ends), when a task is cleared, and when the library unloads or the process
 // ends. Nothing is written when VQTAP_LOG names no file, and a file that
 // cannot be opened is reported once on standard error.
-void traceCallStart(const tCall& call);
+// isOpen tells whether a call, by its cookie, is still open: a call the
+// thread had open that ended without its returns (its records were dropped)
+// is not one the new call is made within.
+void traceCallStart(const tCall& call, bool (*isOpen)(void* context, uInt64 cookie), void* context);
 void traceRecord(tCall& call, const tRecordView& record);
 void traceEnd(const tCall& call, const char* what, uInt32 count);
 // A line of its own (an event the framework delivers), not part of a call.

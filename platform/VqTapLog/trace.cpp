@@ -23,6 +23,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <charconv>
 #include <inttypes.h>
 #include <stdio.h>
@@ -528,8 +529,15 @@ void addCookie(tLine& line, const tCall& call) { line.add('#').addUnsigned(call.
 // another is open is made within it (the library's own, such as the task
 // control of a start, or a callback's). Deeper calls than kMostOpen are not
 // followed.
+// Each is kept by its cookie and a copy of its name, never by its record:
+// a record may be reused or freed (the test switch clears kept calls) while a
+// call within it still names it.
 const int kMostOpen = 8;
-thread_local const tCall* tOpenCalls[kMostOpen];
+struct tOpenCall {
+    uInt64 cookie;
+    char functionName[64];
+};
+thread_local tOpenCall tOpenCalls[kMostOpen];
 thread_local int tOpenDepth = 0;
 
 // A pointer recorded as a return names nothing written through it: the
@@ -540,17 +548,25 @@ bool passedPointer(const tRecordView& record) {
 
 }  // namespace
 
-void traceCallStart(const tCall& call) {
+void traceCallStart(const tCall& call, bool (*isOpen)(void* context, uInt64 cookie), void* context) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    const tCall* outer = tOpenDepth > 0 && tOpenDepth <= kMostOpen ? tOpenCalls[tOpenDepth - 1] : nullptr;
-    if (tOpenDepth < kMostOpen) tOpenCalls[tOpenDepth] = &call;
+    while (tOpenDepth > 0 && tOpenDepth <= kMostOpen && !isOpen(context, tOpenCalls[tOpenDepth - 1].cookie))
+        --tOpenDepth;
+    const tOpenCall* outer = tOpenDepth > 0 && tOpenDepth <= kMostOpen ? &tOpenCalls[tOpenDepth - 1] : nullptr;
+    if (tOpenDepth < kMostOpen) {
+        tOpenCall& opened = tOpenCalls[tOpenDepth];
+        opened.cookie = call.cookie;
+        const size_t n = std::min(call.functionName.size(), sizeof opened.functionName - 1);
+        memcpy(opened.functionName, call.functionName.data(), n);
+        opened.functionName[n] = '\0';
+    }
     ++tOpenDepth;
     traceLine(file, [&](tLine& line) {
         addCookie(line, call);
         line.add("call ", 5).addText(call.functionName.c_str());
         if (outer) {
-            line.add(" (within #", 10).addUnsigned(outer->cookie).add(' ').addText(outer->functionName.c_str());
+            line.add(" (within #", 10).addUnsigned(outer->cookie).add(' ').addText(outer->functionName);
             line.add(')');
         }
         addTimeAndThread(line);
@@ -616,7 +632,7 @@ void traceEnd(const tCall& call, const char* what, uInt32 count) {
     if (strcmp(what, "returns") == 0) {
         // The call is no longer open on this thread (nor any opened within it).
         int i = (tOpenDepth < kMostOpen ? tOpenDepth : kMostOpen) - 1;
-        while (i >= 0 && tOpenCalls[i] != &call) --i;
+        while (i >= 0 && tOpenCalls[i].cookie != call.cookie) --i;
         if (i >= 0) tOpenDepth = i;
         else if (tOpenDepth > kMostOpen) --tOpenDepth;  // one of the calls too deep to follow
     }
