@@ -256,6 +256,18 @@ TEST_F(TypedRead, LineReadGivesOneBytePerLineOfTheWidestChannel) {
 }
 
 // ---- Raw reads ----
+// The raw array holds scans whole scans of 3 channels' codes from sample
+// first on, then zeros up to its end.
+void expectRawScans(const std::vector<uInt8>& array, uInt32 scans, uInt32 first) {
+    for (uInt32 j = 0; j < scans; ++j)
+        for (uInt32 c = 0; c < 3; ++c) {
+            int16 code;
+            memcpy(&code, &array[(j * 3 + c) * 2], 2);
+            EXPECT_EQ(code, vqsimRawCode(c, first + j)) << "scan " << j << " channel " << c;
+        }
+    for (size_t i = size_t(scans) * 6; i < array.size(); ++i) ASSERT_EQ(array[i], 0) << i;
+}
+
 TEST_F(TypedRead, RawReadGivesWholeScansOfEveryChannel) {
     startTask(kAnalog, 3);
     std::vector<uInt8> array(40, 0x5A);
@@ -264,13 +276,7 @@ TEST_F(TypedRead, RawReadGivesWholeScansOfEveryChannel) {
     ASSERT_EQ(OrvelReadRaw(task_, Orvel_Val_Auto, 0.0, array.data(), 40, &read, &bytes, nullptr), 0);
     ASSERT_EQ(read, 6);
     ASSERT_EQ(bytes, 6);
-    for (uInt32 j = 0; j < 6; ++j)
-        for (uInt32 c = 0; c < 3; ++c) {
-            int16 code;
-            memcpy(&code, &array[(j * 3 + c) * 2], 2);
-            EXPECT_EQ(code, vqsimRawCode(c, j)) << "scan " << j << " channel " << c;
-        }
-    for (size_t i = 36; i < array.size(); ++i) ASSERT_EQ(array[i], 0) << i;
+    expectRawScans(array, 6, 0);
     // An explicit count whose bytes do not fit: zero-filled, outputs untouched.
     std::fill(array.begin(), array.end(), 0x5A);
     read = bytes = kUntouched;
@@ -292,13 +298,7 @@ TEST_F(TypedRead, RawReadThatStopsShortClearsWhatItDidNotRead) {
     EXPECT_NE(OrvelReadRaw(task_, 6, 0.0, array.data(), 40, &read, &bytes, nullptr), 0);
     ASSERT_EQ(read, 4);
     EXPECT_EQ(bytes, 6);
-    for (uInt32 j = 0; j < 4; ++j)
-        for (uInt32 c = 0; c < 3; ++c) {
-            int16 code;
-            memcpy(&code, &array[(j * 3 + c) * 2], 2);
-            EXPECT_EQ(code, vqsimRawCode(c, 6 + j)) << "scan " << j << " channel " << c;
-        }
-    for (size_t i = 24; i < array.size(); ++i) ASSERT_EQ(array[i], 0) << i;
+    expectRawScans(array, 4, 6);
 }
 
 TEST_F(TypedRead, RawReadClearsTheArrayEvenWhenItFailsEarly) {
