@@ -602,11 +602,10 @@ namespace {
 // With the state lock: body(writer state) for a live task with a writer.
 template <class Body>
 int32 onWriter(void* task, Body body) {
-    tStateLock lock;
-    tTaskRecord* r = findLiveTask(static_cast<tTask*>(task));
-    if (!r) return kVQFrameErrorInvalidTask;
-    tWriterState* w = taskWriterState(*r);
-    return w ? body(*w) : -1;
+    return simOnTask(task, [&](tTaskRecord& r) {
+        tWriterState* w = taskWriterState(r);
+        return w ? body(*w) : -1;
+    });
 }
 
 // With the state lock: copies up to size records of output channel index of

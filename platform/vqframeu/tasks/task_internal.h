@@ -357,6 +357,16 @@ bool readerChannelsToRead(tTaskRecord& r, nVQSTRING100::tWideStringVector& names
 // With the state lock held: the live record of a handle, or NULL (never
 // dereferences the handle).
 tTaskRecord* findLiveTask(const tTask* task);
+
+// Test control: runs body on the live record of handle under the state lock;
+// returns its code, or invalid task.
+template <class Body>
+int32 simOnTask(void* handle, Body body) {
+    tStateLock lock;
+    tTaskRecord* r = findLiveTask(static_cast<tTask*>(handle));
+    if (!r) return kVQFrameErrorInvalidTask;
+    return body(*r);
+}
 // With the state lock held: the newest live task (the others follow by next), or NULL.
 tTaskRecord* firstLiveTask();
 // With the state lock held: the live record, or NULL and kVQFrameErrorInvalidTask raised.

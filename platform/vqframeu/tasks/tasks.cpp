@@ -1019,15 +1019,6 @@ using namespace nVQTASKSVC100;
 
 namespace {
 
-// Runs body on the live record of handle under the state lock; returns its code.
-template <class Body>
-int32 simOnTask(void* handle, Body body) {
-    tStateLock lock;
-    tTaskRecord* r = findLiveTask(static_cast<tTask*>(handle));
-    if (!r) return kVQFrameErrorInvalidTask;
-    return body(*r);
-}
-
 // After a clock moved (the state lock given back): the events it made due.
 int32 withEventCount(int32 code) {
     if (code == 0) countTaskEvents();
