@@ -144,5 +144,24 @@ class RefusalIndex(unittest.TestCase):
         self.assertEqual(sorted(listed - named), [], "in the index but no longer named in the sources")
 
 
+class GeneratorRules(unittest.TestCase):
+    """Each generator runs in one target of the build tree (VQ_BUILD_TREE). A
+    target that reads another generator's outputs without waiting for its
+    target gets a copy of that generator's rule; a parallel build then runs
+    the generator twice at once, and one run rewrites headers a compile has
+    already read, so the next build recompiles and relinks."""
+
+    def test_every_generator_runs_in_one_target(self):
+        tree = os.environ.get("VQ_BUILD_TREE")
+        self.assertTrue(tree and os.path.isdir(tree), "VQ_BUILD_TREE names no build tree")
+        runs = {}
+        for folder, _, names in os.walk(tree):
+            if "build.make" in names and folder.endswith(".dir"):
+                for script in set(re.findall(r"codegen/(gen_\w+\.py)", read(os.path.join(folder, "build.make")))):
+                    runs.setdefault(script, []).append(os.path.basename(folder)[:-len(".dir")])
+        self.assertGreater(len(runs), 8)
+        self.assertEqual({script: sorted(t) for script, t in runs.items() if len(t) > 1}, {})
+
+
 if __name__ == "__main__":
     unittest.main()
