@@ -63,6 +63,9 @@ void threadEnds() {
         gStates = s->next;
     if (s->next) s->next->previous = s->previous;
     gEndedTransactions += s->openTransactions.load(std::memory_order_relaxed);
+    // A use the thread never gave back stays counted, as a counted one would.
+    if (const tUseCount* use = s->use.load(std::memory_order_relaxed))
+        const_cast<tUseCount*>(use)->count.fetch_add(1);
     ReleaseSRWLockExclusive(&gStatesLock);
     TlsSetValue(gThreadStateSlot, nullptr);
     void* block = s->block;
@@ -111,14 +114,27 @@ int64 openTransactionsOfEveryThread() {
     return open;
 }
 
-// Giving back the use that getTaskMutex counted ends the call context opened
-// for it, before the use is gone.
+int32 contextUsesOf(const tUseCount* count) {
+    AcquireSRWLockShared(&gStatesLock);
+    int32 uses = 0;
+    for (const tThreadState* s = gStates; s; s = s->next)
+        if (s->use.load(std::memory_order_acquire) == count) ++uses;
+    ReleaseSRWLockShared(&gStatesLock);
+    return uses;
+}
+
+int32 tUseCount::load() const { return count.load() + contextUsesOf(this); }
+
+// Giving back a use that the thread's call context holds closes the context
+// (a plain store: a sweep that still sees it open only keeps the record
+// until a later sweep); any other use is taken off the count.
 int32 tUseCount::fetch_sub(int32 n) {
     if (tThreadState* s = existingThreadState()) {
-        if (s->use == this) {
+        if (s->use.load(std::memory_order_relaxed) == this) {
             s->task = nullptr;
             s->record = nullptr;
-            s->use = nullptr;
+            s->use.store(nullptr, std::memory_order_release);
+            if (--n == 0) return count.load(std::memory_order_relaxed) + 1;
         }
     }
     return count.fetch_sub(n);

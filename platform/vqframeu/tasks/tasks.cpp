@@ -663,8 +663,7 @@ tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus
     tSharedStateLock lock(s);
     tTaskRecord* r = requireLiveTask(task, status);
     if (!r) return nullptr;
-    r->wrapper.useCount.count.fetch_add(1);
-    openCallContext(s, task, r);
+    takeUse(s, task, r);
     return &r->wrapper;
 }
 
