@@ -3,8 +3,9 @@
 // value) in several heap layouts (0 to 4 spacer tasks made before each
 // thread's task, so that the tasks' blocks have other neighbours), for a
 // small read and for a small read of an input wired back to an analog output
-// (its level is looked up in the output's task at each read); each set
-// against the scaling of an empty exported function measured in the same run.
+// (its level is looked up in the output's task at each read); each against
+// the scaling of an empty exported function (for the get and the set,
+// measured in the same alternating rounds).
 #include <vector>
 
 #include "benchHarness.h"
@@ -47,7 +48,8 @@ struct alignas(128) tFlip {
 int main() {
     vqsimTapSetCapture(0);
     static char handles[kThreads];
-    const double empty = bench::scaling("empty export", kThreads, [&](int t) { benchEmptyCall(&handles[t]); });
+    auto emptyCall = [&](int t) { benchEmptyCall(&handles[t]); };
+    double empty = 0;
 
     double worstGet = 1e9, worstSet = 1e9;
     for (int spacers = 0; spacers <= 4; ++spacers) {
@@ -57,20 +59,25 @@ int main() {
             tasks.push_back(makeChannelTask());
         }
         std::vector<tFlip> flips(kThreads);
-        char name[96];
-        snprintf(name, sizeof name, "OrvelGetAIMax, a task per thread, %d spacers", spacers);
-        const double get = bench::scaling(name, kThreads, [&](int t) {
-            float64 value = 0;
-            check(OrvelGetAIMax(tasks[t], "", &value));
-        });
-        snprintf(name, sizeof name, "OrvelSetAIMax, a task per thread, %d spacers", spacers);
-        const double set = bench::scaling(name, kThreads, [&](int t) {
-            check(OrvelSetAIMax(tasks[t], "", (flips[t].value ^= 1) ? 4.0 : 4.5));
-        });
+        char getName[96], setName[96];
+        snprintf(getName, sizeof getName, "OrvelGetAIMax, a task per thread, %d spacers", spacers);
+        snprintf(setName, sizeof setName, "OrvelSetAIMax, a task per thread, %d spacers", spacers);
+        // The empty export in the same rounds as the get and the set, so that
+        // each layout's figures come from the same moments of the machine's load.
+        const auto gains = bench::scalingAlternating(
+            kThreads, bench::threadTimer("empty export", emptyCall), bench::threadTimer(getName, [&](int t) {
+                float64 value = 0;
+                check(OrvelGetAIMax(tasks[t], "", &value));
+            }),
+            bench::threadTimer(setName, [&](int t) {
+                check(OrvelSetAIMax(tasks[t], "", (flips[t].value ^= 1) ? 4.0 : 4.5));
+            }));
+        empty = gains[0];
+        const double get = gains[1] / gains[0], set = gains[2] / gains[0];
         printf("  layout %d: get scaling / empty export scaling %.2f, set scaling / empty export scaling %.2f\n",
-               spacers, get / empty, set / empty);
-        worstGet = get / empty < worstGet ? get / empty : worstGet;
-        worstSet = set / empty < worstSet ? set / empty : worstSet;
+               spacers, get, set);
+        worstGet = get < worstGet ? get : worstGet;
+        worstSet = set < worstSet ? set : worstSet;
         for (TaskHandle task : tasks) check(OrvelClearTask(task));
         for (TaskHandle task : spacing) check(OrvelClearTask(task));
     }
