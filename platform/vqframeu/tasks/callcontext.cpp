@@ -123,6 +123,15 @@ int32 contextUsesOf(const tUseCount* count) {
     return uses;
 }
 
+void closeContextsOf(const tUseCount* count) {
+    AcquireSRWLockShared(&gStatesLock);
+    for (tThreadState* s = gStates; s; s = s->next) {
+        const tUseCount* held = count;
+        s->use.compare_exchange_strong(held, nullptr);
+    }
+    ReleaseSRWLockShared(&gStatesLock);
+}
+
 int32 tUseCount::load() const { return count.load() + contextUsesOf(this); }
 
 // Giving back a use that the thread's call context holds closes the context

@@ -63,7 +63,7 @@ inline tThreadState* threadState() {
 // not cleared; NULL otherwise (the caller looks the handle up).
 inline tTaskRecord* contextRecord(const tTask* task) {
     tThreadState* s = existingThreadState();
-    if (!s || !task || s->task != task) return nullptr;
+    if (!s || !task || s->task != task || !s->use.load(std::memory_order_relaxed)) return nullptr;
     tTaskRecord* r = s->record;
     return r->dead.load(std::memory_order_acquire) ? nullptr : r;
 }
@@ -85,6 +85,12 @@ inline void takeUse(tThreadState* s, const tTask* task, tTaskRecord* record) {
 // The uses of count held by call contexts (count's wrapper being swept or
 // asked for its uses).
 int32 contextUsesOf(const tUseCount* count);
+// A use may be given back on another thread than the one whose context holds
+// it: it is then taken off the wrapper's count (which may go below 0), and
+// the context stays open until its thread gives back a use of the wrapper,
+// ends, or the record is freed, which closes every context still open on it
+// (under the whole state lock, before the record goes).
+void closeContextsOf(const tUseCount* count);
 
 // With the whole state lock wanted (gWhole set): waits until no thread with a
 // state holds the shared side.

@@ -193,6 +193,7 @@ bool gKeepAddresses = false;
 void* gKeptRecords = nullptr;
 
 void freeRecord(tTaskRecord* record) {
+    closeContextsOf(&record->wrapper.useCount);
     destroyTaskChannels(*record);
     destroyTaskOperations(*record);
     destroyTaskTimingSettings(*record);
