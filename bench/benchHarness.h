@@ -80,6 +80,12 @@ inline LONG CALLBACK onStep(EXCEPTION_POINTERS* e) {
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
+// The handler, installed once for every kind of body.
+inline bool handlerInstalled() {
+    static PVOID handler = AddVectoredExceptionHandler(1, &onStep);
+    return handler != nullptr;
+}
+
 }  // namespace nStep
 
 // The locked instructions of one call of body (the mean of a few calls, after
@@ -88,12 +94,14 @@ template <class Body>
 double lockedPerCall(Body& body, int calls = 4) {
     body();
     body();
-    static PVOID handler = AddVectoredExceptionHandler(1, &nStep::onStep);
-    if (!handler) return -1;
+    if (!nStep::handlerInstalled()) return -1;
     nStep::gSteps = 0;
     nStep::gLocked = 0;
     nStep::gReachedStop = 0;
     nStep::gOn = 1;
+    // The trap flag only after the stores above: the compiler may otherwise
+    // move them past it, and the first step then ends the stepping.
+    __asm__ __volatile__("" ::: "memory");
     __writeeflags(__readeflags() | 0x100);
     for (int i = 0; i < calls; ++i) body();
     nStep::stop();
