@@ -276,6 +276,11 @@ tRound threadRound(int threads, Body& body) {
     return round;
 }
 
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
 // The rounds of one body at one thread count: calls per second in each
 // round, and the calls and CPU time of all rounds together (thread times
 // are counted in coarse ticks: summed over the rounds they err less).
@@ -288,10 +293,7 @@ struct tRounds {
         calls += r.calls;
         cpuNs += r.cpuNs;
     }
-    double medianPerSecond() {
-        std::sort(perSecond.begin(), perSecond.end());
-        return perSecond[perSecond.size() / 2];
-    }
+    double medianPerSecond() const { return median(perSecond); }
     double perCpuSecond() const { return cpuNs > 0 ? double(calls) * 1e9 / cpuNs : 0.0; }
 };
 
@@ -342,6 +344,27 @@ std::array<double, sizeof...(Timers)> scalingAlternating(int threads, Timers&&..
     (timers.warm(threads), ...);
     for (int r = 0; r < kThreadRounds; ++r) (timers.round(threads), ...);
     return {timers.finish(threads)...};
+}
+
+// How a body scales against another (the empty export) measured in the same
+// alternating rounds: the median over the rounds of the ratio of the two
+// bodies' gains in that round, so that each ratio compares moments of the
+// machine's load a few hundred milliseconds apart; and the same over the
+// calls per CPU-second of all rounds (1 when a body's threads cost each other
+// no more than the other body's, whatever share of the processors they had).
+struct tRelativeScaling {
+    double scaling;
+    double perCpuSecond;
+};
+template <class A, class B>
+tRelativeScaling relativeScaling(const tThreadTimer<A>& body, const tThreadTimer<B>& other) {
+    std::vector<double> ratios;
+    for (size_t r = 0; r < body.one.perSecond.size() && r < other.one.perSecond.size(); ++r)
+        ratios.push_back((body.many.perSecond[r] / body.one.perSecond[r]) /
+                         (other.many.perSecond[r] / other.one.perSecond[r]));
+    const double bodyCpu = body.one.perCpuSecond() > 0 ? body.many.perCpuSecond() / body.one.perCpuSecond() : 0.0;
+    const double otherCpu = other.one.perCpuSecond() > 0 ? other.many.perCpuSecond() / other.one.perCpuSecond() : 0.0;
+    return {median(ratios), otherCpu > 0 ? bodyCpu / otherCpu : 0.0};
 }
 
 // The scaling of one body.

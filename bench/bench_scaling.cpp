@@ -6,6 +6,7 @@
 // (its level is looked up in the output's task at each read); each against
 // the scaling of an empty exported function (for the get and the set,
 // measured in the same alternating rounds).
+#include <algorithm>
 #include <vector>
 
 #include "benchHarness.h"
@@ -51,7 +52,7 @@ int main() {
     auto emptyCall = [&](int t) { benchEmptyCall(&handles[t]); };
     double empty = 0;
 
-    double worstGet = 1e9, worstSet = 1e9;
+    double worstGet = 1e9, worstSet = 1e9, worstGetCpu = 1e9, worstSetCpu = 1e9;
     for (int spacers = 0; spacers <= 4; ++spacers) {
         std::vector<TaskHandle> tasks, spacing;
         for (int t = 0; t < kThreads; ++t) {
@@ -64,20 +65,24 @@ int main() {
         snprintf(setName, sizeof setName, "OrvelSetAIMax, a task per thread, %d spacers", spacers);
         // The empty export in the same rounds as the get and the set, so that
         // each layout's figures come from the same moments of the machine's load.
-        const auto gains = bench::scalingAlternating(
-            kThreads, bench::threadTimer("empty export", emptyCall), bench::threadTimer(getName, [&](int t) {
-                float64 value = 0;
-                check(OrvelGetAIMax(tasks[t], "", &value));
-            }),
-            bench::threadTimer(setName, [&](int t) {
-                check(OrvelSetAIMax(tasks[t], "", (flips[t].value ^= 1) ? 4.0 : 4.5));
-            }));
-        empty = gains[0];
-        const double get = gains[1] / gains[0], set = gains[2] / gains[0];
-        printf("  layout %d: get scaling / empty export scaling %.2f, set scaling / empty export scaling %.2f\n",
-               spacers, get, set);
-        worstGet = get < worstGet ? get : worstGet;
-        worstSet = set < worstSet ? set : worstSet;
+        auto emptyTimer = bench::threadTimer("empty export", emptyCall);
+        auto getTimer = bench::threadTimer(getName, [&](int t) {
+            float64 value = 0;
+            check(OrvelGetAIMax(tasks[t], "", &value));
+        });
+        auto setTimer = bench::threadTimer(setName, [&](int t) {
+            check(OrvelSetAIMax(tasks[t], "", (flips[t].value ^= 1) ? 4.0 : 4.5));
+        });
+        empty = bench::scalingAlternating(kThreads, emptyTimer, getTimer, setTimer)[0];
+        const bench::tRelativeScaling get = bench::relativeScaling(getTimer, emptyTimer);
+        const bench::tRelativeScaling set = bench::relativeScaling(setTimer, emptyTimer);
+        printf("  layout %d: get scaling / empty export scaling %.2f (per CPU-s %.2f), set scaling / empty export "
+               "scaling %.2f (per CPU-s %.2f)\n",
+               spacers, get.scaling, get.perCpuSecond, set.scaling, set.perCpuSecond);
+        worstGet = std::min(worstGet, get.scaling);
+        worstSet = std::min(worstSet, set.scaling);
+        worstGetCpu = std::min(worstGetCpu, get.perCpuSecond);
+        worstSetCpu = std::min(worstSetCpu, set.perCpuSecond);
         for (TaskHandle task : tasks) check(OrvelClearTask(task));
         for (TaskHandle task : spacing) check(OrvelClearTask(task));
     }
@@ -124,6 +129,8 @@ int main() {
     }
     bench::ratio("get scaling / empty export scaling, worst layout", worstGet);
     bench::ratio("set scaling / empty export scaling, worst layout", worstSet);
+    bench::ratio("get scaling / empty export scaling per CPU-second, worst layout", worstGetCpu);
+    bench::ratio("set scaling / empty export scaling per CPU-second, worst layout", worstSetCpu);
     if (started) {
         bench::ratio("small read scaling / empty export scaling", read / empty);
         bench::ratio("loop-back small read scaling / empty export scaling", looped / empty);
