@@ -304,7 +304,7 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
 uInt32 readerChannelCount(const tTaskChannels& channels);
 uInt32 readerLineWidth(const tTaskChannels& channels);
 
-// ---- Channel attributes (attributes.cpp) ----
+// ---- Channel attributes (the files of attributes/) ----
 // The attribute objects of one channel, their owner (with its lock) and the
 // transaction that covers them.
 struct tChannelAttributes;
@@ -347,7 +347,7 @@ nVQATTR200::iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id)
 // coerced value, its state set; 0, kVQFrameErrorAttributeNotSupported when
 // the set has no such attribute, or kVQFrameErrorOutOfMemory.
 int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgument& creator, const tArgValue& value);
-struct tValueSource;  // attributes.cpp
+struct tValueSource;  // attribute_classes.h
 // Changes of attribute values that take effect together, so that a failure
 // leaves every attribute as it was: each add copies the value beside its
 // attribute (0, kVQFrameErrorAttributeNotSupported when the set has no such
