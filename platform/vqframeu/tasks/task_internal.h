@@ -140,9 +140,10 @@ private:
 };
 // Raises the refusal's code by the merge rule with its items; a description
 // that cannot be built raises the allocation failure instead.
-// Adds the names of the devices (measurement devices, and switches when
-// switches is set) as the refusal's valid names.
-tRefusal& withDeviceNames(tRefusal& refusal, bool switches);
+// Adds the names of the devices of the kinds asked (measurement devices,
+// switches or both) as the refusal's valid names.
+enum tDeviceKinds : uInt32 { kMeasurementDevices = 1, kSwitchDevices = 2, kAnyDevices = 3 };
+tRefusal& withDeviceNames(tRefusal& refusal, uInt32 kinds);
 void frameRaiseRefusal(nVQSTATUS100::tStatus2& status, const tRefusal& refusal, const char* file, uInt32 line);
 #define VQFRAME_REFUSE(status, refusal) ::nVQTASKSVC100::frameRaiseRefusal((status), (refusal), __FILE__, __LINE__)
 
