@@ -3,6 +3,7 @@
 #pragma once
 #include "vqframe.h"
 #include "vqframe_attr.h"
+#include "vqframe_property_store.h"
 #include "vqframe_write.h"
 
 #include <windows.h>
@@ -297,6 +298,13 @@ struct tTaskRecord {
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };
+
+// The uInt64 field of the record that holds a task row (kTaskRecordFields), or NULL.
+inline uInt64* recordField(tTaskRecord& r, tTaskRecordField field) {
+    if (field == kRecordInputBufferSize) return &r.inputBufferSize;
+    if (field == kRecordOutputBufferSize) return &r.outputBufferSize;
+    return nullptr;
+}
 
 // The one lock over every task record, the registry and the saved store.
 class tStateLock {
