@@ -61,13 +61,15 @@ void namesOfKinds(const tDeviceFacts& device, uInt32 kinds, std::vector<std::wst
 // A refusal with code (-200480, -200474) of a name that names nothing: the
 // name given (when not empty) and, as the valid names, the names of the kinds
 // that the device its device part names has, or every device's when that
-// part names no device. An allocation failure gives the refusal -50352.
-tRefusal unknownName(int32 code, const wchar_t* given, size_t n, uInt32 kinds);
-inline tRefusal unknownName(int32 code, const nVQSTRING100::tCaseInsensitiveBasicString& given, uInt32 kinds) {
-    return unknownName(code, given.c_str(), given.size(), kinds);
+// part names no device; device `on`'s alone where the name must be one of
+// that device. An allocation failure gives the refusal -50352.
+tRefusal unknownName(int32 code, const wchar_t* given, size_t n, uInt32 kinds, const tDeviceFacts* on = nullptr);
+inline tRefusal unknownName(int32 code, const nVQSTRING100::tCaseInsensitiveBasicString& given, uInt32 kinds,
+                            const tDeviceFacts* on = nullptr) {
+    return unknownName(code, given.c_str(), given.size(), kinds, on);
 }
-inline tRefusal unknownName(int32 code, const std::wstring& given, uInt32 kinds) {
-    return unknownName(code, given.c_str(), given.size(), kinds);
+inline tRefusal unknownName(int32 code, const std::wstring& given, uInt32 kinds, const tDeviceFacts* on = nullptr) {
+    return unknownName(code, given.c_str(), given.size(), kinds, on);
 }
 inline tRefusal unknownTerminal(const nVQSTRING100::tCaseInsensitiveBasicString& given) {
     return unknownName(kVQFrameErrorUnknownTerminal, given, kNamesTerminals);
