@@ -42,7 +42,7 @@ struct alignas(128) tThreadHeap {
     std::atomic<int64> live{0};  // blocks it made minus blocks it freed (below 0 when it frees others')
     void* freeBlocks[kClasses] = {};  // each free block holds the next in its first bytes
     uInt32 freeCount[kClasses] = {};
-    void* block = nullptr;  // the system heap block this state was placed in
+    void* block = nullptr;  // the system heap block it was placed in
     tThreadHeap* next = nullptr;
     tThreadHeap* previous = nullptr;
 };
@@ -68,8 +68,7 @@ struct alignas(128) tOtherCounts {
 };
 tOtherCounts gOther;
 
-SRWLOCK gHeapsLock = SRWLOCK_INIT;
-tThreadHeap* gHeaps = nullptr;  // every live thread's cache
+nVQThreadSlot::tThreadBlocks<tThreadHeap> gHeaps;  // every live thread's cache
 
 // The watch over freed blocks: its pattern (CRT memory, not counted as live)
 // and the blocks that held it. One atomic flag keeps the free path cheap.
@@ -85,24 +84,7 @@ void* gFailedFrames[16];
 volatile int32 gFailedFrameCount = 0;
 
 tThreadHeap* makeThreadHeap() {
-    if (gShared.slot == TLS_OUT_OF_INDEXES) return nullptr;
-    // The system heap: a thread's cache is no allocation of any call.
-    const size_t line = alignof(tThreadHeap);
-    void* block = HeapAlloc(GetProcessHeap(), 0, sizeof(tThreadHeap) + line);
-    if (!block) return nullptr;
-    void* memory = reinterpret_cast<void*>((uintptr_t(block) + line - 1) & ~uintptr_t(line - 1));
-    tThreadHeap* h = new (memory) tThreadHeap();
-    h->block = block;
-    if (!TlsSetValue(gShared.slot, h)) {
-        HeapFree(GetProcessHeap(), 0, block);
-        return nullptr;
-    }
-    AcquireSRWLockExclusive(&gHeapsLock);
-    h->next = gHeaps;
-    if (gHeaps) gHeaps->previous = h;
-    gHeaps = h;
-    ReleaseSRWLockExclusive(&gHeapsLock);
-    return h;
+    return gShared.slot == TLS_OUT_OF_INDEXES ? nullptr : gHeaps.make(gShared.slot);
 }
 
 // The calling thread's cache, made at its first allocation; NULL when it has
@@ -174,38 +156,34 @@ void threadEnds() {
     tThreadHeap* h = static_cast<tThreadHeap*>(nVQThreadSlot::value(gShared.slot));
     TlsSetValue(gShared.slot, kEnded);
     if (!h || h == kEnded) return;
-    AcquireSRWLockExclusive(&gHeapsLock);
-    if (h->previous)
-        h->previous->next = h->next;
-    else
-        gHeaps = h->next;
-    if (h->next) h->next->previous = h->previous;
+    AcquireSRWLockExclusive(&gHeaps.lock);
+    gHeaps.unlinkLocked(h);
     gOther.made.fetch_add(h->made.load(std::memory_order_relaxed));
     gOther.live.fetch_add(h->live.load(std::memory_order_relaxed));
-    ReleaseSRWLockExclusive(&gHeapsLock);
+    ReleaseSRWLockExclusive(&gHeaps.lock);
     freeCachedBlocks(h);
-    HeapFree(GetProcessHeap(), 0, h->block);
+    gHeaps.destroy(h);
 }
 
 // The library is unloaded: every thread's cache and the slot are given back.
 void platformUnloads() {
-    AcquireSRWLockExclusive(&gHeapsLock);
-    while (tThreadHeap* h = gHeaps) {
-        gHeaps = h->next;
+    AcquireSRWLockExclusive(&gHeaps.lock);
+    while (tThreadHeap* h = gHeaps.first) {
+        gHeaps.first = h->next;
         freeCachedBlocks(h);
-        HeapFree(GetProcessHeap(), 0, h->block);
+        gHeaps.destroy(h);
     }
-    ReleaseSRWLockExclusive(&gHeapsLock);
+    ReleaseSRWLockExclusive(&gHeaps.lock);
     if (gShared.slot != TLS_OUT_OF_INDEXES) TlsFree(gShared.slot);
     gShared.slot = TLS_OUT_OF_INDEXES;
 }
 
 // One count over every thread, live and ended.
 int64 sumOfEveryThread(std::atomic<int64> tThreadHeap::*own, const std::atomic<int64>& shared) {
-    AcquireSRWLockShared(&gHeapsLock);
+    AcquireSRWLockShared(&gHeaps.lock);
     int64 total = shared.load();
-    for (const tThreadHeap* h = gHeaps; h; h = h->next) total += (h->*own).load(std::memory_order_relaxed);
-    ReleaseSRWLockShared(&gHeapsLock);
+    for (const tThreadHeap* h = gHeaps.first; h; h = h->next) total += (h->*own).load(std::memory_order_relaxed);
+    ReleaseSRWLockShared(&gHeaps.lock);
     return total;
 }
 
