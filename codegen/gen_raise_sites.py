@@ -111,7 +111,8 @@ def read_sites(path, status_codes, root):
     for row in read_table(path, SCHEMA, PROGRAM):
         site = Site(row, codes, root)
         if site.name in names:
-            raise TableError(f"{PROGRAM}: {site.where} ({site.name}): the site appears twice (first at line {names[site.name]})")
+            raise TableError(f"{PROGRAM}: {site.where} ({site.name}): the site appears twice "
+                             f"(first at line {names[site.name]})")
         names[site.name] = row.line
         if not site.rule:
             place = (site.file, site.line)

@@ -143,7 +143,8 @@ NAMED_LINE = re.compile(r"\bk[Ll]ine\w*\s*=")
 # The members that hold lines given elsewhere: the C status record's field, an
 # accessor's lines (property rows), a creator's refresh lines (creator rows).
 LINE_MEMBERS = {("source/frame/cstatusrecord.h", "line"), ("source/accessors/accessorValueKinds.h", "line"),
-                ("source/accessors/accessorValueKinds.h", "outOfRangeLine"), ("source/exports/ccreatechannel.h", "refreshLines")}
+                ("source/accessors/accessorValueKinds.h", "outOfRangeLine"),
+                ("source/exports/ccreatechannel.h", "refreshLines")}
 LINE_FORM = r"(?:__LINE__|line|.+(?:\.|->)(?:line|outOfRangeLine|rangeLine\(\)|refreshLines\[[01]\]|getLine\(\)))"
 # A line, or (where status and C record are bridged) the line of what one
 # holds, else 0: no source at all.

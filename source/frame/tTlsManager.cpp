@@ -226,7 +226,8 @@ tStringRecord* tTlsManager::getStringRecord(int slot, tStatus2& status, const tR
     return record;
 }
 
-tStringRecord* tTlsManager::getSyncConnectionsString(tStatus2& status) { return getStringRecord(1, status, nRaiseSite::kTlsStoreSyncConnections, nRaiseSite::kTlsAllocateSyncConnections);
+tStringRecord* tTlsManager::getSyncConnectionsString(tStatus2& status) {
+    return getStringRecord(1, status, nRaiseSite::kTlsStoreSyncConnections, nRaiseSite::kTlsAllocateSyncConnections);
 }
 
 tStringRecord* tTlsManager::getDisconnectedPortsString(tStatus2& status) {
