@@ -4,6 +4,7 @@ signatures, its address, its value kind, its family and the stand-in
 catalogue that holds it). The emitters of gen_properties.py only read the
 resolved rows. codegen/properties/README.md describes the columns."""
 import os
+import re
 
 from genutil import Column, Schema, TableError, TableRow, read_enums, read_table
 
@@ -27,6 +28,7 @@ PROPERTY_SCHEMA = Schema("property", [
     Column("preset", "-"),         # what a scalar get stores first: - the type's preset, none, 0
     Column("nullBuffer", "-"),     # a string get's NULL buffer: - a size query, refuse (-200604)
     Column("enum", "-"),           # enumeration of an int32 row (codegen/channels/enums.tsv)
+    Column("integer", "-"),        # an int32 row that is no enumeration: plain:<what> or mask:<what its bits are>
     Column("unit", "-"),           # the unit of a float64 value or array (UNITS), for its comment
     Column("line", "-"),           # the get's raise lines: - its own line, N, or N,M (-200604, -50175)
     Column("setLine", "-"),        # a single-terminal set's -200098 line: - its own line, or N
@@ -43,6 +45,8 @@ TIME = "OrvelAbsoluteTime"
 # A hand-written accessor (source/exports/chandwrittenattributes.cpp): its row gives the declaration,
 # the dispatch record and what the stand-in holds, but no body.
 HAND_WRITTEN = "handWritten"
+# What an int32 row that is no enumeration holds: a plain number, or bits.
+INTEGER_KINDS = {"plain": "plain integer: ", "mask": "bit mask of "}
 C_SCALAR = {"f64": "float64", "i32": "int32", "b32": "bool32", "u32": "uInt32", "u64": "uInt64"}
 # Array types: C element type and element kind of source/accessors/propertyAccessors.h.
 ARRAY = {"f64a": ("float64", "tF64Array"), "i32a": ("int32", "tI32Array"), "u32a": ("uInt32", "tU32Array"),
@@ -229,6 +233,7 @@ class Property:
         self.lines = self.fixed_lines(row["line"])
         self.set_line = self.fixed_set_line(row["setLine"])
         self.resolve_value(row, enums)
+        self.resolve_integer(row, enums)
         self.unit = None if row["unit"] == "-" else UNITS.get(row["unit"])
         if row["unit"] != "-" and (self.unit is None or self.type not in ("f64", "f64a")):
             fail(self.where, f"unit {row['unit']!r}: a float64 row's unit, one of {', '.join(UNITS)}")
@@ -273,14 +278,37 @@ class Property:
         self.members = {}
         default = row["sim_default"]
         if self.enum:
-            if self.type != "i32" or self.enum not in enums:
+            if self.type not in ("i32", "i32a") or self.enum not in enums:
                 fail(self.where, f"unknown enumeration {self.enum}")
             self.members = dict(enums[self.enum])
+            if self.type == "i32a":
+                # An array's elements are numbers, each a member's value.
+                values = set(self.members.values())
+                for element in ([] if default == "-" else default.split()):
+                    if not element.lstrip("-").isdigit() or int(element) not in values:
+                        fail(self.where, f"{element} is the value of no member of {self.enum}")
+                self.default_number = "0.0"
+                return
             if default not in self.members:
                 fail(self.where, f"{default} is no member of {self.enum}")
             self.default_number = str(self.members[default])
         else:
             self.default_number = "0.0" if default == "-" else default
+
+    def resolve_integer(self, row, enums):
+        """What an int32 row that is no enumeration holds: a plain number or a bit mask, in words."""
+        self.integer = None
+        if row["integer"] == "-":
+            return
+        kind, _, words = row["integer"].partition(":")
+        if kind not in INTEGER_KINDS or not words.strip():
+            fail(self.where, f"integer {row['integer']!r}: plain:<what it is> or mask:<what its bits are>")
+        if self.type != "i32" or self.enum:
+            fail(self.where, "only an int32 row without an enumeration is a plain integer or a bit mask")
+        for name in re.findall(r"Orvel_Val_(\w+)", words):
+            if not any(name == m for values in enums.values() for m, _ in values):
+                fail(self.where, f"Orvel_Val_{name} is no member of any enumeration")
+        self.integer = (kind, words.strip())
 
     def check_value_columns(self):
         if self.preset == "none" and self.type != "i32":

@@ -340,11 +340,48 @@ class DeclarationComments(unittest.TestCase):
                 Generated({"t.tsv": table(self.H, row, group="Timing")})
             self.assertIn(message, str(raised.exception))
 
+    def test_an_int32_that_is_no_enumeration_says_what_it_is(self):
+        h = self.H + ["integer"]
+        out = Generated({"t.tsv": table(
+            h, ["Offset", "1", "i32", "task", "timing", "GSR", "-", "-", "-", "-", "*", "plain:signed offset in samples"],
+            ["Couplings", "2", "i32", "task", "timing", "G", "-", "-", "-", "-", "*",
+             "mask:couplings: 1 Orvel_Val_AC, 2 Orvel_Val_DC"],
+            ["Modes", "3", "i32a", "task", "timing", "G", "tAcquisitionType", "-", "-", "-", "*", "-"], group="Timing")})
+        public = out.read("public", "vqcbind_properties.h")
+        self.assertEqual(self.comment_of(public, "Offset"), "int32, plain integer: signed offset in samples.")
+        self.assertEqual(self.comment_of(public, "Couplings"),
+                         "int32, bit mask of couplings: 1 Orvel_Val_AC, 2 Orvel_Val_DC; read-only.")
+        self.assertEqual(self.comment_of(public, "Modes"),
+                         "int32 array, each one of Orvel_Val_FiniteSamps, Orvel_Val_ContSamps, "
+                         "Orvel_Val_HWTimedSinglePoint; read-only. " + gen_properties.ARRAY_GET)
+
+    def test_what_an_int32_is_fits_its_row(self):
+        h = self.H + ["integer"]
+        cases = (
+            (["N", "1", "f64", "task", "timing", "G", "-", "-", "-", "-", "*", "plain:a number"], "only an int32 row"),
+            (["N", "1", "i32", "task", "timing", "G", "tEdge", "-", "-", "Rising", "*", "plain:a number"],
+             "only an int32 row without an enumeration"),
+            (["N", "1", "i32", "task", "timing", "G", "-", "-", "-", "-", "*", "count:of things"], "plain:<what it is>"),
+            (["N", "1", "i32", "task", "timing", "G", "-", "-", "-", "-", "*", "mask:"], "plain:<what it is>"),
+            (["N", "1", "i32", "task", "timing", "G", "-", "-", "-", "-", "*", "mask:1 Orvel_Val_Nonsense"],
+             "Orvel_Val_Nonsense is no member"),
+            (["N", "1", "i32a", "name:device", "capability", "G", "tEdge", "-", "-", "12109 4321", "Dev1", "-"],
+             "4321 is the value of no member of tEdge"),
+        )
+        for row, message in cases:
+            with self.subTest(message=message), self.assertRaises(SystemExit) as raised:
+                Generated({"t.tsv": table(h, row, group="Timing")})
+            self.assertIn(message, str(raised.exception))
+
     def test_every_row_of_the_real_tables_has_its_comment(self):
         public = Generated(tables=TABLES).read("public", "vqcbind_properties.h")
         rows = propertymodel.read_model(ENUMS, TABLES)
         for r in rows:
             self.assertIn(f"/* {r.name}: ", public)
+        # An int32 value is never only "int32": its comment names its constants or says what number it is.
+        for r in (r for r in rows if r.type == "i32"):
+            with self.subTest(row=r.name):
+                self.assertRegex(self.comment_of(public, r.name), r"^int32, (one of Orvel_Val_|plain integer: |bit mask of )")
 
 
 if __name__ == "__main__":

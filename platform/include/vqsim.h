@@ -360,7 +360,10 @@ VQFRAME_API int32 vqsimNetworkDeviceReservation(const char* name);
 VQFRAME_API int32 vqsimNetworkDeviceReserveElsewhere(const char* name);
 VQFRAME_API void vqsimNetworkDevicesClear(void);
 /* The level an output drove at the device's last reset ("Dev1/port0/line0":
-   a tLevel member; "Dev1/ao0": the analog level); 0 or a framework code. */
+   a tLevel member; "Dev1/ao0": the analog level); 0 or a framework code:
+   -200480 for a name that no reset drove (before the first reset, every
+   name). Like every test-control call it returns its code alone, with no
+   report to list names in. */
 VQFRAME_API int32 vqsimDeviceOutputLevel(const char* physicalChannel, float64* level);
 VQFRAME_API void vqsimPowerUpStatesClear(void);
 /* Chassis Chassis1 to Chassis3 with ports Sync0 to Sync3: lays (laid 1) or

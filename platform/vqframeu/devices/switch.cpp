@@ -306,13 +306,13 @@ std::wstring joined(const tDeviceFacts* d, const wchar_t* word, uInt32 count, uI
 }  // namespace
 
 // ---- The model's answers ----
-int32 parseSwitchConnections(const nVQSTRING100::tCaseInsensitiveBasicString& list,
-                             std::vector<tSwitchConnection>& out) {
+tRefusal parseSwitchConnections(const nVQSTRING100::tCaseInsensitiveBasicString& list,
+                                std::vector<tSwitchConnection>& out) {
     tSwitchLock lock;
     try {
-        return parseConnectionsLocked(list, out).code();
+        return parseConnectionsLocked(list, out);
     } catch (...) {
-        return kVQFrameErrorOutOfMemory;
+        return tRefusal(kVQFrameErrorOutOfMemory);
     }
 }
 
