@@ -243,7 +243,7 @@ class RaiseSites(unittest.TestCase):
                     taker[1].update(counts)
                 elif (path, m.group(1)) not in LINE_MEMBERS:
                     named.append(f"{path}:{line_of(text, m.start())} {m.group(1)}")
-        self.assertEqual(named, [], "lines held by the library itself")
+        self.assertEqual(sorted(set(named)), [], "lines held by the library itself")
         several = {name: sorted(i) for name, (i, _) in takers.items() if len(i) > 1}
         self.assertEqual(several, {}, "a function that takes its line at more than one position")
         found = {name: (next(iter(i)), counts) for name, (i, counts) in takers.items()}

@@ -179,14 +179,69 @@ TEST_F(RaiseSites, ExportsRaiseTheirRowsSites) {
         {"DefaultTimingNullValue", 116,
          byExport([&] { return OrvelInternalGetTimingAttributeDefaultF64(task, 0x1344, nullptr); })},
         {"NoReader", 32, byExport([&] { return OrvelGetReadNumChans(empty, &u32); })},
-        {"UnknownTaskAttributeInGet", 2564, byExport([&] { return OrvelGetTaskAttribute(task, 0, &i32); })},
-        {"UnknownChanAttributeInGet", 1412, byExport([&] { return OrvelGetChanAttribute(task, "", 0, &i32); })},
-        {"UnknownDeviceAttributeInGet", 1640, byExport([&] { return OrvelGetDeviceAttribute("Dev1", 0, &i32); })},
-        {"UnknownWriteAttributeInGet", 3220, byExport([&] { return OrvelGetWriteAttribute(task, -1, &i32); })},
+        {"SetResponseMode", 738, byExport([&] { return OrvelSetSampClkTimingResponseMode(task, 0); })},
+        {"EnumerationReadChannelIndex", 127,
+         byExport([&] { return OrvelGetNthTaskReadChannel(task, 0, text, sizeof text); })},
+        {"EnumerationReadChannelsNoReader", 120,
+         byExport([&] { return OrvelGetNthTaskReadChannel(empty, 1, text, sizeof text); })},
+        {"NullCreateFromINIArgument", 276, byExport([] {
+             TaskHandle made = nullptr;
+             return OrvelCreateTaskFromINI(nullptr, L"t", &made);
+         })},
+        {"DOExpirStatesCount", 924, byExport([&] {
+             const int32 states[1] = {Orvel_Val_High};
+             return OrvelCfgWatchdogDOExpirStates(task, "Dev1/port0/line0:1", states, 1);
+         })},
+        {"PullUpPullDownGetNullState", 288,
+         byExport([&] { return OrvelGetDigitalPullUpPullDownStates("Dev1", "Dev1/port0/line0", nullptr, noName); })},
+        {"AnalogGetNullState", 667,
+         byExport([&] { return OrvelGetAnalogPowerUpStates("Dev1", "Dev1/ao0", nullptr, 0, noName); })},
+        {"SetAnalogWithOutputTypeNull", 370,
+         byExport([] { return OrvelSetAnalogPowerUpStatesWithOutputType("Dev1/ao0", nullptr, nullptr, 1); })},
+        {"GetAnalogWithOutputTypeNull", 562,
+         byExport([&] { return OrvelGetAnalogPowerUpStatesWithOutputType("Dev1/ao0", nullptr, nullptr, &u32); })},
+        {"Superseded", 52, byExport([] { return OrvelAdjustPobuOffsetCal(0); }),
+         [] { return supersededLine("OrvelAdjustPobuOffsetCal"); }},
         {"Superseded", 47, byExport([] { return OrvelAdjustPobuGainCal(0); }),
          [] { return supersededLine("OrvelAdjustPobuGainCal"); }},
         {"AccessorNullOutput", 13522, byExport([&] { return OrvelGetAIIsTEDS(task, "", nullptr); }),
          [] { return propertyGetLine("OrvelGetAIIsTEDS"); }},
+    });
+}
+
+// Each group's get of an identifier without a row.
+TEST_F(RaiseSites, EachGenericGetRaisesItsGroupsSite) {
+    int32 v = 0;
+    expectRows({
+        {"UnknownBufferAttributeInGet", 243, byExport([&] { return OrvelGetBufferAttribute(task, 0, &v); })},
+        {"UnknownCalInfoAttributeInGet", 298, byExport([&] { return OrvelGetCalInfoAttribute("Dev1", 0, &v); })},
+        {"UnknownChanAttributeInGet", 1412, byExport([&] { return OrvelGetChanAttribute(task, "", 0, &v); })},
+        {"UnknownDeviceAttributeInGet", 1640, byExport([&] { return OrvelGetDeviceAttribute("Dev1", 0, &v); })},
+        {"UnknownExportedSignalAttributeInGet", 1780,
+         byExport([&] { return OrvelGetExportedSignalAttribute(task, 0, &v); })},
+        {"UnknownPersistedChanAttributeInGet", 1826,
+         byExport([&] { return OrvelGetPersistedChanAttribute("c", 0, &v); })},
+        {"UnknownPersistedScaleAttributeInGet", 1872,
+         byExport([&] { return OrvelGetPersistedScaleAttribute("s", 0, &v); })},
+        {"UnknownPersistedTaskAttributeInGet", 1918,
+         byExport([&] { return OrvelGetPersistedTaskAttribute("t", 0, &v); })},
+        {"UnknownPhysicalChanAttributeInGet", 2034,
+         byExport([&] { return OrvelGetPhysicalChanAttribute("Dev1/ai0", 0, &v); })},
+        {"UnknownReadAttributeInGet", 2166, byExport([&] { return OrvelGetReadAttribute(task, 0, &v); })},
+        {"UnknownRealTimeAttributeInGet", 2216, byExport([&] { return OrvelGetRealTimeAttribute(task, 0, &v); })},
+        {"UnknownScaleAttributeInGet", 2284, byExport([&] { return OrvelGetScaleAttribute("s", 0, &v); })},
+        {"UnknownSwitchChanAttributeInGet", 2354,
+         byExport([&] { return OrvelGetSwitchChanAttribute("Switch1/ch0", 0, &v); })},
+        {"UnknownSwitchDeviceAttributeInGet", 2415,
+         byExport([&] { return OrvelGetSwitchDeviceAttribute("Switch1", 0, &v); })},
+        {"UnknownSwitchScanAttributeInGet", 2461, byExport([&] { return OrvelGetSwitchScanAttribute(task, 0, &v); })},
+        {"UnknownSystemInfoAttributeInGet", 2512, byExport([&] { return OrvelGetSystemInfoAttribute(0, &v); })},
+        {"UnknownTaskAttributeInGet", 2564, byExport([&] { return OrvelGetTaskAttribute(task, 0, &v); })},
+        {"UnknownTimingAttributeInGet", 2726, byExport([&] { return OrvelGetTimingAttribute(task, 0, &v); })},
+        {"UnknownTrigAttributeInGet", 3066, byExport([&] { return OrvelGetTrigAttribute(task, 0, &v); })},
+        {"UnknownWatchdogAttributeInGet", 3126,
+         byExport([&] { return OrvelGetWatchdogAttribute(task, "Dev1/port0/line0", 0, &v); })},
+        {"UnknownWriteAttributeInGet", 3220, byExport([&] { return OrvelGetWriteAttribute(task, -1, &v); })},
     });
 }
 
