@@ -245,6 +245,64 @@ TEST_F(RaiseSites, EachGenericGetRaisesItsGroupsSite) {
     });
 }
 
+// The power-up states' refusals of a later group, and of a channel type.
+TEST_F(RaiseSites, PowerUpStatesRaiseTheirRowsSites) {
+    int32 state = 0;
+    float64 level = 0;
+    const char* noName = nullptr;
+    float64* noLevel = nullptr;
+    int32* noState = nullptr;
+    expectRows({
+        {"PullUpPullDownGetNullLaterState", 308, byExport([&] {
+             return OrvelGetDigitalPullUpPullDownStates("Dev1", "Dev1/port0/line0", &state, "Dev1/port0/line1",
+                                                        noState, noName);
+         })},
+        {"AnalogGetNullLaterState", 699, byExport([&] {
+             return OrvelGetAnalogPowerUpStates("Dev1", "Dev1/ao0", &level, 0, "Dev1/ao1", noLevel, 0, noName);
+         })},
+        {"AnalogGetChannelType", 687,
+         byExport([&] { return OrvelGetAnalogPowerUpStates("Dev1", "Dev1/ao0", &level, 7, noName); })},
+        {"AnalogGetLaterChannelType", 721, byExport([&] {
+             return OrvelGetAnalogPowerUpStates("Dev1", "Dev1/ao0", &level, 0, "Dev1/ao1", &level, 7, noName);
+         })},
+        {"AnalogSetChannelType", 464,
+         byExport([&] { return OrvelSetAnalogPowerUpStates("Dev1", "Dev1/ao0", 0.0, 7, noName); })},
+        {"AnalogSetLaterChannelType", 494, byExport([&] {
+             return OrvelSetAnalogPowerUpStates("Dev1", "Dev1/ao0", 0.0, 0, "Dev1/ao1", 0.0, 7, noName);
+         })},
+    });
+}
+
+// The defaults two channels disagree on, by the names given, and the range
+// requests that reach no single range.
+TEST_F(RaiseSites, IntrospectionRaisesItsRowsSites) {
+    constexpr uInt32 kProbe = 0x7F01;  // an attribute that test control adds to both channels
+    ASSERT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai1", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                       nullptr),
+              0);
+    for (int32 channel : {0, 1}) {
+        vqsimChannelAttributeRemove(task, channel, kProbe);
+        ASSERT_EQ(vqsimAttributeAdd(task, channel, kProbe, VQSIM_ATTR_F64), 0);
+        ASSERT_EQ(vqsimAttributeSetDefault(task, channel, kProbe, 5.0 + channel, nullptr), 0);
+    }
+    ASSERT_EQ(vqsimAttributeSetRange(task, 0, kProbe, 1, -10.0, 10.0, nullptr), 0);
+    float64 value = 0;
+    char text[8] = "";
+    expectRows({
+        {"DefaultChannelDifferNoName", 363,
+         byExport([&] { return OrvelInternalGetChanAttributeDefaultF64(task, "", kProbe, &value); })},
+        {"DefaultChannelDifferOneName", 369,
+         byExport([&] { return OrvelInternalGetChanAttributeDefaultF64(task, "Dev1/ai0:1", kProbe, &value); })},
+        {"DefaultChannelDifferSeveralNames", 375,
+         byExport([&] { return OrvelInternalGetChanAttributeDefaultF64(task, "Dev1/ai0, Dev1/ai1", kProbe, &value); })},
+        {"RangeChannelSeveralObjects", 430, byExport([&] {
+             return OrvelInternalGetChanAttributeRangeF64(task, "Dev1/ai0:1", kProbe, text, sizeof text);
+         })},
+        {"RangeChannelNoRange", 419,
+         byExport([&] { return OrvelInternalGetChanAttributeRangeF64(task, "Dev1/ai1", kProbe, text, sizeof text); })},
+    });
+}
+
 TEST_F(RaiseSites, HelpersRaiseTheirRowsSites) {
     const tWideStringList noChannels;
     expectRows({
