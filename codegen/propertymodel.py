@@ -37,6 +37,8 @@ PROPERTY_SCHEMA = Schema("property", [
     Column("sim_carriers", "-"),   # what carries the attribute in the stand-in
     Column("sim_arg", "-"),        # the creation argument(s) that set it in the stand-in, ","-separated
     Column("sim_held", "-"),       # what the stand-in holds a uInt32 row as: - the row's type, u64
+    Column("sim_condition", "-"),  # a task's list of a condition: the b32 row that flags it, or unflagged
+    Column("sim_record", "-"),     # what of the task record answers a task row (RECORD_FIELDS)
 ])
 
 TYPES = ("f64", "i32", "b32", "u32", "u64", "str", "strlist", "f64a", "i32a", "u32a", "u8a", "time")
@@ -191,6 +193,16 @@ PLACEMENTS = ("*", "trigger")  # where the stand-in's configuration functions se
 # analog-input (counter-input) channels whose measurement (the creation function's
 # name between MAPICreate and Chan) holds the word.
 CHANNEL_KINDS = ("ai", "ao", "di", "do", "ci", "co")
+# A list of a condition: where its entries are held, by the list's reach (the
+# task's raised conditions, or every device's task-level set), and the word
+# of a list that no flag row reports.
+CONDITION_HOLDERS = {"framework": ("TASK", "the task"), "device": ("DEVICE", "every device of the task")}
+UNFLAGGED = "unflagged"
+# What of the task record answers a task row of the framework, and the types
+# of the rows it answers; the uInt64 fields are also saved with the task.
+RECORD_FIELDS = {"inputBufferSize": ("u32", "u64"), "outputBufferSize": ("u32", "u64"), "channelCount": ("u32",),
+                 "deviceCount": ("u32",), "done": ("b32",), "channelNames": ("strlist",), "deviceNames": ("strlist",)}
+RECORD_U64_FIELDS = ("inputBufferSize", "outputBufferSize")
 MEASUREMENT_KINDS = ("ai", "ci")
 
 
@@ -241,6 +253,9 @@ class Property:
         self.sim_carriers = None if row["sim_carriers"] == "-" else row["sim_carriers"]
         self.sim_arg = None if row["sim_arg"] == "-" else row["sim_arg"]
         self.sim_held = self.choice("sim_held", ("-", "u64") + tuple(HAND_HELD))
+        self.sim_record = self.choice("sim_record", ("-",) + tuple(RECORD_FIELDS))
+        self.sim_condition = row["sim_condition"]
+        self.condition_flag = None  # the flag row of a condition's list (check)
         self.family = self.resolve_family()
         self.check_value_columns()
         self.catalogue = self.resolve_catalogue()
@@ -332,6 +347,13 @@ class Property:
         if self.sim_held == "u64" and (self.reach not in ("channel", "reader", "writer") or self.retry != "u64"):
             fail(self.where, "the stand-in holds a uInt32 channel or stream row with the uInt64 retry as uInt64, "
                              "no other")
+        if self.sim_record != "-" and (self.address != "task" or self.reach != "framework"
+                                       or self.type not in RECORD_FIELDS[self.sim_record]):
+            fail(self.where, f"the task record's {self.sim_record} answers a task framework row of "
+                             f"{' or '.join(RECORD_FIELDS[self.sim_record])}")
+        if self.sim_condition != "-" and (self.type != "strlist" or self.address != "task"
+                                          or self.reach not in CONDITION_HOLDERS or self.sim_record != "-"):
+            fail(self.where, f"a condition's list is a task string list of {' or '.join(CONDITION_HOLDERS)} reach")
         if self.reach == "channel" and self.sim_carriers != "*":
             for kind in (self.sim_carriers or "").split(","):
                 io, _, word = kind.partition(":")
@@ -549,8 +571,9 @@ class Property:
 def check(rows):
     """Checks across rows: names unique; an identifier unique within its
     generic group and within each stand-in catalogue, with one type wherever
-    it appears."""
-    names, types, in_group, in_catalogue = {}, {}, {}, {}
+    it appears; the relations between rows (a condition's list and its flag,
+    what of the task record answers a row) name rows that can hold them."""
+    names, types, in_group, in_catalogue, records, flags = {}, {}, {}, {}, {}, {}
     for r in rows:
         if r.name in names:
             fail(r.where, f"{r.name} appears twice (also {names[r.name].where})")
@@ -566,6 +589,23 @@ def check(rows):
             if other is not r:
                 fail(r.where, f"identifier 0x{r.hex()} appears twice in the stand-in's {r.catalogue} attributes "
                               f"({other.name}, {r.name})")
+        if r.sim_record != "-":
+            other = records.setdefault(r.sim_record, r)
+            if other is not r:
+                fail(r.where, f"the task record's {r.sim_record} answers {other.name} already")
+    for r in rows:
+        if r.sim_condition in ("-", UNFLAGGED):
+            continue
+        flag = names.get(r.sim_condition)
+        if flag is None:
+            fail(r.where, f"sim_condition names no row {r.sim_condition} (the b32 row that flags the list, "
+                          f"or {UNFLAGGED})")
+        if flag.type != "b32" or flag.address != "task" or flag.reach != r.reach or flag.sim_record != "-":
+            fail(r.where, f"the flag {flag.name} of a condition's list is a task b32 row of its reach, {r.reach}")
+        other = flags.setdefault(flag.name, r)
+        if other is not r:
+            fail(r.where, f"the flag {flag.name} flags {other.name} already")
+        r.condition_flag = flag
 
 
 def expand_inputs(rows):

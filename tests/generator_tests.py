@@ -270,6 +270,70 @@ class HandWrittenExports(unittest.TestCase):
             self.assertIn(message, str(raised.exception))
 
 
+class Relations(unittest.TestCase):
+    """Relations between rows are columns: a condition's list names the flag
+    row it raises (sim_condition), a task row what of the task record answers
+    it (sim_record); the model refuses a relation to a row that cannot hold it,
+    and the stand-in's tables and descriptors come from the columns."""
+    H = ["name", "id", "type", "address", "reach", "ops", "sim_condition", "sim_record"]
+    FLAG = ["OverExist", "10", "b32", "task", "framework", "G", "-", "-"]
+    LIST = ["Over", "11", "strlist", "task", "framework", "G", "OverExist", "-"]
+
+    def generated(self, *rows):
+        return Generated({"t.tsv": table(self.H, *rows, group="Read")})
+
+    def test_conditions_and_record_fields_reach_the_stand_in(self):
+        out = self.generated(self.FLAG, self.LIST,
+                             ["DevExist", "20", "b32", "task", "device", "G", "-", "-"],
+                             ["Dev", "21", "strlist", "task", "device", "G", "DevExist", "-"],
+                             ["Details", "22", "strlist", "task", "device", "G", "unflagged", "-"],
+                             ["Size", "30", "u32", "task", "framework", "GSR", "-", "inputBufferSize"],
+                             ["Count", "31", "u32", "task", "framework", "G", "-", "channelCount"])
+        catalogue = out.read("standin", "vqframe_property_catalogue.h")
+        task = catalogue[catalogue.index("VQ_TASK_CONDITION_ROWS"):catalogue.index("VQ_DEVICE_CONDITION_ROWS")]
+        device = catalogue[catalogue.index("VQ_DEVICE_CONDITION_ROWS"):catalogue.index("VQ_TASK_RECORD_FIELD_ROWS")]
+        fields = catalogue[catalogue.index("VQ_TASK_RECORD_FIELD_ROWS"):]
+        self.assertEqual(re.findall(r"\{(0x\w+|0), (0x\w+)\}", task), [("0x10", "0x11")])
+        self.assertEqual(re.findall(r"\{(0x\w+|0), (0x\w+)\}", device), [("0x20", "0x21"), ("0", "0x22")])
+        self.assertEqual(re.findall(r"\{(0x\w+), (kRecord\w+)\}", fields), [("0x30", "kRecordInputBufferSize")])
+        functions = out.read("standin", "vqframe_properties.cpp")
+        self.assertIn('{"set30", 0x30, 0.0, false, kNamedDevice, kRecordInputBufferSize}', functions)
+        self.assertIn('{"get31", 0x31, 0.0, true, kNamedDevice, kRecordChannelCount}', functions)
+        self.assertIn('{"get10", 0x10, 0.0, true}', functions)
+
+    def test_a_relation_to_a_row_that_cannot_hold_it_is_refused(self):
+        for rows, words in (
+                ([self.FLAG, self.LIST[:6] + ["OverExists", "-"]], ("t.tsv:4 (Over)", "names no row OverExists")),
+                ([self.FLAG, self.LIST[:6] + ["Over", "-"]], ("t.tsv:4 (Over)", "flag Over", "b32")),
+                ([self.FLAG[:4] + ["device"] + self.FLAG[5:], self.LIST], ("t.tsv:4 (Over)", "its reach, framework")),
+                ([self.FLAG, self.LIST, ["Twice", "12", "strlist", "task", "framework", "G", "OverExist", "-"]],
+                 ("t.tsv:5 (Twice)", "flags Over already")),
+                ([self.FLAG[:6] + ["Over", "-"], self.LIST], ("t.tsv:3 (OverExist)", "task string list")),
+                ([self.FLAG, ["Chans", "12", "strlist", "sys", "framework", "G", "OverExist", "-"]],
+                 ("t.tsv:4 (Chans)", "task string list")),
+                ([["Size", "30", "f64", "task", "framework", "G", "-", "inputBufferSize"]],
+                 ("t.tsv:3 (Size)", "inputBufferSize answers a task framework row of u32 or u64")),
+                ([["Size", "30", "u32", "task", "framework", "G", "-", "inputBufferSize"],
+                  ["Again", "31", "u64", "task", "framework", "G", "-", "inputBufferSize"]],
+                 ("t.tsv:4 (Again)", "answers Size already")),
+                ([["Size", "30", "u32", "task", "framework", "G", "-", "bufferSize"]], ("t.tsv:3 (Size)", "sim_record"))):
+            with self.subTest(words[0] + " " + words[-1]):
+                with self.assertRaises(SystemExit) as raised:
+                    self.generated(*rows)
+                for word in words:
+                    self.assertIn(word, str(raised.exception))
+
+    def test_every_flag_of_the_real_tables_flags_the_list_of_its_name(self):
+        rows = propertymodel.read_model(ENUMS, TABLES)
+        flagged = {r.condition_flag.name: r.name for r in rows if r.condition_flag}
+        flags = [r.name for r in rows if r.type == "b32" and r.address == "task" and r.name.endswith("ChansExist")]
+        self.assertGreater(len(flags), 15)
+        for flag in flags:
+            self.assertEqual(flagged.get(flag), flag[:-len("Exist")], flag)
+        self.assertEqual(sorted(r.sim_record for r in rows if r.sim_record != "-"),
+                         sorted(propertymodel.RECORD_FIELDS))
+
+
 class NameArraySets(unittest.TestCase):
     H = ["name", "id", "type", "address", "reach", "ops"]
 

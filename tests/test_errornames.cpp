@@ -138,6 +138,9 @@ TEST_F(ErrorNames, UnknownDevicesAndChannelsListTheValidNames) {
          {"Value Given: ai0", "Valid Names: Dev1/ai0:15, Dev2/ai0:3"}},
         {"no physical channel at all", [](TaskHandle t) { return createVoltage(t, " , "); }, -200480,
          {"Valid Names: Dev1/ai0:15, Dev2/ai0:3"}},
+        {"a switch channel of a device that is no switch",
+         [](TaskHandle) { return OrvelSwitchConnect("Dev1/ch0", "Switch1/com0", 1); }, -200473,
+         {"Value Given: Dev1/ch0", "Device: Dev1", "Valid Names: Switch1"}},
         {"an output channel past the device's",
          [](TaskHandle) {
              return inOwnTask([](TaskHandle t) {

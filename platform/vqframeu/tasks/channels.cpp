@@ -498,11 +498,11 @@ tRefusal unknownName(int32 code, const wchar_t* given, size_t n, uInt32 kinds, c
     }
 }
 
-tRefusal& withDeviceNames(tRefusal& refusal, bool switches) {
+tRefusal& withDeviceNames(tRefusal& refusal, uInt32 kinds) {
     const wchar_t* names[kMostNamesListed + 1];
     size_t count = 0, all = 0;
     for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd(); ++d) {
-        if (d->switchChannels && !switches) continue;
+        if (!(kinds & (d->switchChannels ? kSwitchDevices : kMeasurementDevices))) continue;
         if (count < sizeof names / sizeof names[0]) names[count++] = d->name;
         ++all;
     }

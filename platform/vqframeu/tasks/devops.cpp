@@ -149,7 +149,7 @@ void countDeviceOperation(const char* operation, int which, const nVQSTRING100::
     if (!findAnyDevice(name, known)) {
         tRefusal refusal(kVQFrameErrorUnknownDevice);
         refusal.text(kReportDevice, name.c_str(), name.size());
-        VQFRAME_REFUSE(status, withDeviceNames(refusal, true));
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, kAnyDevices));
         return;
     }
     if (int32 code = codeOf([&] {
