@@ -124,11 +124,11 @@ private:
     bool finished_ = false;
 };
 
-// Presets a required scalar output, or raises -200604 when it is NULL.
+// Presets a required scalar output, or raises the site's -200604 when it is NULL.
 template <class T>
-bool presetOutput(tCall& call, T* output, T value, const char* sourceFile, uInt32 line) {
+bool presetOutput(tCall& call, T* output, T value, const tRaiseSite& site) {
     if (!output) {
-        if (call.ok()) raise(call.status, kErrorNullOutputPointer, sourceFile, line);
+        if (call.ok()) raise(call.status, site);
         return false;
     }
     *output = value;
