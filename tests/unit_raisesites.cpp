@@ -132,6 +132,25 @@ protected:
         };
     }
 
+    // A site that a failed allocation reaches: each allocation of the call
+    // fails in turn until one leaves the report of the site's row (at most
+    // 64); the last report otherwise.
+    template <class Call>
+    static std::function<tReport()> byFailedAllocation(const char* site, Call call) {
+        return [site, call] {
+            nVQTEST::tAllocationFailureGuard guard;
+            const tRaiseSiteRow* row = rowOf(site);
+            tReport report{0, "", "", 0};
+            for (int64 nth = 1; row && nth <= 64; ++nth) {
+                vqsimFailAllocation(nth);
+                report = call();
+                vqsimFailAllocation(0);
+                if (report.file == row->file && report.line == row->line) break;
+            }
+            return report;
+        };
+    }
+
     TaskHandle task = nullptr;
     TaskHandle empty = nullptr;
 };
@@ -269,6 +288,54 @@ TEST_F(RaiseSites, PowerUpStatesRaiseTheirRowsSites) {
          byExport([&] { return OrvelSetAnalogPowerUpStates("Dev1", "Dev1/ao0", 0.0, 7, noName); })},
         {"AnalogSetLaterChannelType", 494, byExport([&] {
              return OrvelSetAnalogPowerUpStates("Dev1", "Dev1/ao0", 0.0, 0, "Dev1/ao1", 0.0, 7, noName);
+         })},
+        {"GetAnalogWithOutputTypeTooMany", 605, byExport([&] {
+             float64 levels[1] = {0};
+             int32 types[1] = {0};
+             uInt32 room = 1;
+             return OrvelGetAnalogPowerUpStatesWithOutputType("Dev1/ao0:1", levels, types, &room);
+         })},
+    });
+}
+
+// The list and name allocations of the timing helpers, the introspection and
+// the output types, each made to fail.
+TEST_F(RaiseSites, FailedAllocationsReachTheirRowsSites) {
+    ASSERT_EQ(OrvelCfgSampClkTiming(task, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 100), 0);
+    float64 f64 = 0;
+    int32 i32 = 0;
+    char text[256] = "";
+    auto lastOf = [](int32) { return lastReport(); };
+    expectRows({
+        {"TimingGetList", 1398,
+         byFailedAllocation("TimingGetList", [&] { return lastOf(OrvelGetSampClkRate(task, &f64)); })},
+        {"TimingSetList", 1732,
+         byFailedAllocation("TimingSetList", [&] { return lastOf(OrvelSetSampClkRate(task, 500.0)); })},
+        {"TimingResetList", 1787,
+         byFailedAllocation("TimingResetList", [&] { return lastOf(OrvelResetSampClkRate(task)); })},
+        {"ObservableTimingGetList", 1885,
+         byFailedAllocation("ObservableTimingGetList", [&] { return lastOf(OrvelGetStartTrigType(task, &i32)); })},
+        {"ObservableTimingSetList", 1967,
+         byFailedAllocation("ObservableTimingSetList",
+                            [&] { return lastOf(OrvelSetStartTrigType(task, Orvel_Val_None)); })},
+        {"ObservableTimingResetList", 2026,
+         byFailedAllocation("ObservableTimingResetList", [&] { return lastOf(OrvelResetStartTrigType(task)); })},
+        {"DefaultChannelList", 320, byFailedAllocation("DefaultChannelList", [&] {
+             return lastOf(OrvelInternalGetChanAttributeDefaultF64(task, "", 0x17DD, &f64));
+         })},
+        {"RangeChannelList", 400, byFailedAllocation("RangeChannelList", [&] {
+             return lastOf(OrvelInternalGetChanAttributeRangeF64(task, "", 0x17DD, text, sizeof text));
+         })},
+        {"DefaultTimingList", 1583, byFailedAllocation("DefaultTimingList", [&] {
+             return lastOf(OrvelInternalGetTimingAttributeDefaultF64(task, 0x1344, &f64));
+         })},
+        {"RangeTimingList", 1666, byFailedAllocation("RangeTimingList", [&] {
+             return lastOf(OrvelInternalGetTimingAttributeRangeF64(task, 0x1344, text, sizeof text));
+         })},
+        {"OutputTypeNames", 87, byFailedAllocation("OutputTypeNames", [] {
+             tStatus2 status;
+             mapPowerUpOutputType(99, status);
+             return reportOf(status);
          })},
     });
 }
