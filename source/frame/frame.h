@@ -168,9 +168,11 @@ int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& par
     tCall call(site);
     body(call);
     const int32 result = call.result();
-    if (!site.outputsAfterUnlock) recordReturns(capture, site, call, returns, result);
+    // recordReturns looks at capture.active() first: asked here, a call
+    // without capture makes no call for it.
+    if (!site.outputsAfterUnlock && capture.active()) recordReturns(capture, site, call, returns, result);
     call.finish();
-    if (site.outputsAfterUnlock) recordReturns(capture, site, call, returns, result);
+    if (site.outputsAfterUnlock && capture.active()) recordReturns(capture, site, call, returns, result);
     return result;
 }
 
