@@ -4,6 +4,7 @@ signatures, its address, its value kind, its family and the stand-in
 catalogue that holds it). The emitters of gen_properties.py only read the
 resolved rows. codegen/properties/README.md describes the columns."""
 import os
+import re
 
 from genutil import Column, Schema, TableError, TableRow, read_enums, read_table
 
@@ -27,6 +28,7 @@ PROPERTY_SCHEMA = Schema("property", [
     Column("preset", "-"),         # what a scalar get stores first: - the type's preset, none, 0
     Column("nullBuffer", "-"),     # a string get's NULL buffer: - a size query, refuse (-200604)
     Column("enum", "-"),           # enumeration of an int32 row (codegen/channels/enums.tsv)
+    Column("integer", "-"),        # an int32 row that is no enumeration: plain:<what> or mask:<what its bits are>
     Column("unit", "-"),           # the unit of a float64 value or array (UNITS), for its comment
     Column("line", "-"),           # the get's raise lines: - its own line, N, or N,M (-200604, -50175)
     Column("setLine", "-"),        # a single-terminal set's -200098 line: - its own line, or N
@@ -35,6 +37,8 @@ PROPERTY_SCHEMA = Schema("property", [
     Column("sim_carriers", "-"),   # what carries the attribute in the stand-in
     Column("sim_arg", "-"),        # the creation argument(s) that set it in the stand-in, ","-separated
     Column("sim_held", "-"),       # what the stand-in holds a uInt32 row as: - the row's type, u64
+    Column("sim_condition", "-"),  # a task's list of a condition: the b32 row that flags it, or unflagged
+    Column("sim_record", "-"),     # what of the task record answers a task row (RECORD_FIELDS)
 ])
 
 TYPES = ("f64", "i32", "b32", "u32", "u64", "str", "strlist", "f64a", "i32a", "u32a", "u8a", "time")
@@ -43,6 +47,8 @@ TIME = "OrvelAbsoluteTime"
 # A hand-written accessor (source/exports/chandwrittenattributes.cpp): its row gives the declaration,
 # the dispatch record and what the stand-in holds, but no body.
 HAND_WRITTEN = "handWritten"
+# What an int32 row that is no enumeration holds: a plain number, or bits.
+INTEGER_KINDS = {"plain": "plain integer: ", "mask": "bit mask of "}
 C_SCALAR = {"f64": "float64", "i32": "int32", "b32": "bool32", "u32": "uInt32", "u64": "uInt64"}
 # Array types: C element type and element kind of source/accessors/propertyAccessors.h.
 ARRAY = {"f64a": ("float64", "tF64Array"), "i32a": ("int32", "tI32Array"), "u32a": ("uInt32", "tU32Array"),
@@ -187,6 +193,16 @@ PLACEMENTS = ("*", "trigger")  # where the stand-in's configuration functions se
 # analog-input (counter-input) channels whose measurement (the creation function's
 # name between MAPICreate and Chan) holds the word.
 CHANNEL_KINDS = ("ai", "ao", "di", "do", "ci", "co")
+# A list of a condition: where its entries are held, by the list's reach (the
+# task's raised conditions, or every device's task-level set), and the word
+# of a list that no flag row reports.
+CONDITION_HOLDERS = {"framework": ("TASK", "the task"), "device": ("DEVICE", "every device of the task")}
+UNFLAGGED = "unflagged"
+# What of the task record answers a task row of the framework, and the types
+# of the rows it answers; the uInt64 fields are also saved with the task.
+RECORD_FIELDS = {"inputBufferSize": ("u32", "u64"), "outputBufferSize": ("u32", "u64"), "channelCount": ("u32",),
+                 "deviceCount": ("u32",), "done": ("b32",), "channelNames": ("strlist",), "deviceNames": ("strlist",)}
+RECORD_U64_FIELDS = ("inputBufferSize", "outputBufferSize")
 MEASUREMENT_KINDS = ("ai", "ci")
 
 
@@ -229,6 +245,7 @@ class Property:
         self.lines = self.fixed_lines(row["line"])
         self.set_line = self.fixed_set_line(row["setLine"])
         self.resolve_value(row, enums)
+        self.resolve_integer(row, enums)
         self.unit = None if row["unit"] == "-" else UNITS.get(row["unit"])
         if row["unit"] != "-" and (self.unit is None or self.type not in ("f64", "f64a")):
             fail(self.where, f"unit {row['unit']!r}: a float64 row's unit, one of {', '.join(UNITS)}")
@@ -236,6 +253,9 @@ class Property:
         self.sim_carriers = None if row["sim_carriers"] == "-" else row["sim_carriers"]
         self.sim_arg = None if row["sim_arg"] == "-" else row["sim_arg"]
         self.sim_held = self.choice("sim_held", ("-", "u64") + tuple(HAND_HELD))
+        self.sim_record = self.choice("sim_record", ("-",) + tuple(RECORD_FIELDS))
+        self.sim_condition = row["sim_condition"]
+        self.condition_flag = None  # the flag row of a condition's list (check)
         self.family = self.resolve_family()
         self.check_value_columns()
         self.catalogue = self.resolve_catalogue()
@@ -273,14 +293,37 @@ class Property:
         self.members = {}
         default = row["sim_default"]
         if self.enum:
-            if self.type != "i32" or self.enum not in enums:
+            if self.type not in ("i32", "i32a") or self.enum not in enums:
                 fail(self.where, f"unknown enumeration {self.enum}")
             self.members = dict(enums[self.enum])
+            if self.type == "i32a":
+                # An array's elements are numbers, each a member's value.
+                values = set(self.members.values())
+                for element in ([] if default == "-" else default.split()):
+                    if not element.lstrip("-").isdigit() or int(element) not in values:
+                        fail(self.where, f"{element} is the value of no member of {self.enum}")
+                self.default_number = "0.0"
+                return
             if default not in self.members:
                 fail(self.where, f"{default} is no member of {self.enum}")
             self.default_number = str(self.members[default])
         else:
             self.default_number = "0.0" if default == "-" else default
+
+    def resolve_integer(self, row, enums):
+        """What an int32 row that is no enumeration holds: a plain number or a bit mask, in words."""
+        self.integer = None
+        if row["integer"] == "-":
+            return
+        kind, _, words = row["integer"].partition(":")
+        if kind not in INTEGER_KINDS or not words.strip():
+            fail(self.where, f"integer {row['integer']!r}: plain:<what it is> or mask:<what its bits are>")
+        if self.type != "i32" or self.enum:
+            fail(self.where, "only an int32 row without an enumeration is a plain integer or a bit mask")
+        for name in re.findall(r"Orvel_Val_(\w+)", words):
+            if not any(name == m for values in enums.values() for m, _ in values):
+                fail(self.where, f"Orvel_Val_{name} is no member of any enumeration")
+        self.integer = (kind, words.strip())
 
     def check_value_columns(self):
         if self.preset == "none" and self.type != "i32":
@@ -304,6 +347,13 @@ class Property:
         if self.sim_held == "u64" and (self.reach not in ("channel", "reader", "writer") or self.retry != "u64"):
             fail(self.where, "the stand-in holds a uInt32 channel or stream row with the uInt64 retry as uInt64, "
                              "no other")
+        if self.sim_record != "-" and (self.address != "task" or self.reach != "framework"
+                                       or self.type not in RECORD_FIELDS[self.sim_record]):
+            fail(self.where, f"the task record's {self.sim_record} answers a task framework row of "
+                             f"{' or '.join(RECORD_FIELDS[self.sim_record])}")
+        if self.sim_condition != "-" and (self.type != "strlist" or self.address != "task"
+                                          or self.reach not in CONDITION_HOLDERS or self.sim_record != "-"):
+            fail(self.where, f"a condition's list is a task string list of {' or '.join(CONDITION_HOLDERS)} reach")
         if self.reach == "channel" and self.sim_carriers != "*":
             for kind in (self.sim_carriers or "").split(","):
                 io, _, word = kind.partition(":")
@@ -521,8 +571,9 @@ class Property:
 def check(rows):
     """Checks across rows: names unique; an identifier unique within its
     generic group and within each stand-in catalogue, with one type wherever
-    it appears."""
-    names, types, in_group, in_catalogue = {}, {}, {}, {}
+    it appears; the relations between rows (a condition's list and its flag,
+    what of the task record answers a row) name rows that can hold them."""
+    names, types, in_group, in_catalogue, records, flags = {}, {}, {}, {}, {}, {}
     for r in rows:
         if r.name in names:
             fail(r.where, f"{r.name} appears twice (also {names[r.name].where})")
@@ -538,6 +589,23 @@ def check(rows):
             if other is not r:
                 fail(r.where, f"identifier 0x{r.hex()} appears twice in the stand-in's {r.catalogue} attributes "
                               f"({other.name}, {r.name})")
+        if r.sim_record != "-":
+            other = records.setdefault(r.sim_record, r)
+            if other is not r:
+                fail(r.where, f"the task record's {r.sim_record} answers {other.name} already")
+    for r in rows:
+        if r.sim_condition in ("-", UNFLAGGED):
+            continue
+        flag = names.get(r.sim_condition)
+        if flag is None:
+            fail(r.where, f"sim_condition names no row {r.sim_condition} (the b32 row that flags the list, "
+                          f"or {UNFLAGGED})")
+        if flag.type != "b32" or flag.address != "task" or flag.reach != r.reach or flag.sim_record != "-":
+            fail(r.where, f"the flag {flag.name} of a condition's list is a task b32 row of its reach, {r.reach}")
+        other = flags.setdefault(flag.name, r)
+        if other is not r:
+            fail(r.where, f"the flag {flag.name} flags {other.name} already")
+        r.condition_flag = flag
 
 
 def expand_inputs(rows):

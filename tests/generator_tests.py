@@ -270,6 +270,70 @@ class HandWrittenExports(unittest.TestCase):
             self.assertIn(message, str(raised.exception))
 
 
+class Relations(unittest.TestCase):
+    """Relations between rows are columns: a condition's list names the flag
+    row it raises (sim_condition), a task row what of the task record answers
+    it (sim_record); the model refuses a relation to a row that cannot hold it,
+    and the stand-in's tables and descriptors come from the columns."""
+    H = ["name", "id", "type", "address", "reach", "ops", "sim_condition", "sim_record"]
+    FLAG = ["OverExist", "10", "b32", "task", "framework", "G", "-", "-"]
+    LIST = ["Over", "11", "strlist", "task", "framework", "G", "OverExist", "-"]
+
+    def generated(self, *rows):
+        return Generated({"t.tsv": table(self.H, *rows, group="Read")})
+
+    def test_conditions_and_record_fields_reach_the_stand_in(self):
+        out = self.generated(self.FLAG, self.LIST,
+                             ["DevExist", "20", "b32", "task", "device", "G", "-", "-"],
+                             ["Dev", "21", "strlist", "task", "device", "G", "DevExist", "-"],
+                             ["Details", "22", "strlist", "task", "device", "G", "unflagged", "-"],
+                             ["Size", "30", "u32", "task", "framework", "GSR", "-", "inputBufferSize"],
+                             ["Count", "31", "u32", "task", "framework", "G", "-", "channelCount"])
+        catalogue = out.read("standin", "vqframe_property_catalogue.h")
+        task = catalogue[catalogue.index("VQ_TASK_CONDITION_ROWS"):catalogue.index("VQ_DEVICE_CONDITION_ROWS")]
+        device = catalogue[catalogue.index("VQ_DEVICE_CONDITION_ROWS"):catalogue.index("VQ_TASK_RECORD_FIELD_ROWS")]
+        fields = catalogue[catalogue.index("VQ_TASK_RECORD_FIELD_ROWS"):]
+        self.assertEqual(re.findall(r"\{(0x\w+|0), (0x\w+)\}", task), [("0x10", "0x11")])
+        self.assertEqual(re.findall(r"\{(0x\w+|0), (0x\w+)\}", device), [("0x20", "0x21"), ("0", "0x22")])
+        self.assertEqual(re.findall(r"\{(0x\w+), (kRecord\w+)\}", fields), [("0x30", "kRecordInputBufferSize")])
+        functions = out.read("standin", "vqframe_properties.cpp")
+        self.assertIn('{"set30", 0x30, 0.0, false, kNamedDevice, kRecordInputBufferSize}', functions)
+        self.assertIn('{"get31", 0x31, 0.0, true, kNamedDevice, kRecordChannelCount}', functions)
+        self.assertIn('{"get10", 0x10, 0.0, true}', functions)
+
+    def test_a_relation_to_a_row_that_cannot_hold_it_is_refused(self):
+        for rows, words in (
+                ([self.FLAG, self.LIST[:6] + ["OverExists", "-"]], ("t.tsv:4 (Over)", "names no row OverExists")),
+                ([self.FLAG, self.LIST[:6] + ["Over", "-"]], ("t.tsv:4 (Over)", "flag Over", "b32")),
+                ([self.FLAG[:4] + ["device"] + self.FLAG[5:], self.LIST], ("t.tsv:4 (Over)", "its reach, framework")),
+                ([self.FLAG, self.LIST, ["Twice", "12", "strlist", "task", "framework", "G", "OverExist", "-"]],
+                 ("t.tsv:5 (Twice)", "flags Over already")),
+                ([self.FLAG[:6] + ["Over", "-"], self.LIST], ("t.tsv:3 (OverExist)", "task string list")),
+                ([self.FLAG, ["Chans", "12", "strlist", "sys", "framework", "G", "OverExist", "-"]],
+                 ("t.tsv:4 (Chans)", "task string list")),
+                ([["Size", "30", "f64", "task", "framework", "G", "-", "inputBufferSize"]],
+                 ("t.tsv:3 (Size)", "inputBufferSize answers a task framework row of u32 or u64")),
+                ([["Size", "30", "u32", "task", "framework", "G", "-", "inputBufferSize"],
+                  ["Again", "31", "u64", "task", "framework", "G", "-", "inputBufferSize"]],
+                 ("t.tsv:4 (Again)", "answers Size already")),
+                ([["Size", "30", "u32", "task", "framework", "G", "-", "bufferSize"]], ("t.tsv:3 (Size)", "sim_record"))):
+            with self.subTest(words[0] + " " + words[-1]):
+                with self.assertRaises(SystemExit) as raised:
+                    self.generated(*rows)
+                for word in words:
+                    self.assertIn(word, str(raised.exception))
+
+    def test_every_flag_of_the_real_tables_flags_the_list_of_its_name(self):
+        rows = propertymodel.read_model(ENUMS, TABLES)
+        flagged = {r.condition_flag.name: r.name for r in rows if r.condition_flag}
+        flags = [r.name for r in rows if r.type == "b32" and r.address == "task" and r.name.endswith("ChansExist")]
+        self.assertGreater(len(flags), 15)
+        for flag in flags:
+            self.assertEqual(flagged.get(flag), flag[:-len("Exist")], flag)
+        self.assertEqual(sorted(r.sim_record for r in rows if r.sim_record != "-"),
+                         sorted(propertymodel.RECORD_FIELDS))
+
+
 class NameArraySets(unittest.TestCase):
     H = ["name", "id", "type", "address", "reach", "ops"]
 
@@ -340,11 +404,48 @@ class DeclarationComments(unittest.TestCase):
                 Generated({"t.tsv": table(self.H, row, group="Timing")})
             self.assertIn(message, str(raised.exception))
 
+    def test_an_int32_that_is_no_enumeration_says_what_it_is(self):
+        h = self.H + ["integer"]
+        out = Generated({"t.tsv": table(
+            h, ["Offset", "1", "i32", "task", "timing", "GSR", "-", "-", "-", "-", "*", "plain:signed offset in samples"],
+            ["Couplings", "2", "i32", "task", "timing", "G", "-", "-", "-", "-", "*",
+             "mask:couplings: 1 Orvel_Val_AC, 2 Orvel_Val_DC"],
+            ["Modes", "3", "i32a", "task", "timing", "G", "tAcquisitionType", "-", "-", "-", "*", "-"], group="Timing")})
+        public = out.read("public", "vqcbind_properties.h")
+        self.assertEqual(self.comment_of(public, "Offset"), "int32, plain integer: signed offset in samples.")
+        self.assertEqual(self.comment_of(public, "Couplings"),
+                         "int32, bit mask of couplings: 1 Orvel_Val_AC, 2 Orvel_Val_DC; read-only.")
+        self.assertEqual(self.comment_of(public, "Modes"),
+                         "int32 array, each one of Orvel_Val_FiniteSamps, Orvel_Val_ContSamps, "
+                         "Orvel_Val_HWTimedSinglePoint; read-only. " + gen_properties.ARRAY_GET)
+
+    def test_what_an_int32_is_fits_its_row(self):
+        h = self.H + ["integer"]
+        cases = (
+            (["N", "1", "f64", "task", "timing", "G", "-", "-", "-", "-", "*", "plain:a number"], "only an int32 row"),
+            (["N", "1", "i32", "task", "timing", "G", "tEdge", "-", "-", "Rising", "*", "plain:a number"],
+             "only an int32 row without an enumeration"),
+            (["N", "1", "i32", "task", "timing", "G", "-", "-", "-", "-", "*", "count:of things"], "plain:<what it is>"),
+            (["N", "1", "i32", "task", "timing", "G", "-", "-", "-", "-", "*", "mask:"], "plain:<what it is>"),
+            (["N", "1", "i32", "task", "timing", "G", "-", "-", "-", "-", "*", "mask:1 Orvel_Val_Nonsense"],
+             "Orvel_Val_Nonsense is no member"),
+            (["N", "1", "i32a", "name:device", "capability", "G", "tEdge", "-", "-", "12109 4321", "Dev1", "-"],
+             "4321 is the value of no member of tEdge"),
+        )
+        for row, message in cases:
+            with self.subTest(message=message), self.assertRaises(SystemExit) as raised:
+                Generated({"t.tsv": table(h, row, group="Timing")})
+            self.assertIn(message, str(raised.exception))
+
     def test_every_row_of_the_real_tables_has_its_comment(self):
         public = Generated(tables=TABLES).read("public", "vqcbind_properties.h")
         rows = propertymodel.read_model(ENUMS, TABLES)
         for r in rows:
             self.assertIn(f"/* {r.name}: ", public)
+        # An int32 value is never only "int32": its comment names its constants or says what number it is.
+        for r in (r for r in rows if r.type == "i32"):
+            with self.subTest(row=r.name):
+                self.assertRegex(self.comment_of(public, r.name), r"^int32, (one of Orvel_Val_|plain integer: |bit mask of )")
 
 
 if __name__ == "__main__":

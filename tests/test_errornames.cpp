@@ -112,6 +112,15 @@ int32 inOwnTask(const std::function<int32(TaskHandle)>& create) {
     return code;
 }
 
+// The code of a configuration of a watchdog task of Dev1's of its own.
+int32 inOwnWatchdog(const std::function<int32(TaskHandle)>& configure) {
+    TaskHandle dog = nullptr;
+    if (int32 code = OrvelCreateWatchdogTimerTaskEx("Dev1", "", &dog, 1.0)) return code;
+    const int32 code = configure(dog);
+    OrvelClearTask(dog);
+    return code;
+}
+
 // An unknown device is told from an unknown channel of a known device; each
 // lists the names that a creation of its kind takes.
 TEST_F(ErrorNames, UnknownDevicesAndChannelsListTheValidNames) {
@@ -127,6 +136,11 @@ TEST_F(ErrorNames, UnknownDevicesAndChannelsListTheValidNames) {
          {"Value Given: Dev1/ia0", "Valid Names: Dev1/ai0:15"}},
         {"a name without a device", [](TaskHandle t) { return createVoltage(t, "ai0"); }, -200480,
          {"Value Given: ai0", "Valid Names: Dev1/ai0:15, Dev2/ai0:3"}},
+        {"no physical channel at all", [](TaskHandle t) { return createVoltage(t, " , "); }, -200480,
+         {"Valid Names: Dev1/ai0:15, Dev2/ai0:3"}},
+        {"a switch channel of a device that is no switch",
+         [](TaskHandle) { return OrvelSwitchConnect("Dev1/ch0", "Switch1/com0", 1); }, -200473,
+         {"Value Given: Dev1/ch0", "Device: Dev1", "Valid Names: Switch1"}},
         {"an output channel past the device's",
          [](TaskHandle) {
              return inOwnTask([](TaskHandle t) {
@@ -161,6 +175,7 @@ TEST_F(ErrorNames, UnknownDevicesAndChannelsListTheValidNames) {
 // device part names none).
 TEST_F(ErrorNames, UnknownTerminalsAndChannelsOutsideACreationListTheValidNames) {
     const std::string dev1Terminals = "/Dev1/PFI0:15, /Dev1/20MHzTimebase, /Dev1/100kHzTimebase";
+    const std::string dev1Lines = "Dev1/port0:2, Dev1/port0/line0:7, Dev1/port1/line0:7, Dev1/port2/line0:7";
     int32 value = 0;
     uInt32 id = 0;
     expectRefusals(task_, {
@@ -203,6 +218,50 @@ TEST_F(ErrorNames, UnknownTerminalsAndChannelsOutsideACreationListTheValidNames)
          {"Value Given: Switch1/ch9", "Valid Names: Switch1/ch0:7, Switch1/com0"}},
         {"a switch channel's property", [&](TaskHandle) { return OrvelGetSwitchChanUsage("Switch1/ch42", &value); },
          -200480, {"Value Given: Switch1/ch42", "Valid Names: Switch1/ch0:7, Switch1/com0"}},
+        {"a scan list's channel",
+         [](TaskHandle) {
+             TaskHandle scan = nullptr;
+             const int32 code = OrvelSwitchCreateScanList("Switch1/ch0->com0; Switch1/ch9->com0", &scan);
+             if (scan) OrvelClearTask(scan);
+             return code;
+         },
+         -200480, {"Value Given: Switch1/ch9", "Valid Names: Switch1/ch0:7, Switch1/com0"}},
+        {"a line of a per-line property",
+         [&](TaskHandle t) { return OrvelGetWatchdogDOExpirState(t, "Dev1/port0/line0,Dev1/port0/line9", &value); },
+         -200480, {"Value Given: Dev1/port0/line9", "Valid Names: " + dev1Lines}},
+        {"a watchdog's line",
+         [](TaskHandle) {
+             TaskHandle dog = nullptr;
+             const int32 code = OrvelCreateWatchdogTimerTask("Dev1", "", &dog, 1.0, "Dev1/port3/line0", Orvel_Val_High,
+                                                             nullptr);
+             if (dog) OrvelClearTask(dog);
+             return code;
+         },
+         -200480, {"Value Given: Dev1/port3/line0", "Valid Names: " + dev1Lines}},
+        {"a watchdog's channel on another device than the watchdog's",
+         [](TaskHandle) {
+             const int32 states[] = {Orvel_Val_Low};
+             return inOwnWatchdog([&](TaskHandle dog) { return OrvelCfgWatchdogDOExpirStates(dog, "Dev2/ai0", states, 1); });
+         },
+         -200480, {"Value Given: Dev2/ai0", "Valid Names: " + dev1Lines}},
+        {"a watchdog's counter",
+         [](TaskHandle) {
+             const int32 states[] = {Orvel_Val_Low};
+             return inOwnWatchdog([&](TaskHandle dog) { return OrvelCfgWatchdogCOExpirStates(dog, "Dev1/ctr7", states, 1); });
+         },
+         -200480, {"Value Given: Dev1/ctr7", "Valid Names: Dev1/ctr0:3"}},
+        {"a saved task's physical channel",
+         [](TaskHandle) {
+             const std::string saved =
+                 "[Task]\nName=elsewhere\nChan0=MAPICreateAIVoltageChan\nChan0.Name=v\nChan0.PhysicalChans=Dev1/ai99\n"
+                 "Chan0.Arg.terminalConfig=-1\nChan0.Arg.minVal=-1\nChan0.Arg.maxVal=1\nChan0.Arg.units=" +
+                 std::to_string(Orvel_Val_Volts) + "\nChan0.Arg.customScaleName=\n";
+             TaskHandle made = nullptr;
+             const int32 code = OrvelInternalCreateTaskFromString(saved.c_str(), 0, "", &made);
+             if (made) OrvelClearTask(made);
+             return code;
+         },
+         -200480, {"Value Given: Dev1/ai99", "Valid Names: Dev1/ai0:15"}},
     });
 }
 

@@ -184,15 +184,15 @@ TEST_F(StreamProperties, EveryRowRoundTripsOnItsStream) {
 // nothing; with a committal strategy it commits again; a reset without
 // committal strategy always marks the task's attributes not verified.
 TEST_F(StreamProperties, UnchangedSetsLeaveTheTaskVerified) {
-    ASSERT_EQ(OrvelSetReadRelativeTo(reading, 10426), 0);
+    ASSERT_EQ(OrvelSetReadRelativeTo(reading, Orvel_Val_FirstSample), 0);
     const int32 marks = vqsimTaskNotVerifiedMarks(reading);
-    EXPECT_EQ(OrvelSetReadRelativeTo(reading, 10426), 0);
+    EXPECT_EQ(OrvelSetReadRelativeTo(reading, Orvel_Val_FirstSample), 0);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(reading), marks);
-    EXPECT_EQ(OrvelSetReadRelativeTo(reading, 10427), 0);
+    EXPECT_EQ(OrvelSetReadRelativeTo(reading, Orvel_Val_MostRecentSample), 0);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(reading), marks + 1);
 
     ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(reading, VQSIM_READER_OBJECT, 0x190A, 1, 0, 0), 0);
-    EXPECT_EQ(OrvelSetReadRelativeTo(reading, 10427), 0);
+    EXPECT_EQ(OrvelSetReadRelativeTo(reading, Orvel_Val_MostRecentSample), 0);
     EXPECT_EQ(info(reading, VQSIM_READER_OBJECT, 0x190A).commitCalls, 1);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(reading), marks + 1);  // the commit reported no change
 
@@ -205,20 +205,20 @@ TEST_F(StreamProperties, UnchangedSetsLeaveTheTaskVerified) {
 // values back; a commit that reports a change marks the task.
 TEST_F(StreamProperties, AFailedCommitRestoresTheAttribute) {
     const int32 where = VQSIM_WRITER_OBJECT;
-    ASSERT_EQ(OrvelSetWriteRelativeTo(writing, 10426), 0);
+    ASSERT_EQ(OrvelSetWriteRelativeTo(writing, Orvel_Val_FirstSample), 0);
     ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(writing, where, 0x190C, 1, 1, kRefused), 0);
     const int32 marks = vqsimTaskNotVerifiedMarks(writing);
-    EXPECT_EQ(OrvelSetWriteRelativeTo(writing, 10427), kRefused);
+    EXPECT_EQ(OrvelSetWriteRelativeTo(writing, Orvel_Val_CurrentPosition), kRefused);
     int32 value = 0;
     EXPECT_EQ(OrvelGetWriteRelativeTo(writing, &value), 0);
-    EXPECT_EQ(value, 10426);
+    EXPECT_EQ(value, Orvel_Val_FirstSample);
     vqsimAttributeInfo held = info(writing, where, 0x190C);
     EXPECT_EQ(held.state, 1);
-    EXPECT_EQ(held.requestedValue.integer, 10426);
+    EXPECT_EQ(held.requestedValue.integer, Orvel_Val_FirstSample);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(writing), marks);
 
     ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(writing, where, 0x190C, 1, 1, 0), 0);
-    EXPECT_EQ(OrvelSetWriteRelativeTo(writing, 10427), 0);
+    EXPECT_EQ(OrvelSetWriteRelativeTo(writing, Orvel_Val_CurrentPosition), 0);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(writing), marks + 1);
 }
 

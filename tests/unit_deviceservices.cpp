@@ -251,9 +251,9 @@ TEST_F(DeviceServices, SwitchChannelPropertiesAnswerForTheChannelsOfTheTopology)
     bool32 sharing = 9;
     EXPECT_EQ(OrvelGetSwitchChanMaxACVoltage(" Switch1/ch0 ", &voltage), 0);
     EXPECT_EQ(voltage, 125.0);
-    EXPECT_EQ(OrvelSetSwitchChanUsage("Switch1/com0", 10231), 0);
+    EXPECT_EQ(OrvelSetSwitchChanUsage("Switch1/com0", Orvel_Val_Endpoint), 0);
     EXPECT_EQ(OrvelGetSwitchChanUsage("switch1/COM0", &usage), 0);
-    EXPECT_EQ(usage, 10231);
+    EXPECT_EQ(usage, Orvel_Val_Endpoint);
     EXPECT_EQ(OrvelSetSwitchChanAnlgBusSharingEnable("Switch1/ch1", 5), 0);
     EXPECT_EQ(OrvelGetSwitchChanAnlgBusSharingEnable("Switch1/ch1", &sharing), 0);
     EXPECT_EQ(sharing, 1);

@@ -360,7 +360,10 @@ VQFRAME_API int32 vqsimNetworkDeviceReservation(const char* name);
 VQFRAME_API int32 vqsimNetworkDeviceReserveElsewhere(const char* name);
 VQFRAME_API void vqsimNetworkDevicesClear(void);
 /* The level an output drove at the device's last reset ("Dev1/port0/line0":
-   a tLevel member; "Dev1/ao0": the analog level); 0 or a framework code. */
+   a tLevel member; "Dev1/ao0": the analog level); 0 or a framework code:
+   -200480 for a name that no reset drove (before the first reset, every
+   name). Like every test-control call it returns its code alone, with no
+   report to list names in. */
 VQFRAME_API int32 vqsimDeviceOutputLevel(const char* physicalChannel, float64* level);
 VQFRAME_API void vqsimPowerUpStatesClear(void);
 /* Chassis Chassis1 to Chassis3 with ports Sync0 to Sync3: lays (laid 1) or
@@ -458,6 +461,13 @@ inline int16 vqsimRawCode(uInt32 channel, uInt64 sample) {
 inline float64 vqsimAnalogSample(float64 minVal, float64 maxVal, uInt32 channel, uInt64 sample) {
     const float64 gain = (maxVal - minVal) / 65535.0;
     return minVal + gain * float64(int32(vqsimRawCode(channel, sample)) + 32768);
+}
+extern "C" {
+/* The register width in bits (128, 256 or 512) that the reads made from
+   now on write the waveform's values and codes with, or 0: the widest the
+   processor has, as in a new process. Returns 0, or -1 (nothing changed)
+   for another width or one the processor lacks. */
+VQFRAME_API int32 vqsimSampleRegisterBits(uInt32 bits);
 }
 
 /* ---- vqframeu.dll: channel attributes ----

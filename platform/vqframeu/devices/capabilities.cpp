@@ -225,7 +225,7 @@ void raiseForOwner(nVQSTATUS100::tStatus2& status, int32 code, const tWide& name
     if (code == kVQFrameErrorUnknownDevice) {
         tRefusal refusal(code);
         refusal.text(kReportDevice, name.c_str(), name.size());
-        VQFRAME_REFUSE(status, withDeviceNames(refusal, true));
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, kAnyDevices));
     } else if (code == kVQFrameErrorUnknownPhysicalChannel)
         VQFRAME_REFUSE(status, unknownName(code, name, kNamesPhysical));
     else

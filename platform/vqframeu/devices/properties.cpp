@@ -55,7 +55,7 @@ void withDeviceProperty(const nVQSTRING100::tCaseInsensitiveBasicString& device,
     if (code == kVQFrameErrorUnknownDevice) {
         tRefusal refusal(code);
         refusal.text(kReportDevice, device.c_str(), device.size());
-        VQFRAME_REFUSE(status, withDeviceNames(refusal, false));
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, kMeasurementDevices));
         return;
     }
     if (code == kVQFrameErrorUnknownPhysicalChannel) {  // only a switch channel's name
@@ -111,7 +111,7 @@ bool requireDevicePart(const nVQSTRING100::tCaseInsensitiveBasicString& name, nV
     if (!deviceExists(device)) {
         tRefusal refusal(kVQFrameErrorUnknownDevice);
         refusal.text(kReportDevice, device.c_str(), device.size());
-        VQFRAME_REFUSE(status, withDeviceNames(refusal, false));
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, kMeasurementDevices));
         return false;
     }
     if (slash == name.size()) return true;

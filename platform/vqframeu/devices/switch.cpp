@@ -161,9 +161,15 @@ tRefusal parseChannel(const std::wstring& text, const tDeviceFacts* within, cons
     std::wstring rest;
     d = switchPart(text, rest);
     if (!d) {
-        // A name whose part before its '/' is no switch names no switch device.
-        if (text.find(L'/', !text.empty() && text[0] == L'/' ? 1 : 0) != std::wstring::npos)
-            return tRefusal(kVQFrameErrorUnknownDevice);
+        // A name whose part before its '/' is no switch names no switch
+        // device: the name, that part and the switches there are.
+        const size_t start = !text.empty() && text[0] == L'/' ? 1 : 0;
+        const size_t slash = text.find(L'/', start);
+        if (slash != std::wstring::npos) {
+            tRefusal refusal(kVQFrameErrorUnknownDevice);
+            refusal.text(kReportValueGiven, text.c_str(), text.size()).text(kReportDevice, text.c_str() + start, slash - start);
+            return withDeviceNames(refusal, kSwitchDevices);
+        }
         if (!within) return unknownChannelLocked(text, nullptr);
         d = within;
         rest = text;
@@ -306,13 +312,13 @@ std::wstring joined(const tDeviceFacts* d, const wchar_t* word, uInt32 count, uI
 }  // namespace
 
 // ---- The model's answers ----
-int32 parseSwitchConnections(const nVQSTRING100::tCaseInsensitiveBasicString& list,
-                             std::vector<tSwitchConnection>& out) {
+tRefusal parseSwitchConnections(const nVQSTRING100::tCaseInsensitiveBasicString& list,
+                                std::vector<tSwitchConnection>& out) {
     tSwitchLock lock;
     try {
-        return parseConnectionsLocked(list, out).code();
+        return parseConnectionsLocked(list, out);
     } catch (...) {
-        return kVQFrameErrorOutOfMemory;
+        return tRefusal(kVQFrameErrorOutOfMemory);
     }
 }
 

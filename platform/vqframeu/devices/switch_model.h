@@ -38,9 +38,10 @@ struct tSwitchConnection {
 
 // Parses a connection list ("Switch1/ch0->com0; Switch1/ch1->Switch1/com0",
 // entries separated by ',', ';' or '&') against the switches' present
-// topologies; 0 or a framework code. Takes the model's lock itself.
-int32 parseSwitchConnections(const nVQSTRING100::tCaseInsensitiveBasicString& list,
-                             std::vector<tSwitchConnection>& out);
+// topologies; no refusal, or the refusal (a channel that names nothing with
+// the channels there are). Takes the model's lock itself.
+tRefusal parseSwitchConnections(const nVQSTRING100::tCaseInsensitiveBasicString& list,
+                                std::vector<tSwitchConnection>& out);
 
 // A scan list's run: connects its first step (the entries before the first
 // ';', joined by '&'), all of it or nothing; made receives what was

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vqframe.h"
+#include "vqframe_property_catalogue.h"  // the rows of the property tables
 
 namespace nVQTASKSVC100 {
 
@@ -74,12 +75,33 @@ enum tNamedObject : int32 {
     kNamedSavedTask
 };
 
+// What of the task record answers a task row (its sim_record): a field the
+// record holds (the buffer sizes, which the acquisition uses), or what the
+// task itself answers; none for any other row.
+enum tTaskRecordField : int32 {
+    kRecordNone,
+    kRecordInputBufferSize,
+    kRecordOutputBufferSize,
+    kRecordChannelCount,
+    kRecordDeviceCount,
+    kRecordDone,
+    kRecordChannelNames,
+    kRecordDeviceNames
+};
+// The task rows that uInt64 fields of the record hold, which are saved with the task.
+struct tTaskRecordFieldRow {
+    uInt32 id;
+    tTaskRecordField field;
+};
+constexpr tTaskRecordFieldRow kTaskRecordFields[] = {VQ_TASK_RECORD_FIELD_ROWS};
+
 struct tPropertyRow {
     const char* operation;
     uInt32 id;
     float64 number;  // default
     bool readOnly;
     tNamedObject object = kNamedDevice;
+    tTaskRecordField record = kRecordNone;
 };
 struct tTextPropertyRow {
     const char* operation;
@@ -87,6 +109,7 @@ struct tTextPropertyRow {
     const wchar_t* text;  // default
     bool readOnly;
     tNamedObject object = kNamedDevice;
+    tTaskRecordField record = kRecordNone;
 };
 struct tVectorPropertyRow {
     const char* operation;

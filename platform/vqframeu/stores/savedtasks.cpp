@@ -3,7 +3,6 @@
 // configuration store and the text forms write a task, a global channel and
 // a scale (vqframe_config.h shows them).
 #include "devops_internal.h"
-#include "vqattribute_ids.h"
 #include "vqframe_saved_internal.h"
 #include "vqframe_scales.h"
 
@@ -245,8 +244,8 @@ int32 saveTask(tTaskRecord& r, tSavedTask& out) {
     if (int32 code = saveChannels(r, out.channels)) return code;
     saveTimingGroups(r, out.groups);
     if (int32 code = saveTaskObjects(r, out.objects)) return code;
-    if (r.inputBufferSize) out.properties.emplace_back(nVQATTRID::kBufInputBufSize, r.inputBufferSize);
-    if (r.outputBufferSize) out.properties.emplace_back(nVQATTRID::kBufOutputBufSize, r.outputBufferSize);
+    for (const tTaskRecordFieldRow& held : kTaskRecordFields)
+        if (uInt64 value = *recordField(r, held.field)) out.properties.emplace_back(held.id, value);
     out.properties.insert(out.properties.end(), r.properties.begin(), r.properties.end());
     if (const tTaskOperations* ops = r.operations) {
         out.logging = ops->loggingMode != kLoggingOff || ops->loggingOperation != kLoggingOpenOrCreate ||
@@ -289,10 +288,11 @@ bool restoreTask(tTaskRecord& r, const tSavedTask& saved, nVQSTATUS100::tStatus2
     if (!code) code = restoreTimingGroups(r, saved.groups);
     if (!code) code = restoreTaskObjects(r, saved.objects);
     for (const auto& p : saved.properties) {
-        if (p.first == nVQATTRID::kBufInputBufSize) {
-            r.inputBufferSize = p.second;
-        } else if (p.first == nVQATTRID::kBufOutputBufSize) {
-            r.outputBufferSize = p.second;
+        uInt64* field = nullptr;
+        for (const tTaskRecordFieldRow& held : kTaskRecordFields)
+            if (held.id == p.first) field = recordField(r, held.field);
+        if (field) {
+            *field = p.second;
         } else {
             r.properties.push_back(p);
         }

@@ -135,7 +135,7 @@ private:
 };
 void saveArguments(const std::vector<tStoredArg>& stored, tSavedArguments& out);
 
-// ---- Attributes (attributes.cpp) ----
+// ---- Attributes (attributes/attribute_text.cpp, attribute_scales.cpp) ----
 // The attributes of set that differ from fresh (made the same way, unchanged).
 void attributeChanges(const tChannelAttributes* set, const tChannelAttributes* fresh, tSavedAttributes& out);
 // Gives the attributes of set the saved states and values; an identifier the

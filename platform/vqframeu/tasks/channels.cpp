@@ -480,13 +480,13 @@ void namesOfKinds(const tDeviceFacts& d, uInt32 kinds, std::vector<std::wstring>
     }
 }
 
-tRefusal unknownName(int32 code, const wchar_t* given, size_t n, uInt32 kinds) {
+tRefusal unknownName(int32 code, const wchar_t* given, size_t n, uInt32 kinds, const tDeviceFacts* on) {
     try {
         const wchar_t* p = given;
         size_t rest = n;
         if (rest && *p == L'/') ++p, --rest;
         const wchar_t* slash = wmemchr(p, L'/', rest);
-        const tDeviceFacts* named = slash ? findDeviceFacts(p, size_t(slash - p)) : nullptr;
+        const tDeviceFacts* named = on ? on : slash ? findDeviceFacts(p, size_t(slash - p)) : nullptr;
         std::vector<std::wstring> valid;
         for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd(); ++d)
             if (!named || d == named) namesOfKinds(*d, kinds, valid);
@@ -498,11 +498,11 @@ tRefusal unknownName(int32 code, const wchar_t* given, size_t n, uInt32 kinds) {
     }
 }
 
-tRefusal& withDeviceNames(tRefusal& refusal, bool switches) {
+tRefusal& withDeviceNames(tRefusal& refusal, uInt32 kinds) {
     const wchar_t* names[kMostNamesListed + 1];
     size_t count = 0, all = 0;
     for (const tDeviceFacts* d = deviceFactsBegin(); d != deviceFactsEnd(); ++d) {
-        if (d->switchChannels && !switches) continue;
+        if (!(kinds & (d->switchChannels ? kSwitchDevices : kMeasurementDevices))) continue;
         if (count < sizeof names / sizeof names[0]) names[count++] = d->name;
         ++all;
     }
@@ -524,7 +524,7 @@ tRefusal buildChannels(const tCreatorRow& creator, const tTaskChannels& have,
     int32 code = expandListW(physical.c_str(), physical.size(), entries);
     if (!code) code = expandListW(names.c_str(), names.size(), nameEntries);
     if (code) return tRefusal(code);
-    if (entries.empty()) return tRefusal(kVQFrameErrorUnknownPhysicalChannel);
+    if (entries.empty()) return unknownName(kVQFrameErrorUnknownPhysicalChannel, L"", 0, creationKinds(creator));
 
     // The physical channels of each entry; an entry that names nothing stands
     // as one channel that fails when its turn comes.
@@ -1309,6 +1309,7 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
     }
     std::vector<tChannel> made;
     int32 code = 0;
+    tRefusal unknown;
     for (size_t i = 0; !code && i < channels.size(); ++i) {
         const tSavedChannel& saved = channels[i];
         const tCreatorRow* creator = findCreationFunction(saved.creator);
@@ -1331,10 +1332,14 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
         code = expandListW(saved.physical.c_str(), saved.physical.size(), entries);
         for (size_t k = 0; !code && k < entries.size(); ++k) {
             std::vector<tPhysicalChannel> found;
-            if (!resolvePhysicalChannel(entries[k], false, found) || found.size() != 1)
-                code = kVQFrameErrorUnknownPhysicalChannel;
-            else
+            if (!resolvePhysicalChannel(entries[k], false, found) || found.size() != 1) {
+                // A saved channel on a physical channel this system lacks: the
+                // channels of its kind that there are.
+                unknown = unknownName(kVQFrameErrorUnknownPhysicalChannel, entries[k], creationKinds(*creator));
+                code = unknown.code();
+            } else {
                 c.physical.push_back(found[0]);
+            }
         }
         if (!code && (c.name.empty() || c.physical.empty())) code = kVQFrameErrorInvalidConfigText;
         if (!code) code = checkChannel(*record.channels, made, c);
@@ -1364,7 +1369,10 @@ bool addSavedChannels(tTaskRecord& record, const std::vector<tSavedChannel>& cha
         made.push_back(std::move(c));
     }
     if (code) {
-        VQFRAME_RAISE(status, code);
+        if (code == unknown.code())
+            VQFRAME_REFUSE(status, unknown);
+        else
+            VQFRAME_RAISE(status, code);
         return false;
     }
     record.channels->channels.reserve(record.channels->channels.size() + made.size());  // may throw: nothing added yet

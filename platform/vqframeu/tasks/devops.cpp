@@ -134,12 +134,12 @@ tMKTimeAbsolute absoluteTimeOf(float64 reading) {
 }
 
 // The connections of a scan list, as the switch model parses them
-// (switch_model.h); 0 or a framework code.
-int32 countScanListConnections(const nVQSTRING100::tCaseInsensitiveBasicString& list, int32& connections) {
+// (switch_model.h); no refusal, or the refusal.
+tRefusal countScanListConnections(const nVQSTRING100::tCaseInsensitiveBasicString& list, int32& connections) {
     std::vector<tSwitchConnection> parsed;
-    const int32 code = parseSwitchConnections(list, parsed);
-    connections = code ? 0 : int32(parsed.size());
-    return code;
+    tRefusal refused = parseSwitchConnections(list, parsed);
+    connections = refused ? 0 : int32(parsed.size());
+    return refused;
 }
 
 void countDeviceOperation(const char* operation, int which, const nVQSTRING100::tCaseInsensitiveBasicString& name,
@@ -149,7 +149,7 @@ void countDeviceOperation(const char* operation, int which, const nVQSTRING100::
     if (!findAnyDevice(name, known)) {
         tRefusal refusal(kVQFrameErrorUnknownDevice);
         refusal.text(kReportDevice, name.c_str(), name.size());
-        VQFRAME_REFUSE(status, withDeviceNames(refusal, true));
+        VQFRAME_REFUSE(status, withDeviceNames(refusal, kAnyDevices));
         return;
     }
     if (int32 code = codeOf([&] {
@@ -245,23 +245,27 @@ bool createSpecialTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveB
     return false;
 }
 
-int32 resolveChannelsOf(const std::wstring& device, const nVQSTRING100::tCaseInsensitiveBasicString& list, int32 kind,
-                        std::vector<std::wstring>& out) {
+tRefusal resolveChannelsOf(const std::wstring& device, const nVQSTRING100::tCaseInsensitiveBasicString& list,
+                           int32 kind, std::vector<std::wstring>& out) {
     nVQSTRING100::tWideStringVector names;
     if (int32 code = list.allocationFailed() ? int32(kVQFrameErrorOutOfMemory) : expandListW(list.c_str(), list.size(), names))
-        return code;
+        return tRefusal(code);
+    // A name that is no channel of the device: the device's channels of the kind (ports give their lines).
+    const uInt32 kinds = (1u << kind) | (kind == kPhysLine ? uInt32(kNamesPorts) : 0u);
+    const tDeviceFacts* facts = findDeviceFacts(device);
     for (const auto& name : names) {
         std::vector<tPhysicalChannel> found;
-        if (!resolvePhysicalChannel(name, true, found) || found.empty()) return kVQFrameErrorUnknownPhysicalChannel;
+        if (!resolvePhysicalChannel(name, true, found) || found.empty())
+            return unknownName(kVQFrameErrorUnknownPhysicalChannel, name, kinds, facts);
         for (const tPhysicalChannel& c : found) {
             const bool onDevice = c.name.size() > device.size() && c.name[device.size()] == L'/' &&
                                   sameNameW(c.name.c_str(), device.size(), device.c_str(), device.size());
-            if (!onDevice) return kVQFrameErrorUnknownPhysicalChannel;
-            if (c.kind != kind) return kVQFrameErrorPhysicalChannelWrongKind;
+            if (!onDevice) return unknownName(kVQFrameErrorUnknownPhysicalChannel, name, kinds, facts);
+            if (c.kind != kind) return tRefusal(kVQFrameErrorPhysicalChannelWrongKind);
             out.push_back(c.name);
         }
     }
-    return 0;
+    return tRefusal();
 }
 
 // ---- The framework's task ----
@@ -408,10 +412,16 @@ void MAPICreateSwitchScanlist(tTask** taskHandle, nVQSTRING100::tCaseInsensitive
     }
     *taskHandle = nullptr;
     int32 connections = 0;
+    tRefusal refused;
     const int32 code = codeOf([&] {
-        return scanList.allocationFailed() ? int32(kVQFrameErrorOutOfMemory)
-                                           : countScanListConnections(scanList, connections);
+        if (scanList.allocationFailed()) return int32(kVQFrameErrorOutOfMemory);
+        refused = countScanListConnections(scanList, connections);
+        return refused.code();
     });
+    if (code && code == refused.code()) {
+        VQFRAME_REFUSE(status, refused);
+        return;
+    }
     struct tMade {
         int32 connections;
         const nVQSTRING100::tCaseInsensitiveBasicString* list;

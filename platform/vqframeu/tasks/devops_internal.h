@@ -89,9 +89,10 @@ bool createSpecialTask(tTask** taskHandle, const nVQSTRING100::tCaseInsensitiveB
                        nVQSTATUS100::tStatus2& status);
 
 // Resolves a list of physical channel names (ranges expanded, ports to their
-// lines) of one device and one kind; 0 or a framework code.
-int32 resolveChannelsOf(const std::wstring& device, const nVQSTRING100::tCaseInsensitiveBasicString& list,
-                        int32 kind, std::vector<std::wstring>& out);
+// lines) of one device and one kind; no refusal, or the refusal (a name that
+// is no channel of the device lists the device's channels of the kind).
+tRefusal resolveChannelsOf(const std::wstring& device, const nVQSTRING100::tCaseInsensitiveBasicString& list,
+                           int32 kind, std::vector<std::wstring>& out);
 
 
 }  // namespace nVQTASKSVC100

@@ -3,6 +3,7 @@
 #pragma once
 #include "vqframe.h"
 #include "vqframe_attr.h"
+#include "vqframe_property_store.h"
 #include "vqframe_write.h"
 
 #include <windows.h>
@@ -139,9 +140,10 @@ private:
 };
 // Raises the refusal's code by the merge rule with its items; a description
 // that cannot be built raises the allocation failure instead.
-// Adds the names of the devices (measurement devices, and switches when
-// switches is set) as the refusal's valid names.
-tRefusal& withDeviceNames(tRefusal& refusal, bool switches);
+// Adds the names of the devices of the kinds asked (measurement devices,
+// switches or both) as the refusal's valid names.
+enum tDeviceKinds : uInt32 { kMeasurementDevices = 1, kSwitchDevices = 2, kAnyDevices = 3 };
+tRefusal& withDeviceNames(tRefusal& refusal, uInt32 kinds);
 void frameRaiseRefusal(nVQSTATUS100::tStatus2& status, const tRefusal& refusal, const char* file, uInt32 line);
 #define VQFRAME_REFUSE(status, refusal) ::nVQTASKSVC100::frameRaiseRefusal((status), (refusal), __FILE__, __LINE__)
 
@@ -296,6 +298,13 @@ struct tTaskRecord {
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };
+
+// The uInt64 field of the record that holds a task row (kTaskRecordFields), or NULL.
+inline uInt64* recordField(tTaskRecord& r, tTaskRecordField field) {
+    if (field == kRecordInputBufferSize) return &r.inputBufferSize;
+    if (field == kRecordOutputBufferSize) return &r.outputBufferSize;
+    return nullptr;
+}
 
 // The one lock over every task record, the registry and the saved store.
 class tStateLock {

@@ -12,7 +12,6 @@
 #include "generation_internal.h"
 #include "simulation_reset.h"
 #include "task_internal.h"
-#include "vqattribute_ids.h"
 #include "vqframe_channels_internal.h"
 #include "vqframe_property_store.h"
 #include "vqframe_saved_internal.h"
@@ -885,8 +884,7 @@ void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::tStatus2& sta
 // acquisition uses; any other lives in the record's property list.
 namespace {
 uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tStatus2& status) {
-    if (row.id == nVQATTRID::kBufInputBufSize) return &r.inputBufferSize;
-    if (row.id == nVQATTRID::kBufOutputBufSize) return &r.outputBufferSize;
+    if (uInt64* field = recordField(r, row.record)) return field;
     for (auto& p : r.properties)
         if (p.first == row.id) return &p.second;
     try {
@@ -925,36 +923,14 @@ void propertyReset(tTask* task, const tPropertyRow& row, nVQSTATUS100::tStatus2&
 
 // ---- What the task itself answers ----
 namespace {
-// Each condition flag and the list whose entries raise it.
+// Each condition flag and the list whose entries raise it: those the task
+// holds, and those its devices hold as task-level attributes (0: a list
+// without a flag).
 struct tConditionPair {
     uInt32 flag, list;
 };
-constexpr tConditionPair kConditions[] = {
-    {nVQATTRID::kReadCommonModeRangeErrorChansExist, nVQATTRID::kReadCommonModeRangeErrorChans},
-    {nVQATTRID::kReadExcitFaultChansExist, nVQATTRID::kReadExcitFaultChans},
-    {nVQATTRID::kReadOvercurrentChansExist, nVQATTRID::kReadOvercurrentChans},
-    {nVQATTRID::kReadOvertemperatureChansExist, nVQATTRID::kReadOvertemperatureChans},
-    {nVQATTRID::kReadOpenCurrentLoopChansExist, nVQATTRID::kReadOpenCurrentLoopChans},
-    {nVQATTRID::kReadOpenThrmcplChansExist, nVQATTRID::kReadOpenThrmcplChans},
-    {nVQATTRID::kReadOverloadedChansExist, nVQATTRID::kReadOverloadedChans},
-    {nVQATTRID::kReadPLLUnlockedChansExist, nVQATTRID::kReadPLLUnlockedChans},
-    {nVQATTRID::kReadSyncUnlockedChansExist, nVQATTRID::kReadSyncUnlockedChans},
-    {nVQATTRID::kReadAccessoryInsertionOrRemovalDetected, nVQATTRID::kReadDevsWithInsertedOrRemovedAccessories},
-    {nVQATTRID::kWriteOvercurrentChansExist, nVQATTRID::kWriteOvercurrentChans},
-    {nVQATTRID::kWriteOvertemperatureChansExist, nVQATTRID::kWriteOvertemperatureChans},
-    {nVQATTRID::kWriteExternalOvervoltageChansExist, nVQATTRID::kWriteExternalOvervoltageChans},
-    {nVQATTRID::kWriteOverloadedChansExist, nVQATTRID::kWriteOverloadedChans},
-    {nVQATTRID::kWriteOpenCurrentLoopChansExist, nVQATTRID::kWriteOpenCurrentLoopChans},
-    {nVQATTRID::kWritePowerSupplyFaultChansExist, nVQATTRID::kWritePowerSupplyFaultChans},
-    {nVQATTRID::kWriteSyncUnlockedChansExist, nVQATTRID::kWriteSyncUnlockedChans},
-};
-
-// The conditions the task's devices hold as task-level attributes: a list
-// and its flag (0: a list without one).
-constexpr tConditionPair kDeviceConditions[] = {
-    {nVQATTRID::kReadOpenChansExist, nVQATTRID::kReadOpenChans},
-    {0, nVQATTRID::kReadOpenChansDetails},
-    {nVQATTRID::kWriteAccessoryInsertionOrRemovalDetected, nVQATTRID::kWriteDevsWithInsertedOrRemovedAccessories}};
+constexpr tConditionPair kConditions[] = {VQ_TASK_CONDITION_ROWS};
+constexpr tConditionPair kDeviceConditions[] = {VQ_DEVICE_CONDITION_ROWS};
 
 bool conditionList(uInt32 id) {
     for (const tConditionPair& c : kConditions)
@@ -976,12 +952,12 @@ bool hasCondition(const tTaskRecord& r, uInt32 list) {
 void propertyGet(tTask* task, const tPropertyRow& row, uInt32& value, nVQSTATUS100::tStatus2& status) {
     withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         nVQSTRING100::tWideStringList names;
-        if (row.id == nVQATTRID::kTaskNumChans) {
+        if (row.record == kRecordChannelCount) {
             value = taskChannelCount(r);
-        } else if (row.id == nVQATTRID::kTaskNumDevices) {
+        } else if (row.record == kRecordDeviceCount) {
             if (!taskDeviceNames(r, names)) return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
             value = uInt32(names.size());
-        } else if (row.id == nVQATTRID::kTaskComplete) {
+        } else if (row.record == kRecordDone) {
             value = doneAt(r, taskClockNow(r)) ? 1 : 0;
         } else if (uInt32 list = conditionListOfFlag(row.id)) {
             value = hasCondition(r, list) ? 1 : 0;
@@ -996,9 +972,9 @@ void propertyGet(tTask* task, const tTextPropertyRow& row, nVQSTRING100::tWideSt
     withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         nVQSTRING100::tWideStringList names;
         bool made = true;
-        if (row.id == nVQATTRID::kTaskChannels) {
+        if (row.record == kRecordChannelNames) {
             made = taskChannelNames(r, names);
-        } else if (row.id == nVQATTRID::kTaskDevices) {
+        } else if (row.record == kRecordDeviceNames) {
             made = taskDeviceNames(r, names);
         } else if (conditionList(row.id)) {
             for (const auto& c : r.conditions)

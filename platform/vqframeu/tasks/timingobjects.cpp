@@ -190,18 +190,20 @@ void listTiming(tTask* task, const nVQSTRING100::tWideStringList& names, tAttrib
     }
 }
 
-// The lines that names address (ports and ranges give their lines), or a code.
-int32 resolveLines(const nVQSTRING100::tWideStringList& names, std::vector<std::wstring>& out) {
+// The lines that names address (ports and ranges give their lines), or the
+// refusal: a name that names no line lists the ports and lines there are.
+tRefusal resolveLines(const nVQSTRING100::tWideStringList& names, std::vector<std::wstring>& out) {
     for (const auto& name : names) {
         nVQSTRING100::tWideStringVector entries;
-        if (int32 code = expandListW(name.c_str(), name.size(), entries)) return code;
+        if (int32 code = expandListW(name.c_str(), name.size(), entries)) return tRefusal(code);
         for (const auto& entry : entries) {
             std::vector<tPhysicalChannel> found;
-            if (!resolvePhysicalChannel(entry, true, found) || found.empty()) return kVQFrameErrorUnknownPhysicalChannel;
+            if (!resolvePhysicalChannel(entry, true, found) || found.empty())
+                return unknownName(kVQFrameErrorUnknownPhysicalChannel, entry, kNamesPorts | kNamesLines);
             for (const tPhysicalChannel& p : found) out.push_back(p.name);
         }
     }
-    return 0;
+    return tRefusal();
 }
 
 // With the state lock held: the attribute set of a line of one of the task's devices.
@@ -314,8 +316,9 @@ void listLineAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideS
     tTaskAttributeObjects* o = objectsOf(*r);
     std::vector<std::wstring> names;
     int32 code = !o || attributes.allocationFailed() ? int32(kVQFrameErrorOutOfMemory) : 0;
+    tRefusal unknown;
     try {
-        if (!code) code = resolveLines(lines, names);
+        if (!code) code = (unknown = resolveLines(lines, names)).code();
         for (size_t i = 0; !code && i < names.size(); ++i) {
             tChannelAttributes* set = lineSet(*o, names[i], code);
             if (set && !attributeSetHas(set, id)) code = kVQFrameErrorAttributeNotSupported;
@@ -324,7 +327,10 @@ void listLineAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideS
     } catch (...) {
         code = kVQFrameErrorOutOfMemory;
     }
-    if (code) VQFRAME_RAISE(status, code);
+    if (code && code == unknown.code())
+        VQFRAME_REFUSE(status, unknown);
+    else if (code)
+        VQFRAME_RAISE(status, code);
 }
 
 }  // namespace
@@ -376,7 +382,7 @@ void getDeviceMultiAttributeErrorContext(tTask* task, tAttributeID id, const nVQ
     }
     std::vector<std::wstring> names;
     try {
-        if (int32 code = resolveLines(lines, names)) return VQFRAME_RAISE(status, code);
+        if (tRefusal unknown = resolveLines(lines, names)) return VQFRAME_REFUSE(status, unknown);
     } catch (...) {
         return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
     }

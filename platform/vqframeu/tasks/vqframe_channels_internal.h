@@ -61,13 +61,15 @@ void namesOfKinds(const tDeviceFacts& device, uInt32 kinds, std::vector<std::wst
 // A refusal with code (-200480, -200474) of a name that names nothing: the
 // name given (when not empty) and, as the valid names, the names of the kinds
 // that the device its device part names has, or every device's when that
-// part names no device. An allocation failure gives the refusal -50352.
-tRefusal unknownName(int32 code, const wchar_t* given, size_t n, uInt32 kinds);
-inline tRefusal unknownName(int32 code, const nVQSTRING100::tCaseInsensitiveBasicString& given, uInt32 kinds) {
-    return unknownName(code, given.c_str(), given.size(), kinds);
+// part names no device; device `on`'s alone where the name must be one of
+// that device. An allocation failure gives the refusal -50352.
+tRefusal unknownName(int32 code, const wchar_t* given, size_t n, uInt32 kinds, const tDeviceFacts* on = nullptr);
+inline tRefusal unknownName(int32 code, const nVQSTRING100::tCaseInsensitiveBasicString& given, uInt32 kinds,
+                            const tDeviceFacts* on = nullptr) {
+    return unknownName(code, given.c_str(), given.size(), kinds, on);
 }
-inline tRefusal unknownName(int32 code, const std::wstring& given, uInt32 kinds) {
-    return unknownName(code, given.c_str(), given.size(), kinds);
+inline tRefusal unknownName(int32 code, const std::wstring& given, uInt32 kinds, const tDeviceFacts* on = nullptr) {
+    return unknownName(code, given.c_str(), given.size(), kinds, on);
 }
 inline tRefusal unknownTerminal(const nVQSTRING100::tCaseInsensitiveBasicString& given) {
     return unknownName(kVQFrameErrorUnknownTerminal, given, kNamesTerminals);
@@ -302,7 +304,7 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
 uInt32 readerChannelCount(const tTaskChannels& channels);
 uInt32 readerLineWidth(const tTaskChannels& channels);
 
-// ---- Channel attributes (attributes.cpp) ----
+// ---- Channel attributes (the files of attributes/) ----
 // The attribute objects of one channel, their owner (with its lock) and the
 // transaction that covers them.
 struct tChannelAttributes;
@@ -345,7 +347,7 @@ nVQATTR200::iAttribute* attributeInSet(const tChannelAttributes* set, uInt32 id)
 // coerced value, its state set; 0, kVQFrameErrorAttributeNotSupported when
 // the set has no such attribute, or kVQFrameErrorOutOfMemory.
 int32 assignArgument(tChannelAttributes* set, uInt32 id, const tArgument& creator, const tArgValue& value);
-struct tValueSource;  // attributes.cpp
+struct tValueSource;  // attribute_classes.h
 // Changes of attribute values that take effect together, so that a failure
 // leaves every attribute as it was: each add copies the value beside its
 // attribute (0, kVQFrameErrorAttributeNotSupported when the set has no such

@@ -51,16 +51,20 @@ void holdExpired(tAttribute<uInt32>& expired, bool value) {
 }
 
 // The channels of names (one device, one kind), each with the state that
-// stateOf gives for its name index; 0 or a framework code.
+// stateOf gives for its name index; 0 or a framework code (a channel that
+// is none of the device's: with its refusal in detail).
 template <class StateOf>
 int32 collectEntries(const std::wstring& device, const nVQSTRING100::tWideStringVector& names, int32 physicalKind,
-                     int32 ioKind, StateOf stateOf, std::vector<tWatchdogEntry>& entries) {
+                     int32 ioKind, StateOf stateOf, std::vector<tWatchdogEntry>& entries, tRefusal& detail) {
     for (size_t i = 0; i < names.size(); ++i) {
         tWatchdogEntry entry;
         entry.ioKind = ioKind;
         if (int32 code = stateOf(i, entry)) return code;
         std::vector<std::wstring> channels;
-        if (int32 code = resolveChannelsOf(device, names[i], physicalKind, channels)) return code;
+        if (tRefusal refused = resolveChannelsOf(device, names[i], physicalKind, channels)) {
+            detail = refused;
+            return refused.code();
+        }
         for (std::wstring& channel : channels) {
             entry.channel.swap(channel);
             entries.push_back(entry);
@@ -125,7 +129,7 @@ std::vector<tWatchdogEntry> heldEntries(tTaskRecord& r) {
 // Configures expiration states of a watchdog task that is not running.
 template <class StateOf>
 void configure(const char* operation, tTask* task, const nVQSTRING100::tWideStringVector& names, size_t stateCount,
-               int32 physicalKind, int32 ioKind, StateOf stateOf, const tRefusal& detail,
+               int32 physicalKind, int32 ioKind, StateOf stateOf, tRefusal& detail,
                nVQSTATUS100::tStatus2& status) {
     if (!frameEnter(operation, status)) return;
     tStateLock lock;
@@ -143,7 +147,7 @@ void configure(const char* operation, tTask* task, const nVQSTRING100::tWideStri
     }
     if (int32 code = codeOf([&] {
             std::vector<tWatchdogEntry> entries;
-            int32 collected = collectEntries(watchdog->device, names, physicalKind, ioKind, stateOf, entries);
+            int32 collected = collectEntries(watchdog->device, names, physicalKind, ioKind, stateOf, entries, detail);
             return collected ? collected : writeEntries(*r, entries);
         })) {
         if (code == detail.code())
@@ -258,7 +262,7 @@ void CreateWatchdogTimerTask1620(tTask** taskHandle, const nVQSTRING100::tCaseIn
                 entry.state = float64(states[i]);
                 return memberOr(kEnum_tLevel, states[i], 0, i, detail);
             },
-            build.entries);
+            build.entries, detail);
     });
     if (code && code == detail.code()) {
         VQFRAME_REFUSE(status, detail);

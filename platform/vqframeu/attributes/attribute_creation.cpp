@@ -1,0 +1,252 @@
+// The attributes of a new channel, made from the catalogue: the rows that
+// apply to its creator's channel kind, with their defaults, and the creation
+// arguments that set them; and the attribute sets of other objects made from
+// rows.
+#include "attribute_set.h"
+
+namespace nVQTASKSVC100 {
+namespace {
+
+constexpr int64 kEnumDeviceDefault = -1;  // Cfg_Default
+
+const char* channelKindName(int32 ioKind) {
+    switch (ioKind) {
+    case kIoAI: return "ai";
+    case kIoAO: return "ao";
+    case kIoDI: return "di";
+    case kIoDO: return "do";
+    case kIoCI: return "ci";
+    default: return "co";
+    }
+}
+
+bool rowApplies(const tAttributeCatalogueRow& row, const tCreatorRow& creator) {
+    return channelKindListed(row.channelKinds, creator);
+}
+
+// How a creator's channels get their attributes, worked out once per
+// creator, as it depends on nothing else: the catalogue rows that apply, in
+// catalogue order, with the room each takes in the set's block, and for
+// each creation argument the slot whose attribute it sets (kArgumentAdds: an
+// attribute of its own added after the others; kArgumentSetsNone: none).
+constexpr int32 kArgumentAdds = -2;
+constexpr int32 kArgumentSetsNone = -1;
+struct tCreatorPlan {
+    std::vector<uInt32> rows;
+    // Each row's room: its attribute and, for a vector, the elements of its
+    // default, requested and coerced values, which start in the block.
+    std::vector<uInt32> footprints;
+    size_t bytes = 0;  // all of them
+    // A vector row's default elements: numbers[first[r]] on, count[r] of them.
+    std::vector<float64> numbers;
+    std::vector<uInt32> first, count;
+    std::vector<int32> argumentSlots;
+};
+
+// The room of the elements of one value of a vector row's attribute (0 for
+// other kinds).
+size_t elementRoom(int32 kind, size_t count) {
+    if (kind == kAttributeF64Vector) return roundedToAlignment(count * sizeof(float64));
+    if (kind == kAttributeI32Vector) return roundedToAlignment(count * sizeof(int32));
+    return 0;
+}
+
+// The first slot of the identifier among ids, or -1.
+int32 firstSlotOf(const std::vector<uInt32>& ids, uInt32 id) {
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == id) return int32(i);
+    return -1;
+}
+
+// A creation argument sets the attribute of its own identifier, else that of
+// the first applying row that names the argument; one with an identifier
+// that no attribute of the channel has adds one.
+void planArguments(const tCreatorRow& creator, tCreatorPlan& plan) {
+    std::vector<uInt32> ids;
+    for (uInt32 index : plan.rows) ids.push_back(kAttributeCatalogue[index].id);
+    for (size_t i = 0; i < creator.argCount; ++i) {
+        const tArgument& arg = creator.args[i];
+        int32 slot = arg.attributeID ? firstSlotOf(ids, arg.attributeID) : -1;
+        for (size_t r = 0; slot < 0 && r < sizeof kAttributeCatalogue / sizeof kAttributeCatalogue[0]; ++r) {
+            const tAttributeCatalogueRow& row = kAttributeCatalogue[r];
+            if (row.argument && nameListed(row.argument, arg.name) && rowApplies(row, creator))
+                slot = firstSlotOf(ids, row.id);
+        }
+        if (slot < 0 && arg.attributeID) {
+            ids.push_back(arg.attributeID);
+            plan.argumentSlots.push_back(kArgumentAdds);
+            continue;
+        }
+        plan.argumentSlots.push_back(slot < 0 ? kArgumentSetsNone : slot);
+    }
+}
+
+const tCreatorPlan& planOfCreator(const tCreatorRow& creator) {
+    static SRWLOCK lock = SRWLOCK_INIT;
+    static std::unordered_map<const tCreatorRow*, tCreatorPlan>* known =
+        new std::unordered_map<const tCreatorRow*, tCreatorPlan>();  // lives as long as the process
+    AcquireSRWLockShared(&lock);
+    auto found = known->find(&creator);
+    const tCreatorPlan* have = found != known->end() ? &found->second : nullptr;
+    ReleaseSRWLockShared(&lock);
+    if (have) return *have;  // entries are never changed or removed, and stay where they are
+    tCreatorPlan plan;
+    for (size_t i = 0; i < sizeof kAttributeCatalogue / sizeof kAttributeCatalogue[0]; ++i) {
+        const tAttributeCatalogueRow& row = kAttributeCatalogue[i];
+        if (!rowApplies(row, creator)) continue;
+        plan.rows.push_back(uInt32(i));
+        std::vector<float64> elements;
+        sourceOfRow(row, elements);
+        plan.first.push_back(uInt32(plan.numbers.size()));
+        plan.count.push_back(uInt32(elements.size()));
+        plan.numbers.insert(plan.numbers.end(), elements.begin(), elements.end());
+        plan.footprints.push_back(
+            uInt32(attributeFootprint(row.kind, row.observable) + 3 * elementRoom(row.kind, elements.size())));
+        plan.bytes += plan.footprints.back();
+    }
+    planArguments(creator, plan);
+    AcquireSRWLockExclusive(&lock);
+    try {
+        const tCreatorPlan& entry = known->emplace(&creator, std::move(plan)).first->second;
+        ReleaseSRWLockExclusive(&lock);
+        return entry;
+    } catch (...) {
+        ReleaseSRWLockExclusive(&lock);
+        throw;
+    }
+}
+
+// The kinds whose default is a list of numbers (a list of texts is not one).
+template <class T>
+struct tIsNumberVector : std::false_type {};
+template <>
+struct tIsNumberVector<tVector<float64>> : std::true_type {};
+template <>
+struct tIsNumberVector<tVector<int32>> : std::true_type {};
+
+// The attribute of the plan's row r, made at room with the row's default as
+// its default, requested and coerced value (state new); NULL when a value
+// cannot be allocated (the attribute is then destroyed again). The class is
+// known here, so no visit finds it. A vector's values start in the room
+// after the attribute, and allocate only when they grow past it.
+tAttributeBase* newDefaultAttribute(const tCreatorPlan& plan, size_t r, uInt8* room) {
+    const tAttributeCatalogueRow& row = kAttributeCatalogue[plan.rows[r]];
+    tAttributeBase* made = nullptr;
+    withKind(row.kind, [&](auto tag) {
+        typedef decltype(tag) tTag;
+        typedef typename tTag::tValue T;
+        typedef typename tTag::tSerialization S;
+        tAttribute<T, S>* a = row.observable ? ::new (room) tAttributeObservable<T, S>(row.id)
+                                             : ::new (room) tAttribute<T, S>(row.id);
+        if constexpr (std::is_same<S, tScaleNameAttributeSerializationStrategy>::value)
+            a->coercer = scaleNameCoercer();  // NULL when it could not be allocated
+        tValueSource source;
+        source.number = row.number;
+        if constexpr (tIsNumberVector<T>::value) {
+            const size_t n = plan.count[r], values = elementRoom(row.kind, n);
+            uInt8* storage = room + attributeFootprint(row.kind, row.observable);
+            for (T* value : {&a->defaultValue, &a->requestedValue, &a->coercedValue}) {
+                value->~T();
+                ::new (value) T(storage, n);
+                storage += values;
+            }
+            source.f64s = plan.numbers.data() + plan.first[r];
+            source.count = n;
+        } else {
+            source.text = row.text;
+            source.textLength = row.text ? wcslen(row.text) : 0;
+        }
+        if (!assignFrom(a->requestedValue, source) || !assignFrom(a->coercedValue, source) ||
+            !assignFrom(a->defaultValue, source)) {
+            a->~tAttribute<T, S>();
+            return;
+        }
+        a->state = kAttributeStateNew;
+        made = a;
+    });
+    return made;
+}
+
+}  // namespace
+
+tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArgValue* values,
+                                          const tChannelRange& range) {
+    std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
+    if (!set) return nullptr;
+    try {
+        const tCreatorPlan& plan = planOfCreator(creator);
+        set->block = _memNewUsingCRT(plan.bytes, 0, nullptr);
+        if (!set->block) return nullptr;
+        set->blockSize = plan.bytes;
+        set->attributes.reserve(plan.rows.size() + creator.argCount);
+        set->ids.reserve(plan.rows.size() + creator.argCount);
+        uInt8* room = static_cast<uInt8*>(set->block);
+        for (size_t r = 0; r < plan.rows.size(); ++r) {
+            if (!addAttribute(*set, newDefaultAttribute(plan, r, room))) return nullptr;
+            room += plan.footprints[r];
+        }
+        for (size_t i = 0; i < creator.argCount; ++i) {
+            const tArgument& arg = creator.args[i];
+            const int32 slot = plan.argumentSlots[i];
+            if (slot == kArgumentAdds) {
+                tAttributeBase* a = newAttribute(kindOfArgument(arg.type), false, arg.attributeID);
+                if (!addAttribute(*set, a)) return nullptr;
+                if (!assignAll(a, sourceOfArgument(arg, values[i]), true)) return nullptr;
+                continue;
+            }
+            // Cfg_Default (-1) asks for the device's default: the attribute keeps its own.
+            const bool deviceDefault = arg.type == kArgEnum && values[i].i64 == kEnumDeviceDefault;
+            if (slot >= 0 && !deviceDefault &&
+                !assignAll(set->attributes[size_t(slot)], sourceOfArgument(arg, values[i]), false))
+                return nullptr;
+        }
+        if (creator.ioKind == kIoAI && !deriveAttributes(*set, creator, range)) return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+    return set.release();
+}
+
+tChannelAttributes* makeAttributeSet(const tAttributeCatalogueRow* rows, size_t count) {
+    std::unique_ptr<tChannelAttributes> set(new (std::nothrow) tChannelAttributes());
+    if (!set) return nullptr;
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            tAttributeBase* a = newAttribute(rows[i].kind, rows[i].observable, rows[i].id);
+            if (!addAttribute(*set, a)) return nullptr;
+            std::vector<float64> elements;
+            if (!assignAll(a, sourceOfRow(rows[i], elements), true)) return nullptr;
+        }
+    } catch (...) {
+        return nullptr;
+    }
+    return set.release();
+}
+
+
+bool nameListed(const char* names, const char* name) {
+    const size_t n = strlen(name);
+    for (const char* p = names; *p;) {
+        const char* end = strchr(p, ',');
+        const size_t length = end ? size_t(end - p) : strlen(p);
+        if (length == n && strncmp(p, name, n) == 0) return true;
+        p += length + (end ? 1 : 0);
+    }
+    return false;
+}
+
+bool channelKindListed(const char* kinds, const tCreatorRow& creator) {
+    if (strcmp(kinds, "*") == 0) return true;
+    const char* kind = channelKindName(creator.ioKind);
+    for (const char* p = kinds; *p;) {
+        const char* end = strchr(p, ',');
+        const std::string token(p, end ? size_t(end - p) : strlen(p));
+        p += token.size() + (end ? 1 : 0);
+        const size_t colon = token.find(':');
+        if (token.compare(0, colon, kind) != 0) continue;
+        if (colon == std::string::npos || strstr(creator.measurement, token.c_str() + colon + 1)) return true;
+    }
+    return false;
+}
+
+}  // namespace nVQTASKSVC100

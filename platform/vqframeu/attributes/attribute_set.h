@@ -1,0 +1,134 @@
+// The attribute set of a channel or task object (tChannelAttributes): its
+// attributes side by side in one block, the slot of each identifier, the
+// strategies it owns and the transaction that covers it; for the files of
+// the stand-in's attributes.
+#pragma once
+#include "attribute_classes.h"
+
+namespace nVQATTR200 {
+class iAttributeTransaction {
+public:
+    std::atomic<int32> open{0};  // counted without a lock: each task's calls keep to their own channels
+};
+}  // namespace nVQATTR200
+
+namespace nVQTASKSVC100 {
+
+// Strategies owned by an attribute set (test control's, and those given by
+// giveRetrievalStrategy).
+struct tOwnedStrategy {
+    virtual ~tOwnedStrategy() = default;
+    uInt32 attributeID = 0;
+    int32 calls = 0;
+};
+
+struct tChannelAttributes final : iAttributeOwner {
+    tChannelAttributes() = default;
+    tChannelAttributes(const tChannelAttributes&) = delete;
+    tChannelAttributes& operator=(const tChannelAttributes&) = delete;
+    ~tChannelAttributes() {
+        for (tAttributeBase* a : attributes) release(a);
+        _memDelete(block);
+    }
+    // Deletes an attribute of the set unless it is borrowed; one that lives
+    // in the set's block is only destroyed there.
+    void release(tAttributeBase* a) {
+        if (!a || std::find(borrowed.begin(), borrowed.end(), a) != borrowed.end()) return;
+        if (inBlock(a)) {
+            a->~tAttributeBase();
+            return;
+        }
+        delete a;
+    }
+    bool inBlock(const void* a) const {
+        const uInt8* p = static_cast<const uInt8*>(a);
+        const uInt8* begin = static_cast<const uInt8*>(block);
+        return begin && p >= begin && p < begin + blockSize;
+    }
+    uInt32 isLocked(tStatus2&) const override { return locked ? 1 : 0; }
+
+    bool locked = false;
+    // The attributes of the catalogue's rows, made side by side in one block
+    // of the platform allocator (one allocation for all of them).
+    void* block = nullptr;
+    size_t blockSize = 0;
+    std::vector<tAttributeBase*> attributes;  // owned but for the borrowed ones; NULL where test control removed one
+    std::vector<tAttributeBase*> borrowed;    // held elsewhere (addBorrowedAttribute)
+    std::vector<uInt32> ids;                  // the identifier of each slot
+    std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
+    // Written by every set on the channel: room on both sides keeps its line
+    // clear of other blocks of the heap (another task's, written by its calls).
+    char roomBefore[128] = {};
+    iAttributeTransaction transaction;
+    char roomAfter[128] = {};
+
+    // The slots of the scale-name attributes, found at the first look after
+    // the slots last changed (slotsChanged), so that a read, which asks for
+    // the scale name each time, visits only those; -1 when not known, more
+    // than the room when the slow way is taken.
+    static const size_t kScaleNameRoom = 4;
+    mutable uInt32 scaleNameSlots[kScaleNameRoom] = {};
+    mutable int32 scaleNameSlotCount = -1;
+    void slotsChanged() { scaleNameSlotCount = -1; }
+
+    // The slot of an identifier (its first slot), or -1, found through an
+    // open-addressing index of ids that grows with them.
+    int32 slotOf(uInt32 id) const {
+        if (indexed_ != ids.size() && !indexNew()) {  // no room for the index: look the slow way
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (ids[i] == id) return int32(i);
+            return -1;
+        }
+        if (index_.empty()) return -1;
+        const size_t mask = index_.size() - 1;
+        for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
+            const uInt64 entry = index_[at];
+            if (entry == 0) return -1;
+            if (uInt32(entry >> 32) == id) return int32(uInt32(entry) - 1);
+        }
+    }
+
+private:
+    static size_t hashOf(uInt32 id) { return size_t(id * 2654435761u); }
+    // Each entry: the identifier (high half) and its slot + 1 (low half); 0 is empty.
+    void insert(uInt32 id, size_t slot) const {
+        const size_t mask = index_.size() - 1;
+        for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
+            if (index_[at] == 0) {
+                index_[at] = (uInt64(id) << 32) | uInt64(slot + 1);
+                return;
+            }
+            if (uInt32(index_[at] >> 32) == id) return;  // the first slot stays
+        }
+    }
+    bool indexNew() const {
+        try {
+            if (2 * ids.size() > index_.size()) {  // at most half full
+                size_t capacity = 64;
+                while (capacity < 2 * ids.size()) capacity *= 2;
+                index_.assign(capacity, 0);
+                indexed_ = 0;
+            }
+        } catch (...) {
+            index_.clear();
+            indexed_ = 0;
+            return false;
+        }
+        for (; indexed_ < ids.size(); ++indexed_) insert(ids[indexed_], indexed_);
+        return true;
+    }
+    mutable std::vector<uInt64> index_;
+    mutable size_t indexed_ = 0;  // the ids in the index
+};
+
+// Adds a made attribute to the set (its owner the set); false for none.
+bool addAttribute(tChannelAttributes& set, tAttributeBase* a);
+
+// The attributes the simulation derives from a new analog-input channel's
+// creation (attribute_rules.cpp); false when an allocation failed.
+bool deriveAttributes(tChannelAttributes& set, const tCreatorRow& creator, const tChannelRange& range);
+
+// Test control: the next list comes back empty without error.
+extern std::atomic<bool> gEmptyListOnce;
+
+}  // namespace nVQTASKSVC100
