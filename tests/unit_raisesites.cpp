@@ -11,6 +11,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
+
+#include <windows.h>
 
 #include "channelAttributes.h"
 #include "cutility.h"
@@ -338,6 +341,37 @@ TEST_F(RaiseSites, FailedAllocationsReachTheirRowsSites) {
              return reportOf(status);
          })},
     });
+}
+
+// Synchronous callbacks of a task that another thread owns.
+TEST_F(RaiseSites, EventsOfAnotherThreadsTaskRaiseTheirRowsSites) {
+    HANDLE registered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE tried = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const auto onDone = [](TaskHandle, int32, void*) -> int32 { return 0; };
+    std::thread owner([&] {
+        EXPECT_EQ(OrvelRegisterDoneEvent(task, Orvel_Val_SynchronousEventCallbacks, onDone, nullptr), 0);
+        SetEvent(registered);
+        WaitForSingleObject(tried, INFINITE);
+        EXPECT_EQ(OrvelRegisterDoneEvent(task, Orvel_Val_SynchronousEventCallbacks, nullptr, nullptr), 0);
+    });
+    WaitForSingleObject(registered, INFINITE);
+    const uInt32 sync = Orvel_Val_SynchronousEventCallbacks;
+    expectRows({
+        {"EveryNForeignOwner", 932, byExport([&] {
+             return OrvelRegisterEveryNSamplesEvent(
+                 task, Orvel_Val_Acquired_Into_Buffer, 10, sync,
+                 [](TaskHandle, int32, uInt32, void*) -> int32 { return 0; }, nullptr);
+         })},
+        {"DoneForeignOwner", 1056, byExport([&] { return OrvelRegisterDoneEvent(task, sync, onDone, nullptr); })},
+        {"SignalForeignOwner", 1135, byExport([&] {
+             return OrvelRegisterSignalEvent(
+                 task, Orvel_Val_SampleClock, sync, [](TaskHandle, int32, void*) -> int32 { return 0; }, nullptr);
+         })},
+    });
+    SetEvent(tried);
+    owner.join();
+    CloseHandle(registered);
+    CloseHandle(tried);
 }
 
 // The defaults two channels disagree on, by the names given, and the range
