@@ -110,7 +110,7 @@ int main() {
         if (OrvelReadAnalogF64(small, 1, 10.0, Orvel_Val_GroupByChannel, &sample, 1, &read, nullptr) != 0 || read != 1)
             ++failures;
     });
-    bench::tResult bare = bench::measure("bare export (interlocked inc + dec)", [&] { benchBareCall(small); });
+    bench::tResult bare = bench::measure("bare export beside the 1 x 1 read (interlocked inc + dec)", [&] { benchBareCall(small); });
     bench::compare(one, bare);
     OrvelClearTask(small);
     if (failures) {

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
+
+#include <windows.h>
 
 #include "channelAttributes.h"
 #include "cutility.h"
@@ -129,6 +132,25 @@ protected:
             tStatus2 status;
             call(status);
             return reportOf(status);
+        };
+    }
+
+    // A site that a failed allocation reaches: each allocation of the call
+    // fails in turn until one leaves the report of the site's row (at most
+    // 64); the last report otherwise.
+    template <class Call>
+    static std::function<tReport()> byFailedAllocation(const char* site, Call call) {
+        return [site, call] {
+            nVQTEST::tAllocationFailureGuard guard;
+            const tRaiseSiteRow* row = rowOf(site);
+            tReport report{0, "", "", 0};
+            for (int64 nth = 1; row && nth <= 64; ++nth) {
+                vqsimFailAllocation(nth);
+                report = call();
+                vqsimFailAllocation(0);
+                if (report.file == row->file && report.line == row->line) break;
+            }
+            return report;
         };
     }
 
@@ -270,7 +292,86 @@ TEST_F(RaiseSites, PowerUpStatesRaiseTheirRowsSites) {
         {"AnalogSetLaterChannelType", 494, byExport([&] {
              return OrvelSetAnalogPowerUpStates("Dev1", "Dev1/ao0", 0.0, 0, "Dev1/ao1", 0.0, 7, noName);
          })},
+        {"GetAnalogWithOutputTypeTooMany", 605, byExport([&] {
+             float64 levels[1] = {0};
+             int32 types[1] = {0};
+             uInt32 room = 1;
+             return OrvelGetAnalogPowerUpStatesWithOutputType("Dev1/ao0:1", levels, types, &room);
+         })},
     });
+}
+
+// The list and name allocations of the timing helpers, the introspection and
+// the output types, each made to fail.
+TEST_F(RaiseSites, FailedAllocationsReachTheirRowsSites) {
+    ASSERT_EQ(OrvelCfgSampClkTiming(task, "", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 100), 0);
+    float64 f64 = 0;
+    int32 i32 = 0;
+    char text[256] = "";
+    auto lastOf = [](int32) { return lastReport(); };
+    expectRows({
+        {"TimingGetList", 1398,
+         byFailedAllocation("TimingGetList", [&] { return lastOf(OrvelGetSampClkRate(task, &f64)); })},
+        {"TimingSetList", 1732,
+         byFailedAllocation("TimingSetList", [&] { return lastOf(OrvelSetSampClkRate(task, 500.0)); })},
+        {"TimingResetList", 1787,
+         byFailedAllocation("TimingResetList", [&] { return lastOf(OrvelResetSampClkRate(task)); })},
+        {"ObservableTimingGetList", 1885,
+         byFailedAllocation("ObservableTimingGetList", [&] { return lastOf(OrvelGetStartTrigType(task, &i32)); })},
+        {"ObservableTimingSetList", 1967,
+         byFailedAllocation("ObservableTimingSetList",
+                            [&] { return lastOf(OrvelSetStartTrigType(task, Orvel_Val_None)); })},
+        {"ObservableTimingResetList", 2026,
+         byFailedAllocation("ObservableTimingResetList", [&] { return lastOf(OrvelResetStartTrigType(task)); })},
+        {"DefaultChannelList", 320, byFailedAllocation("DefaultChannelList", [&] {
+             return lastOf(OrvelInternalGetChanAttributeDefaultF64(task, "", 0x17DD, &f64));
+         })},
+        {"RangeChannelList", 400, byFailedAllocation("RangeChannelList", [&] {
+             return lastOf(OrvelInternalGetChanAttributeRangeF64(task, "", 0x17DD, text, sizeof text));
+         })},
+        {"DefaultTimingList", 1583, byFailedAllocation("DefaultTimingList", [&] {
+             return lastOf(OrvelInternalGetTimingAttributeDefaultF64(task, 0x1344, &f64));
+         })},
+        {"RangeTimingList", 1666, byFailedAllocation("RangeTimingList", [&] {
+             return lastOf(OrvelInternalGetTimingAttributeRangeF64(task, 0x1344, text, sizeof text));
+         })},
+        {"OutputTypeNames", 87, byFailedAllocation("OutputTypeNames", [] {
+             tStatus2 status;
+             mapPowerUpOutputType(99, status);
+             return reportOf(status);
+         })},
+    });
+}
+
+// Synchronous callbacks of a task that another thread owns.
+TEST_F(RaiseSites, EventsOfAnotherThreadsTaskRaiseTheirRowsSites) {
+    HANDLE registered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE tried = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const auto onDone = [](TaskHandle, int32, void*) -> int32 { return 0; };
+    std::thread owner([&] {
+        EXPECT_EQ(OrvelRegisterDoneEvent(task, Orvel_Val_SynchronousEventCallbacks, onDone, nullptr), 0);
+        SetEvent(registered);
+        WaitForSingleObject(tried, INFINITE);
+        EXPECT_EQ(OrvelRegisterDoneEvent(task, Orvel_Val_SynchronousEventCallbacks, nullptr, nullptr), 0);
+    });
+    WaitForSingleObject(registered, INFINITE);
+    const uInt32 sync = Orvel_Val_SynchronousEventCallbacks;
+    expectRows({
+        {"EveryNForeignOwner", 932, byExport([&] {
+             return OrvelRegisterEveryNSamplesEvent(
+                 task, Orvel_Val_Acquired_Into_Buffer, 10, sync,
+                 [](TaskHandle, int32, uInt32, void*) -> int32 { return 0; }, nullptr);
+         })},
+        {"DoneForeignOwner", 1056, byExport([&] { return OrvelRegisterDoneEvent(task, sync, onDone, nullptr); })},
+        {"SignalForeignOwner", 1135, byExport([&] {
+             return OrvelRegisterSignalEvent(
+                 task, Orvel_Val_SampleClock, sync, [](TaskHandle, int32, void*) -> int32 { return 0; }, nullptr);
+         })},
+    });
+    SetEvent(tried);
+    owner.join();
+    CloseHandle(registered);
+    CloseHandle(tried);
 }
 
 // The defaults two channels disagree on, by the names given, and the range
