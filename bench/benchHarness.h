@@ -10,9 +10,12 @@
 #include <intrin.h>
 
 #include <algorithm>
+#include <array>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -77,6 +80,12 @@ inline LONG CALLBACK onStep(EXCEPTION_POINTERS* e) {
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
+// The handler, installed once for every kind of body.
+inline bool handlerInstalled() {
+    static PVOID handler = AddVectoredExceptionHandler(1, &onStep);
+    return handler != nullptr;
+}
+
 }  // namespace nStep
 
 // The locked instructions of one call of body (the mean of a few calls, after
@@ -85,12 +94,14 @@ template <class Body>
 double lockedPerCall(Body& body, int calls = 4) {
     body();
     body();
-    static PVOID handler = AddVectoredExceptionHandler(1, &nStep::onStep);
-    if (!handler) return -1;
+    if (!nStep::handlerInstalled()) return -1;
     nStep::gSteps = 0;
     nStep::gLocked = 0;
     nStep::gReachedStop = 0;
     nStep::gOn = 1;
+    // The trap flag only after the stores above: the compiler may otherwise
+    // move them past it, and the first step then ends the stepping.
+    __asm__ __volatile__("" ::: "memory");
     __writeeflags(__readeflags() | 0x100);
     for (int i = 0; i < calls; ++i) body();
     nStep::stop();
@@ -104,34 +115,73 @@ inline const char* only() {
     return text && *text ? text : nullptr;
 }
 
-// Times `body` (called with no arguments) in `rounds` rounds of about
-// kRoundNs each; the calls per round are found first from a warm-up.
+// One body timed in rounds of about kRoundNs each; the calls per round are
+// found first from a warm-up.
 template <class Body>
-tResult measure(const char* name, Body&& body, int rounds = 15, bool countLocked = true) {
-    if (only() && !strstr(name, only())) return {name, 0, 0, -1};
+struct tTimer {
+    explicit tTimer(Body b) : body(std::move(b)) {}
+    Body body;
+    const char* name = "";
+    bool enabled = true;
     long long batch = 1;
-    for (;;) {  // warm up and find how many calls fill a round
-        const double start = nowNs();
-        for (long long i = 0; i < batch; ++i) body();
-        const double elapsed = nowNs() - start;
-        if (elapsed >= kRoundNs / 8) {
-            batch = (long long)(double(batch) * kRoundNs / elapsed) + 1;
-            break;
-        }
-        batch *= 2;
-    }
     std::vector<double> perCall;
-    for (int r = 0; r < rounds; ++r) {
+
+    void calibrate() {
+        if (!enabled) return;
+        for (;;) {  // warm up and find how many calls fill a round
+            const double start = nowNs();
+            for (long long i = 0; i < batch; ++i) body();
+            const double elapsed = nowNs() - start;
+            if (elapsed >= kRoundNs / 8) {
+                batch = (long long)(double(batch) * kRoundNs / elapsed) + 1;
+                return;
+            }
+            batch *= 2;
+        }
+    }
+    void round() {
+        if (!enabled) return;
         const double start = nowNs();
         for (long long i = 0; i < batch; ++i) body();
         perCall.push_back((nowNs() - start) / double(batch));
     }
-    std::sort(perCall.begin(), perCall.end());
-    tResult result = {name, perCall.front(), perCall[perCall.size() / 2], countLocked ? lockedPerCall(body) : -1.0};
-    printf("%-52s min %10.1f ns  median %10.1f ns", name, result.minNs, result.medianNs);
-    if (result.locked >= 0) printf("  locked %5.1f/call", result.locked);
-    printf("\n");
-    return result;
+    tResult finish(bool countLocked) {
+        if (!enabled) return {name, 0, 0, -1};
+        std::sort(perCall.begin(), perCall.end());
+        tResult result = {name, perCall.front(), perCall[perCall.size() / 2],
+                          countLocked ? lockedPerCall(body) : -1.0};
+        printf("%-52s min %10.1f ns  median %10.1f ns", name, result.minNs, result.medianNs);
+        if (result.locked >= 0) printf("  locked %5.1f/call", result.locked);
+        printf("\n");
+        return result;
+    }
+};
+
+template <class Body>
+tTimer<std::decay_t<Body>> timer(const char* name, Body&& body) {
+    tTimer<std::decay_t<Body>> t(std::forward<Body>(body));
+    t.name = name;
+    t.enabled = !only() || strstr(name, only());
+    return t;
+}
+
+// Times `body` (called with no arguments) in `rounds` rounds.
+template <class Body>
+tResult measure(const char* name, Body&& body, int rounds = 15, bool countLocked = true) {
+    auto t = timer(name, std::forward<Body>(body));
+    t.calibrate();
+    for (int r = 0; r < rounds; ++r) t.round();
+    return t.finish(countLocked);
+}
+
+// Times several bodies (timers from timer()) in alternating rounds, one round
+// of each in turn, so that a change in the machine's load while they run
+// falls on each of them alike; the results in the order given.
+template <class... Timers>
+std::array<tResult, sizeof...(Timers)> measureAlternating(int rounds, Timers&&... timers) {
+    (timers.calibrate(), ...);
+    for (int r = 0; r < rounds; ++r) (timers.round(), ...);
+    return {timers.finish(true)...};
 }
 
 inline void printLocked(double locked) {
@@ -156,14 +206,7 @@ inline void ratio(const char* what, double value) { printf("%s: %.2f\n", what, v
 
 // ---- Threads ----
 constexpr DWORD kThreadRoundMs = 100;  // one round of a thread measurement
-constexpr int kThreadRounds = 5;
-
-// What one round of `threads` threads gave: calls per second of all threads
-// together, and calls per CPU-second (their calls over the CPU time they used).
-struct tThroughput {
-    double perSecond;
-    double perCpuSecond;
-};
+constexpr int kThreadRounds = 7;
 
 inline double threadCpuNs(HANDLE thread) {
     FILETIME created, exited, kernel, user;
@@ -172,11 +215,18 @@ inline double threadCpuNs(HANDLE thread) {
     return (ticks(kernel) + ticks(user)) * 100.0;
 }
 
+// What one round of `threads` threads gave: their calls, its wall time and
+// the CPU time they used.
+struct tRound {
+    long long calls;
+    double wallNs;
+    double cpuNs;
+};
+
 // `threads` threads call body(thread) over and over for kThreadRoundMs,
-// started together; each counts its calls in a cache line of its own. The
-// median of kThreadRounds rounds (by calls per second).
+// started together; each counts its calls in a cache line of its own.
 template <class Body>
-tThroughput throughput(int threads, Body& body) {
+tRound threadRound(int threads, Body& body) {
     struct alignas(128) tWorker {
         Body* body;
         int index;
@@ -202,54 +252,125 @@ tThroughput throughput(int threads, Body& body) {
             return 0;
         }
     };
-    for (int t = 0; t < threads; ++t)
-        for (int i = 0; i < 1000; ++i) body(t);  // warm every thread's own state
-    std::vector<tThroughput> rounds;
-    for (int r = 0; r < kThreadRounds; ++r) {
-        volatile LONG ready = 0, stop = 0;
-        HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        std::vector<tWorker> workers(threads);
-        std::vector<HANDLE> handles(threads);
-        for (int t = 0; t < threads; ++t) {
-            workers[t] = tWorker{&body, t, &ready, &stop, go, 0, 0.0};
-            handles[t] = CreateThread(nullptr, 0, &tWorker::run, &workers[t], 0, nullptr);
-        }
-        while (ready < threads) Sleep(0);
-        const double start = nowNs();
-        SetEvent(go);
-        Sleep(kThreadRoundMs);
-        InterlockedExchange(&stop, 1);
-        WaitForMultipleObjects(DWORD(threads), handles.data(), TRUE, INFINITE);
-        const double elapsed = nowNs() - start;
-        long long calls = 0;
-        double cpu = 0;
-        for (int t = 0; t < threads; ++t) {
-            calls += workers[t].calls;
-            cpu += workers[t].cpuNs;
-            CloseHandle(handles[t]);
-        }
-        CloseHandle(go);
-        rounds.push_back({double(calls) * 1e9 / elapsed, cpu > 0 ? double(calls) * 1e9 / cpu : 0.0});
+    volatile LONG ready = 0, stop = 0;
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::vector<tWorker> workers(threads);
+    std::vector<HANDLE> handles(threads);
+    for (int t = 0; t < threads; ++t) {
+        workers[t] = tWorker{&body, t, &ready, &stop, go, 0, 0.0};
+        handles[t] = CreateThread(nullptr, 0, &tWorker::run, &workers[t], 0, nullptr);
     }
-    std::sort(rounds.begin(), rounds.end(),
-              [](const tThroughput& a, const tThroughput& b) { return a.perSecond < b.perSecond; });
-    return rounds[rounds.size() / 2];
+    while (ready < threads) Sleep(0);
+    const double start = nowNs();
+    SetEvent(go);
+    Sleep(kThreadRoundMs);
+    InterlockedExchange(&stop, 1);
+    WaitForMultipleObjects(DWORD(threads), handles.data(), TRUE, INFINITE);
+    tRound round = {0, nowNs() - start, 0.0};
+    for (int t = 0; t < threads; ++t) {
+        round.calls += workers[t].calls;
+        round.cpuNs += workers[t].cpuNs;
+        CloseHandle(handles[t]);
+    }
+    CloseHandle(go);
+    return round;
 }
 
-// Prints and returns how much `threads` threads gain over one: the ratio of
-// their throughputs (medians), measured one after the other, with the calls
-// per CPU-second of each.
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The rounds of one body at one thread count: calls per second in each
+// round, and the calls and CPU time of all rounds together (thread times
+// are counted in coarse ticks: summed over the rounds they err less).
+struct tRounds {
+    std::vector<double> perSecond;
+    long long calls = 0;
+    double cpuNs = 0;
+    void add(const tRound& r) {
+        perSecond.push_back(double(r.calls) * 1e9 / r.wallNs);
+        calls += r.calls;
+        cpuNs += r.cpuNs;
+    }
+    double medianPerSecond() const { return median(perSecond); }
+    double perCpuSecond() const { return cpuNs > 0 ? double(calls) * 1e9 / cpuNs : 0.0; }
+};
+
+// One body measured on one thread and on many, round by round.
+template <class Body>
+struct tThreadTimer {
+    explicit tThreadTimer(Body b) : body(std::move(b)) {}
+    Body body;
+    const char* name = "";
+    tRounds one, many;
+
+    void warm(int threads) {
+        for (int t = 0; t < threads; ++t)
+            for (int i = 0; i < 1000; ++i) body(t);  // every thread's own state
+    }
+    void round(int threads) {
+        one.add(threadRound(1, body));
+        many.add(threadRound(threads, body));
+    }
+    // Prints and returns how much `threads` threads gain over one: the ratio
+    // of the median throughputs, with the calls per CPU-second of each.
+    double finish(int threads) {
+        const double onePerSecond = one.medianPerSecond(), manyPerSecond = many.medianPerSecond();
+        const double gain = manyPerSecond / onePerSecond;
+        // Calls per CPU-second of many threads over one: 1 when the threads cost
+        // each other nothing, whatever share of the processors they were given.
+        const double perCpu = one.perCpuSecond() > 0 ? many.perCpuSecond() / one.perCpuSecond() : 0.0;
+        printf("%-44s 1 thread %11.0f/s (%11.0f/CPU-s)  %d threads %11.0f/s (%11.0f/CPU-s)  scaling %.2f  per CPU-s "
+               "%.2f\n",
+               name, onePerSecond, one.perCpuSecond(), threads, manyPerSecond, many.perCpuSecond(), gain, perCpu);
+        return gain;
+    }
+};
+
+template <class Body>
+tThreadTimer<std::decay_t<Body>> threadTimer(const char* name, Body&& body) {
+    tThreadTimer<std::decay_t<Body>> t(std::forward<Body>(body));
+    t.name = name;
+    return t;
+}
+
+// The scaling of several bodies (timers from threadTimer()) from one thread
+// to `threads`, in alternating rounds: each round runs one thread and then
+// `threads` threads of each body in turn, so that a change in the machine's
+// load falls on each of them alike; the gains in the order given.
+template <class... Timers>
+std::array<double, sizeof...(Timers)> scalingAlternating(int threads, Timers&&... timers) {
+    (timers.warm(threads), ...);
+    for (int r = 0; r < kThreadRounds; ++r) (timers.round(threads), ...);
+    return {timers.finish(threads)...};
+}
+
+// How a body scales against another (the empty export) measured in the same
+// alternating rounds: the median over the rounds of the ratio of the two
+// bodies' gains in that round, so that each ratio compares moments of the
+// machine's load a few hundred milliseconds apart; and the same over the
+// calls per CPU-second of all rounds (1 when a body's threads cost each other
+// no more than the other body's, whatever share of the processors they had).
+struct tRelativeScaling {
+    double scaling;
+    double perCpuSecond;
+};
+template <class A, class B>
+tRelativeScaling relativeScaling(const tThreadTimer<A>& body, const tThreadTimer<B>& other) {
+    std::vector<double> ratios;
+    for (size_t r = 0; r < body.one.perSecond.size() && r < other.one.perSecond.size(); ++r)
+        ratios.push_back((body.many.perSecond[r] / body.one.perSecond[r]) /
+                         (other.many.perSecond[r] / other.one.perSecond[r]));
+    const double bodyCpu = body.one.perCpuSecond() > 0 ? body.many.perCpuSecond() / body.one.perCpuSecond() : 0.0;
+    const double otherCpu = other.one.perCpuSecond() > 0 ? other.many.perCpuSecond() / other.one.perCpuSecond() : 0.0;
+    return {median(ratios), otherCpu > 0 ? bodyCpu / otherCpu : 0.0};
+}
+
+// The scaling of one body.
 template <class Body>
 double scaling(const char* name, int threads, Body body) {
-    const tThroughput one = throughput(1, body);
-    const tThroughput many = throughput(threads, body);
-    const double gain = many.perSecond / one.perSecond;
-    // Calls per CPU-second of many threads over one: 1 when the threads cost
-    // each other nothing, whatever share of the processors they were given.
-    const double perCpu = one.perCpuSecond > 0 ? many.perCpuSecond / one.perCpuSecond : 0.0;
-    printf("%-44s 1 thread %11.0f/s (%11.0f/CPU-s)  %d threads %11.0f/s (%11.0f/CPU-s)  scaling %.2f  per CPU-s %.2f\n",
-           name, one.perSecond, one.perCpuSecond, threads, many.perSecond, many.perCpuSecond, gain, perCpu);
-    return gain;
+    return scalingAlternating(threads, threadTimer(name, body))[0];
 }
 
 }  // namespace bench

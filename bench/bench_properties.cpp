@@ -8,6 +8,8 @@
 #include "vqcbind.h"
 #include "vqsim.h"
 
+constexpr int kRounds = 21;
+
 int main() {
     TaskHandle task = nullptr;
     if (OrvelCreateTask("bench properties", &task) != 0) return 1;
@@ -18,17 +20,20 @@ int main() {
     vqsimTapSetCapture(0);
     float64 value = 0;
     int failures = 0;
-    bench::tResult get = bench::measure("OrvelGetAIMax (locked, capture off)", [&] {
-        if (OrvelGetAIMax(task, "", &value) != 0) ++failures;
-    });
     int flip = 0;
-    bench::tResult set = bench::measure("OrvelSetAIMax, a changing value", [&] {
-        if (OrvelSetAIMax(task, "", (flip ^= 1) ? 4.0 : 4.5) != 0) ++failures;
-    });
-    bench::tResult floor = bench::measure("floor export (the least a get does)", [&] {
-        if (benchFloorGet(floorTask, "", 0x17DD, &value) != 0) ++failures;
-    });
-    bench::tResult bare = bench::measure("bare export (interlocked inc + dec)", [&] { benchBareCall(task); });
+    // In alternating rounds, so that the machine's load falls on each alike.
+    const auto results = bench::measureAlternating(
+        kRounds, bench::timer("OrvelGetAIMax (locked, capture off)", [&] {
+            if (OrvelGetAIMax(task, "", &value) != 0) ++failures;
+        }),
+        bench::timer("OrvelSetAIMax, a changing value", [&] {
+            if (OrvelSetAIMax(task, "", (flip ^= 1) ? 4.0 : 4.5) != 0) ++failures;
+        }),
+        bench::timer("floor export (the least a get does)", [&] {
+            if (benchFloorGet(floorTask, "", 0x17DD, &value) != 0) ++failures;
+        }),
+        bench::timer("bare export (interlocked inc + dec)", [&] { benchBareCall(task); }));
+    const bench::tResult &get = results[0], &set = results[1], &floor = results[2], &bare = results[3];
     bench::compare(get, floor);
     bench::compare(set, floor);
     bench::compare(floor, bare);

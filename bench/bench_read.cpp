@@ -73,14 +73,14 @@ int main() {
         rounds, false);
     std::vector<int16> rawSource(kValues, 1);
     bench::tResult rawCopy = bench::measure(
-        "memcpy of the same 1.6 MB",
+        "memcpy of 8 x 100000 int16 (1.6 MB)",
         [&] {
             memcpy(raw.data(), rawSource.data(), kValues * sizeof(int16));
             rawSource[0] = raw[1];  // keeps the copy from being dropped
         },
         rounds, false);
     bench::tResult copy = bench::measure(
-        "memcpy of the same 6.4 MB",
+        "memcpy of 8 x 100000 float64 (6.4 MB)",
         [&] {
             memcpy(array.data(), source.data(), kValues * sizeof(float64));
             source[0] = array[1];  // keeps the copy from being dropped
@@ -110,7 +110,7 @@ int main() {
         if (OrvelReadAnalogF64(small, 1, 10.0, Orvel_Val_GroupByChannel, &sample, 1, &read, nullptr) != 0 || read != 1)
             ++failures;
     });
-    bench::tResult bare = bench::measure("bare export (interlocked inc + dec)", [&] { benchBareCall(small); });
+    bench::tResult bare = bench::measure("bare export beside the 1 x 1 read (interlocked inc + dec)", [&] { benchBareCall(small); });
     bench::compare(one, bare);
     OrvelClearTask(small);
     if (failures) {

@@ -3,8 +3,10 @@
 // value) in several heap layouts (0 to 4 spacer tasks made before each
 // thread's task, so that the tasks' blocks have other neighbours), for a
 // small read and for a small read of an input wired back to an analog output
-// (its level is looked up in the output's task at each read); each set
-// against the scaling of an empty exported function measured in the same run.
+// (its level is looked up in the output's task at each read); each against
+// the scaling of an empty exported function (for the get and the set,
+// measured in the same alternating rounds).
+#include <algorithm>
 #include <vector>
 
 #include "benchHarness.h"
@@ -47,9 +49,10 @@ struct alignas(128) tFlip {
 int main() {
     vqsimTapSetCapture(0);
     static char handles[kThreads];
-    const double empty = bench::scaling("empty export", kThreads, [&](int t) { benchEmptyCall(&handles[t]); });
+    auto emptyCall = [&](int t) { benchEmptyCall(&handles[t]); };
+    double empty = 0;
 
-    double worstGet = 1e9, worstSet = 1e9;
+    double worstGet = 1e9, worstSet = 1e9, worstGetCpu = 1e9, worstSetCpu = 1e9;
     for (int spacers = 0; spacers <= 4; ++spacers) {
         std::vector<TaskHandle> tasks, spacing;
         for (int t = 0; t < kThreads; ++t) {
@@ -57,20 +60,29 @@ int main() {
             tasks.push_back(makeChannelTask());
         }
         std::vector<tFlip> flips(kThreads);
-        char name[96];
-        snprintf(name, sizeof name, "OrvelGetAIMax, a task per thread, %d spacers", spacers);
-        const double get = bench::scaling(name, kThreads, [&](int t) {
+        char getName[96], setName[96];
+        snprintf(getName, sizeof getName, "OrvelGetAIMax, a task per thread, %d spacers", spacers);
+        snprintf(setName, sizeof setName, "OrvelSetAIMax, a task per thread, %d spacers", spacers);
+        // The empty export in the same rounds as the get and the set, so that
+        // each layout's figures come from the same moments of the machine's load.
+        auto emptyTimer = bench::threadTimer("empty export", emptyCall);
+        auto getTimer = bench::threadTimer(getName, [&](int t) {
             float64 value = 0;
             check(OrvelGetAIMax(tasks[t], "", &value));
         });
-        snprintf(name, sizeof name, "OrvelSetAIMax, a task per thread, %d spacers", spacers);
-        const double set = bench::scaling(name, kThreads, [&](int t) {
+        auto setTimer = bench::threadTimer(setName, [&](int t) {
             check(OrvelSetAIMax(tasks[t], "", (flips[t].value ^= 1) ? 4.0 : 4.5));
         });
-        printf("  layout %d: get scaling / empty export scaling %.2f, set scaling / empty export scaling %.2f\n",
-               spacers, get / empty, set / empty);
-        worstGet = get / empty < worstGet ? get / empty : worstGet;
-        worstSet = set / empty < worstSet ? set / empty : worstSet;
+        empty = bench::scalingAlternating(kThreads, emptyTimer, getTimer, setTimer)[0];
+        const bench::tRelativeScaling get = bench::relativeScaling(getTimer, emptyTimer);
+        const bench::tRelativeScaling set = bench::relativeScaling(setTimer, emptyTimer);
+        printf("  layout %d: get scaling / empty export scaling %.2f (per CPU-s %.2f), set scaling / empty export "
+               "scaling %.2f (per CPU-s %.2f)\n",
+               spacers, get.scaling, get.perCpuSecond, set.scaling, set.perCpuSecond);
+        worstGet = std::min(worstGet, get.scaling);
+        worstSet = std::min(worstSet, set.scaling);
+        worstGetCpu = std::min(worstGetCpu, get.perCpuSecond);
+        worstSetCpu = std::min(worstSetCpu, set.perCpuSecond);
         for (TaskHandle task : tasks) check(OrvelClearTask(task));
         for (TaskHandle task : spacing) check(OrvelClearTask(task));
     }
@@ -117,6 +129,8 @@ int main() {
     }
     bench::ratio("get scaling / empty export scaling, worst layout", worstGet);
     bench::ratio("set scaling / empty export scaling, worst layout", worstSet);
+    bench::ratio("get scaling / empty export scaling per CPU-second, worst layout", worstGetCpu);
+    bench::ratio("set scaling / empty export scaling per CPU-second, worst layout", worstSetCpu);
     if (started) {
         bench::ratio("small read scaling / empty export scaling", read / empty);
         bench::ratio("loop-back small read scaling / empty export scaling", looped / empty);

@@ -123,6 +123,169 @@ class StatusCodes(unittest.TestCase):
         self.assertEqual(elsewhere, [])
 
 
+# ---- The fixed raise sites ----
+# codegen/raisesites.tsv lists every raise whose file, line and code the system
+# fixes; the library raises each through nRaiseSite::k<site> and writes no such
+# line itself. A line reaches a raise in one of these forms only: __LINE__,
+# the parameter line of a function that takes one, or a member that carries a
+# line given elsewhere: a site's (.line), a status's (getLine()), or one of the
+# members below, which hold the lines that rows of another generator's table
+# give (the rules). A raise of the code alone passes "" and 0.
+sys.path.insert(0, os.path.join(ROOT, "codegen"))
+from gen_raise_sites import read_sites  # noqa: E402
+
+RAISE_SITES = os.path.join(ROOT, "codegen", "raisesites.tsv")
+LIBRARY_FOLDERS = ("source", os.path.join("package", "windows"))
+LINE_NAME = r"(?:k[Ll]ine\w*|\w*[Ll]ines?)"
+INTEGER_LINE = re.compile(r"\b(?:uInt32|int32|uInt64|int64|unsigned(?:\s+int)?|int|size_t|uint32_t)\s+(?:const\s+)?"
+                          r"(" + LINE_NAME + r")\b")
+NAMED_LINE = re.compile(r"\bk[Ll]ine\w*\s*=")
+# The members that hold lines given elsewhere: the C status record's field, an
+# accessor's lines (property rows), a creator's refresh lines (creator rows).
+LINE_MEMBERS = {("source/frame/cstatusrecord.h", "line"), ("source/accessors/accessorValueKinds.h", "line"),
+                ("source/accessors/accessorValueKinds.h", "outOfRangeLine"),
+                ("source/exports/ccreatechannel.h", "refreshLines")}
+LINE_FORM = r"(?:__LINE__|line|.+(?:\.|->)(?:line|outOfRangeLine|rangeLine\(\)|refreshLines\[[01]\]|getLine\(\)))"
+# A line, or (where status and C record are bridged) the line of what one
+# holds, else 0: no source at all.
+LINE_ARGUMENT = re.compile(LINE_FORM + r"|.+\?\s*" + LINE_FORM + r"\s*:\s*0", re.S)
+# The status library's raise, which the library calls with a line.
+PLATFORM_LINE_TAKERS = {"_allocateImplementationObject": (3, {5})}
+SITE_USE = re.compile(r"\bnRaiseSite::k(\w+)")
+SITE_BUILT = re.compile(r"\btRaise(?:Site|Rule)\s*\{|\btRaise(?:Site|Rule)\s+\w+\s*[={(\[]")
+
+
+def library_sources():
+    """Every library source: path relative to ROOT, text without comments
+    (strings kept, line ends kept, macro continuations joined)."""
+    found = []
+    for folder in LIBRARY_FOLDERS:
+        for base, _, names in os.walk(os.path.join(ROOT, folder)):
+            for name in sorted(names):
+                if name.endswith((".cpp", ".h")):
+                    path = os.path.join(base, name)
+                    found.append((os.path.relpath(path, ROOT).replace(os.sep, "/"), without_comments(read(path))))
+    return sorted(found)
+
+
+def without_comments(text):
+    def blank(m):
+        return m.group(0) if m.group(0)[0] in "\"'" else re.sub(r"[^\n]", " ", m.group(0))
+    text = re.sub(r'"(?:\\.|[^"\\\n])*"' + r"|'(?:\\.|[^'\\\n])*'|//[^\n]*|/\*.*?\*/", blank, text, flags=re.S)
+    return text.replace("\\\n", " \n")
+
+
+def enclosing_call(text, index):
+    """(function name, argument index, index of the "(") when index stands in
+    the parentheses of a parameter list or call, else None."""
+    depth, commas = 0, 0
+    for i in range(index - 1, -1, -1):
+        c = text[i]
+        if c in ")]}":
+            depth += 1
+        elif c in "([{":
+            if depth == 0:
+                if c != "(":
+                    return None
+                m = re.search(r"(\w+)\s*$", text[:i])
+                return (m.group(1), commas, i) if m else None
+            depth -= 1
+        elif c == ";" and depth == 0:
+            return None
+        elif c == "," and depth == 0:
+            commas += 1
+    return None
+
+
+def call_arguments(text, open_paren):
+    """The arguments of the call whose "(" stands at open_paren."""
+    args, depth, start = [], 0, open_paren + 1
+    for i in range(open_paren, len(text)):
+        c = text[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                args.append(text[start:i].strip())
+                return [a for a in args if a]
+        elif c == "," and depth == 1:
+            args.append(text[start:i].strip())
+            start = i + 1
+    return args
+
+
+class RaiseSites(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.sources = library_sources()
+        cls.sites = {s.name: s for s in read_sites(RAISE_SITES, os.path.join(ROOT, "source", "frame", "statusCodes.h"),
+                                                   ROOT)}
+
+    def line_takers(self):
+        """The functions that take a line, by name: the argument index of it
+        and the numbers of arguments its declaration takes (overloads without
+        a line take others). Fails on every other integer named as a line."""
+        takers, named = {}, []
+        for path, text in self.sources:
+            for m in NAMED_LINE.finditer(text):
+                named.append(f"{path}:{line_of(text, m.start())} {m.group(0).split('=')[0].strip()}")
+            for m in INTEGER_LINE.finditer(text):
+                if re.match(r"\s*\(", text[m.end():]):
+                    continue  # a function: what it returns reaches a raise through the forms above
+                call = enclosing_call(text, m.start())
+                if call:
+                    params = call_arguments(text, call[2])
+                    defaults = sum(1 for p in params if "=" in p)
+                    counts = set(range(len(params) - defaults, len(params) + 1))
+                    taker = takers.setdefault(call[0], (set(), set()))
+                    taker[0].add(call[1])
+                    taker[1].update(counts)
+                elif (path, m.group(1)) not in LINE_MEMBERS:
+                    named.append(f"{path}:{line_of(text, m.start())} {m.group(1)}")
+        self.assertEqual(sorted(set(named)), [], "lines held by the library itself")
+        several = {name: sorted(i) for name, (i, _) in takers.items() if len(i) > 1}
+        self.assertEqual(several, {}, "a function that takes its line at more than one position")
+        found = {name: (next(iter(i)), counts) for name, (i, counts) in takers.items()}
+        found.update(PLATFORM_LINE_TAKERS)
+        return found
+
+    def test_every_line_the_library_passes_is_its_own_or_a_site(self):
+        takers = self.line_takers()
+        for name in ("raise", "raiseWithReportItems", "raiseWithPropertyId", "setCStatusRecord", "isSingleTerminal"):
+            self.assertIn(name, takers)
+        fixed = []
+        for path, text in self.sources:
+            for name, (index, counts) in takers.items():
+                for m in re.finditer(r"\b" + re.escape(name) + r"\s*\(", text):
+                    args = call_arguments(text, m.end() - 1)
+                    if len(args) not in counts or INTEGER_LINE.match(args[index]):
+                        continue  # another overload, or the declaration itself
+                    if args[index] == "0" and args.count('""') >= 1:
+                        continue  # the code alone: no component, file or line
+                    if not LINE_ARGUMENT.fullmatch(args[index]):
+                        fixed.append(f"{path}:{line_of(text, m.start())} {name}(... {args[index]} ...)")
+        self.assertEqual(fixed, [], "a line written in the library; name it in codegen/raisesites.tsv")
+
+    def test_only_the_table_makes_sites(self):
+        built = [f"{path}:{line_of(text, m.start())}" for path, text in self.sources for m in SITE_BUILT.finditer(text)]
+        self.assertEqual(built, [])
+
+    def test_the_table_and_the_library_name_the_same_sites(self):
+        used, unknown = {}, []
+        for path, text in self.sources:
+            for m in SITE_USE.finditer(text):
+                used.setdefault(m.group(1), set()).add(path)
+                site = self.sites.get(m.group(1))
+                if site is None or path not in site.raised:
+                    unknown.append(f"{path}:{line_of(text, m.start())} {m.group(1)}")
+        self.assertEqual(unknown, [], "named in the library but not a row raised there")
+        unraised = [f"{s.where} {name} in {path}" for name, s in self.sites.items() for path in s.raised
+                    if path not in used.get(name, ())]
+        self.assertEqual(unraised, [], "a row that its file does not raise")
+        self.assertGreater(len(self.sites), 150)
+
+
 class RefusalIndex(unittest.TestCase):
     """platform/vqframeu/devices/refusals.md lists, for every failure code the
     stand-in framework raises, each file whose code names it."""

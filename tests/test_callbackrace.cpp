@@ -20,13 +20,19 @@
 //
 // The run is bounded by rounds, not by time (VQ_CALLBACK_RACE_ROUNDS sets
 // them for long runs); a watchdog ends the process when neither calls nor
-// callbacks move for a long while (a deadlock).
+// callbacks move for a long while (a deadlock). A loaded machine may let a
+// task thread's stop come before the clock has counted a block of its task,
+// and Dev1 runs one sample-clocked input task at a time: the task threads go
+// on past their rounds, up to kMaxRoundsFactor times as many, until the run
+// has had direct and message-loop callbacks and clears by other threads of
+// tasks that had started.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -45,6 +51,7 @@ using namespace callback_race;
 constexpr int32 kTaskThreads = 12;
 constexpr int32 kMeddlers = 4;
 constexpr int32 kDefaultRounds = 150;
+constexpr int32 kMaxRoundsFactor = 20;
 
 // One task's life as its callbacks see it.
 struct tLife {
@@ -58,17 +65,26 @@ struct tLife {
 struct tCounts {
     std::atomic<int64> calls{0};
     std::atomic<int64> callbacks{0};
+    std::atomic<int64> loopCallbacks{0};  // of them, through a message loop
     std::atomic<int64> lateAfterClear{0};
     std::atomic<int64> lateAfterEnd{0};  // after a stop or an abort
     std::atomic<int64> lateSynchronous{0};  // of the late ones, through a message loop
     std::atomic<int64> wrongTask{0};
     std::atomic<int64> clears{0};         // clears that returned 0
     std::atomic<int64> foreignClears{0};  // of them, by a meddler
+    std::atomic<int64> foreignClearsOfStarted{0};  // of those, of a task whose start returned 0
     std::atomic<int64> foreignEnds{0};    // stops and aborts by a meddler that returned 0 on a running task
     std::atomic<int64> stale{0};          // calls of meddlers through a remembered handle
     std::atomic<int64> unexpected{0};     // a handle given to two tasks at once
 };
 tCounts gCounts;
+
+// Whether the run has had what it is about: direct and message-loop
+// callbacks, and clears by other threads of tasks that had started.
+bool exercised() {
+    const int64 loop = gCounts.loopCallbacks.load();
+    return loop > 0 && gCounts.callbacks.load() > loop && gCounts.foreignClearsOfStarted.load() > 0;
+}
 
 int32 counted(int32 code) {
     gCounts.calls.fetch_add(1);
@@ -85,6 +101,7 @@ void onCallback(TaskHandle task, void* data) {
     }
     if ((cleared || ended) && life->synchronous) gCounts.lateSynchronous.fetch_add(1);
     if (task != life->task) gCounts.wrongTask.fetch_add(1);
+    if (life->synchronous) gCounts.loopCallbacks.fetch_add(1);
     gCounts.callbacks.fetch_add(1);
 }
 int32 onEveryN(TaskHandle task, int32, uInt32, void* data) {
@@ -152,6 +169,7 @@ bool clearHandle(TaskHandle task, bool foreign, const tLife* expected = nullptr)
         life->cleared.store(true);
         gCounts.clears.fetch_add(1);
         if (foreign) gCounts.foreignClears.fetch_add(1);
+        if (foreign && life->started.load()) gCounts.foreignClearsOfStarted.fetch_add(1);
         cleared = true;
         return true;
     });
@@ -178,6 +196,7 @@ void endHandle(TaskHandle task, bool abort, bool foreign, const tLife* expected 
 struct tTaskThread {
     int32 index = 0;
     int32 rounds = 0;
+    int32 roundsRun = 0;
     std::atomic<TaskHandle> current{nullptr};  // what the meddlers pick
     std::vector<std::unique_ptr<tLife>> lives;
 
@@ -185,7 +204,8 @@ struct tTaskThread {
         const bool synchronous = index % 4 == 0;
         const uInt32 options = synchronous ? Orvel_Val_SynchronousEventCallbacks : 0;
         uInt32 state = 0x2545F491u * uInt32(index + 1);
-        for (int32 round = 0; round < rounds; ++round) {
+        for (int32 round = 0; round < rounds || (!exercised() && round < rounds * kMaxRoundsFactor); ++round) {
+            roundsRun = round + 1;
             const bool finite = (nextRandom(state) & 1) != 0;
             lives.push_back(std::make_unique<tLife>());
             tLife* life = lives.back().get();
@@ -327,9 +347,10 @@ int32 roundsPerThread() {
 }
 
 void resetCounts() {
-    for (std::atomic<int64>* c : {&gCounts.calls, &gCounts.callbacks, &gCounts.lateAfterClear, &gCounts.lateAfterEnd,
-                                  &gCounts.lateSynchronous,                                  &gCounts.wrongTask, &gCounts.clears, &gCounts.foreignClears, &gCounts.foreignEnds,
-                                  &gCounts.stale, &gCounts.unexpected})
+    for (std::atomic<int64>* c :
+         {&gCounts.calls, &gCounts.callbacks, &gCounts.loopCallbacks, &gCounts.lateAfterClear, &gCounts.lateAfterEnd,
+          &gCounts.lateSynchronous, &gCounts.wrongTask, &gCounts.clears, &gCounts.foreignClears,
+          &gCounts.foreignClearsOfStarted, &gCounts.foreignEnds, &gCounts.stale, &gCounts.unexpected})
         c->store(0);
 }
 
@@ -370,12 +391,17 @@ TEST(CallbackRace, NoCallbackStartsAfterAnotherThreadClearedStoppedOrAbortedItsT
         }
         vqsimKeepTaskAddresses(0);
         gHandles = nullptr;
-        printf("callback race, %s: %d rounds x %d task threads, %lld calls, %lld callbacks, %lld clears (%lld by "
-               "other threads), %lld stops and aborts by other threads, %lld calls through remembered handles; late: "
-               "%lld after a clear, %lld after a stop or abort (%lld through a message loop); %lld to a wrong task\n",
-               keepAddresses ? "addresses kept" : "addresses come back", rounds, kTaskThreads,
+        int32 roundsRun = 0;
+        for (int32 i = 0; i < kTaskThreads; ++i) roundsRun = std::max(roundsRun, taskThreads[i].roundsRun);
+        printf("callback race, %s: up to %d rounds x %d task threads, %lld calls, %lld callbacks (%lld through a "
+               "message loop), %lld clears (%lld by other threads, %lld of them of started tasks), %lld stops and "
+               "aborts by other threads, %lld calls through remembered handles; late: %lld after a clear, %lld after "
+               "a stop or abort (%lld through a message loop); %lld to a wrong task\n",
+               keepAddresses ? "addresses kept" : "addresses come back", roundsRun, kTaskThreads,
                static_cast<long long>(gCounts.calls.load()), static_cast<long long>(gCounts.callbacks.load()),
-               static_cast<long long>(gCounts.clears.load()), static_cast<long long>(gCounts.foreignClears.load()),
+               static_cast<long long>(gCounts.loopCallbacks.load()), static_cast<long long>(gCounts.clears.load()),
+               static_cast<long long>(gCounts.foreignClears.load()),
+               static_cast<long long>(gCounts.foreignClearsOfStarted.load()),
                static_cast<long long>(gCounts.foreignEnds.load()), static_cast<long long>(gCounts.stale.load()),
                static_cast<long long>(gCounts.lateAfterClear.load()), static_cast<long long>(gCounts.lateAfterEnd.load()),
                static_cast<long long>(gCounts.lateSynchronous.load()), static_cast<long long>(gCounts.wrongTask.load()));
@@ -383,8 +409,7 @@ TEST(CallbackRace, NoCallbackStartsAfterAnotherThreadClearedStoppedOrAbortedItsT
         EXPECT_EQ(gCounts.lateAfterEnd.load(), 0);
         EXPECT_EQ(gCounts.wrongTask.load(), 0);
         EXPECT_EQ(gCounts.unexpected.load(), 0);
-        EXPECT_GT(gCounts.callbacks.load(), 0);
-        EXPECT_GT(gCounts.foreignClears.load(), 0);
+        EXPECT_TRUE(exercised()) << "after " << roundsRun << " rounds";
         EXPECT_EQ(vqsimLiveTaskCount(), 0);
         EXPECT_EQ(vqsimEventRegistrationCount(), 0);
     }

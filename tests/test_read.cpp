@@ -156,81 +156,101 @@ TEST_F(Read, LargeReadsCrossRunsAndTheRawCodesWrap) {
     }
 }
 
-// Whole reads in every form that the acquisition writes in blocks (float64
-// by channel and by scan, int16 codes, raw scans) for 1, 3, 9 and 14
-// channels of differing ranges, from a sample position that is not a
-// multiple of four and over a count that is not either, across runs, and
-// one block of more than a megabyte of raw scans: every sample equals the
+// ---- Whole reads against the sample functions ----
+enum tWholeForm { kF64ByChannel, kF64ByScan, kI16ByChannel, kI16ByScan, kRaw };
+const char* const kWholeFormNames[] = {"float64 by channel", "float64 by scan", "int16 by channel", "int16 by scan",
+                                       "raw"};
+struct tWholeShape {
+    uInt32 channels, count;
+    bool customFirst;  // channel 0 reads through the custom scale "whole read" of slope 1: -10 V to 10 V
+};
+
+// Reads shape.count samples per channel in the form after 5 were taken
+// (so not from a multiple of four or eight); every sample must equal the
 // sample functions' value.
-TEST(WholeRead, EverySampleIsTheSampleFunctionsValue) {
-    enum tForm { kF64ByChannel, kF64ByScan, kI16ByChannel, kI16ByScan, kRaw };
-    const char* const kFormNames[] = {"float64 by channel", "float64 by scan", "int16 by channel", "int16 by scan",
-                                      "raw"};
-    const uInt32 kSkip = 5;
-    struct tShape {
-        uInt32 channels, count;
-    };
-    for (const tShape shape : {tShape{1, 1037}, tShape{3, 1037}, tShape{9, 1037}, tShape{14, 1037}, tShape{8, 65541}}) {
-        const uInt32 channels = shape.channels, kCount = shape.count;
-        for (tForm form : {kF64ByChannel, kF64ByScan, kI16ByChannel, kI16ByScan, kRaw}) {
-            SCOPED_TRACE(std::string(kFormNames[form]) + ", " + std::to_string(channels) + " channels, " +
-                         std::to_string(kCount) + " samples");
-            vqsimTapSetCapture(0);
-            TaskHandle task = nullptr;
-            ASSERT_EQ(OrvelCreateTask("", &task), 0);
-            std::vector<tRange> ranges;
-            for (uInt32 c = 0; c < channels; ++c) {
-                const tRange range = {-1.0 - 0.5 * c, 0.5 + 0.625 * c};
-                ranges.push_back(range);
-                char physical[32];
-                snprintf(physical, sizeof physical, "Dev1/ai%u", c);
-                ASSERT_EQ(OrvelCreateAIVoltageChan(task, physical, "", Orvel_Val_Cfg_Default, range.minVal,
-                                                   range.maxVal, Orvel_Val_Volts, nullptr),
-                          0);
-            }
-            ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 1000.0, 0), 0);
-            ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
-            ASSERT_EQ(OrvelStartTask(task), 0);
-            ASSERT_EQ(vqsimTaskStepClock(task, 100.0), 0);
-            std::vector<float64> skipped(size_t(kSkip) * channels);
-            int32 read = 0;
-            ASSERT_EQ(OrvelReadAnalogF64(task, int32(kSkip), 0.0, Orvel_Val_GroupByChannel, skipped.data(),
-                                         uInt32(skipped.size()), &read, nullptr),
-                      0);
-            const size_t values = size_t(kCount) * channels;
-            std::vector<float64> f64(values, kSentinel);
-            std::vector<int16> i16(values, 0x5A5A);
-            const bool byScan = form == kF64ByScan || form == kI16ByScan || form == kRaw;
-            const bool32 fill = byScan ? Orvel_Val_GroupByScanNumber : Orvel_Val_GroupByChannel;
-            int32 bytes = 0;
-            if (form == kF64ByChannel || form == kF64ByScan) {
-                ASSERT_EQ(OrvelReadAnalogF64(task, int32(kCount), 0.0, fill, f64.data(), uInt32(values), &read,
-                                             nullptr),
-                          0);
-            } else if (form == kRaw) {
-                ASSERT_EQ(OrvelReadRaw(task, int32(kCount), 0.0, i16.data(), uInt32(values * sizeof(int16)), &read,
-                                       &bytes, nullptr),
-                          0);
-            } else {
-                ASSERT_EQ(OrvelReadBinaryI16(task, int32(kCount), 0.0, fill, i16.data(), uInt32(values), &read,
-                                             nullptr),
-                          0);
-            }
-            ASSERT_EQ(read, int32(kCount));
-            size_t wrong = 0;
-            for (uInt32 c = 0; c < channels; ++c)
-                for (uInt32 j = 0; j < kCount; ++j) {
-                    const size_t at = byScan ? size_t(j) * channels + c : size_t(c) * kCount + j;
-                    const bool same =
-                        form == kF64ByChannel || form == kF64ByScan
-                            ? f64[at] == vqsimAnalogSample(ranges[c].minVal, ranges[c].maxVal, c, kSkip + j)
-                            : i16[at] == vqsimRawCode(c, kSkip + j);
-                    if (!same && wrong++ == 0) ADD_FAILURE() << "channel " << c << " sample " << kSkip + j;
-                }
-            EXPECT_EQ(wrong, 0u);
-            EXPECT_EQ(OrvelClearTask(task), 0);
-        }
+void expectWholeRead(const tWholeShape& shape, tWholeForm form) {
+    const uInt32 kSkip = 5, channels = shape.channels, count = shape.count;
+    vqsimTapSetCapture(0);
+    TaskHandle task = nullptr;
+    ASSERT_EQ(OrvelCreateTask("", &task), 0);
+    std::vector<tRange> ranges;
+    for (uInt32 c = 0; c < channels; ++c) {
+        const bool custom = c == 0 && shape.customFirst;
+        const tRange range = {-1.0 - 0.5 * c, 0.5 + 0.625 * c};
+        ranges.push_back(custom ? tRange{-10.0, 10.0} : range);
+        char physical[32];
+        snprintf(physical, sizeof physical, "Dev1/ai%u", c);
+        ASSERT_EQ(OrvelCreateAIVoltageChan(task, physical, "", Orvel_Val_Cfg_Default, range.minVal, range.maxVal,
+                                           custom ? Orvel_Val_FromCustomScale : Orvel_Val_Volts,
+                                           custom ? "whole read" : nullptr),
+                  0);
     }
+    ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 1000.0, 0), 0);
+    ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
+    ASSERT_EQ(OrvelStartTask(task), 0);
+    ASSERT_EQ(vqsimTaskStepClock(task, 100.0), 0);
+    std::vector<float64> skipped(size_t(kSkip) * channels);
+    int32 read = 0;
+    ASSERT_EQ(OrvelReadAnalogF64(task, int32(kSkip), 0.0, Orvel_Val_GroupByChannel, skipped.data(),
+                                 uInt32(skipped.size()), &read, nullptr),
+              0);
+    const size_t values = size_t(count) * channels;
+    std::vector<float64> f64(values, kSentinel);
+    std::vector<int16> i16(values, 0x5A5A);
+    const bool byScan = form == kF64ByScan || form == kI16ByScan || form == kRaw;
+    const bool32 fill = byScan ? Orvel_Val_GroupByScanNumber : Orvel_Val_GroupByChannel;
+    int32 bytes = 0;
+    if (form == kF64ByChannel || form == kF64ByScan) {
+        ASSERT_EQ(OrvelReadAnalogF64(task, int32(count), 0.0, fill, f64.data(), uInt32(values), &read, nullptr), 0);
+    } else if (form == kRaw) {
+        ASSERT_EQ(OrvelReadRaw(task, int32(count), 0.0, i16.data(), uInt32(values * sizeof(int16)), &read, &bytes,
+                               nullptr),
+                  0);
+    } else {
+        ASSERT_EQ(OrvelReadBinaryI16(task, int32(count), 0.0, fill, i16.data(), uInt32(values), &read, nullptr), 0);
+    }
+    ASSERT_EQ(read, int32(count));
+    size_t wrong = 0;
+    for (uInt32 c = 0; c < channels; ++c)
+        for (uInt32 j = 0; j < count; ++j) {
+            const size_t at = byScan ? size_t(j) * channels + c : size_t(c) * count + j;
+            const bool same = form == kF64ByChannel || form == kF64ByScan
+                                  ? f64[at] == vqsimAnalogSample(ranges[c].minVal, ranges[c].maxVal, c, kSkip + j)
+                                  : i16[at] == vqsimRawCode(c, kSkip + j);
+            if (!same && wrong++ == 0) ADD_FAILURE() << "channel " << c << " sample " << kSkip + j;
+        }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(OrvelClearTask(task), 0);
+}
+
+// Whole reads in every form that the acquisition writes in blocks (float64
+// by channel and by scan, int16 codes, raw scans) for 1, 3, 8, 9 and 14
+// channels of differing ranges, over counts that are not a multiple of four
+// or eight, within one run and across runs, and one block of more than a
+// megabyte; and with the first channel through a custom scale, so that no
+// read is written as whole scans of the waveform's values; in every
+// register width the processor has.
+TEST(WholeRead, EverySampleIsTheSampleFunctionsValue) {
+    vqsimTapSetCapture(0);
+    ASSERT_EQ(OrvelCreateLinScale("whole read", 1.0, 0.0, Orvel_Val_Volts, "V"), 0);
+    const tWholeShape shapes[] = {{1, 1037, false},  {3, 1037, false}, {8, 1037, false},
+                                  {9, 1037, false},  {14, 1037, false}, {14, 5001, false},
+                                  {8, 65541, false}, {3, 1037, true},  {9, 1037, true}};
+    for (const uInt32 bits : {128u, 256u, 512u}) {
+        if (vqsimSampleRegisterBits(bits) != 0) continue;  // a width this processor lacks
+        for (const tWholeShape& shape : shapes)
+            for (tWholeForm form : {kF64ByChannel, kF64ByScan, kI16ByChannel, kI16ByScan, kRaw}) {
+                SCOPED_TRACE(std::string(kWholeFormNames[form]) + ", " + std::to_string(shape.channels) +
+                             " channels, " + std::to_string(shape.count) + " samples" +
+                             (shape.customFirst ? ", the first on a custom scale" : "") + ", " +
+                             std::to_string(bits) + "-bit registers");
+                expectWholeRead(shape, form);
+            }
+    }
+    EXPECT_EQ(vqsimSampleRegisterBits(128), 0);  // every x86-64 processor has them
+    EXPECT_EQ(vqsimSampleRegisterBits(64), -1);
+    EXPECT_EQ(vqsimSampleRegisterBits(0), 0);
+    vqsimClearScales();
 }
 
 TEST_F(Read, ReadingATaskThatIsNotRunningFails) {

@@ -22,6 +22,9 @@ using namespace nVQCBIND100;
 
 namespace {
 
+// A fixed site of the probe export below.
+constexpr tRaiseSite kProbeSite = {"probe", 7, kErrorNullOutputPointer};
+
 // The library's attach handling, as the entry point would run it.
 class Frame : public ::testing::Test {
 protected:
@@ -149,7 +152,7 @@ TEST_F(Frame, NullRequiredOutputIsRefusedAndPresetOtherwise) {
                 capture.paramPointer("data", data, kTapUInt32Pointer);
             },
             [&](tCall& call) {
-                if (!presetOutput(call, data, 0u, "probe", 7)) return;
+                if (!presetOutput(call, data, 0u, kProbeSite)) return;
                 raise(call.status, -200077, "probe", 8);  // the body fails after the preset
             },
             [&](tCapture& capture, tCall&) { capture.returnValue("*data", data, kTapUInt32Value); });

@@ -238,16 +238,16 @@ TEST(AllocationCheck, AFlaggedStringRaisesAtTheCallSite) {
     failed.setAllocationFailed();
 
     tStatus2 status;
-    checkAllocation(ok, status, 445);
+    checkAllocation(ok, status, nRaiseSite::kStringAttributeValue);
     EXPECT_EQ(status.code, 0);
-    checkAllocation(failed, status, 463);
+    checkAllocation(failed, status, nRaiseSite::kScaleNameAttributeValue);
     EXPECT_EQ(status.code, -50352);
     EXPECT_EQ(sourceOf(status), "vqattr/tAttribute");
     EXPECT_EQ(lineOf(status), 463u);
 
     tStatus2 earlier;
     preset(earlier, -7);
-    checkAllocation(failed, earlier, 445);
+    checkAllocation(failed, earlier, nRaiseSite::kStringAttributeValue);
     EXPECT_EQ(earlier.code, -7);
 }
 

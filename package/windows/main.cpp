@@ -14,7 +14,6 @@
 namespace nVQCBIND100 {
 namespace {
 
-const char kFile[] = "main";
 
 nVQOBJRT100::tObject* createNullStringResource() { return new tNullStringResource(); }
 void destroyNullStringResource(nVQOBJRT100::tObject* object) { delete object; }
@@ -36,8 +35,8 @@ int32 processAttach() {
     tStatus2 status;
     gTlsManager.allocateTlsSlots(status);
     gMainProgramModule = GetModuleHandleA(nullptr);
-    if (!gMainProgramModule) raise(status, kErrorSystemRefused, kFile, 78);
-    if (status.isNotFatal() && registerEventWindowClass() == 0) raise(status, kErrorSystemRefused, kFile, 84);
+    if (!gMainProgramModule) raise(status, nRaiseSite::kMainNoProgramModule);
+    if (status.isNotFatal() && registerEventWindowClass() == 0) raise(status, nRaiseSite::kMainWindowClass);
     if (status.isFatal()) {
         // The system does not send a process detach that runs event 3 after a
         // failed attach, so give back the slots taken so far here; repeated

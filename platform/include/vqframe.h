@@ -88,12 +88,13 @@ public:
 // lower lockCount, release waitObject once when the lowered count is above 0,
 // then lower useCount (the use that getTaskMutex counted). The framework frees
 // the wrapper (and its task) only after the task was cleared and useCount is 0.
-// A wrapper's use count: atomic, raised by getTaskMutex for its caller and
-// lowered by the caller when its call ends. The lowering is the framework's
-// own code: it also ends what the framework kept for the caller's call.
+// A wrapper's use count: raised by getTaskMutex for its caller and lowered
+// by the caller when its call ends. Both are the framework's own code: a
+// caller's use may be held by what the framework keeps for the caller's
+// call instead of the atomic count, and its lowering ends that.
 class tUseCount {
 public:
-    int32 load() const { return count.load(); }
+    VQFRAME_API int32 load() const;
     int32 fetch_add(int32 n) { return count.fetch_add(n); }
     VQFRAME_API int32 fetch_sub(int32 n);
 

@@ -7,6 +7,10 @@ extern "C" {
 // Memory. Returns NULL on failure, never throws. flags and reserved must be 0/NULL.
 VQPLAT_API void* _memNewUsingCRT(size_t size, uInt32 flags, void* reserved);
 VQPLAT_API void _memDelete(void* block);
+// The blocks of the stand-ins' own operator new: from the same per-thread
+// cache, but not counted as live and never made to fail by test control.
+VQPLAT_API void* _memNewUncounted(size_t size);
+VQPLAT_API void _memDeleteUncounted(void* block);
 
 // Synchronisation objects. kind 1: a lock (initial count 1, at most 1);
 // kind 2: a counting semaphore starting at 0. The object is not bound to the

@@ -462,6 +462,13 @@ inline float64 vqsimAnalogSample(float64 minVal, float64 maxVal, uInt32 channel,
     const float64 gain = (maxVal - minVal) / 65535.0;
     return minVal + gain * float64(int32(vqsimRawCode(channel, sample)) + 32768);
 }
+extern "C" {
+/* The register width in bits (128, 256 or 512) that the reads made from
+   now on write the waveform's values and codes with, or 0: the widest the
+   processor has, as in a new process. Returns 0, or -1 (nothing changed)
+   for another width or one the processor lacks. */
+VQFRAME_API int32 vqsimSampleRegisterBits(uInt32 bits);
+}
 
 /* ---- vqframeu.dll: channel attributes ----
    A channel's attributes are addressed by the channel's index in task order

@@ -113,7 +113,8 @@ template <class Family>
 struct tSingleTerminal : Family {
     static void set(tTask* t, const tWideStringList& n, const tSite& s, const tCaseInsensitiveBasicString& v,
                     tStatus2& st) {
-        if (isSingleTerminal(int32(s.id), v, kAccessorSource, s.line, st)) Family::set(t, n, s, v, st);
+        if (isSingleTerminal(int32(s.id), v, nRaiseSite::kAccessorMultipleTerminals.file, s.line, st))
+            Family::set(t, n, s, v, st);
     }
 };
 

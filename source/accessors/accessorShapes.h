@@ -21,7 +21,7 @@ int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
         },
         [&](tCall& call) {
             if (!data) {
-                if (call.ok()) raise(call.status, kErrorNullOutputPointer, kAccessorSource, s.line);
+                if (call.ok()) raiseByRule(call.status, nRaiseSite::kAccessorNullOutput, s.line);
                 return;
             }
             if constexpr (!std::is_same<K, tB32>::value) {
@@ -77,7 +77,7 @@ int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, b
             c.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
         },
         [&](tCall& call) {
-            if (nullCheck && !data && call.ok()) raise(call.status, kErrorNullOutputPointer, kAccessorSource, s.line);
+            if (nullCheck && !data && call.ok()) raiseByRule(call.status, nRaiseSite::kAccessorNullOutput, s.line);
             if (!call.ok()) return;
             Value value;
             a.call(call, [&](const auto&... target) { Family::get(target..., s, value, call.status); });

@@ -20,12 +20,11 @@
 namespace nVQCBIND100 {
 namespace nAccessor {
 
-constexpr const char* kAccessorSource = "APIImplementation";
-
 // What every accessor fixes: its export name, attribute and raise line. The
-// raise line is the export's own line in "APIImplementation", or the line a
-// table row fixes; an int32 get with the int64 fallback may fix a second line
-// for its -50175 (0: the raise line).
+// raise line is the export's own line in the accessors' source file, or the
+// line a table row fixes (the rules nRaiseSite::kAccessor...); an int32 get
+// with the int64 fallback may fix a second line for its -50175 (0: the raise
+// line).
 struct tSite {
     const char* name;
     tAttributeID id;
@@ -125,7 +124,7 @@ void getNarrowedI64(int32* data, const tSite& site, tStatus2& status, Lookup&& l
     int64 local = 0;
     lookup(local);
     if ((local > 2147483647LL || local < -2147483647LL) && status.isNotFatal())
-        raise(status, kErrorValueDoesNotFit, kAccessorSource, site.rangeLine());
+        raiseByRule(status, nRaiseSite::kAccessorValueDoesNotFit, site.rangeLine());
     *data = int32(uInt32(uInt64(local)));
 }
 

@@ -27,8 +27,7 @@ using nVQATTR200::tScaleNameAttributeSerializationStrategy;
 // ---- Value rules by type ----
 // equal: when a new value counts as the stored one; failed: whether a value's
 // storage could not be allocated; checkAllocation: raises -50352 at the
-// type's line of vqattr/tAttribute for a failed value (S picks the line of a
-// string).
+// type's site for a failed value (S picks the site of a string).
 template <class T>
 struct tValueRules {  // int32, uInt32, int64, uInt64
     static bool equal(const T& a, const T& b) { return a == b; }
@@ -47,10 +46,16 @@ inline bool tValueRules<tMKTimeAbsolute>::equal(const tMKTimeAbsolute& a, const 
 }
 
 template <class S>
-struct tStringLine;
-template <> struct tStringLine<tAttributeSerializationStrategy> { static constexpr uInt32 line = 445; };
-template <> struct tStringLine<tChannelNameAttributeSerializationStrategy> { static constexpr uInt32 line = 454; };
-template <> struct tStringLine<tScaleNameAttributeSerializationStrategy> { static constexpr uInt32 line = 463; };
+struct tStringSite;
+template <> struct tStringSite<tAttributeSerializationStrategy> {
+    static constexpr const tRaiseSite& site = nRaiseSite::kStringAttributeValue;
+};
+template <> struct tStringSite<tChannelNameAttributeSerializationStrategy> {
+    static constexpr const tRaiseSite& site = nRaiseSite::kChannelNameAttributeValue;
+};
+template <> struct tStringSite<tScaleNameAttributeSerializationStrategy> {
+    static constexpr const tRaiseSite& site = nRaiseSite::kScaleNameAttributeValue;
+};
 
 template <>
 struct tValueRules<tCaseInsensitiveBasicString> {
@@ -61,11 +66,11 @@ struct tValueRules<tCaseInsensitiveBasicString> {
     static void clearFailure(tCaseInsensitiveBasicString& v) { v.setAllocationFailed(false); }
     template <class S>
     static void checkAllocation(const tCaseInsensitiveBasicString& v, tStatus2& status) {
-        if (v.allocationFailed()) raise(status, kErrorOutOfMemory, kAttributeSource, tStringLine<S>::line);
+        if (v.allocationFailed()) raise(status, tStringSite<S>::site);
     }
 };
 
-template <class Element, uInt32 kLine>
+template <class Element, const tRaiseSite* kSite>
 struct tNumberVectorRules {
     static bool equal(const tVector<Element>& a, const tVector<Element>& b) {
         if (a.size() != b.size()) return false;
@@ -77,13 +82,13 @@ struct tNumberVectorRules {
     static void clearFailure(tVector<Element>& v) { v.setAllocationFailed(false); }
     template <class S>
     static void checkAllocation(const tVector<Element>& v, tStatus2& status) {
-        if (v.allocationFailed()) raise(status, kErrorOutOfMemory, kAttributeSource, kLine);
+        if (v.allocationFailed()) raise(status, *kSite);
     }
 };
 template <>
-struct tValueRules<tVector<int32>> : tNumberVectorRules<int32, 471> {};
+struct tValueRules<tVector<int32>> : tNumberVectorRules<int32, &nRaiseSite::kInt32VectorAttributeValue> {};
 template <>
-struct tValueRules<tVector<float64>> : tNumberVectorRules<float64, 503> {};
+struct tValueRules<tVector<float64>> : tNumberVectorRules<float64, &nRaiseSite::kFloat64VectorAttributeValue> {};
 
 template <>
 struct tValueRules<tWideStringVector> {
@@ -103,8 +108,8 @@ struct tValueRules<tWideStringVector> {
     template <class S>
     static void checkAllocation(const tWideStringVector& v, tStatus2& status) {
         for (const tCaseInsensitiveBasicString& s : v)
-            if (s.allocationFailed()) raise(status, kErrorOutOfMemory, kAttributeSource, 513);
-        if (v.allocationFailed()) raise(status, kErrorOutOfMemory, kAttributeSource, 515);
+            if (s.allocationFailed()) raise(status, nRaiseSite::kStringListAttributeEntry);
+        if (v.allocationFailed()) raise(status, nRaiseSite::kStringListAttributeList);
     }
 };
 
@@ -221,7 +226,7 @@ uInt32 changeObservableAttribute(tAttributeObservable<T, S>& attribute, Change c
     tAttributeObservable<T, S> snapshot(attribute.getID(status));
     if (tValueRules<T>::failed(snapshot.defaultValue) || tValueRules<T>::failed(snapshot.requestedValue) ||
         tValueRules<T>::failed(snapshot.coercedValue)) {
-        raise(status, kErrorOutOfMemory, kAttributeSource, tStringLine<S>::line);
+        raise(status, tStringSite<S>::site);
         return 0;
     }
     if (status.isFatal()) return 0;

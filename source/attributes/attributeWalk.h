@@ -95,27 +95,27 @@ struct tAttributeStep {
 };
 
 // An empty attribute list whose first node could be allocated; -50352 at
-// line (unless the status holds an error) and false otherwise.
-inline bool prepareList(nVQATTR200::tAttributeList& list, uInt32 line, tStatus2& status) {
+// the family's site (unless the status holds an error) and false otherwise.
+inline bool prepareList(nVQATTR200::tAttributeList& list, const tRaiseSite& site, tStatus2& status) {
     if (list.reserve(1)) return true;
-    if (status.isNotFatal()) raise(status, kErrorOutOfMemory, kGenericAttributesSource, line);
+    if (status.isNotFatal()) raise(status, site);
     return false;
 }
 
 // The get of a family that walks a list: the task's attributes verified, the
 // list that fetch(list, status) fills (its allocation failure raised at
-// listLine), empty(status) when it comes back empty without an error
+// listSite), empty(status) when it comes back empty without an error
 // (nothing written); then every attribute of the list must hold the first
 // one's value, read through its retrieval strategy, or differ(status) raises
 // the family's disagreement code. The value is written only when the status
 // holds no error at the end.
 // The list is the caller's, empty.
 template <class T, class S, tCastPolicy kPolicy, class Fetch, class Empty, class Differ>
-void getAgreedValue(nVQTASKSVC100::tTask* task, uInt32 listLine, Fetch&& fetch, Empty&& empty, Differ&& differ,
-                    T& value, nVQATTR200::tAttributeList& list, tStatus2& status) {
+void getAgreedValue(nVQTASKSVC100::tTask* task, const tRaiseSite& listSite, Fetch&& fetch, Empty&& empty,
+                    Differ&& differ, T& value, nVQATTR200::tAttributeList& list, tStatus2& status) {
     typedef tAttributeStep<T, S, kPolicy> tStep;
     nVQTASKSVC100::verifyAttributes(task, status);
-    prepareList(list, listLine, status);
+    prepareList(list, listSite, status);
     fetch(list, status);
     if (status.isFatal()) return;
     if (list.empty()) return empty(status);
@@ -127,21 +127,21 @@ void getAgreedValue(nVQTASKSVC100::tTask* task, uInt32 listLine, Fetch&& fetch, 
     if (status.isNotFatal()) value = std::move(candidate);
 }
 template <class T, class S, tCastPolicy kPolicy, class Fetch, class Empty, class Differ>
-void getAgreedValue(nVQTASKSVC100::tTask* task, uInt32 listLine, Fetch&& fetch, Empty&& empty, Differ&& differ,
-                    T& value, tStatus2& status) {
+void getAgreedValue(nVQTASKSVC100::tTask* task, const tRaiseSite& listSite, Fetch&& fetch, Empty&& empty,
+                    Differ&& differ, T& value, tStatus2& status) {
     nVQATTR200::tAttributeList list;
-    getAgreedValue<T, S, kPolicy>(task, listLine, fetch, empty, differ, value, list, status);
+    getAgreedValue<T, S, kPolicy>(task, listSite, fetch, empty, differ, value, list, status);
 }
 
 // Attaches the error context of a failed set to the call's failure: fetch
 // (context text, own status) writes a text naming the failing object; an
-// allocation failure of the text goes to the own status (line), which is
+// allocation failure of the text goes to the own status (at site), which is
 // then discarded with the text.
 template <class Fetch>
-void attachErrorContext(uInt32 line, Fetch&& fetch, tStatus2& status) {
+void attachErrorContext(const tRaiseSite& site, Fetch&& fetch, tStatus2& status) {
     tStatus2 own;
     tCaseInsensitiveBasicString context;
-    if (context.allocationFailed()) raise(own, kErrorOutOfMemory, kGenericAttributesSource, line);
+    if (context.allocationFailed()) raise(own, site);
     fetch(context, own);
     nVQSTATUS100::iStatus2Description* description = status.impl ? status.impl->getDescription() : nullptr;
     if (description && own.isNotFatal()) raiseWithUsageText(description, context);
@@ -151,13 +151,13 @@ void attachErrorContext(uInt32 line, Fetch&& fetch, tStatus2& status) {
 // is read. Helper: a family's implementation with get and set over T&.
 template <class Helper, class Task, class Names, class T>
 void getThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, T* value, tStatus2& status) {
-    if (!value) return raise(status, kErrorNullOutputPointer, kGenericAttributesSource, 0);
+    if (!value) return raise(status, nRaiseSite::kHelperNullValue);
     Helper::get(task, names, id, *value, status);
 }
 template <class Helper, class Task, class Names, class T>
 void setThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, const T* value,
                        tStatus2& status) {
-    if (!value) return raise(status, kErrorNullOutputPointer, kGenericAttributesSource, 0);
+    if (!value) return raise(status, nRaiseSite::kHelperNullValue);
     Helper::set(task, names, id, *value, status);
 }
 

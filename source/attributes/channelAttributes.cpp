@@ -38,11 +38,11 @@ public:
 
 class tTransaction {
 public:
-    tTransaction(tTask* task, const tWideStringList& names, tAttributeID id, tCallLists& lists, uInt32 listLine,
-                 tStatus2& status)
+    tTransaction(tTask* task, const tWideStringList& names, tAttributeID id, tCallLists& lists,
+                 const tRaiseSite& listSite, tStatus2& status)
         : id_(id), status_(status), transactions_(*lists.transactions) {
         tAttributeList& list = *lists.list;
-        prepareList(list, listLine, status);
+        prepareList(list, listSite, status);
         nVQTASKSVC100::getChannelAttributeList(task, id, names, list, transactions_, status);
         nVQTASKSVC100::beginAttributeTransaction(transactions_, id, status);
         if (status.getCode() != 0) own_._assign(status);
@@ -62,10 +62,10 @@ private:
 };
 
 // Attaches the error context of the attribute at index to the call's failure.
-void offerErrorContext(tTask* task, const tWideStringList& names, tAttributeID id, uInt32 index, uInt32 line,
-                       tStatus2& status) {
+void offerErrorContext(tTask* task, const tWideStringList& names, tAttributeID id, uInt32 index,
+                       const tRaiseSite& site, tStatus2& status) {
     attachErrorContext(
-        line,
+        site,
         [&](tCaseInsensitiveBasicString& context, tStatus2& own) {
             nVQTASKSVC100::getChannelAttributeErrorContext(task, id, names, index, context, own);
         },
@@ -82,11 +82,12 @@ void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
 // A list that the framework returned empty without an error: the time
 // helpers raise -89000 alone, the others -200452 with the identifier.
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
-void tChannelHelper<T, S, kObservable, kEmpty>::refuseEmptyList(tAttributeID id, uInt32 line, tStatus2& status) {
+void tChannelHelper<T, S, kObservable, kEmpty>::refuseEmptyList(tAttributeID id, const tRaiseSite& site,
+                                                                tStatus2& status) {
     if (kEmpty == kEmptyListWrongType)
         raiseCode(status, kErrorWrongAttributeType);
     else
-        raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, line, status);
+        raiseWithPropertyId(id, site, status);
 }
 
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
@@ -95,18 +96,17 @@ void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStri
     // An observable attribute is also of the plain class.
     tCallLists lists;
     getAgreedValue<T, S, tStep::kPolicy>(
-        task, lines.getList,
+        task, sites.getList,
         [&](tAttributeList& list, tStatus2& s) { nVQTASKSVC100::getChannelAttributeList(task, id, names, list, s); },
-        [&](tStatus2& s) { refuseEmptyList(id, lines.getEmpty, s); },
+        [&](tStatus2& s) { refuseEmptyList(id, sites.getEmpty, s); },
         [&](tStatus2& s) {
-            // The code and line by the number of names passed.
+            // The site (its code and line) by the number of names passed.
             const size_t count = names.size();
-            const int32 code = count == 0   ? kErrorValuesDifferNoName
-                               : count == 1 ? kErrorValuesDifferOneName
-                                            : kErrorValuesDifferSeveralNames;
-            const uInt32 line =
-                count == 0 ? lines.differNoName : count == 1 ? lines.differOneName : lines.differSeveralNames;
-            raiseWithPropertyId(id, code, kComponentName, kGenericAttributesSource, line, s);
+            raiseWithPropertyId(id,
+                                count == 0   ? sites.differNoName
+                                : count == 1 ? sites.differOneName
+                                             : sites.differSeveralNames,
+                                s);
         },
         value, *lists.list, status);
 }
@@ -116,16 +116,16 @@ void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStri
                                             const T& value, tStatus2& status) {
     tCallLists lists;
     tAttributeList& list = *lists.list;
-    tTransaction transaction(task, names, id, lists, lines.setList, status);
+    tTransaction transaction(task, names, id, lists, sites.setList, status);
     if (status.isFatal()) return;
-    if (list.empty()) return refuseEmptyList(id, lines.getEmpty, status);
+    if (list.empty()) return refuseEmptyList(id, sites.getEmpty, status);
     uInt32 changed = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         if (!kObservable && status.isFatal()) break;
         bool castFailed = false;
         changed += tStep::set(list[i], value, castFailed, status);
         if (castFailed && !kObservable) continue;  // no error context for a plain attribute of another class
-        if (status.isFatal()) offerErrorContext(task, names, id, uInt32(i), lines.setContext, status);
+        if (status.isFatal()) offerErrorContext(task, names, id, uInt32(i), sites.setContext, status);
     }
     markChanged(task, changed, status);
 }
@@ -135,9 +135,9 @@ void tChannelHelper<T, S, kObservable, kEmpty>::reset(tTask* task, const tWideSt
                                               tStatus2& status) {
     tCallLists lists;
     tAttributeList& list = *lists.list;
-    tTransaction transaction(task, names, id, lists, lines.resetList, status);
+    tTransaction transaction(task, names, id, lists, sites.resetList, status);
     if (status.isFatal()) return;
-    if (list.empty()) return refuseEmptyList(id, lines.getEmpty, status);
+    if (list.empty()) return refuseEmptyList(id, sites.getEmpty, status);
     uInt32 changed = 0;
     for (size_t i = 0; i < list.size() && status.isNotFatal(); ++i) {
         bool castFailed = false;

@@ -27,14 +27,23 @@ namespace nVQCBIND100 {
 using nVQATTRDEF100::tAttributeID;
 using nVQTASKSVC100::tTask;
 
-// Source lines of a helper family: the get's list allocation, empty list and
-// the three disagreement codes (no name, one name, several names); the set's
-// list allocation and error-context allocation; the reset's list allocation.
-struct tHelperLines {
-    uInt32 getList, getEmpty, differNoName, differOneName, differSeveralNames, setList, setContext, resetList;
+// The raise sites of a helper family: the get's list allocation, empty list
+// and the three disagreement codes (no name, one name, several names); the
+// set's list allocation and error-context allocation; the reset's list
+// allocation.
+struct tHelperSites {
+    const tRaiseSite &getList, &getEmpty, &differNoName, &differOneName, &differSeveralNames, &setList, &setContext,
+        &resetList;
 };
-constexpr tHelperLines kPlainHelperLines = {149, 150, 200, 206, 212, 449, 492, 581};
-constexpr tHelperLines kObservableHelperLines = {648, 649, 725, 731, 737, 764, 815, 846};
+constexpr tHelperSites kPlainHelperSites = {
+    nRaiseSite::kChannelGetList,      nRaiseSite::kChannelGetEmpty,  nRaiseSite::kChannelDifferNoName,
+    nRaiseSite::kChannelDifferOneName, nRaiseSite::kChannelDifferSeveralNames, nRaiseSite::kChannelSetList,
+    nRaiseSite::kChannelSetContext,   nRaiseSite::kChannelResetList};
+constexpr tHelperSites kObservableHelperSites = {
+    nRaiseSite::kObservableChannelGetList,      nRaiseSite::kObservableChannelGetEmpty,
+    nRaiseSite::kObservableChannelDifferNoName, nRaiseSite::kObservableChannelDifferOneName,
+    nRaiseSite::kObservableChannelDifferSeveralNames, nRaiseSite::kObservableChannelSetList,
+    nRaiseSite::kObservableChannelSetContext,   nRaiseSite::kObservableChannelResetList};
 
 // ---- Numbers ----
 void getChannelAttributeU32(tTask* task, const tWideStringList& names, tAttributeID id, uInt32* value,
@@ -110,14 +119,14 @@ enum tEmptyListRule {
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty = kEmptyListNotFound>
 struct tChannelHelper {
     typedef tAttributeStep<T, S, kObservable ? kCastObservableOrPlain : kCastPlain> tStep;
-    static constexpr const tHelperLines& lines = kObservable ? kObservableHelperLines : kPlainHelperLines;
+    static constexpr const tHelperSites& sites = kObservable ? kObservableHelperSites : kPlainHelperSites;
 
     static void get(tTask* task, const tWideStringList& names, tAttributeID id, T& value, tStatus2& status);
     static void set(tTask* task, const tWideStringList& names, tAttributeID id, const T& value, tStatus2& status);
     static void reset(tTask* task, const tWideStringList& names, tAttributeID id, tStatus2& status);
 
 private:
-    static void refuseEmptyList(tAttributeID id, uInt32 line, tStatus2& status);
+    static void refuseEmptyList(tAttributeID id, const tRaiseSite& site, tStatus2& status);
 };
 
 }  // namespace nVQCBIND100

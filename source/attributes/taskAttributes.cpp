@@ -12,12 +12,6 @@ using nVQATTR200::tAttributeList;
 using nVQTASKSVC100::tAttributeVector;
 
 namespace {
-constexpr uInt32 kLineDeviceDiffer = 954;
-constexpr uInt32 kLineNoReader = 32;
-constexpr uInt32 kLineNoWriter = 46;
-constexpr uInt32 kLineMultiSetList = 2481;
-constexpr uInt32 kLineMultiSetContext = 2510;
-constexpr uInt32 kLineMultiResetList = 2538;
 
 typedef tAttributeSerializationStrategy tPlainS;
 
@@ -45,10 +39,10 @@ void changeDevices(tTask* task, tAttributeID id, Change change, tStatus2& status
 // The line walk of a set or reset: the list, change(attribute, index) per
 // line while no error, one marking after the walk.
 template <class Change>
-void changeLines(tTask* task, const tWideStringList& lines, tAttributeID id, uInt32 listLine, Change change,
-                 tStatus2& status) {
+void changeLines(tTask* task, const tWideStringList& lines, tAttributeID id, const tRaiseSite& listSite,
+                 Change change, tStatus2& status) {
     tAttributeList list;
-    prepareList(list, listLine, status);
+    prepareList(list, listSite, status);
     nVQTASKSVC100::getDeviceMultiAttributeList(task, id, lines, list, status);
     if (status.isFatal() || list.empty()) return;
     uInt32 changed = 0;
@@ -58,15 +52,15 @@ void changeLines(tTask* task, const tWideStringList& lines, tAttributeID id, uIn
 
 // The task's reader or writer; without one -200092 (unless the status holds an error).
 template <class Side>
-Side* requireSide(Side* side, uInt32 line, tStatus2& status) {
-    if (!side && status.isNotFatal()) raise(status, kErrorTaskLacksObject, kTaskSource, line);
+Side* requireSide(Side* side, const tRaiseSite& site, tStatus2& status) {
+    if (!side && status.isNotFatal()) raise(status, site);
     return side;
 }
 
 template <class Side>
-void countChannels(Side* side, uInt32 kinds, uInt32 line, uInt32* count, tStatus2& status) {
+void countChannels(Side* side, uInt32 kinds, const tRaiseSite& site, uInt32* count, tStatus2& status) {
     uInt32 total = 0;
-    requireSide(side, line, status);
+    requireSide(side, site, status);
     for (uInt32 kind = 1; side && kind <= kinds; ++kind)
         if (status.isNotFatal()) total += side->getNumChans(kind, status);
     if (count) *count = total;
@@ -87,8 +81,7 @@ void tDeviceHelper<T>::get(tTask* task, tAttributeID id, T& value, tStatus2& sta
         if (i == 0) {
             value = current;
         } else if (!tValueRules<T>::equal(current, value)) {
-            raiseWithPropertyId(id, kErrorDeviceValuesDiffer, kComponentName, kGenericAttributesSource,
-                                kLineDeviceDiffer, status);
+            raiseWithPropertyId(id, nRaiseSite::kDeviceValuesDiffer, status);
         }
     }
 }
@@ -117,13 +110,13 @@ template <class T>
 void tLineHelper<T>::set(tTask* task, const tWideStringList& lines, tAttributeID id, const T& value,
                          tStatus2& status) {
     changeLines(
-        task, lines, id, kLineMultiSetList,
+        task, lines, id, nRaiseSite::kLineSetList,
         [&](nVQATTR200::iAttribute* a, uInt32 index) {
             bool castFailed = false;
             uInt32 changed = tAttributeStep<T, tPlainS, kCastPlain>::set(a, value, castFailed, status);
             if (!castFailed && status.isFatal())
                 attachErrorContext(
-                    kLineMultiSetContext,
+                    nRaiseSite::kLineSetContext,
                     [&](tCaseInsensitiveBasicString& context, tStatus2& own) {
                         nVQTASKSVC100::getDeviceMultiAttributeErrorContext(task, id, lines, index, context, own);
                     },
@@ -136,7 +129,7 @@ void tLineHelper<T>::set(tTask* task, const tWideStringList& lines, tAttributeID
 template <class T>
 void tLineHelper<T>::reset(tTask* task, const tWideStringList& lines, tAttributeID id, tStatus2& status) {
     changeLines(
-        task, lines, id, kLineMultiResetList,
+        task, lines, id, nRaiseSite::kLineResetList,
         [&](nVQATTR200::iAttribute* a, uInt32) {
             bool castFailed = false;
             return tAttributeStep<T, tPlainS, kCastPlain>::reset(a, castFailed, status);
@@ -146,11 +139,11 @@ void tLineHelper<T>::reset(tTask* task, const tWideStringList& lines, tAttribute
 
 #define VQ_DEVICE_HELPERS(suffix, T)                                                                           \
     void getTaskAttribute##suffix(tTask* t, tAttributeID id, T* v, tStatus2& s) {                              \
-        if (!v) return raise(s, kErrorNullOutputPointer, kGenericAttributesSource, 0);                          \
+        if (!v) return raise(s, nRaiseSite::kHelperNullValue);                                                 \
         tDeviceHelper<T>::get(t, id, *v, s);                                                                   \
     }                                                                                                          \
     void setTaskAttribute##suffix(tTask* t, tAttributeID id, const T* v, tStatus2& s) {                        \
-        if (!v) return raise(s, kErrorNullOutputPointer, kGenericAttributesSource, 0);                          \
+        if (!v) return raise(s, nRaiseSite::kHelperNullValue);                                                 \
         tDeviceHelper<T>::set(t, id, *v, s);                                                                   \
     }                                                                                                          \
     void resetTaskAttribute##suffix(tTask* t, tAttributeID id, tStatus2& s) { tDeviceHelper<T>::reset(t, id, s); }
@@ -166,7 +159,7 @@ void getTaskAttributeString(tTask* task, tAttributeID id, tWideStringVector& val
 #define VQ_LINE_HELPERS(suffix, T)                                                                             \
     void setDeviceMultiAttribute##suffix(tTask* t, const tWideStringList& l, tAttributeID id, const T* v,      \
                                          tStatus2& s) {                                                        \
-        if (!v) return raise(s, kErrorNullOutputPointer, kGenericAttributesSource, 0);                          \
+        if (!v) return raise(s, nRaiseSite::kHelperNullValue);                                                 \
         tLineHelper<T>::set(t, l, id, *v, s);                                                                  \
     }                                                                                                          \
     void resetDeviceMultiAttribute##suffix(tTask* t, const tWideStringList& l, tAttributeID id, tStatus2& s) { \
@@ -186,19 +179,19 @@ void resetReadAllAvailSampAttribute(tTask* task, tStatus2& status) {
 }
 
 void countReadChannels(tTask* task, uInt32* count, tStatus2& status) {
-    countChannels(task->reader, 4, kLineNoReader, count, status);
+    countChannels(task->reader, 4, nRaiseSite::kNoReader, count, status);
 }
 
 void countWriteChannels(tTask* task, uInt32* count, tStatus2& status) {
-    countChannels(task->writer, 3, kLineNoWriter, count, status);
+    countChannels(task->writer, 3, nRaiseSite::kNoWriter, count, status);
 }
 
 nVQTASKSVC100::iReader* requireReader(tTask* task, tStatus2& status) {
-    return requireSide(task->reader, kLineNoReader, status);
+    return requireSide(task->reader, nRaiseSite::kNoReader, status);
 }
 
 nVQTASKSVC100::iWriter* requireWriter(tTask* task, tStatus2& status) {
-    return requireSide(task->writer, kLineNoWriter, status);
+    return requireSide(task->writer, nRaiseSite::kNoWriter, status);
 }
 
 }  // namespace nVQCBIND100

@@ -31,12 +31,16 @@ constexpr tIdRange kTriggerTimingAttributes[] = {
     {0x3132, 0x3133}, {0x3135, 0x3135}, {0x314A, 0x314A},
 };
 
-// Source lines of the plain and the observable helpers.
-struct tTimingLines {
-    uInt32 getList, getEmpty, differ, setList, resetList;
+// The raise sites of the plain and the observable helpers.
+struct tTimingSites {
+    const tRaiseSite &getList, &getEmpty, &differ, &setList, &resetList;
 };
-constexpr tTimingLines kPlainTimingLines = {1398, 1399, 1463, 1732, 1787};
-constexpr tTimingLines kObservableTimingLines = {1885, 1886, 1941, 1967, 2026};
+constexpr tTimingSites kPlainTimingSites = {nRaiseSite::kTimingGetList, nRaiseSite::kTimingGetEmpty,
+                                            nRaiseSite::kTimingDiffer, nRaiseSite::kTimingSetList,
+                                            nRaiseSite::kTimingResetList};
+constexpr tTimingSites kObservableTimingSites = {
+    nRaiseSite::kObservableTimingGetList, nRaiseSite::kObservableTimingGetEmpty, nRaiseSite::kObservableTimingDiffer,
+    nRaiseSite::kObservableTimingSetList, nRaiseSite::kObservableTimingResetList};
 
 void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
     if (changed) nVQTASKSVC100::setAttributeStateNotVerified(task, status);
@@ -44,9 +48,9 @@ void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
 
 // A list that the framework returned empty without an error is refused with
 // -200452 and the identifier; true when refused.
-bool refuseEmptyList(const tAttributeList& list, tAttributeID id, uInt32 line, tStatus2& status) {
+bool refuseEmptyList(const tAttributeList& list, tAttributeID id, const tRaiseSite& site, tStatus2& status) {
     if (status.isFatal() || !list.empty()) return false;
-    raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource, line, status);
+    raiseWithPropertyId(id, site, status);
     return true;
 }
 
@@ -66,10 +70,10 @@ int32 isTriggerTimingAttribute(int32 id) {
 template <class T, class S, bool kObservable>
 void tTimingHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& names, tAttributeID id, T& value,
                                            tStatus2& status) {
-    const tTimingLines& lines = kObservable ? kObservableTimingLines : kPlainTimingLines;
+    const tTimingSites& sites = kObservable ? kObservableTimingSites : kPlainTimingSites;
     if (status.isFatal()) return;  // nothing is verified, no list is made
     getAgreedValue<T, S, kObservable ? kCastObservableOnly : kCastPlain>(
-        task, lines.getList,
+        task, sites.getList,
         [&](tAttributeList& list, tStatus2& s) {
             if (isTriggerTimingAttribute(int32(id)))
                 nVQTASKSVC100::getTriggerMasterTimingAttributePtrList(task, names, id, list, s);
@@ -82,12 +86,11 @@ void tTimingHelper<T, S, kObservable>::get(tTask* task, const tWideStringList& n
             if constexpr (std::is_same<T, tMKTimeAbsolute>::value)
                 raiseCode(s, kErrorWrongAttributeType);
             else
-                raiseWithPropertyId(id, kErrorAttributeNotFound, kComponentName, kGenericAttributesSource,
-                                    lines.getEmpty, s);
+                raiseWithPropertyId(id, sites.getEmpty, s);
         },
         [&](tStatus2& s) {
             // One code whatever the names.
-            raiseWithPropertyId(id, kErrorTimingValuesDiffer, kComponentName, kGenericAttributesSource, lines.differ, s);
+            raiseWithPropertyId(id, sites.differ, s);
         },
         value, status);
 }
@@ -97,9 +100,9 @@ void tTimingHelper<T, S, kObservable>::set(tTask* task, const tWideStringList& n
                                            const T& value, tStatus2& status) {
     typedef tAttributeStep<T, S, kObservable ? kCastObservableOrPlain : kCastPlain> tStep;
     tAttributeList list;
-    if (!prepareList(list, kObservable ? kObservableTimingLines.setList : kPlainTimingLines.setList, status)) return;
+    if (!prepareList(list, (kObservable ? kObservableTimingSites : kPlainTimingSites).setList, status)) return;
     nVQTASKSVC100::getTimingAttributePtrList(task, names, id, list, status);
-    if (refuseEmptyList(list, id, kObservable ? kObservableTimingLines.getEmpty : kPlainTimingLines.getEmpty, status))
+    if (refuseEmptyList(list, id, (kObservable ? kObservableTimingSites : kPlainTimingSites).getEmpty, status))
         return;
     for (size_t i = 0; i < list.size(); ++i) {
         bool castFailed = false;
@@ -112,10 +115,10 @@ void tTimingHelper<T, S, kObservable>::reset(tTask* task, const tWideStringList&
                                              tStatus2& status) {
     typedef tAttributeStep<T, S, kObservable ? kCastObservableOnly : kCastPlain> tStep;
     tAttributeList list;
-    if (!prepareList(list, kObservable ? kObservableTimingLines.resetList : kPlainTimingLines.resetList, status))
+    if (!prepareList(list, (kObservable ? kObservableTimingSites : kPlainTimingSites).resetList, status))
         return;
     nVQTASKSVC100::getTimingAttributePtrList(task, names, id, list, status);
-    if (refuseEmptyList(list, id, kObservable ? kObservableTimingLines.getEmpty : kPlainTimingLines.getEmpty, status))
+    if (refuseEmptyList(list, id, (kObservable ? kObservableTimingSites : kPlainTimingSites).getEmpty, status))
         return;
     for (size_t i = 0; i < list.size(); ++i) {
         if (status.isFatal()) continue;

@@ -13,10 +13,6 @@ namespace nVQCBIND100 {
 
 namespace {
 
-// The raise sites of the conversion to wide strings, as every conversion reports them.
-constexpr uInt32 kLineMeasureWide = 166;
-constexpr uInt32 kLineAllocateWide = 172;
-
 // A block of the platform allocator that is zeroed before it is freed.
 class tWipedBlock {
 public:
@@ -50,13 +46,13 @@ void secretToWideString(const char* text, tCaseInsensitiveBasicString& wide, siz
         // The count includes the terminator.
         const int count = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
         if (count <= 0) {
-            setCStatusRecord(record, kErrorConvertToWide, kComponentName, kStringSource, kLineMeasureWide);
+            setCStatusRecord(record, nRaiseSite::kMeasureWide);  // as every conversion to wide strings
             return;
         }
         tWipedBlock block{size_t(count)};
         // The wide string takes its room before it holds the secret, so it is never moved to a larger buffer.
         if (!block.data() || !wide.reserve(size_t(count))) {
-            setCStatusRecord(record, kErrorOutOfMemory, kComponentName, kStringSource, kLineAllocateWide);
+            setCStatusRecord(record, nRaiseSite::kAllocateWide);
             return;
         }
         if (MultiByteToWideChar(CP_ACP, 0, text, -1, block.data(), count) <= 0) block.data()[0] = 0;

@@ -145,11 +145,17 @@ int32 invoke(const tDispatchRecord& row, tOperation op, const tLead& lead, void*
 
 // ---- The frame ----
 
-// Raises code with report item 43 = the identifier.
+// Raises code with report item 43 = the identifier, at the call's own line.
 void raiseForAttribute(tStatus2& status, int32 code, int32 attribute, uInt32 line) {
     nVQGENSTAT_1_0::tGenericStatusDescription description;
     addLongReportItem(description, kKeyPropertyID, attribute);
     raise(status, code, kFile, line, &description);
+}
+// The same at a fixed site.
+void raiseForAttribute(tStatus2& status, const tRaiseSite& site, int32 attribute) {
+    nVQGENSTAT_1_0::tGenericStatusDescription description;
+    addLongReportItem(description, kKeyPropertyID, attribute);
+    raise(status, site, &description);
 }
 
 // Runs one generic call: its status, its last-error recorder (bound to the
@@ -165,7 +171,7 @@ int32 genericFrame(TaskHandle task, Body&& body) {
 struct tGroupSite {
     tGroup group;
     bool taskAddressed;
-    uInt32 getLine;  // the raise line of an identifier without a row, in the get
+    const tRaiseSite& unknownInGet;  // the raise of an identifier without a row, in the get
 };
 
 int32 genericCall(const tGroupSite& site, tOperation op, const tLead& lead, int32 attribute, void* value,
@@ -175,7 +181,10 @@ int32 genericCall(const tGroupSite& site, tOperation op, const tLead& lead, int3
         const uInt8 wanted = op == kOpGet ? kGet : op == kOpSet ? kSet : kReset;
         if (row && (row->operations & wanted)) return invoke(*row, op, lead, value, parmInfo);
         if (!row || op == kOpGet) {
-            raiseForAttribute(status, kErrorUnknownAttribute, attribute, op == kOpGet ? site.getLine : line);
+            if (op == kOpGet)
+                raiseForAttribute(status, site.unknownInGet, attribute);
+            else
+                raiseForAttribute(status, kErrorUnknownAttribute, attribute, line);
         } else {
             raiseForAttribute(status, op == kOpSet ? kErrorAttributeReadOnly : kErrorAttributeNotResettable, attribute, line);
         }
@@ -186,28 +195,28 @@ int32 genericCall(const tGroupSite& site, tOperation op, const tLead& lead, int3
 // The timing group's fixed argument: its per-device rows get an empty device list.
 const char kWholeTask[] = "";
 
-#define GROUP_SITE(word, task, line) constexpr tGroupSite k##word##Site{tGroup::k##word, task, line};
-GROUP_SITE(Buffer, true, 243)
-GROUP_SITE(CalInfo, false, 298)
-GROUP_SITE(Chan, true, 1412)
-GROUP_SITE(Device, false, 1640)
-GROUP_SITE(ExportedSignal, true, 1780)
-GROUP_SITE(PersistedChan, false, 1826)
-GROUP_SITE(PersistedScale, false, 1872)
-GROUP_SITE(PersistedTask, false, 1918)
-GROUP_SITE(PhysicalChan, false, 2034)
-GROUP_SITE(Read, true, 2166)
-GROUP_SITE(RealTime, true, 2216)
-GROUP_SITE(Scale, false, 2284)
-GROUP_SITE(SwitchChan, false, 2354)
-GROUP_SITE(SwitchDevice, false, 2415)
-GROUP_SITE(SwitchScan, true, 2461)
-GROUP_SITE(SystemInfo, false, 2512)
-GROUP_SITE(Task, true, 2564)
-GROUP_SITE(Timing, true, 2726)
-GROUP_SITE(Trig, true, 3066)
-GROUP_SITE(Watchdog, true, 3126)
-GROUP_SITE(Write, true, 3220)
+#define GROUP_SITE(word, task, unknown) constexpr tGroupSite k##word##Site{tGroup::k##word, task, unknown};
+GROUP_SITE(Buffer, true, nRaiseSite::kUnknownBufferAttributeInGet)
+GROUP_SITE(CalInfo, false, nRaiseSite::kUnknownCalInfoAttributeInGet)
+GROUP_SITE(Chan, true, nRaiseSite::kUnknownChanAttributeInGet)
+GROUP_SITE(Device, false, nRaiseSite::kUnknownDeviceAttributeInGet)
+GROUP_SITE(ExportedSignal, true, nRaiseSite::kUnknownExportedSignalAttributeInGet)
+GROUP_SITE(PersistedChan, false, nRaiseSite::kUnknownPersistedChanAttributeInGet)
+GROUP_SITE(PersistedScale, false, nRaiseSite::kUnknownPersistedScaleAttributeInGet)
+GROUP_SITE(PersistedTask, false, nRaiseSite::kUnknownPersistedTaskAttributeInGet)
+GROUP_SITE(PhysicalChan, false, nRaiseSite::kUnknownPhysicalChanAttributeInGet)
+GROUP_SITE(Read, true, nRaiseSite::kUnknownReadAttributeInGet)
+GROUP_SITE(RealTime, true, nRaiseSite::kUnknownRealTimeAttributeInGet)
+GROUP_SITE(Scale, false, nRaiseSite::kUnknownScaleAttributeInGet)
+GROUP_SITE(SwitchChan, false, nRaiseSite::kUnknownSwitchChanAttributeInGet)
+GROUP_SITE(SwitchDevice, false, nRaiseSite::kUnknownSwitchDeviceAttributeInGet)
+GROUP_SITE(SwitchScan, true, nRaiseSite::kUnknownSwitchScanAttributeInGet)
+GROUP_SITE(SystemInfo, false, nRaiseSite::kUnknownSystemInfoAttributeInGet)
+GROUP_SITE(Task, true, nRaiseSite::kUnknownTaskAttributeInGet)
+GROUP_SITE(Timing, true, nRaiseSite::kUnknownTimingAttributeInGet)
+GROUP_SITE(Trig, true, nRaiseSite::kUnknownTrigAttributeInGet)
+GROUP_SITE(Watchdog, true, nRaiseSite::kUnknownWatchdogAttributeInGet)
+GROUP_SITE(Write, true, nRaiseSite::kUnknownWriteAttributeInGet)
 #undef GROUP_SITE
 
 // ---- The per-device timing functions ----
@@ -259,21 +268,21 @@ extern "C" {
 
 // ---- Get ----
 
-#define GET_TASK(word, site)                                                                           \
-    int32 __OrvelGet##word##AttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, \
-                                                  const void* parmInfo) {                              \
-        return genericCall(site, kOpGet, tLead{taskHandle, nullptr}, attribute, value, parmInfo, 0);   \
-    }                                                                                                  \
-    int32 OrvelGet##word##Attribute(TaskHandle taskHandle, int32 attribute, void* value, ...) {        \
-        va_list args;                                                                                  \
-        va_start(args, value);                                                                         \
-        int32 result = __OrvelGet##word##AttributeFromParmInfo(taskHandle, attribute, value, args);    \
-        va_end(args);                                                                                  \
-        return result;                                                                                 \
+#define GET_TASK(word, site)                                                                                \
+    int32 __OrvelGet##word##AttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value,      \
+                                                  const void* parmInfo) {                                   \
+        return genericCall(site, kOpGet, tLead{taskHandle, nullptr}, attribute, value, parmInfo, __LINE__); \
+    }                                                                                                       \
+    int32 OrvelGet##word##Attribute(TaskHandle taskHandle, int32 attribute, void* value, ...) {             \
+        va_list args;                                                                                       \
+        va_start(args, value);                                                                              \
+        int32 result = __OrvelGet##word##AttributeFromParmInfo(taskHandle, attribute, value, args);         \
+        va_end(args);                                                                                       \
+        return result;                                                                                      \
     }
 #define GET_NAMED(word, site, textType, text)                                                                          \
     int32 __OrvelGet##word##AttributeFromParmInfo(textType text, int32 attribute, void* value, const void* parmInfo) { \
-        return genericCall(site, kOpGet, tLead{nullptr, text}, attribute, value, parmInfo, 0);                         \
+        return genericCall(site, kOpGet, tLead{nullptr, text}, attribute, value, parmInfo, __LINE__);                  \
     }                                                                                                                  \
     int32 OrvelGet##word##Attribute(textType text, int32 attribute, void* value, ...) {                                \
         va_list args;                                                                                                  \
@@ -302,19 +311,20 @@ GET_NAMED(SwitchDevice, kSwitchDeviceSite, const char*, deviceName)
 
 // The three twins without a variable part: their rows are all scalar.
 int32 __OrvelGetBufferAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value) {
-    return genericCall(kBufferSite, kOpGet, tLead{taskHandle, nullptr}, attribute, value, nullptr, 0);
+    return genericCall(kBufferSite, kOpGet, tLead{taskHandle, nullptr}, attribute, value, nullptr, __LINE__);
 }
 int32 OrvelGetBufferAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...) {
     return __OrvelGetBufferAttributeFromParmInfo(taskHandle, attribute, value);
 }
 int32 __OrvelGetSwitchChanAttributeFromParmInfo(const char switchChannelName[], int32 attribute, void* value) {
-    return genericCall(kSwitchChanSite, kOpGet, tLead{nullptr, switchChannelName}, attribute, value, nullptr, 0);
+    return genericCall(kSwitchChanSite, kOpGet, tLead{nullptr, switchChannelName}, attribute, value, nullptr,
+                       __LINE__);
 }
 int32 OrvelGetSwitchChanAttribute(const char switchChannelName[], int32 attribute, void* value, ...) {
     return __OrvelGetSwitchChanAttributeFromParmInfo(switchChannelName, attribute, value);
 }
 int32 __OrvelGetSwitchScanAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value) {
-    return genericCall(kSwitchScanSite, kOpGet, tLead{taskHandle, nullptr}, attribute, value, nullptr, 0);
+    return genericCall(kSwitchScanSite, kOpGet, tLead{taskHandle, nullptr}, attribute, value, nullptr, __LINE__);
 }
 int32 OrvelGetSwitchScanAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...) {
     return __OrvelGetSwitchScanAttributeFromParmInfo(taskHandle, attribute, value);
@@ -322,7 +332,7 @@ int32 OrvelGetSwitchScanAttribute(TaskHandle taskHandle, int32 attribute, void* 
 
 int32 __OrvelGetChanAttributeFromParmInfo(TaskHandle taskHandle, const char channel[], int32 attribute, void* value,
                                           const void* parmInfo) {
-    return genericCall(kChanSite, kOpGet, tLead{taskHandle, channel}, attribute, value, parmInfo, 0);
+    return genericCall(kChanSite, kOpGet, tLead{taskHandle, channel}, attribute, value, parmInfo, __LINE__);
 }
 int32 OrvelGetChanAttribute(TaskHandle taskHandle, const char channel[], int32 attribute, void* value, ...) {
     va_list args;
@@ -333,7 +343,7 @@ int32 OrvelGetChanAttribute(TaskHandle taskHandle, const char channel[], int32 a
 }
 int32 __OrvelGetWatchdogAttributeFromParmInfo(TaskHandle taskHandle, const char lines[], int32 attribute, void* value,
                                               const void* parmInfo) {
-    return genericCall(kWatchdogSite, kOpGet, tLead{taskHandle, lines}, attribute, value, parmInfo, 0);
+    return genericCall(kWatchdogSite, kOpGet, tLead{taskHandle, lines}, attribute, value, parmInfo, __LINE__);
 }
 int32 OrvelGetWatchdogAttribute(TaskHandle taskHandle, const char lines[], int32 attribute, void* value, ...) {
     va_list args;
@@ -343,7 +353,7 @@ int32 OrvelGetWatchdogAttribute(TaskHandle taskHandle, const char lines[], int32
     return result;
 }
 int32 __OrvelGetTimingAttributeFromParmInfo(TaskHandle taskHandle, int32 attribute, void* value, const void* parmInfo) {
-    return genericCall(kTimingSite, kOpGet, tLead{taskHandle, kWholeTask}, attribute, value, parmInfo, 0);
+    return genericCall(kTimingSite, kOpGet, tLead{taskHandle, kWholeTask}, attribute, value, parmInfo, __LINE__);
 }
 int32 OrvelGetTimingAttribute(TaskHandle taskHandle, int32 attribute, void* value, ...) {
     va_list args;
@@ -353,7 +363,7 @@ int32 OrvelGetTimingAttribute(TaskHandle taskHandle, int32 attribute, void* valu
     return result;
 }
 int32 __OrvelGetSystemInfoAttributeFromParmInfo(int32 attribute, void* value, const void* parmInfo) {
-    return genericCall(kSystemInfoSite, kOpGet, tLead{nullptr, nullptr}, attribute, value, parmInfo, 0);
+    return genericCall(kSystemInfoSite, kOpGet, tLead{nullptr, nullptr}, attribute, value, parmInfo, __LINE__);
 }
 int32 OrvelGetSystemInfoAttribute(int32 attribute, void* value, ...) {
     va_list args;

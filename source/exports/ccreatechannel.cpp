@@ -5,12 +5,12 @@
 namespace nVQCBIND100 {
 namespace {
 
-constexpr const char* kCreateChannelSource = "ccreatechannel";
-
-void raiseOutOfMemory(tStatus2& status, uInt32 line) {
+// -50352 at the creator's line of the rule, or the code alone for a creator
+// whose row fixes none (0).
+void raiseRefreshFailure(tStatus2& status, const tRaiseRule& rule, uInt32 line) {
     if (status.isFatal()) return;
     if (line)
-        raise(status, kErrorOutOfMemory, kCreateChannelSource, line);
+        raiseByRule(status, rule, line);
     else
         raiseCode(status, kErrorOutOfMemory);
 }
@@ -20,9 +20,9 @@ void raiseOutOfMemory(tStatus2& status, uInt32 line) {
 void refreshChannelString(const tCreatorSite& site, tTask* task, const tWideStringList& list,
                           tStatus2& status) {
     tCaseInsensitiveBasicString joined;
-    if (joined.allocationFailed()) raiseOutOfMemory(status, site.refreshLines[0]);
+    if (joined.allocationFailed()) raiseRefreshFailure(status, nRaiseSite::kCreatorRefreshString, site.refreshLines[0]);
     tStatus2 refresh;
-    if (list.allocationFailed()) raiseOutOfMemory(refresh, site.refreshLines[1]);
+    if (list.allocationFailed()) raiseRefreshFailure(refresh, nRaiseSite::kCreatorRefreshList, site.refreshLines[1]);
     nVQTASKSVC100::cpListToStringW(list, joined, refresh);
     if (refresh.isNotFatal()) task->channelListCache.initializeChannelString(joined, refresh);
     if (status.admits(refresh.getCode())) status._assign(refresh);

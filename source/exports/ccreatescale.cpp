@@ -14,8 +14,6 @@ using namespace nVQCBIND100;
 
 namespace {
 
-const char kFile[] = "ccreatescale";
-constexpr uInt32 kLineNullReversePolyArray = 337;
 constexpr uInt32 kPreScaledUnitsID = 0x18F7;  // the ScalePreScaledUnits property
 
 // The empty name that a create function hands the framework to fill, and
@@ -165,7 +163,7 @@ int32 OrvelCalculateReversePolyCoeff(const float64 forwardCoeffs[], uInt32 numFo
             const int32 position = !forwardCoeffs ? 1 : !reverseCoeffs ? 7 : 0;
             if (position) {
                 const tReportItem items[] = {int32ReportItem(kKeyArgumentPosition, position)};
-                raiseWithReportItems(call.status, kErrorNullArray, kFile, kLineNullReversePolyArray, items, 1);
+                raiseWithReportItems(call.status, nRaiseSite::kNullReversePolyArray, items, 1);
                 return;
             }
             // The framework takes the maximum before the minimum.

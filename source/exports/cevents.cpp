@@ -51,15 +51,6 @@ enum : UINT {
     kSignalMessage = 0xAA9,
 };
 
-enum : uInt32 {
-    kLineDoneStatus = 410,
-    kLineEveryNForeignOwner = 932,
-    kLineEveryNInvalidType = 990,
-    kLineEveryNInvalidTypeUnregister = 1015,
-    kLineDoneForeignOwner = 1056,
-    kLineSignalForeignOwner = 1135,
-};
-
 typedef int32 (*tEveryNSamplesCallback)(TaskHandle, int32, uInt32, void*);
 typedef int32 (*tDoneCallback)(TaskHandle, int32, void*);
 typedef int32 (*tSignalCallback)(TaskHandle, int32, void*);
@@ -219,7 +210,8 @@ void releaseDelivery(tDelivery* delivery) {
 // record of the running thread first.
 void invokeDoneCallback(const tDelivery& delivery, int32 code) {
     tStatus2 status;
-    if (code != 0) raise(status, code, kFile, kLineDoneStatus);
+    const tRaiseSite& site = nRaiseSite::kDoneEventStatus;  // the site of whatever code the task ended with
+    if (code != 0) raise(status, code, site.file, site.line);
     recordLastError(tLastErrorRecorder{&status, static_cast<tTask*>(delivery.task), nullptr});
     if (delivery.callback) reinterpret_cast<tDoneCallback>(delivery.callback)(delivery.task, code, delivery.callbackData);
 }
@@ -413,7 +405,7 @@ struct tEventRequest {
     uInt32 options;
     void* callback;
     void* callbackData;
-    uInt32 foreignOwnerLine;
+    const tRaiseSite& foreignOwner;
 };
 
 // The framework's identifier of the event and the identifier of its
@@ -478,15 +470,15 @@ void registerOrUnregister(tCall& call, const tEventRequest& request) {
     tStatus2& status = call.status;
     const bool synchronous = (request.options & 1) != 0;
     if (synchronous && syncCallbackOwner(task) == -1) {
-        raise(status, kErrorRegisterForeignSyncCallbacks, kFile, request.foreignOwnerLine);
+        raise(status, request.foreignOwner);
         return;
     }
     int32 frameworkEvent = 0, recordEvent = 0;
     if (!eventIdentifiers(request, frameworkEvent, recordEvent)) {
         const tReportItem position = int32ReportItem(kKeyArgumentPosition, 2);
-        raiseWithReportItems(status, kErrorInvalidValue, kFile,
-                             request.callback ? kLineEveryNInvalidType : kLineEveryNInvalidTypeUnregister, &position,
-                             1);
+        raiseWithReportItems(
+            status, request.callback ? nRaiseSite::kEveryNInvalidType : nRaiseSite::kEveryNInvalidTypeUnregister,
+            &position, 1);
         return;
     }
     if (!request.callback) {
@@ -648,7 +640,8 @@ extern "C" {
 int32 OrvelRegisterEveryNSamplesEvent(TaskHandle task, int32 everyNsamplesEventType, uInt32 nSamples, uInt32 options,
                                       OrvelEveryNSamplesEventCallbackPtr callbackFunction, void* callbackData) {
     const tEventRequest request = {kKindEveryNSamples, everyNsamplesEventType, nSamples, options,
-                                   reinterpret_cast<void*>(callbackFunction), callbackData, kLineEveryNForeignOwner};
+                                   reinterpret_cast<void*>(callbackFunction), callbackData,
+                                   nRaiseSite::kEveryNForeignOwner};
     return eventFrame("OrvelRegisterEveryNSamplesEvent", task, request, [&](tCapture& capture) {
         capture.paramNamed("everyNsamplesEventType", everyNsamplesEventType, kTapEveryNSamplesNames);
         capture.paramScalar("nSamples", nSamples, kTapUInt32Arg);
@@ -658,14 +651,14 @@ int32 OrvelRegisterEveryNSamplesEvent(TaskHandle task, int32 everyNsamplesEventT
 int32 OrvelRegisterDoneEvent(TaskHandle task, uInt32 options, OrvelDoneEventCallbackPtr callbackFunction,
                              void* callbackData) {
     const tEventRequest request = {kKindDone, 0, 0, options, reinterpret_cast<void*>(callbackFunction), callbackData,
-                                   kLineDoneForeignOwner};
+                                   nRaiseSite::kDoneForeignOwner};
     return eventFrame("OrvelRegisterDoneEvent", task, request, [](tCapture&) {});
 }
 
 int32 OrvelRegisterSignalEvent(TaskHandle task, int32 signalID, uInt32 options,
                                OrvelSignalEventCallbackPtr callbackFunction, void* callbackData) {
     const tEventRequest request = {kKindSignal, signalID, 0, options, reinterpret_cast<void*>(callbackFunction),
-                                   callbackData, kLineSignalForeignOwner};
+                                   callbackData, nRaiseSite::kSignalForeignOwner};
     return eventFrame("OrvelRegisterSignalEvent", task, request,
                       [&](tCapture& capture) { capture.paramNamed("signalID", signalID, kTapSignalNames); });
 }

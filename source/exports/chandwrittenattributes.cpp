@@ -18,7 +18,6 @@ using namespace nVQCBIND100;
 namespace {
 
 const char kFile[] = "chandwrittenattributes";
-const char kTaskHeader[] = "tTask";  // the framework's task header, where a missing reader is raised
 
 // The one attribute here without a property row: its accessors are declared
 // in the public header itself, and the generic attribute functions do not know it.
@@ -84,10 +83,10 @@ const tWideStringList& channelListOf(tTask* task, const char* channel, tStatus2&
 // The response-mode accessors: the device family they served is gone; each
 // refuses without touching the task or data.
 template <class Params, class Returns = tNoReturns>
-int32 responseModeRefusal(const char* name, uInt32 line, Params&& params, Returns&& returns = Returns()) {
+int32 responseModeRefusal(const char* name, const tRaiseSite& site, Params&& params, Returns&& returns = Returns()) {
     return exportFrame(
         name, tFrameSite::none(), params,
-        [&](tCall& call) { raise(call.status, kErrorAttributeNotSupported, kFile, line); }, returns);
+        [&](tCall& call) { raise(call.status, site); }, returns);
 }
 
 // ---- Capability bitmasks ----
@@ -158,7 +157,7 @@ int32 getTimingTimeAttribute(const char* function, TaskHandle taskHandle, nVQATT
         function, tFrameSite::locked(taskHandle), [&](tCapture& c) { c.paramTask(taskHandle); },
         [&](tCall& call) {
             if (!data) {
-                if (call.ok()) raise(call.status, kErrorNullOutputPointer, kFile, 865);
+                if (call.ok()) raise(call.status, nRaiseSite::kTimingTimeNullData);
                 return;
             }
             if (!call.ok()) return;  // the task could not be locked: data stays as it was
@@ -221,7 +220,7 @@ int32 OrvelGetReadChannelsToRead(TaskHandle taskHandle, char data[], uInt32 buff
     return taskStringGet("OrvelGetReadChannelsToRead", taskHandle, data, bufferSize,
                          [](tTask* task, tStatus2& status) -> const tCaseInsensitiveBasicString* {
                              if (!task->reader) {
-                                 raise(status, kErrorTaskLacksObject, kTaskHeader, 32);
+                                 raise(status, nRaiseSite::kChannelsToReadNoReader);
                                  return nullptr;
                              }
                              tWideStringVector names;
@@ -312,7 +311,7 @@ int32 OrvelSetFelkorCalEnable(TaskHandle taskHandle, const char channel[], bool3
 
 int32 OrvelGetSampClkTimingResponseMode(TaskHandle taskHandle, int32* data) {
     return responseModeRefusal(
-        "OrvelGetSampClkTimingResponseMode", 709,
+        "OrvelGetSampClkTimingResponseMode", nRaiseSite::kGetResponseMode,
         [&](tCapture& c) {
             c.paramTask(taskHandle);
             c.paramPointer("data", data, kTapInt32Pointer);
@@ -321,14 +320,14 @@ int32 OrvelGetSampClkTimingResponseMode(TaskHandle taskHandle, int32* data) {
 }
 
 int32 OrvelSetSampClkTimingResponseMode(TaskHandle taskHandle, int32 data) {
-    return responseModeRefusal("OrvelSetSampClkTimingResponseMode", 738, [&](tCapture& c) {
+    return responseModeRefusal("OrvelSetSampClkTimingResponseMode", nRaiseSite::kSetResponseMode, [&](tCapture& c) {
         c.paramTask(taskHandle);
         c.paramScalar("data", data, kTapInt32Arg);
     });
 }
 
 int32 OrvelResetSampClkTimingResponseMode(TaskHandle taskHandle) {
-    return responseModeRefusal("OrvelResetSampClkTimingResponseMode", 765,
+    return responseModeRefusal("OrvelResetSampClkTimingResponseMode", nRaiseSite::kResetResponseMode,
                                [&](tCapture& c) { c.paramTask(taskHandle); });
 }
 

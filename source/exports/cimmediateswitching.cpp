@@ -11,9 +11,6 @@ using namespace nVQCBIND100;
 
 namespace {
 
-const char kFile[] = "cimmediateswitching";
-constexpr uInt32 kLineNullRelayPos = 469;
-constexpr uInt32 kLineNullRelayCount = 513;
 constexpr int32 kNetworkNameSize = 1025;  // the size a network device's name needs at most
 
 // An operation on one filtered name: capture, convert, one framework call.
@@ -235,7 +232,7 @@ int32 OrvelSwitchGetSingleRelayPos(const char relayName[], int32* relayPos) {
         },
         [&](tCall& call) {
             if (!relayPos) {
-                raise(call.status, kErrorNullOutputPointer, kFile, kLineNullRelayPos);
+                raise(call.status, nRaiseSite::kNullRelayPos);
                 return;
             }
             tCaseInsensitiveBasicString relay;
@@ -256,7 +253,7 @@ int32 OrvelSwitchGetSingleRelayCount(const char relayName[], uInt32* count) {
         },
         [&](tCall& call) {
             if (!count) {
-                raise(call.status, kErrorNullOutputPointer, kFile, kLineNullRelayCount);
+                raise(call.status, nRaiseSite::kNullRelayCount);
                 return;
             }
             tCaseInsensitiveBasicString relay;

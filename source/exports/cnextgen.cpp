@@ -47,24 +47,30 @@ tAttribute<T>* typedAttribute(nVQATTR200::iAttribute* attribute, tStatus2& statu
 // the task's trigger-master or clock-master timing objects.
 struct tChannelReach {
     const tWideStringList& channels;
-    static constexpr uInt32 kListLine = 320, kRangeListLine = 400;
-    static constexpr uInt32 kNoObjectLine = 426, kSeveralObjectsLine = 430, kNoRangeLine = 419;
+    static constexpr const tRaiseSite& kList = nRaiseSite::kDefaultChannelList;
+    static constexpr const tRaiseSite& kRangeList = nRaiseSite::kRangeChannelList;
+    static constexpr const tRaiseSite& kNoObject = nRaiseSite::kRangeChannelNoObject;
+    static constexpr const tRaiseSite& kSeveralObjects = nRaiseSite::kRangeChannelSeveralObjects;
+    static constexpr const tRaiseSite& kNoRange = nRaiseSite::kRangeChannelNoRange;
     void fetch(tTask* task, tAttributeID id, tAttributeList& list, tStatus2& status) const {
         nVQTASKSVC100::getChannelAttributeList(task, id, channels, list, status);
     }
     void raiseDisagreement(tAttributeID id, tStatus2& status) const {
         const size_t names = channels.size();
-        const int32 code = names == 0   ? kErrorValuesDifferNoName
-                           : names == 1 ? kErrorValuesDifferOneName
-                                        : kErrorValuesDifferSeveralNames;
-        const uInt32 line = names == 0 ? 363 : names == 1 ? 369 : 375;
-        raiseWithPropertyId(id, code, kComponentName, kGenericAttributesSource, line, status);
+        raiseWithPropertyId(id,
+                            names == 0   ? nRaiseSite::kDefaultChannelDifferNoName
+                            : names == 1 ? nRaiseSite::kDefaultChannelDifferOneName
+                                         : nRaiseSite::kDefaultChannelDifferSeveralNames,
+                            status);
     }
 };
 struct tTimingReach {
     const tWideStringList& devices;  // always the empty list: every timing object
-    static constexpr uInt32 kListLine = 1583, kRangeListLine = 1666;
-    static constexpr uInt32 kNoObjectLine = 1709, kSeveralObjectsLine = 1713, kNoRangeLine = 1702;
+    static constexpr const tRaiseSite& kList = nRaiseSite::kDefaultTimingList;
+    static constexpr const tRaiseSite& kRangeList = nRaiseSite::kRangeTimingList;
+    static constexpr const tRaiseSite& kNoObject = nRaiseSite::kRangeTimingNoObject;
+    static constexpr const tRaiseSite& kSeveralObjects = nRaiseSite::kRangeTimingSeveralObjects;
+    static constexpr const tRaiseSite& kNoRange = nRaiseSite::kRangeTimingNoRange;
     void fetch(tTask* task, tAttributeID id, tAttributeList& list, tStatus2& status) const {
         if (isTriggerTimingAttribute(int32(id)))
             nVQTASKSVC100::getTriggerMasterTimingAttributePtrList(task, devices, id, list, status);
@@ -72,7 +78,7 @@ struct tTimingReach {
             nVQTASKSVC100::getClockMasterTimingAttributePtrList(task, devices, id, list, status);
     }
     void raiseDisagreement(tAttributeID id, tStatus2& status) const {
-        raiseWithPropertyId(id, kErrorTimingValuesDiffer, kComponentName, kGenericAttributesSource, 1639, status);
+        raiseWithPropertyId(id, nRaiseSite::kDefaultTimingDiffer, status);
     }
 };
 
@@ -83,7 +89,7 @@ template <class T, class Reach>
 void readDefault(tTask* task, const Reach& reach, tAttributeID id, T& value, tStatus2& status) {
     if (status.isFatal()) return;
     tAttributeList list;
-    if (!list.reserve(1)) return raise(status, kErrorOutOfMemory, kGenericAttributesSource, Reach::kListLine);
+    if (!list.reserve(1)) return raise(status, Reach::kList);
     reach.fetch(task, id, list, status);
     if (status.isFatal()) return;
     if (list.empty()) return raiseCode(status, kErrorWrongAttributeType);
@@ -108,17 +114,16 @@ void describeRangeOf(tTask* task, const Reach& reach, tAttributeID id, tStatus2&
                      tStatus2& status) {
     if (status.isFatal()) return;
     tAttributeList list;
-    if (!list.reserve(1)) return raise(status, kErrorOutOfMemory, kGenericAttributesSource, Reach::kRangeListLine);
+    if (!list.reserve(1)) return raise(status, Reach::kRangeList);
     reach.fetch(task, id, list, status);
     if (status.isFatal()) return;
-    if (list.empty()) return raise(status, kErrorNoSingleRange, kGenericAttributesSource, Reach::kNoObjectLine);
-    if (list.size() > 1)
-        return raise(status, kErrorNoSingleRange, kGenericAttributesSource, Reach::kSeveralObjectsLine);
+    if (list.empty()) return raise(status, Reach::kNoObject);
+    if (list.size() > 1) return raise(status, Reach::kSeveralObjects);
     tAttribute<T>* typed = typedAttribute<T>(list[0], status);
     if (!typed) return;
     const nVQATTR200::iRange2<T>* range = nVQOBJRT100::classCast<nVQATTR200::iRange2<T>>(
         static_cast<nVQOBJRT100::tObject*>(typed->range));
-    if (!range) return raise(status, kErrorNoSingleRange, kGenericAttributesSource, Reach::kNoRangeLine);
+    if (!range) return raise(status, Reach::kNoRange);
     range->describeRange(id, typed->rangeContext, rangeDescription, status);
 }
 
@@ -175,10 +180,10 @@ void rangeRequest(tCall& call, const Reach& reach, int32 attribute, char* data, 
 }
 
 // The empty device-name list of the trigger and timing requests.
-bool makeDeviceList(tWideStringList& devices, tCall& call, uInt32 line) {
+bool makeDeviceList(tWideStringList& devices, tCall& call, const tRaiseSite& site) {
     if (!call.ok()) return false;
     if (devices.allocationFailed()) {
-        raise(call.status, kErrorOutOfMemory, kFile, line);
+        raise(call.status, site);
         return false;
     }
     return true;
@@ -193,7 +198,7 @@ T presetOf() {
 template <class T>
 int32 channelDefault(TaskHandle taskHandle, const char* channel, int32 attribute, T* data) {
     return introspectionFrame(taskHandle, [&](tCall& call) {
-        if (!presetOutput(call, data, presetOf<T>(), kFile, 38)) return;
+        if (!presetOutput(call, data, presetOf<T>(), nRaiseSite::kDefaultChannelNullValue)) return;
         if (!call.ok()) return;
         const tWideStringList& channels = channelsOf(call.task(), channel, call.status);
         T value = presetOf<T>();
@@ -205,9 +210,9 @@ int32 channelDefault(TaskHandle taskHandle, const char* channel, int32 attribute
 template <class T>
 int32 timingDefault(TaskHandle taskHandle, int32 attribute, T* data) {
     return introspectionFrame(taskHandle, [&](tCall& call) {
-        if (!presetOutput(call, data, presetOf<T>(), kFile, 116)) return;
+        if (!presetOutput(call, data, presetOf<T>(), nRaiseSite::kDefaultTimingNullValue)) return;
         tWideStringList devices;
-        if (!makeDeviceList(devices, call, 126)) return;
+        if (!makeDeviceList(devices, call, nRaiseSite::kDefaultTimingDevices)) return;
         T value = presetOf<T>();
         readDefault<T>(call.task(), tTimingReach{devices}, tAttributeID(attribute), value, call.status);
         if (call.ok()) *data = value;
@@ -229,7 +234,7 @@ int32 channelDefaultString(TaskHandle taskHandle, const char* channel, int32 att
 int32 timingDefaultString(TaskHandle taskHandle, int32 attribute, char* data, uInt32 bufferSize) {
     return introspectionFrame(taskHandle, [&](tCall& call) {
         tWideStringList devices;
-        if (!makeDeviceList(devices, call, 147)) return;
+        if (!makeDeviceList(devices, call, nRaiseSite::kDefaultTimingStringDevices)) return;
         tWide value;
         if (value.allocationFailed()) return raise(call.status, kErrorOutOfMemory, kFile, __LINE__);
         readDefault<tWide>(call.task(), tTimingReach{devices}, tAttributeID(attribute), value, call.status);
@@ -250,7 +255,7 @@ template <class T>
 int32 timingRange(TaskHandle taskHandle, int32 attribute, char* data, uInt32 bufferSize) {
     return introspectionFrame(taskHandle, [&](tCall& call) {
         tWideStringList devices;
-        if (!makeDeviceList(devices, call, 216)) return;
+        if (!makeDeviceList(devices, call, nRaiseSite::kRangeTimingDevices)) return;
         rangeRequest<T>(call, tTimingReach{devices}, attribute, data, bufferSize);
     });
 }

@@ -33,15 +33,13 @@ void addArgumentPositionReportItem(nVQGENSTAT_1_0::tGenericStatusDescription& de
 
 namespace {
 
-const char kFile[] = "cobsolete";
-
 // The call is captured under the qualified name with no parameters; the
-// failure is recorded without a task name.
+// failure is recorded without a task name, at the function's line of its row.
 int32 superseded(const char* qualifiedName, uInt32 line) {
     return exportFrame(qualifiedName, tFrameSite::none(), tNoParams(), [&](tCall& call) {
         nVQGENSTAT_1_0::tGenericStatusDescription description;
         reportObsoleteFunction(description, qualifiedName);
-        if (call.ok()) raise(call.status, kErrorSuperseded, kFile, line, &description);
+        if (call.ok()) raiseByRule(call.status, nRaiseSite::kSuperseded, line, &description);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "cutility.h"
 #include "frame.h"
 #include "nATTRDEFEnumMapping.h"
+#include "vqattribute_ids.h"
 #include "vqcbind.h"
 #include "vqframe_services.h"
 #include "vqframe_strings.h"
@@ -21,21 +22,20 @@ using namespace nVQCBIND100;
 namespace {
 
 const char kFile[] = "cpowerupstates";
-constexpr uInt32 kLineStartStateAttribute = 10610;  // the digital line start state: how the states are logged
 
 constexpr int32 kChannelVoltage = 0, kChannelCurrent = 1;
 
 const tTapName kChannelTypeNameEntries[] = {{0, "Orvel_Val_ChannelVoltage"}, {1, "Orvel_Val_ChannelCurrent"}};
 const tTapNames kChannelTypeNames = {kChannelTypeNameEntries, 2, kTapInt32Arg, 0};
 
-void raiseNull(tStatus2& status, uInt32 line, int32 position) {
+void raiseNull(tStatus2& status, const tRaiseSite& site, int32 position) {
     const tReportItem item = int32ReportItem(kKeyArgumentPosition, position);
-    if (status.isNotFatal()) raiseWithReportItems(status, kErrorNullArray, kFile, line, &item, 1);
+    if (status.isNotFatal()) raiseWithReportItems(status, site, &item, 1);
 }
 
 // -201054 for a channel type of a variadic analog function other than 0 or 1:
 // its position, the value and the accepted types {1, 0}.
-void raiseChannelType(tStatus2& status, uInt32 line, int32 position, int32 channelType) {
+void raiseChannelType(tStatus2& status, const tRaiseSite& site, int32 position, int32 channelType) {
     if (!status.admits(kErrorInvalidChannelType)) return;
     nVQGENSTAT_1_0::tGenericStatusDescription description;
     addLongReportItem(description, kKeyArgumentPosition, position);
@@ -47,7 +47,7 @@ void raiseChannelType(tStatus2& status, uInt32 line, int32 position, int32 chann
         nVQSTATUS100::tIntrinsicTypeReportable<int32> list(accepted, description.getStatus());
         description.addReportItem(kKeyValidValues, list, description.getStatus());
     }
-    raise(status, kErrorInvalidChannelType, kFile, line, &description);
+    raise(status, site, &description);
 }
 
 // The device name: converted, then white space filtered.
@@ -96,7 +96,7 @@ int32 digitalSet(const char* functionName, const char* deviceName, const char* c
         [&](tCapture& capture) {
             capture.paramString("deviceName", deviceName);
             capture.paramString("channelNames", channelNames);
-            capture.paramEnum("state", kLineStartStateAttribute, state);
+            capture.paramEnum("state", nVQATTRID::kDOLineStatesStartState, state);
         },
         [&](tCall& call) {
             tCaseInsensitiveBasicString device;
@@ -120,7 +120,7 @@ int32 digitalSet(const char* functionName, const char* deviceName, const char* c
 struct tDigitalGetKind {
     const char* functionName;
     bool loggedAsEnum;  // the line start state's pair, or a plain int32
-    uInt32 firstNullLine, laterNullLine;
+    const tRaiseSite &firstNull, &laterNull;
     tDigitalGet get;
 };
 
@@ -134,7 +134,7 @@ int32 digitalGet(const tDigitalGetKind& kind, const char* deviceName, const char
         },
         [&](tCall& call) {
             if (!state) {
-                raiseNull(call.status, kind.firstNullLine, 3);
+                raiseNull(call.status, kind.firstNull, 3);
                 return;
             }
             tVector<int32*> addresses;
@@ -153,7 +153,7 @@ int32 digitalGet(const tDigitalGetKind& kind, const char* deviceName, const char
                 position += 2;
                 int32* address = groups.at<int32*>(slot + 1);
                 if (!address) {
-                    raiseNull(call.status, kind.laterNullLine, position);
+                    raiseNull(call.status, kind.laterNull, position);
                     break;
                 }
                 appendName<int32>(more, names, call.status);
@@ -166,15 +166,18 @@ int32 digitalGet(const tDigitalGetKind& kind, const char* deviceName, const char
         [&](tCapture& capture, tCall&) {
             if (!state) return;
             if (kind.loggedAsEnum)
-                capture.returnEnum("*state", kLineStartStateAttribute, state);
+                capture.returnEnum("*state", nVQATTRID::kDOLineStatesStartState, state);
             else
                 capture.returnValue("*state", state, kTapInt32Value);
         });
 }
 
-const tDigitalGetKind kPowerUpGet = {"OrvelGetDigitalPowerUpStates", true, 135, 155,
+const tDigitalGetKind kPowerUpGet = {"OrvelGetDigitalPowerUpStates", true, nRaiseSite::kPowerUpGetNullState,
+                                     nRaiseSite::kPowerUpGetNullLaterState,
                                      nVQTASKSVC100::MAPIGetSubsetPowerUpStatesDigital};
-const tDigitalGetKind kPullUpPullDownGet = {"OrvelGetDigitalPullUpPullDownStates", false, 288, 308,
+const tDigitalGetKind kPullUpPullDownGet = {"OrvelGetDigitalPullUpPullDownStates", false,
+                                            nRaiseSite::kPullUpPullDownGetNullState,
+                                            nRaiseSite::kPullUpPullDownGetNullLaterState,
                                             nVQTASKSVC100::MAPIGetSubsetPullUpPullDownDigital};
 
 // The voltage and the current channels of the variadic analog functions, each
@@ -185,9 +188,10 @@ struct tAnalogGroups {
     tVector<S> voltage, current;
 
     // Sorts one group by its channel type; false (and -201054) for another type.
-    bool add(const char* name, const S& state, int32 channelType, int32 position, uInt32 line, tStatus2& status) {
+    bool add(const char* name, const S& state, int32 channelType, int32 position, const tRaiseSite& site,
+             tStatus2& status) {
         if (channelType != kChannelVoltage && channelType != kChannelCurrent) {
-            raiseChannelType(status, line, position, channelType);
+            raiseChannelType(status, site, position, channelType);
             return false;
         }
         const bool isVoltage = channelType == kChannelVoltage;
@@ -271,7 +275,7 @@ int32 __OrvelSetAnalogPowerUpStatesFromParmInfo(const char deviceName[], const c
             tCaseInsensitiveBasicString device;
             deviceOf(deviceName, device, call.status);
             tAnalogGroups<float64> groups;
-            groups.add(channelNames, state, channelType, 4, 464, call.status);
+            groups.add(channelNames, state, channelType, 4, nRaiseSite::kAnalogSetChannelType, call.status);
             // Further groups, 24 bytes apart: the names, the state, the channel
             // type (argument 3k + 1 of the k-th group).
             const tArgumentSlots more(parmInfo);
@@ -280,7 +284,8 @@ int32 __OrvelSetAnalogPowerUpStatesFromParmInfo(const char deviceName[], const c
                 const char* name = more.at<const char*>(slot);
                 if (!name) break;
                 position += 3;
-                groups.add(name, more.at<float64>(slot + 1), more.at<int32>(slot + 2), position, 494, call.status);
+                groups.add(name, more.at<float64>(slot + 1), more.at<int32>(slot + 2), position,
+                           nRaiseSite::kAnalogSetLaterChannelType, call.status);
             }
             nVQTASKSVC100::MAPISetPowerUpStatesStaticAO(tCaseInsensitiveBasicString(), device, groups.voltageNames,
                                                         groups.voltage, groups.currentNames, groups.current,
@@ -310,11 +315,11 @@ int32 __OrvelGetAnalogPowerUpStatesFromParmInfo(const char deviceName[], const c
             tCaseInsensitiveBasicString device;
             deviceOf(deviceName, device, call.status);
             if (!state) {
-                raiseNull(call.status, 667, 3);
+                raiseNull(call.status, nRaiseSite::kAnalogGetNullState, 3);
                 return;
             }
             tAnalogGroups<float64*> groups;
-            if (!groups.add(channelName, state, channelType, 4, 687, call.status)) return;
+            if (!groups.add(channelName, state, channelType, 4, nRaiseSite::kAnalogGetChannelType, call.status)) return;
             // Further groups, 24 bytes apart: the name, the state's address
             // (argument 3k), the channel type (argument 3k + 1).
             const tArgumentSlots more(parmInfo);
@@ -325,10 +330,11 @@ int32 __OrvelGetAnalogPowerUpStatesFromParmInfo(const char deviceName[], const c
                 position += 3;
                 float64* address = more.at<float64*>(slot + 1);
                 if (!address) {
-                    raiseNull(call.status, 699, position);
+                    raiseNull(call.status, nRaiseSite::kAnalogGetNullLaterState, position);
                     break;
                 }
-                if (!groups.add(name, address, more.at<int32>(slot + 2), position + 1, 721, call.status)) break;
+                if (!groups.add(name, address, more.at<int32>(slot + 2), position + 1,
+                                nRaiseSite::kAnalogGetLaterChannelType, call.status)) break;
             }
             tVector<float64> voltage, current;
             nVQTASKSVC100::MAPIGetSubsetPowerUpStatesStaticAO(tCaseInsensitiveBasicString(), device,
@@ -362,7 +368,7 @@ int32 __OrvelSetAnalogPowerUpStatesWithOutputType(const char physChanNames[], co
         },
         [&](tCall& call) {
             if (!state || !channelType) {
-                raiseNull(call.status, 370, !state ? 2 : 3);
+                raiseNull(call.status, nRaiseSite::kSetAnalogWithOutputTypeNull, !state ? 2 : 3);
                 return;
             }
             tCaseInsensitiveBasicString text;
@@ -396,7 +402,7 @@ int32 __OrvelGetAnalogPowerUpStatesWithOutputType(const char channelNames[], flo
         [&](tCall& call) {
             const int32 position = !arraySizePtr ? 4 : !channelType ? 3 : !state ? 2 : 0;
             if (position) {
-                raiseNull(call.status, 562, position);
+                raiseNull(call.status, nRaiseSite::kGetAnalogWithOutputTypeNull, position);
                 return;
             }
             tCaseInsensitiveBasicString names;
@@ -413,7 +419,7 @@ int32 __OrvelGetAnalogPowerUpStatesWithOutputType(const char channelNames[], flo
                 const tReportItem items[] = {uInt32ReportItem(kKeyEntriesFound, n),
                                              uInt32ReportItem(kKeyPowerUpArraySize, *arraySizePtr),
                                              uInt32ReportItem(kKeyPowerUpEntriesFound, uInt32(outputTypes.size()))};
-                raiseWithReportItems(call.status, kErrorTooManyStates, kFile, 605, items, 3);
+                raiseWithReportItems(call.status, nRaiseSite::kGetAnalogWithOutputTypeTooMany, items, 3);
                 return;
             }
             for (size_t i = 0; i < outputTypes.size() && call.ok(); ++i)
@@ -454,7 +460,7 @@ int32 OrvelGetDigitalLogicFamilyPowerUpState(const char deviceName[], int32* log
         [&](tCapture& capture) { capture.paramString("deviceName", deviceName); },
         [&](tCall& call) {
             if (!logicFamily) {
-                raiseNull(call.status, 829, 2);
+                raiseNull(call.status, nRaiseSite::kGetLogicFamilyNull, 2);
                 return;
             }
             tCaseInsensitiveBasicString device;

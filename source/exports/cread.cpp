@@ -350,27 +350,14 @@ int32 scalarRead(const tScalarRead& rule, TaskHandle taskHandle, float64 timeout
 
 // ---- Raw read ----
 
-// The zeros of the raw read's array: every byte from `from` on is cleared
-// when the read's body ends, whichever way it ends. Until the reader read,
-// that is the whole array; after it, the bytes past the samples it wrote.
-// Clearing what the reader then overwrites would only cost time.
-struct tRawArrayZeros {
-    uInt8* array;
-    uInt32 size;
-    uInt64 from = 0;
-    ~tRawArrayZeros() {
-        if (array && from < size) memset(array + from, 0, size_t(size - from));
-    }
-};
-
 // The body of the raw read: whole scans of raw bytes, the array zeroed once
-// its NULL check passed (the bytes the reader writes are left to it).
+// its NULL check passed, before the reader is asked for anything.
 void readRawSamples(tCall& call, float64 timeout, int32 numSampsPerChan, void* readArray, uInt32 arraySizeInBytes,
                     int32* sampsRead, int32* numBytesPerSamp, bool32* reserved) {
     if (!call.ok()) return;
     tTask* task = call.task();
     iReader* reader = checkRead(call, reserved, {{!readArray && numSampsPerChan != 0, kRawArrayPosition}});
-    tRawArrayZeros zeros{static_cast<uInt8*>(readArray), arraySizeInBytes};
+    if (readArray) memset(readArray, 0, arraySizeInBytes);
     int64 resolved = numSampsPerChan;
     if (call.ok()) resolveNumSampsPerChan(task, resolved, call.status);
     if (!call.ok()) return;
@@ -387,9 +374,6 @@ void readRawSamples(tCall& call, float64 timeout, int32 numSampsPerChan, void* r
     applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
     uInt64 samplesRead = 0;
     reader->readRaw(n, readArray, samplesRead, nullptr, call.status);
-    // The reader wrote its samples from the start of the array, never more than it was asked for.
-    const uInt64 readSamples = samplesRead < n ? samplesRead : n;
-    zeros.from = readSamples * bytesPerSamp;
     if (sampsRead) *sampsRead = int32(uInt32(samplesRead));
     if (numBytesPerSamp) *numBytesPerSamp = int32(bytesPerSamp);
 }

@@ -24,20 +24,12 @@ namespace {
 
 const char kFile[] = "ctask";
 
-// The call site lines of this family's raise sites.
-enum : uInt32 {
-    kLineNullTaskHandlePointer = 120,
-    kLineClearForeignOwner = 330,
-    kLineControlForeignOwner = 394,
-    kLineNullIsTaskDone = 523,
-};
-
 // Refuses a request from a thread other than the one that owns the task's
 // synchronous callbacks; true when refused.
-bool refuseForeignOwner(void* task, tStatus2& status, uInt32 line) {
+bool refuseForeignOwner(void* task, tStatus2& status, const tRaiseSite& site) {
     uInt32 owner = getCallbackThread(task);
     if (owner == 0 || owner == GetCurrentThreadId()) return false;
-    if (status.isNotFatal()) raise(status, kErrorControlForeignSyncCallbacks, kFile, line);
+    if (status.isNotFatal()) raise(status, site);
     return true;
 }
 
@@ -66,7 +58,7 @@ int32 createOrLoadTask(const char* functionName, const char* taskName, TaskHandl
         [&](tCall& call) {
             // A NULL handle pointer is refused here; otherwise the handle is
             // NULL until the framework writes the new task.
-            if (!presetOutput(call, taskHandle, TaskHandle(nullptr), kFile, kLineNullTaskHandlePointer)) return;
+            if (!presetOutput(call, taskHandle, TaskHandle(nullptr), nRaiseSite::kNullTaskHandlePointer)) return;
             tCaseInsensitiveBasicString name;
             cStringToFilteredWideString(taskName, name, call.status);
             creator(reinterpret_cast<tTask**>(taskHandle), name, call.status);
@@ -114,7 +106,7 @@ bool isEndingAction(int32 action) {
 }
 
 void controlTask(tTask* task, int32 action, tStatus2& status) {
-    if (isEndingAction(action) && task && refuseForeignOwner(task, status, kLineControlForeignOwner)) return;
+    if (isEndingAction(action) && task && refuseForeignOwner(task, status, nRaiseSite::kControlForeignOwner)) return;
     uInt32 detail;  // the framework's; neither set nor read here
     switch (action) {
     case Orvel_Val_Task_Abort:
@@ -149,7 +141,7 @@ void controlTask(tTask* task, int32 action, tStatus2& status) {
 }
 
 void clearTask(tTask* task, tStatus2& status) {
-    if (task && refuseForeignOwner(task, status, kLineClearForeignOwner)) return;
+    if (task && refuseForeignOwner(task, status, nRaiseSite::kClearForeignOwner)) return;
     // Held to the end, so that what the clear does by the handle after the
     // destroy (deliveries, mark, callback record) reaches this task only. A
     // handle that names no task is not marked: nothing would release it.
@@ -299,7 +291,7 @@ int32 OrvelIsTaskDone(TaskHandle taskHandle, bool32* isTaskDone) {
         },
         [&](tCall& call) {
             if (!isTaskDone) {
-                raise(call.status, kErrorNullOutputPointer, kFile, kLineNullIsTaskDone);
+                raise(call.status, nRaiseSite::kNullIsTaskDone);
                 return;
             }
             uInt32 done = 0;

@@ -9,14 +9,11 @@
 namespace nVQCBIND100 {
 namespace {
 
-const char kFile[] = "cuserutilities";
-
 // What one enumeration counts and names, and how it refuses an index.
 struct tEnumeration {
     const char* functionName;
-    int32 outOfRangeCode;
+    const tRaiseSite* outOfRange;
     uInt32 countKey;  // 51 channels, 314 devices
-    uInt32 line;
     // Fills count (before the index check) and, called again with names, the names.
     void (*count)(tTask* task, uInt32& count, tStatus2& status);
     void (*names)(tTask* task, tWideStringVector& names, tStatus2& status);
@@ -24,7 +21,7 @@ struct tEnumeration {
 
 void raiseIndex(const tEnumeration& e, uInt32 index, uInt32 count, tStatus2& status) {
     const tReportItem items[] = {uInt32ReportItem(kKeyIndexGiven, index), uInt32ReportItem(e.countKey, count)};
-    raiseWithReportItems(status, e.outOfRangeCode, kFile, e.line, items, 2);
+    raiseWithReportItems(status, *e.outOfRange, items, 2);
 }
 
 void listToVector(const tWideStringList& list, tWideStringVector& names, tStatus2& status) {
@@ -41,7 +38,7 @@ void taskChannelNames(tTask* task, tWideStringVector& names, tStatus2& status) {
 
 void readChannelCount(tTask* task, uInt32& count, tStatus2& status) {
     if (!task->reader) {
-        raise(status, kErrorTaskLacksObject, kFile, 120);
+        raise(status, nRaiseSite::kEnumerationReadChannelsNoReader);
         return;
     }
     for (uInt32 kind = 1; kind <= 4; ++kind)
@@ -49,7 +46,7 @@ void readChannelCount(tTask* task, uInt32& count, tStatus2& status) {
 }
 void readChannelNames(tTask* task, tWideStringVector& names, tStatus2& status) {
     if (!task->reader) {
-        raise(status, kErrorTaskLacksObject, kFile, 131);
+        raise(status, nRaiseSite::kEnumerationReadNamesNoReader);
         return;
     }
     task->reader->getChannelNames(0, names, status);
@@ -61,12 +58,13 @@ void taskDeviceNames(tTask* task, tWideStringVector& names, tStatus2& status) {
     listToVector(list, names, status);
 }
 
-const tEnumeration kTaskChannels = {"OrvelGetNthTaskChannel", kErrorChannelIndex, kKeyChannelCount, 58, taskChannelCount,
-                                    taskChannelNames};
-const tEnumeration kReadChannels = {"OrvelGetNthTaskReadChannel", kErrorChannelIndex, kKeyChannelCount, 127, readChannelCount,
-                                    readChannelNames};
+const tEnumeration kTaskChannels = {"OrvelGetNthTaskChannel", &nRaiseSite::kEnumerationTaskChannelIndex,
+                                    kKeyChannelCount, taskChannelCount, taskChannelNames};
+const tEnumeration kReadChannels = {"OrvelGetNthTaskReadChannel", &nRaiseSite::kEnumerationReadChannelIndex,
+                                    kKeyChannelCount, readChannelCount, readChannelNames};
 // The devices are counted by their list itself.
-const tEnumeration kTaskDevices = {"OrvelGetNthTaskDevice", kErrorDeviceIndex, kKeyDeviceCount, 201, nullptr, taskDeviceNames};
+const tEnumeration kTaskDevices = {"OrvelGetNthTaskDevice", &nRaiseSite::kEnumerationDeviceIndex, kKeyDeviceCount,
+                                   nullptr, taskDeviceNames};
 
 // A signed buffer size below 0 is refused as too small, never taken as huge.
 int32 copyName(const tCaseInsensitiveBasicString& name, char* buffer, int32 bufferSize, bool& sizeQuery,
@@ -76,7 +74,7 @@ int32 copyName(const tCaseInsensitiveBasicString& name, char* buffer, int32 buff
     bool measured = false;
     int32 needed = copyWideToCallerString(name, nullptr, 0, measured, status);
     const tReportItem items[] = {int32ReportItem(kKeyNeededSize, needed), int32ReportItem(kKeyGivenSize, bufferSize)};
-    raiseWithReportItems(status, kErrorBufferTooSmall, kConvertSource, 200, items, 2);
+    raiseWithReportItems(status, nRaiseSite::kCallerStringTooSmall, items, 2);
     return 0;
 }
 

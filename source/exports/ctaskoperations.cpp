@@ -20,9 +20,6 @@ using namespace nVQCBIND100;
 
 namespace {
 
-const char kFile[] = "ctask";
-constexpr uInt32 kLineNullTimestamp = 1398;
-
 // Attributes whose enumerations the logging arguments are captured with.
 constexpr uInt32 kLoggingModeAttribute = 0x2ec5;
 constexpr uInt32 kLoggingOperationAttribute = 0x2ec7;
@@ -137,7 +134,7 @@ int32 OrvelWaitForValidTimestamp(TaskHandle taskHandle, int32 timestampEvent, fl
         },
         [&](tCall& call) {
             if (!timestamp) {
-                if (call.ok()) raise(call.status, kErrorNullOutputPointer, kFile, kLineNullTimestamp);
+                if (call.ok()) raise(call.status, nRaiseSite::kNullTimestamp);
                 return;
             }
             if (!call.ok()) return;

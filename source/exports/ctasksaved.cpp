@@ -16,15 +16,6 @@ using namespace nVQCBIND100;
 
 namespace {
 
-const char kFile[] = "ctask";
-
-// The call site lines of this family's raise sites.
-enum : uInt32 {
-    kLineINIBufferTooSmall = 254,
-    kLineNullINIArgument = 262,
-    kLineNullCreateFromINIArgument = 276,
-};
-
 // The option bits of a save, each one framework flag (0 or 1).
 struct tSaveFlags {
     uInt32 bit0, bit1, bit2;
@@ -57,13 +48,13 @@ void copyWide(const wchar_t* text, tCaseInsensitiveBasicString& wide, tStatus2& 
 
 // Refuses the first NULL among the required arguments with -200230 and its
 // position (from 1) as item 101; true when one was refused.
-bool refuseNullArgument(std::initializer_list<const void*> arguments, tStatus2& status, uInt32 line) {
+bool refuseNullArgument(std::initializer_list<const void*> arguments, tStatus2& status, const tRaiseSite& site) {
     uInt32 position = 0;
     for (const void* argument : arguments) {
         ++position;
         if (argument) continue;
         const tReportItem items[] = {uInt32ReportItem(kKeyArgumentPosition, position)};
-        raiseWithReportItems(status, kErrorNullArray, kFile, line, items, 1);
+        raiseWithReportItems(status, site, items, 1);
         return true;
     }
     return false;
@@ -190,7 +181,7 @@ int32 OrvelInternalSaveTaskToString(TaskHandle taskHandle, const char saveAs[], 
 
 int32 OrvelCreateTaskFromINI(const wchar_t text[], const wchar_t taskName[], TaskHandle* taskHandle) {
     return exportFrame(kNotCaptured, tFrameSite::none(), tNoParams(), [&](tCall& call) {
-        if (refuseNullArgument({text, taskName, taskHandle}, call.status, kLineNullCreateFromINIArgument)) return;
+        if (refuseNullArgument({text, taskName, taskHandle}, call.status, nRaiseSite::kNullCreateFromINIArgument)) return;
         tCaseInsensitiveBasicString wideText, wideName;
         copyWide(text, wideText, call.status);
         copyWide(taskName, wideName, call.status);
@@ -202,7 +193,7 @@ int32 OrvelCreateTaskFromINI(const wchar_t text[], const wchar_t taskName[], Tas
 
 int32 OrvelGetTaskAsINI(const wchar_t saveAs[], TaskHandle* taskHandle, wchar_t buffer[], uInt32 bufferSize) {
     return exportFrame(kNotCaptured, tFrameSite::none(), tNoParams(), [&](tCall& call) {
-        if (refuseNullArgument({saveAs, taskHandle}, call.status, kLineNullINIArgument)) return;
+        if (refuseNullArgument({saveAs, taskHandle}, call.status, nRaiseSite::kNullINIArgument)) return;
         tCaseInsensitiveBasicString result, wideSaveAs;
         copyWide(saveAs, wideSaveAs, call.status);
         nVQSVC100::tLocalGilvarGlobalSystemStorageURL location(call.status);
@@ -216,7 +207,7 @@ int32 OrvelGetTaskAsINI(const wchar_t saveAs[], TaskHandle* taskHandle, wchar_t 
         }
         if (n > uInt64(bufferSize) - 1) {
             const tReportItem items[] = {int32ReportItem(kKeyNeededSize, int32(n + 1)), uInt32ReportItem(kKeyGivenSize, bufferSize)};
-            raiseWithReportItems(call.status, kErrorBufferTooSmall, kFile, kLineINIBufferTooSmall, items, 2);
+            raiseWithReportItems(call.status, nRaiseSite::kINIBufferTooSmall, items, 2);
             return;
         }
         memcpy(buffer, result.c_str(), size_t(n) * sizeof(wchar_t));

@@ -14,9 +14,6 @@ using namespace nVQCBIND100;
 
 namespace {
 
-const char kFile[] = "ctask";
-constexpr uInt32 kLineNullBitStream = 612;
-
 // The caller's path as the framework takes it: narrow and unconverted, its
 // ends trimmed; -50352 when it cannot be allocated.
 void toFilteredPath(const char* filePath, std::string& path, tStatus2& status) {
@@ -83,7 +80,7 @@ int32 OrvelWriteToTEDSFromArray(const char physicalChannel[], const uInt8 bitStr
             // before the framework is asked.
             if (!bitStream && arraySize != 0) {
                 const tReportItem items[] = {uInt32ReportItem(kKeyArgumentPosition, 2)};
-                raiseWithReportItems(status, kErrorNullArray, kFile, kLineNullBitStream, items, 1);
+                raiseWithReportItems(status, nRaiseSite::kNullBitStream, items, 1);
                 return;
             }
             tVector<uInt8> image;

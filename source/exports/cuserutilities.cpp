@@ -151,7 +151,7 @@ int32 OrvelGetExtendedErrorInfo(char errorString[], uInt32 bufferSize) {
             if (result.allocationFailed()) raiseCode(call.status, kErrorOutOfMemory);
             tLastErrorRecord* record = existingLastErrorRecord();
             if (!record) {
-                raise(call.status, kErrorOutOfMemory, "tTlsManager", 178);
+                raise(call.status, nRaiseSite::kTlsNoLastError);
                 return;
             }
             tCaseInsensitiveBasicString report;
@@ -194,7 +194,7 @@ int32 OrvelInternalGetLastErrorDescription(int32 kind, int32 language, char buff
         }
         tLastErrorRecord* record = existingLastErrorRecord();
         if (!record) {
-            raise(call.status, kErrorOutOfMemory, "tTlsManager", 178);
+            raise(call.status, nRaiseSite::kTlsNoLastError);
         } else if (call.ok()) {
             nVQERRRES100::statusDescriptionToJson(record->status, resource, json);
             if (json.allocationFailed()) raiseCode(call.status, kErrorOutOfMemory);

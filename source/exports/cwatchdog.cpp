@@ -16,7 +16,6 @@ using namespace nVQCBIND100;
 
 namespace {
 
-const char kFile[] = "ctask";
 constexpr uInt32 kDOExpirStateAttribute = 0x21a7;  // the digital-output expiration state property
 
 // The lines and states of the creation, element i of one belonging to element i of the other.
@@ -63,16 +62,19 @@ void captureCreation(tCapture& capture, const char* deviceName, const char* task
 }
 
 // The three expiration-state configurations differ in their framework call,
-// their raise lines and whether they take output types.
+// their raise sites and whether they take output types.
 struct tExpirStatesKind {
     const char* functionName;
-    int32 stateCode;        // capture code of expirStateArray
-    uInt32 nullLine;        // -200230
-    uInt32 countLine;       // -200672
+    int32 stateCode;              // capture code of expirStateArray
+    const tRaiseSite& nullArray;  // -200230
+    const tRaiseSite& count;      // -200672
 };
-const tExpirStatesKind kAOExpirStates = {"OrvelCfgWatchdogAOExpirStates", kTapFloat64Array, 746, 760};
-const tExpirStatesKind kCOExpirStates = {"OrvelCfgWatchdogCOExpirStates", kTapInt32Array, 831, 845};
-const tExpirStatesKind kDOExpirStates = {"OrvelCfgWatchdogDOExpirStates", kTapInt32Array, 910, 924};
+const tExpirStatesKind kAOExpirStates = {"OrvelCfgWatchdogAOExpirStates", kTapFloat64Array,
+                                         nRaiseSite::kAOExpirStatesNullArray, nRaiseSite::kAOExpirStatesCount};
+const tExpirStatesKind kCOExpirStates = {"OrvelCfgWatchdogCOExpirStates", kTapInt32Array,
+                                         nRaiseSite::kCOExpirStatesNullArray, nRaiseSite::kCOExpirStatesCount};
+const tExpirStatesKind kDOExpirStates = {"OrvelCfgWatchdogDOExpirStates", kTapInt32Array,
+                                         nRaiseSite::kDOExpirStatesNullArray, nRaiseSite::kDOExpirStatesCount};
 
 // The checks and the copy of the states (and, for analog outputs, the output
 // types), then configure(names, states, outputTypes, status).
@@ -97,7 +99,7 @@ int32 configureExpirStates(const tExpirStatesKind& kind, TaskHandle taskHandle, 
             if (hasOutputTypes && !outputTypeArray) position = 4;
             if (position) {
                 const tReportItem item = int32ReportItem(kKeyArgumentPosition, position);
-                if (call.ok()) raiseWithReportItems(call.status, kErrorNullArray, kFile, kind.nullLine, &item, 1);
+                if (call.ok()) raiseWithReportItems(call.status, kind.nullArray, &item, 1);
                 return;
             }
             tCaseInsensitiveBasicString wide;
@@ -107,7 +109,7 @@ int32 configureExpirStates(const tExpirStatesKind& kind, TaskHandle taskHandle, 
             nVQTASKSVC100::parseColonSyntaxStringToVectorW(wide, names, call.status);
             if (!call.ok()) return;
             if (names.size() != arraySize) {
-                raise(call.status, kErrorArraySizeDiffersFromChannels, kFile, kind.countLine);
+                raise(call.status, kind.count);
                 return;
             }
             tVector<State> states;

@@ -8,8 +8,6 @@
 namespace nVQCBIND100 {
 namespace {
 
-const char kFile[] = "nATTRDEFEnumMapping";
-
 struct tOutputTypeRow {
     int32 framework;
     int32 constant;
@@ -34,7 +32,7 @@ int32 mapPowerUpOutputType(int32 channelType, tStatus2& status) {
         cStringToWideString(row.name, name, status);
         if (status.isFatal()) break;
         names.push_back(name);
-        if (names.allocationFailed()) raise(status, kErrorOutOfMemory, kFile, 87);
+        if (names.allocationFailed()) raise(status, nRaiseSite::kOutputTypeNames);
     }
     nVQGENSTAT_1_0::tGenericStatusDescription description;
     addLongReportItem(description, kKeyInvalidValue, channelType);
@@ -42,14 +40,14 @@ int32 mapPowerUpOutputType(int32 channelType, tStatus2& status) {
         nVQSTATUS100::tIntrinsicTypeReportable<tCaseInsensitiveBasicString> list(names, status);
         description.addReportItem(kKeyValidValues, list, description.getStatus());
     }
-    if (status.isNotFatal()) raise(status, kErrorInvalidChannelType, kFile, 94, &description);
+    if (status.isNotFatal()) raise(status, nRaiseSite::kOutputTypeUnknownConstant, &description);
     return -1;
 }
 
 int32 unmapPowerUpOutputType(int32 outputType, tStatus2& status) {
     for (const tOutputTypeRow& row : kPowerUpOutputTypeMap)
         if (row.framework == outputType) return row.constant;
-    raise(status, kErrorUnknownOutputType, kFile, 57);
+    raise(status, nRaiseSite::kOutputTypeUnknownFramework);
     return -1;
 }
 

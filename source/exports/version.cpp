@@ -1,4 +1,5 @@
 // The version functions; the numbers come from codegen/version.tsv.
+#include "raiseSites.h"
 #include "statusCodes.h"
 #include "vqcbindversion.h"
 #include "vqstatus.h"
@@ -8,9 +9,6 @@ namespace nVQCBIND100 {
 namespace {
 
 const char kComponent[] = "vqcbindu";
-const char kSourceFile[] = "codegen/version";
-const uInt32 kLineUnnamedCaller = 107;
-const uInt32 kLineNamedCaller = 119;
 const int32 kTraceCategory = 105;
 const int32 kTraceType = 0;
 
@@ -22,13 +20,13 @@ void traceFailedCheck(int32 status, const tMKVersion& newest, const tMKVersion& 
     tMKVersion(VQ_OLDEST_COMPATIBLE_VERSION_PACKED).toString(compatibleText, sizeof compatibleText);
     tMKVersion(VQ_CURRENT_VERSION_PACKED).toString(currentText, sizeof currentText);
 
-    const uInt32 line = component ? kLineNamedCaller : kLineUnnamedCaller;
-    if (!nVQSTATUS100::evalCheck("warning", kComponent, 0, line, kSourceFile)) return;
-    nVQSTATUS100::notificationAction("warning", kComponent, 0, line, kSourceFile,
+    const tRaiseSite& site = component ? nRaiseSite::kVersionNamedCaller : nRaiseSite::kVersionUnnamedCaller;
+    if (!nVQSTATUS100::evalCheck("warning", kComponent, 0, site.line, site.file)) return;
+    nVQSTATUS100::notificationAction("warning", kComponent, 0, site.line, site.file,
                                      "CHECK(palStatusIsNonfatal(status))");
-    nVQSTATUS100::continuationAction("warning", kComponent, 0, line, kSourceFile);
+    nVQSTATUS100::continuationAction("warning", kComponent, 0, site.line, site.file);
     nVQSTATUS100::tTrace& trace =
-        nVQSTATUS100::tTrace::getInstance(nullptr)->putPrefix(kComponent, 0, line, kSourceFile, kTraceCategory,
+        nVQSTATUS100::tTrace::getInstance(nullptr)->putPrefix(kComponent, 0, site.line, site.file, kTraceCategory,
                                                               kTraceType);
     if (component) {
         trace.putf("version check failed with status = %d. Component '%s' desires the range %s - %s however the "

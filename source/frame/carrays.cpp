@@ -12,13 +12,13 @@ uInt32 copyElementsToCallerArray(const void* elements, size_t count, size_t elem
         return 0;
     }
     const tReportItem items[] = {uInt32ReportItem(kKeyNeededElements, uInt32(count)), uInt32ReportItem(kKeyGivenSize, size)};
-    raiseWithReportItems(status, kErrorArrayTooSmall, kConvertSource, 35, items, 2);
+    raiseWithReportItems(status, nRaiseSite::kCallerArrayTooSmall, items, 2);
     return 0;
 }
 
 void raiseNullCallerArray(tStatus2& status) {
     const tReportItem items[] = {uInt32ReportItem(kKeyArgumentPosition, 1)};
-    raiseWithReportItems(status, kErrorNullArray, kConvertSource, 56, items, 1);
+    raiseWithReportItems(status, nRaiseSite::kNullCallerArray, items, 1);
 }
 
 int32 copyStringListToCallerString(const tWideStringVector& names, char* buffer, uInt32 size, bool& sizeQuery,

@@ -1,5 +1,7 @@
 #include "cstatusrecord.h"
 
+#include "status.h"
+
 #include <string.h>
 
 namespace nVQCBIND100 {
@@ -33,6 +35,10 @@ bool setCStatusRecord(tCStatusRecord& record, int32 code, const char* component,
     record.line = line;
     memset(record.extra, 0, sizeof record.extra);
     return true;
+}
+
+bool setCStatusRecord(tCStatusRecord& record, const tRaiseSite& site) {
+    return setCStatusRecord(record, site.code, kComponentName, site.file, site.line);
 }
 
 void seedCStatusRecord(tCStatusRecord& record, const nVQSTATUS100::tStatus2& status) {

@@ -1,6 +1,7 @@
 // The fixed-size C status record through which the string conversions and the
 // null string resource report, and the bridge between it and a status object.
 #pragma once
+#include "raiseSites.h"
 #include "vqstatus.h"
 
 namespace nVQCBIND100 {
@@ -23,6 +24,8 @@ void prepareCStatusRecord(tCStatusRecord& record);
 
 // Merges code into the record by the status merge rule; returns whether it was taken.
 bool setCStatusRecord(tCStatusRecord& record, int32 code, const char* component, const char* sourceFile, uInt32 line);
+// The same at a fixed site of the library's own component.
+bool setCStatusRecord(tCStatusRecord& record, const tRaiseSite& site);
 
 // Seeds a record from the status (code, component, file, line of its implementation).
 void seedCStatusRecord(tCStatusRecord& record, const nVQSTATUS100::tStatus2& status);

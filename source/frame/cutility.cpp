@@ -16,8 +16,8 @@ namespace {
 // Measure and Convert wrap the system's two services with one signature.
 template <class From, class To, class Measure, class Convert>
 void convertInAnsiCodePage(const nVQSTRING100::tBasicString<From>& source, nVQSTRING100::tBasicString<To>& target,
-                           tCStatusRecord& record, int32 measureFailure, uInt32 measureLine, uInt32 allocationLine,
-                           Measure measure, Convert convert) {
+                           tCStatusRecord& record, const tRaiseSite& measureFailure,
+                           const tRaiseSite& allocationFailure, Measure measure, Convert convert) {
     if (record.code < 0) return;
     if (source.empty()) {
         target.clear();
@@ -25,13 +25,13 @@ void convertInAnsiCodePage(const nVQSTRING100::tBasicString<From>& source, nVQST
     }
     int count = measure(source.c_str());
     if (count <= 0) {
-        setCStatusRecord(record, measureFailure, kComponentName, kStringSource, measureLine);
+        setCStatusRecord(record, measureFailure);
         return;
     }
     size_t units = size_t(count) + 1;
     To* block = static_cast<To*>(_memNewUsingCRT(units * sizeof(To), 0, nullptr));
     if (!block) {
-        setCStatusRecord(record, kErrorOutOfMemory, kComponentName, kStringSource, allocationLine);
+        setCStatusRecord(record, allocationFailure);
         return;
     }
     int written = convert(source.c_str(), block, int(units));
@@ -40,7 +40,7 @@ void convertInAnsiCodePage(const nVQSTRING100::tBasicString<From>& source, nVQST
     bool assigned = target.assign(block, nVQSTRING100::tBasicString<To>::lengthOf(block));
     _memDelete(block);
     // A result that could not be stored is no result.
-    if (!assigned) setCStatusRecord(record, kErrorOutOfMemory, kComponentName, kStringSource, allocationLine);
+    if (!assigned) setCStatusRecord(record, allocationFailure);
 }
 
 // Copies n bytes and a NUL into the caller's buffer.
@@ -61,14 +61,14 @@ bool isSizeQuery(const char* buffer, uInt32 size) { return !buffer || size == 0;
 
 void convertNarrowToWide(const tNarrowString& narrow, tCaseInsensitiveBasicString& wide, tCStatusRecord& record) {
     convertInAnsiCodePage(
-        narrow, wide, record, kErrorConvertToWide, 166, 172,
+        narrow, wide, record, nRaiseSite::kMeasureWide, nRaiseSite::kAllocateWide,
         [](const char* text) { return MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0); },
         [](const char* text, wchar_t* out, int units) { return MultiByteToWideChar(CP_ACP, 0, text, -1, out, units); });
 }
 
 void convertWideToNarrow(const tCaseInsensitiveBasicString& wide, tNarrowString& narrow, tCStatusRecord& record) {
     convertInAnsiCodePage(
-        wide, narrow, record, kErrorConvertToNarrow, 232, 238,
+        wide, narrow, record, nRaiseSite::kMeasureNarrow, nRaiseSite::kAllocateNarrow,
         [](const wchar_t* text) { return WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr); },
         [](const wchar_t* text, char* out, int bytes) {
             return WideCharToMultiByte(CP_ACP, 0, text, -1, out, bytes, nullptr, nullptr);
@@ -118,7 +118,7 @@ int32 copyWideToCallerString(const tCaseInsensitiveBasicString& wide, char* buff
     if (isSizeQuery(buffer, size)) return answerSizeQuery(n, sizeQuery);
     if (uInt64(n) + 1 > uInt64(size)) {
         const tReportItem items[] = {int32ReportItem(kKeyNeededSize, int32(n + 1)), uInt32ReportItem(kKeyGivenSize, size)};
-        raiseWithReportItems(status, kErrorBufferTooSmall, kConvertSource, 200, items, 2);
+        raiseWithReportItems(status, nRaiseSite::kCallerStringTooSmall, items, 2);
         return 0;
     }
     copyWithNul(narrow.c_str(), n, buffer);
@@ -132,21 +132,21 @@ int32 copyToCallerBuffer(const tCaseInsensitiveBasicString& wide, char* buffer, 
     size_t n = narrow.size();
     if (isSizeQuery(buffer, size)) return answerSizeQuery(n, sizeQuery);
     if (uInt64(n) + 1 > uInt64(size)) {
-        if (status.code == 0) raise(status, kWarningTextTruncated, kConvertSource, 228);
+        if (status.code == 0) raise(status, nRaiseSite::kCallerStringTruncated);
         n = size - 1;
     }
     copyWithNul(narrow.c_str(), n, buffer);
     return 0;
 }
 
-void checkAllocation(const tCaseInsensitiveBasicString& text, tStatus2& status, uInt32 line) {
-    if (text.allocationFailed() && status.isNotFatal()) raise(status, kErrorOutOfMemory, kAttributeSource, line);
+void checkAllocation(const tCaseInsensitiveBasicString& text, tStatus2& status, const tRaiseSite& site) {
+    if (text.allocationFailed() && status.isNotFatal()) raise(status, site);
 }
 
 void checkListAllocation(const tWideStringList& list, tStatus2& status) {
     for (const tCaseInsensitiveBasicString& name : list)
-        if (name.allocationFailed()) raise(status, kErrorOutOfMemory, kAttributeSource, 513);
-    if (list.allocationFailed()) raise(status, kErrorOutOfMemory, kAttributeSource, 515);
+        if (name.allocationFailed()) raise(status, nRaiseSite::kStringListAttributeEntry);
+    if (list.allocationFailed()) raise(status, nRaiseSite::kStringListAttributeList);
 }
 
 // ---- Comparison ----
@@ -296,16 +296,12 @@ void formatInt32Wide(int32 value, tCaseInsensitiveBasicString& wide, tCStatusRec
 
 // ---- The single-terminal rule ----
 
-namespace {
-constexpr const char* kUtilitySource = "cutility";
-constexpr uInt32 kLineMultipleTerminals = 43;  // the system's line of the rule's -200098
-}  // namespace
-
 void requireSingleTerminal(int32 propertyID, const char* terminal, tCaseInsensitiveBasicString& output,
                            tStatus2& status) {
     cStringToWideString(terminal, output, status);
     nVQTASKSVC100::filterWhiteSpaceW(output, status);
-    if (!isSingleTerminal(propertyID, output, kUtilitySource, kLineMultipleTerminals, status)) output.clear();
+    const tRaiseSite& site = nRaiseSite::kMultipleTerminals;
+    if (!isSingleTerminal(propertyID, output, site.file, site.line, status)) output.clear();
 }
 
 bool isSingleTerminal(int32 propertyID, const tCaseInsensitiveBasicString& filtered, const char* source,

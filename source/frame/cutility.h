@@ -35,6 +35,10 @@ inline tReportItem uInt32ReportItem(uInt32 key, uInt32 value) { return tReportIt
 // that holds the given report items (source/reportItems.cpp).
 void raiseWithReportItems(tStatus2& status, int32 code, const char* sourceFile, uInt32 line, const tReportItem* items,
                           size_t itemCount);
+inline void raiseWithReportItems(tStatus2& status, const tRaiseSite& site, const tReportItem* items,
+                                 size_t itemCount) {
+    raiseWithReportItems(status, site.code, site.file, site.line, items, itemCount);
+}
 
 // ---- Conversions ----
 // NULL or "" gives the empty string without any conversion; nothing happens
@@ -57,7 +61,7 @@ void convertWideToNarrow(const tCaseInsensitiveBasicString& wide, tNarrowString&
 // ---- The single-terminal rule ----
 // Converts terminal into output, filters its white space and refuses two or
 // more entries with -200098 (items 43 = propertyID, 49 = the number of
-// entries) at line 43 of cutility, leaving output empty.
+// entries) at its fixed site, leaving output empty.
 void requireSingleTerminal(int32 propertyID, const char* terminal, tCaseInsensitiveBasicString& output,
                            tStatus2& status);
 // The rule on an already filtered string: false, after raising -200098 at
@@ -80,9 +84,9 @@ int32 copyToCallerBuffer(const tCaseInsensitiveBasicString& wide, char* buffer, 
                          tStatus2& status);
 
 // ---- Allocation checks ----
-// -50352 at vqattr/tAttribute, line (the call site's), when the string's flag is set.
-void checkAllocation(const tCaseInsensitiveBasicString& text, tStatus2& status, uInt32 line);
-// -50352 for each element whose flag is set (line 513), then for the list's own flag (line 515).
+// -50352 at the site of the string's attribute class, when the string's flag is set.
+void checkAllocation(const tCaseInsensitiveBasicString& text, tStatus2& status, const tRaiseSite& site);
+// -50352 for each element whose flag is set, then for the list's own flag.
 void checkListAllocation(const tWideStringList& list, tStatus2& status);
 
 // ---- Comparison ----

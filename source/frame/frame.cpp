@@ -27,7 +27,7 @@ void tCall::finish() {
         wrapper_->useCount.fetch_sub(1);
         wrapper_ = nullptr;
     }
-    recordLastError(recorder_);
+    if (recorder_.status->isFatal()) recordLastError(recorder_);  // which looks at the status first
 }
 
 void recordLastError(const tLastErrorRecorder& recorder) {

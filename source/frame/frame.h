@@ -124,11 +124,11 @@ private:
     bool finished_ = false;
 };
 
-// Presets a required scalar output, or raises -200604 when it is NULL.
+// Presets a required scalar output, or raises the site's -200604 when it is NULL.
 template <class T>
-bool presetOutput(tCall& call, T* output, T value, const char* sourceFile, uInt32 line) {
+bool presetOutput(tCall& call, T* output, T value, const tRaiseSite& site) {
     if (!output) {
-        if (call.ok()) raise(call.status, kErrorNullOutputPointer, sourceFile, line);
+        if (call.ok()) raise(call.status, site);
         return false;
     }
     *output = value;
@@ -168,9 +168,11 @@ int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& par
     tCall call(site);
     body(call);
     const int32 result = call.result();
-    if (!site.outputsAfterUnlock) recordReturns(capture, site, call, returns, result);
+    // recordReturns looks at capture.active() first: asked here, a call
+    // without capture makes no call for it.
+    if (!site.outputsAfterUnlock && capture.active()) recordReturns(capture, site, call, returns, result);
     call.finish();
-    if (site.outputsAfterUnlock) recordReturns(capture, site, call, returns, result);
+    if (site.outputsAfterUnlock && capture.active()) recordReturns(capture, site, call, returns, result);
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Raising status codes from the library. Every raise names the component
 // "vqcbindu" and follows the merge rule.
 #pragma once
+#include "raiseSites.h"
 #include "statusCodes.h"
 #include "vqstatus.h"
 #include "vqstring.h"
@@ -15,6 +16,18 @@ constexpr const char* kComponentName = "vqcbindu";
 inline void raise(tStatus2& status, int32 code, const char* sourceFile, uInt32 line,
                   const nVQSTATUS100::iStatus2Description* description = nullptr) {
     if (status.admits(code)) status._allocateImplementationObject(code, kComponentName, sourceFile, line, description);
+}
+
+// Raise at a site whose file, line and code the system fixes (raiseSites.h).
+inline void raise(tStatus2& status, const tRaiseSite& site,
+                  const nVQSTATUS100::iStatus2Description* description = nullptr) {
+    raise(status, site.code, site.file, site.line, description);
+}
+
+// Raise by a rule of such sites, at the line its row (of another table) gives.
+inline void raiseByRule(tStatus2& status, const tRaiseRule& rule, uInt32 line,
+                  const nVQSTATUS100::iStatus2Description* description = nullptr) {
+    raise(status, rule.code, rule.file, line, description);
 }
 
 // Raise without source information (-50352 after a failed allocation, -50175, -89000).
@@ -69,6 +82,9 @@ void addULongReportItem(nVQGENSTAT_1_0::tGenericStatusDescription& description, 
 // A failure to build the description is raised instead of code.
 void raiseWithPropertyId(uInt32 propertyId, int32 code, const char* component, const char* sourceFile, uInt32 line,
                          tStatus2& status);
+inline void raiseWithPropertyId(uInt32 propertyId, const tRaiseSite& site, tStatus2& status) {
+    raiseWithPropertyId(propertyId, site.code, kComponentName, site.file, site.line, status);
+}
 
 // Attaches text as the usage-type-0 text of description unless it already has
 // a usage-type-0 or usage-type-1 text. Failures are dropped.

@@ -1,5 +1,5 @@
 // The status codes the library raises or tests, each named once, and the
-// framework sources its raises name.
+// framework sources its own raise lines name.
 //
 // A code that callers test for is named in the public header (vqcbind.h);
 // its library name here is defined from it, so the number stands in one
@@ -9,51 +9,29 @@
 //
 // Raise sites. A raise records the component "vqcbindu", a source file and a
 // line, which the caller's extended error text shows. Two kinds of line:
-// - Fixed by the system: the lines a status record must carry because the
-//   system gives them. They stand as numbers, named at the raise (kLine...)
-//   or in a table of lines beside the helper that raises them, and never
-//   follow this code's own layout:
-//   - the raises under the framework sources below (genericAttributes,
-//     tAttribute, nString, nCConvert, synchronization, and tTask for the
-//     reader and writer checks of the task-level helpers), wherever they
-//     stand: the attribute helpers, the value helpers, the next-generation
-//     range and agreement queries (cnextgen) and the calibration frame's
-//     string steps among them;
-//   - the raises under the library's own sources that the system numbers:
-//     main, tTlsManager, tNullStringResource, cevents, ctask (and the saved,
-//     TEDS, watchdog and operation exports that raise as ctask),
-//     cuserutilities (and the task enumeration, which raises as it),
-//     cutility (the single-terminal rule), ccreatechannel, ccreatescale,
-//     cpowerupstates, cimmediateswitching, nATTRDEFEnumMapping,
-//     chandwrittenattributes (the timing response mode's refusals), SetGetFn
-//     (the generic attribute functions' refusals, by group), cobsolete (each
-//     superseded function's line, a column of codegen/handwritten/exports.tsv)
-//     and codegen/version (the version check's trace);
-//   - the accessors' -200604 lines and int64 fallback lines that a property
-//     table row gives.
+// - Fixed by the system: every such site is a row of codegen/raisesites.tsv
+//   (its file, line and code), and the library raises it through the name
+//   generated from that row, nRaiseSite::k<site> of raiseSites.h; no such
+//   line is written here or at a raise. A few rows are rules whose lines are
+//   a column of another table: the accessors' -200604, -50175 and -200098
+//   lines (the property rows), the superseded functions' lines
+//   (codegen/handwritten/exports.tsv) and the creators' refresh lines
+//   (codegen/channels/creators.tsv).
 // - Our own: a raise whose line the system does not give passes __LINE__,
-//   the line it stands on: every raise of the frame, cread, cwrite,
-//   ccalibration and tWaveformAttributesCallback (their raises under
-//   "vqtasksvc/read", "vqtasksvc/write" and "vqtasksvc/tTask" included), the
-//   few such raises in the files above, and each generated accessor's own
-//   line. A handful of lines that the system leaves open were chosen once as
-//   numbers and stay as they are: ctask's NULL task-handle pointer, the task
-//   enumeration's -200092 and the empty attribute-list refusals.
+//   the line it stands on, and each generated accessor its own line.
+// tests/structure_tests.py (RaiseSites) holds the table and the library
+// against each other and refuses a line the library writes itself.
 #pragma once
 #include "vqcbind.h"
 #include "vqtypes.h"
 
 namespace nVQCBIND100 {
 
-// ---- Framework sources whose inline code raises ----
-constexpr const char* kGenericAttributesSource = "vqtasksvc/genericAttributes";
-constexpr const char* kAttributeSource = "vqattr/tAttribute";
+// ---- Framework sources that the library's own lines are raised under ----
+// (The sources of fixed sites are their rows' files, codegen/raisesites.tsv.)
 constexpr const char* kTaskSource = "vqtasksvc/tTask";
 constexpr const char* kReadSource = "vqtasksvc/read";
 constexpr const char* kWriteSource = "vqtasksvc/write";
-constexpr const char* kStringSource = "vqgenstat/zda/nString";
-constexpr const char* kConvertSource = "vqconvutils/nCConvert";
-constexpr const char* kSynchronizationSource = "vqplat/quarks/synchronization";
 
 // ---- Allocation, conversion and value ranges ----
 constexpr int32 kErrorOutOfMemory = OrvelErrorOutOfMemory;       // a string, list or vector could not be allocated

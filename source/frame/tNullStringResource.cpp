@@ -5,22 +5,20 @@
 namespace nVQCBIND100 {
 namespace {
 
-const char kFile[] = "tNullStringResource";
-
 // Appends "a:b[:c]" with each number formatted through its own C status record.
 int32 appendNumbers(const int32* numbers, int count, tStatus2& status, tCaseInsensitiveBasicString& out,
-                    uInt32 line) {
+                    const tRaiseSite& site) {
     if (status.isFatal()) return 0;
     for (int i = 0; i < count; ++i) {
         if (i > 0 && !out.push_back(L':')) {
-            raise(status, kErrorOutOfMemory, kFile, line);
+            raise(status, site);
             return 0;
         }
         tCaseInsensitiveBasicString digits;
         withCStatusRecord(status, [&](tCStatusRecord& record) { formatInt32Wide(numbers[i], digits, record); });
         if (status.isFatal()) return 0;
         if (!out.append(digits.c_str())) {
-            raise(status, kErrorOutOfMemory, kFile, line);
+            raise(status, site);
             return 0;
         }
     }
@@ -41,21 +39,21 @@ int32 tNullStringResource::getText(uInt32 category, int32 first, int32 second, t
                                    tCaseInsensitiveBasicString& out) {
     if (status.isFatal() || category <= 1) return 0;
     const int32 numbers[3] = {int32(category), first, second};
-    return appendNumbers(numbers, 3, status, out, 58);
+    return appendNumbers(numbers, 3, status, out, nRaiseSite::kNullStringThreeNumbers);
 }
 
 int32 tNullStringResource::getText(uInt32 category, int32 number, tStatus2& status,
                                    tCaseInsensitiveBasicString& out) {
     if (status.isFatal() || category <= 1) return 0;
     const int32 numbers[2] = {int32(category), number};
-    return appendNumbers(numbers, 2, status, out, 39);
+    return appendNumbers(numbers, 2, status, out, nRaiseSite::kNullStringTwoNumbers);
 }
 
 int32 tNullStringResource::getTextForString(const tCaseInsensitiveBasicString& text, tStatus2& status,
                                             tCaseInsensitiveBasicString& out) {
     if (status.isFatal()) return 0;
     if (!out.append(text.c_str())) {
-        raise(status, kErrorOutOfMemory, kFile, 68);
+        raise(status, nRaiseSite::kNullStringText);
         return 0;
     }
     return 1;

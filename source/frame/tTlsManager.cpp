@@ -9,8 +9,6 @@
 namespace nVQCBIND100 {
 namespace {
 
-const char kFile[] = "tTlsManager";
-
 template <class T>
 T* newRecord() {
     void* memory = _memNewUsingCRT(sizeof(T), 0, nullptr);
@@ -98,7 +96,7 @@ tTlsManager::tTlsManager() : section_(nullptr), sectionInitialized_(false), slot
         // The platform reports -52000 here; a static constructor has nobody to
         // report to, so the status is dropped and the flag stays false.
         tStatus2 dropped;
-        raise(dropped, kErrorCriticalSection, kSynchronizationSource, 877);
+        raise(dropped, nRaiseSite::kTlsCriticalSection);
     }
     lastErrors_.init();
     strings_.init();
@@ -120,13 +118,13 @@ void tTlsManager::unlock() {
 }
 
 void tTlsManager::allocateTlsSlots(tStatus2& status) {
-    static const int32 codes[4] = {kErrorTlsSlotAllocation, kErrorTlsSlotAllocation, kErrorTlsSlotAllocation, kErrorSystemRefused};
-    static const uInt32 lines[4] = {43, 49, 55, 62};
+    static const tRaiseSite* const sites[4] = {&nRaiseSite::kTlsAllocateSlot1, &nRaiseSite::kTlsAllocateSlot2,
+                                               &nRaiseSite::kTlsAllocateSlot3, &nRaiseSite::kTlsAllocateSlot4};
     for (int i = 0; i < 4; ++i) {
         DWORD slot = TlsAlloc();
         if (slot == TLS_OUT_OF_INDEXES) {
             slots_[i] = kAllocationFailed;
-            raise(status, codes[i], kFile, lines[i]);
+            raise(status, *sites[i]);
             return;
         }
         // Index 0 is a valid system slot but means "unallocated" here; keep it
@@ -136,7 +134,7 @@ void tTlsManager::allocateTlsSlots(tStatus2& status) {
             TlsFree(0);
             if (next == TLS_OUT_OF_INDEXES) {
                 slots_[i] = kAllocationFailed;
-                raise(status, codes[i], kFile, lines[i]);
+                raise(status, *sites[i]);
                 return;
             }
             slot = next;
@@ -158,9 +156,10 @@ void tTlsManager::freeTlsSlots(tStatus2& status) {
             node->record = nullptr;
         }
     unlock();
-    static const uInt32 lines[4] = {88, 90, 92, 94};
+    static const tRaiseSite* const sites[4] = {&nRaiseSite::kTlsFreeSlot1, &nRaiseSite::kTlsFreeSlot2,
+                                               &nRaiseSite::kTlsFreeSlot3, &nRaiseSite::kTlsFreeSlot4};
     for (int i = 0; i < 4; ++i) {
-        if (slotUsable(slots_[i]) && !TlsFree(slots_[i])) raise(status, kErrorTlsSlotFree, kFile, lines[i]);
+        if (slotUsable(slots_[i]) && !TlsFree(slots_[i])) raise(status, *sites[i]);
         slots_[i] = kUnallocated;
     }
 }
@@ -172,8 +171,8 @@ void tTlsManager::releaseThreadRecords(tStatus2& status) {
         unlock();
         deleteRecord(record);
     }
-    if (slotUsable(slots_[0]) && !TlsSetValue(slots_[0], nullptr)) raise(status, kErrorTlsSlotClear, kFile, 120);
-    static const uInt32 lines[2] = {129, 138};
+    if (slotUsable(slots_[0]) && !TlsSetValue(slots_[0], nullptr)) raise(status, nRaiseSite::kTlsClearSlot1);
+    static const tRaiseSite* const sites[2] = {&nRaiseSite::kTlsClearSlot2, &nRaiseSite::kTlsClearSlot3};
     for (int i = 1; i <= 2; ++i) {
         if (tStringRecord* record = static_cast<tStringRecord*>(slotValue(slots_[i]))) {
             lock();
@@ -181,9 +180,9 @@ void tTlsManager::releaseThreadRecords(tStatus2& status) {
             unlock();
             deleteRecord(record);
         }
-        if (slotUsable(slots_[i]) && !TlsSetValue(slots_[i], nullptr)) raise(status, kErrorTlsSlotClear, kFile, lines[i - 1]);
+        if (slotUsable(slots_[i]) && !TlsSetValue(slots_[i], nullptr)) raise(status, *sites[i - 1]);
     }
-    if (slotUsable(slots_[3]) && !TlsSetValue(slots_[3], nullptr)) raise(status, kErrorTlsSlotClear, kFile, 141);
+    if (slotUsable(slots_[3]) && !TlsSetValue(slots_[3], nullptr)) raise(status, nRaiseSite::kTlsClearSlot4);
 }
 
 tLastErrorRecord* tTlsManager::findLastErrorRecord() {
@@ -202,34 +201,38 @@ tLastErrorRecord* tTlsManager::getLastErrorRecord(tStatus2& status) {
     if (tLastErrorRecord* record = static_cast<tLastErrorRecord*>(slotValue(slots_[0]))) return record;
     tLastErrorRecord* record = newRecord<tLastErrorRecord>();
     if (!record) {
-        raise(status, kErrorPlatformAllocation, kFile, 165);
+        raise(status, nRaiseSite::kTlsAllocateLastError);
         return nullptr;
     }
     lock();
     lastErrors_.append(record);
     unlock();
-    if (!slotUsable(slots_[0]) || !TlsSetValue(slots_[0], record)) raise(status, kErrorSystemRefused, kFile, 162);
+    if (!slotUsable(slots_[0]) || !TlsSetValue(slots_[0], record)) raise(status, nRaiseSite::kTlsStoreLastError);
     return record;
 }
 
-tStringRecord* tTlsManager::getStringRecord(int slot, tStatus2& status, uInt32 storeLine, uInt32 allocLine) {
+tStringRecord* tTlsManager::getStringRecord(int slot, tStatus2& status, const tRaiseSite& store,
+                                            const tRaiseSite& allocation) {
     if (tStringRecord* record = static_cast<tStringRecord*>(slotValue(slots_[slot]))) return record;
     tStringRecord* record = newRecord<tStringRecord>();
     if (!record) {
-        raise(status, kErrorPlatformAllocation, kFile, allocLine);
+        raise(status, allocation);
         return nullptr;
     }
     lock();
     strings_.append(record);
     unlock();
-    if (!slotUsable(slots_[slot]) || !TlsSetValue(slots_[slot], record)) raise(status, kErrorSystemRefused, kFile, storeLine);
+    if (!slotUsable(slots_[slot]) || !TlsSetValue(slots_[slot], record)) raise(status, store);
     return record;
 }
 
-tStringRecord* tTlsManager::getSyncConnectionsString(tStatus2& status) { return getStringRecord(1, status, 202, 205); }
+tStringRecord* tTlsManager::getSyncConnectionsString(tStatus2& status) {
+    return getStringRecord(1, status, nRaiseSite::kTlsStoreSyncConnections, nRaiseSite::kTlsAllocateSyncConnections);
+}
 
 tStringRecord* tTlsManager::getDisconnectedPortsString(tStatus2& status) {
-    return getStringRecord(2, status, 242, 245);
+    return getStringRecord(2, status, nRaiseSite::kTlsStoreDisconnectedPorts,
+                           nRaiseSite::kTlsAllocateDisconnectedPorts);
 }
 
 size_t tTlsManager::lastErrorRecordCount() {

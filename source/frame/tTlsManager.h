@@ -3,6 +3,7 @@
 // a thread-local slot. Records belong to the manager: a thread's records are
 // freed at its detach, those of threads that never detached at process detach.
 #pragma once
+#include "raiseSites.h"
 #include "vqstatus.h"
 #include "vqstring.h"
 
@@ -65,7 +66,7 @@ private:
         size_t count() const;
     };
 
-    tStringRecord* getStringRecord(int slot, tStatus2& status, uInt32 storeLine, uInt32 allocLine);
+    tStringRecord* getStringRecord(int slot, tStatus2& status, const tRaiseSite& store, const tRaiseSite& allocation);
     void lock();
     void unlock();
 

@@ -14,7 +14,6 @@
 // waveform for tests); through a custom scale, the scale's value of
 // -10 + 20 / 65535 × (code + 32768). Reads take the samples in order; a start begins again
 // at sample 0.
-#include <immintrin.h>
 #include <math.h>
 #include <string.h>
 
@@ -23,14 +22,17 @@
 #include "vqframe_channels_internal.h"
 #include "vqframe_saved_internal.h"
 #include "vqsim.h"
+#include "waveformlanes.h"
 
 namespace nVQTASKSVC100 {
 namespace {
 
-constexpr uInt64 kRunLength = 512;  // samples per channel scaled in one run: a scan-ordered run stays in the cache
-// A raw block this large is written past the cache: its lines are not read
-// in before they are written (float64 values are not: that was slower).
-constexpr uInt64 kStreamBytes = 1u << 20;
+// The values of one run (its samples of every channel): 256 kB of float64,
+// so that a run the channels write one after another stays in the cache.
+constexpr uInt64 kRunValues = 1u << 15;
+// A read of at least this many samples per channel writes the waveform from
+// tables of lanes (waveformlanes.h): fewer would not repay making them.
+constexpr uInt64 kLaneTableSamples = 64;
 constexpr uInt64 kEverySample = ~uInt64(0);     // acquired by a task without a sample clock
 constexpr int64 kManualClockEpoch = 3029529600;  // manual clock 0: 2000-01-01 00:00:00 UTC, in seconds since 1904
 constexpr int64 kSecondsFrom1601To1904 = 9561628800;  // 303 years, 73 of them leap years
@@ -87,112 +89,59 @@ void fill(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, F f) {
     for (uInt64 j = 0; j < count; ++j, out += distance) put(out, f(first + j));
 }
 
-// Side by side, eight samples at a time in 256-bit registers, on processors
-// that have them: the same operations on each sample (no fused multiply-add,
-// so the bits stay those of one multiply and one add). Returns the samples
-// written, a multiple of eight.
-__attribute__((target("avx"))) uInt64 fillWaveformF64Wide(uInt8* out, uInt64 count, uInt32 base, float64 minVal,
-                                                           float64 gain) {
-    __m128i v0 = _mm_setr_epi32(int(base), int(base + 7u), int(base + 14u), int(base + 21u));
-    __m128i v1 = _mm_add_epi32(v0, _mm_set1_epi32(28));
-    const __m128i step = _mm_set1_epi32(56), low16 = _mm_set1_epi32(0xFFFF), top = _mm_set1_epi32(0x8000);
-    const __m256d g = _mm256_set1_pd(gain), m = _mm256_set1_pd(minVal);
-    uInt64 j = 0;
-    for (; j + 8 <= count; j += 8, out += 8 * sizeof(float64)) {
-        const __m128i c0 = _mm_xor_si128(_mm_and_si128(v0, low16), top);
-        const __m128i c1 = _mm_xor_si128(_mm_and_si128(v1, low16), top);
-        v0 = _mm_add_epi32(v0, step);
-        v1 = _mm_add_epi32(v1, step);
-        _mm256_storeu_pd(reinterpret_cast<double*>(out), _mm256_add_pd(m, _mm256_mul_pd(g, _mm256_cvtepi32_pd(c0))));
-        _mm256_storeu_pd(reinterpret_cast<double*>(out + 32),
-                         _mm256_add_pd(m, _mm256_mul_pd(g, _mm256_cvtepi32_pd(c1))));
-    }
-    return j;
-}
-
-bool haveWideRegisters() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
-}
-
-// The float64 values of the waveform of signal c for samples first, first + 1,
-// ...: minVal + gain × (code + 32768) for each raw code, written at out, out +
-// distance, ... Four samples at a time with the operations of one sample (a
-// 16-bit code as a whole number, a multiply, an add), so each value has the
-// bits that vqsimAnalogSample gives. The raw code of sample j is the low 16
-// bits of 4096 × (c + 1) + 7 × j; as a signed code plus 32768 it is those
-// bits with the top one flipped.
-void fillWaveformF64(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, uInt32 c, float64 minVal,
-                     float64 gain) {
-    static const bool wide = haveWideRegisters();
-    uInt32 base = 4096u * (c + 1u) + 7u * uInt32(first);
-    uInt64 j = 0;
-    if (distance == sizeof(float64) && wide) {
-        j = fillWaveformF64Wide(out, count, base, minVal, gain);
-        out += j * sizeof(float64);
-        base += 7u * uInt32(j);
-    }
-    __m128i v = _mm_setr_epi32(int(base), int(base + 7u), int(base + 14u), int(base + 21u));
-    const __m128i step = _mm_set1_epi32(28), low16 = _mm_set1_epi32(0xFFFF), top = _mm_set1_epi32(0x8000);
-    const __m128d g = _mm_set1_pd(gain), m = _mm_set1_pd(minVal);
-    if (distance == sizeof(float64)) {
-        for (; j + 4 <= count; j += 4, out += 4 * sizeof(float64)) {
-            const __m128i codes = _mm_xor_si128(_mm_and_si128(v, low16), top);
-            v = _mm_add_epi32(v, step);
-            _mm_storeu_pd(reinterpret_cast<double*>(out), _mm_add_pd(m, _mm_mul_pd(g, _mm_cvtepi32_pd(codes))));
-            _mm_storeu_pd(reinterpret_cast<double*>(out + 16),
-                          _mm_add_pd(m, _mm_mul_pd(g, _mm_cvtepi32_pd(_mm_shuffle_epi32(codes, 0xEE)))));
-        }
-    } else {
-        for (; j + 4 <= count; j += 4) {
-            const __m128i codes = _mm_xor_si128(_mm_and_si128(v, low16), top);
-            v = _mm_add_epi32(v, step);
-            const __m128d a = _mm_add_pd(m, _mm_mul_pd(g, _mm_cvtepi32_pd(codes)));
-            const __m128d b = _mm_add_pd(m, _mm_mul_pd(g, _mm_cvtepi32_pd(_mm_shuffle_epi32(codes, 0xEE))));
-            _mm_storel_pd(reinterpret_cast<double*>(out), a);
-            _mm_storeh_pd(reinterpret_cast<double*>(out + distance), a);
-            _mm_storel_pd(reinterpret_cast<double*>(out + 2 * size_t(distance)), b);
-            _mm_storeh_pd(reinterpret_cast<double*>(out + 3 * size_t(distance)), b);
-            out += 4 * size_t(distance);
-        }
-    }
-    for (; j < count; ++j, out += distance)
-        put(out, minVal + gain * float64(int32(vqsimRawCode(c, first + j)) + 32768));
-}
-
-// The raw codes of the waveform of signal c, written as fillWaveformF64 writes values.
-void fillWaveformI16(uInt8* out, uInt32 distance, uInt64 count, uInt64 first, uInt32 c) {
-    uInt32 v = 4096u * (c + 1u) + 7u * uInt32(first);
-    if (distance == sizeof(int16)) {
-        // Eight codes at a time, each 16-bit lane its own sample's.
-        uInt64 j = 0;
-        __m128i lanes = _mm_setr_epi16(short(v), short(v + 7u), short(v + 14u), short(v + 21u), short(v + 28u),
-                                       short(v + 35u), short(v + 42u), short(v + 49u));
-        const __m128i step = _mm_set1_epi16(56);
-        for (; j + 8 <= count; j += 8, out += 8 * sizeof(int16)) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lanes);
-            lanes = _mm_add_epi16(lanes, step);
-        }
-        int16* codes = reinterpret_cast<int16*>(out);
-        for (uInt64 k = 0; j < count; ++j, ++k) codes[k] = int16(uInt16(v + 7u * uInt32(j)));
-        return;
-    }
-    for (uInt64 j = 0; j < count; ++j, v += 7u, out += distance) put(out, int16(uInt16(v)));
-}
-
 // One reader channel's scaler: count samples of the run that starts at the
 // reader's run position into elements of the format, each sample made from
-// the channel's waveform and scaled in the same pass.
+// the channel's waveform and scaled in the same pass. In a read of the
+// waveform as values or codes, the scaler holds its run instead, and the
+// reader writes the held runs of every channel once the strategy has placed
+// them all (writeHeldRuns): as whole scans when they lie scan after scan.
 class tChannelScaler final : public nVQSCALE100::iScaler {
 public:
+    // Where the strategy placed a held run.
+    struct tHeldRun {
+        uInt8* out;
+        uInt32 distance;
+        uInt64 count;
+    };
+
     tChannelScaler(const tReaderState& reader, uInt32 channelKind, uInt32 index, const tInputChannelScale& scale)
         : reader_(reader), kind_(channelKind), index_(index), scale_(scale),
           gain_((scale.maxVal - scale.minVal) / 65535.0) {}
     void scale(void* destination, uInt32 distance, uInt64, uInt64, uInt32, uInt64 count,
                nVQSCALE100::tScaledDataFormat format, nVQSTATUS100::tStatus2& status) override {
-        using namespace nVQSCALE100;
         if (status.isFatal()) return;
-        uInt8* out = static_cast<uInt8*>(destination);
+        if (!lanes_) return scaleNow(static_cast<uInt8*>(destination), distance, count, format, status);
+        writeHeld(status);  // a second run in one placement: the first is written first
+        held_ = {static_cast<uInt8*>(destination), distance, count};
+        holding_ = true;
+    }
+
+    // From now on the scaler holds its runs of the waveform in that form;
+    // lanes: the channel's own table.
+    void holdRuns(const tWaveformLanes* lanes, tWaveformForm form) {
+        lanes_ = lanes;
+        form_ = form;
+        holding_ = false;
+    }
+    const tHeldRun* held() const { return holding_ ? &held_ : nullptr; }
+    void dropHeld() { holding_ = false; }
+    // Writes the held run on its own: side by side from the channel's table,
+    // otherwise one sample at a time.
+    void writeHeld(nVQSTATUS100::tStatus2& status) {
+        if (!holding_) return;
+        holding_ = false;
+        const bool values = form_ == tWaveformForm::values;
+        if (held_.distance != (values ? sizeof(float64) : sizeof(int16)))
+            return scaleNow(held_.out, held_.distance, held_.count,
+                            values ? nVQSCALE100::kScaledFloat64 : nVQSCALE100::kScaledInt16, status);
+        if (values) return writeWaveformValues(*lanes_, held_.out, held_.count, reader_.runPosition);
+        writeWaveformCodes(*lanes_, held_.out, held_.count, reader_.runPosition);
+    }
+
+private:
+    void scaleNow(uInt8* out, uInt32 distance, uInt64 count, nVQSCALE100::tScaledDataFormat format,
+                  nVQSTATUS100::tStatus2& status) {
+        using namespace nVQSCALE100;
         // c: the signal of the channel's physical channel.
         const uInt32 c = scale_.signal, lines = scale_.lines, firstLine = scale_.firstLine,
                      width = reader_.lineWidth;
@@ -215,12 +164,10 @@ public:
                     return applyScale(custom, -10.0 + 20.0 / 65535.0 * float64(int32(code(s)) + 32768));
                 });
             }
-            if (waveform) return fillWaveformF64(out, distance, count, first, c, scale_.minVal, gain_);
             return fill(out, distance, count, first, [&](uInt64 s) {
                 return scale_.minVal + gain_ * float64(int32(code(s)) + 32768);
             });
         case kScaledInt16:
-            if (waveform) return fillWaveformI16(out, distance, count, first, c);
             return fill(out, distance, count, first, code);
         case kScaledInt32:
             return fill(out, distance, count, first, [&](uInt64 s) { return int32(code(s)); });
@@ -264,12 +211,15 @@ public:
         }
     }
 
-private:
     const tReaderState& reader_;
     uInt32 kind_;
     uInt32 index_;
     tInputChannelScale scale_;
     float64 gain_;
+    const tWaveformLanes* lanes_ = nullptr;  // set: runs are held
+    tWaveformForm form_ = tWaveformForm::values;
+    tHeldRun held_ = {};
+    bool holding_ = false;
 };
 
 // With the state lock held: the samples per channel acquired by clock reading now.
@@ -330,20 +280,6 @@ void reportTiming(const tTaskRecord& r, uInt64 firstSample, size_t channelCount,
     }
 }
 
-// Writes samples [position, position + count) of every channel into the
-// strategy at firstSample, in runs; each channel's scaler makes the samples
-// of a run as it scales them. The state lock is not held.
-void scaleSamples(tReaderState& reader, uInt64 position, uInt64 count, uInt64 samplesPerChan, uInt64 firstSample,
-                  nVQSCALE100::tScalingStrategy& strategy, nVQSTATUS100::tStatus2& status) {
-    for (uInt64 done = 0; done < count && status.isNotFatal();) {
-        uInt64 run = count - done < kRunLength ? count - done : kRunLength;
-        reader.runPosition = position + done;
-        uInt64 argA = 0, argB = run;
-        strategy.scale(samplesPerChan, firstSample + done, run, argA, argB, status);
-        done += run;
-    }
-}
-
 // With the state lock held: why a read cannot go on, or 0.
 int32 readStopReason(const tTaskRecord& r, uInt32 aborts) {
     if (r.dead) return kVQFrameErrorInvalidTask;
@@ -361,7 +297,110 @@ struct tReadScratch {
     std::vector<tChannelScaler> scalers;
     std::vector<tReaderScale> customScales;  // the custom scale of each channel, kept from read to read
     std::wstring scaleName;
+    // A read of the waveform as values or codes: each channel's waveform, the
+    // words of the lane tables, the table of each channel that gives its
+    // waveform, and that of the whole scan when every channel does (count 0
+    // otherwise).
+    tWaveformForm form = tWaveformForm::values;
+    std::vector<tWaveformChannel> waveforms;
+    std::vector<uInt64> laneWords;
+    std::vector<tWaveformLanes> channelLanes;
+    tWaveformLanes scanLanes;
 };
+
+namespace {
+
+// The lane tables of a read of count samples per channel (tReadScratch),
+// when its format is the waveform's values (float64) or codes (int16) of
+// analog channels; the scalers of the channels that give their waveform in
+// that form then hold their runs. A read of fewer samples than
+// kLaneTableSamples makes no tables: each sample is made on its own. May
+// throw std::bad_alloc.
+void prepareWaveformLanes(tReadScratch& s, uInt32 channelKind, int32 format, uInt64 count) {
+    s.scanLanes = tWaveformLanes();
+    s.channelLanes.clear();
+    if (channelKind != kChannelKindAnalog || count < kLaneTableSamples ||
+        (format != nVQSCALE100::kScaledFloat64 && format != nVQSCALE100::kScaledInt16))
+        return;
+    const tWaveformForm form = format == nVQSCALE100::kScaledFloat64 ? tWaveformForm::values : tWaveformForm::codes;
+    const size_t n = s.scales.size();
+    // A loop-back level, or a custom scale's values, are not the waveform's.
+    const auto gives = [&](size_t i) {
+        return !s.scales[i].loopback && (form == tWaveformForm::codes || !s.scales[i].custom);
+    };
+    s.form = form;
+    s.waveforms.assign(n, tWaveformChannel{});
+    bool every = n != 0;
+    size_t words = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!gives(i)) {
+            every = false;
+            continue;
+        }
+        const tInputChannelScale& scale = s.scales[i];
+        s.waveforms[i] = {4096u * (scale.signal + 1u), scale.minVal, (scale.maxVal - scale.minVal) / 65535.0};
+        words += waveformLaneWords(1, form);
+    }
+    if (every) words += waveformLaneWords(uInt32(n), form);
+    s.laneWords.resize(words);
+    s.channelLanes.assign(n, tWaveformLanes());
+    uInt64* free = s.laneWords.data();
+    for (size_t i = 0; i < n; ++i) {
+        if (!gives(i)) continue;
+        s.channelLanes[i] = buildWaveformLanes(&s.waveforms[i], 1, form, free);
+        free += waveformLaneWords(1, form);
+        s.scalers[i].holdRuns(&s.channelLanes[i], form);
+    }
+    if (every) s.scanLanes = buildWaveformLanes(s.waveforms.data(), uInt32(n), form, free);
+}
+
+// Writes the runs the scalers hold: when the strategy placed the run of
+// channel i at that of channel 0 plus i elements, each a scan apart, as
+// whole scans from the whole scan's table; otherwise each on its own.
+void writeHeldRuns(tReaderState& reader, nVQSTATUS100::tStatus2& status) {
+    tReadScratch& s = *reader.scratch;
+    std::vector<tChannelScaler>& scalers = s.scalers;
+    const size_t n = scalers.size();
+    if (s.scanLanes.count != 0 && s.scanLanes.count == n) {
+        const size_t width = s.form == tWaveformForm::values ? sizeof(float64) : sizeof(int16);
+        const tChannelScaler::tHeldRun* first = scalers[0].held();
+        bool whole = first && first->distance == n * width;
+        for (size_t i = 1; whole && i < n; ++i) {
+            const tChannelScaler::tHeldRun* run = scalers[i].held();
+            whole = run && run->distance == first->distance && run->count == first->count &&
+                    run->out == first->out + i * width;
+        }
+        if (whole) {
+            if (s.form == tWaveformForm::values)
+                writeWaveformValues(s.scanLanes, first->out, first->count, reader.runPosition);
+            else
+                writeWaveformCodes(s.scanLanes, first->out, first->count, reader.runPosition);
+            for (tChannelScaler& scaler : scalers) scaler.dropHeld();
+            return;
+        }
+    }
+    for (tChannelScaler& scaler : scalers) scaler.writeHeld(status);
+}
+
+// Writes samples [position, position + count) of every channel into the
+// strategy at firstSample, in runs; each channel's scaler makes the samples
+// of a run as it scales them, or holds them for writeHeldRuns. The state
+// lock is not held.
+void scaleSamples(tReaderState& reader, uInt64 position, uInt64 count, uInt64 samplesPerChan, uInt64 firstSample,
+                  nVQSCALE100::tScalingStrategy& strategy, nVQSTATUS100::tStatus2& status) {
+    const uInt64 channels = reader.scratch->scalers.size();
+    const uInt64 runLength = channels < kRunValues ? kRunValues / (channels ? channels : 1) : 1;
+    for (uInt64 done = 0; done < count && status.isNotFatal();) {
+        uInt64 run = count - done < runLength ? count - done : runLength;
+        reader.runPosition = position + done;
+        uInt64 argA = 0, argB = run;
+        strategy.scale(samplesPerChan, firstSample + done, run, argA, argB, status);
+        writeHeldRuns(reader, status);
+        done += run;
+    }
+}
+
+}  // namespace
 
 tReaderState::~tReaderState() { delete scratch; }
 
@@ -491,6 +530,7 @@ void readSamples(const tTaskChannels& channels, tReaderState& reader, uInt32 cha
                                       reader.scratch->scaleName);
             scalers.reserve(scales.size());
             for (size_t i = 0; i < scales.size(); ++i) scalers.emplace_back(reader, channelKind, uInt32(i), scales[i]);
+            prepareWaveformLanes(*reader.scratch, channelKind, format, count);
         } catch (...) {
             code = kVQFrameErrorOutOfMemory;
         }
@@ -556,61 +596,32 @@ void readRawSamples(const tTaskChannels& channels, tReaderState& reader, uInt64 
             return;
         }
     }
-    // When every channel gives its waveform, the codes of a scan are the
-    // previous scan's plus 7 each (in 16 bits): a per-scan add to the codes
-    // of the first sample.
+    // When every channel gives its waveform, whole scans of codes from a
+    // table of lanes (waveformlanes.h).
     bool waveforms = true;
     for (const tRawChannel& c : raw) waveforms = waveforms && c.kind == kChannelKindAnalog && !c.scale.loopback;
-    std::vector<uInt16> codes;
+    std::vector<tWaveformChannel> channelCodes;
+    std::vector<uInt64> laneWords;
+    tWaveformLanes lanes;
     if (waveforms) {
         try {
-            codes.resize((raw.size() + 7) & ~size_t(7));
+            for (const tRawChannel& c : raw) channelCodes.push_back({4096u * (c.scale.signal + 1u), 0.0, 0.0});
+            laneWords.resize(waveformLaneWords(uInt32(raw.size()), tWaveformForm::codes));
         } catch (...) {
             return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         }
+        lanes = buildWaveformLanes(channelCodes.data(), uInt32(raw.size()), tWaveformForm::codes, laneWords.data());
     }
     uInt8* out = static_cast<uInt8*>(buffer);
     const uInt64 done = takeSamples(reader, !raw.empty(), count, code, status,
                                     [&](uInt64 position, uInt64 take, uInt64 at) {
                                         uInt8* scan = out + at * raw.size() * sizeof(int16);
-                                        if (!waveforms) {
-                                            for (uInt64 j = 0; j < take; ++j)
-                                                for (const tRawChannel& c : raw) {
-                                                    put(scan, rawCode(c.kind, c.scale, position + j));
-                                                    scan += sizeof(int16);
-                                                }
-                                            return;
-                                        }
-                                        const size_t n = raw.size(), bytes = n * sizeof(int16);
-                                        for (size_t i = 0; i < n; ++i)
-                                            codes[i] = uInt16(vqsimRawCode(raw[i].scale.signal, position));
-                                        // Eight channels at a time down the scans, the codes in a register.
-                                        const __m128i seven = _mm_set1_epi16(7);
-                                        const size_t whole = n / 8;
-                                        const bool stream = take * bytes >= kStreamBytes;
-                                        for (size_t g = 0; g < whole; ++g) {
-                                            __m128i group = _mm_loadu_si128(
-                                                reinterpret_cast<const __m128i*>(codes.data() + 8 * g));
-                                            uInt8* at = scan + 16 * g;
-                                            if (stream && ((uintptr_t(at) | bytes) & 15) == 0) {
-                                                for (uInt64 j = 0; j < take; ++j, at += bytes) {
-                                                    _mm_stream_si128(reinterpret_cast<__m128i*>(at), group);
-                                                    group = _mm_add_epi16(group, seven);
-                                                }
-                                                continue;
+                                        if (waveforms) return writeWaveformCodes(lanes, scan, take, position);
+                                        for (uInt64 j = 0; j < take; ++j)
+                                            for (const tRawChannel& c : raw) {
+                                                put(scan, rawCode(c.kind, c.scale, position + j));
+                                                scan += sizeof(int16);
                                             }
-                                            for (uInt64 j = 0; j < take; ++j, at += bytes) {
-                                                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), group);
-                                                group = _mm_add_epi16(group, seven);
-                                            }
-                                        }
-                                        if (stream) _mm_sfence();
-                                        for (size_t i = 8 * whole; i < n; ++i) {
-                                            uInt16 value = codes[i];
-                                            uInt8* at = scan + i * sizeof(int16);
-                                            for (uInt64 j = 0; j < take; ++j, at += bytes, value = uInt16(value + 7u))
-                                                put(at, value);
-                                        }
                                     });
     samplesRead = done;
     if (code) raiseReadStop(status, code, count, done);

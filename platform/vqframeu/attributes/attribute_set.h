@@ -74,11 +74,7 @@ struct tChannelAttributes final : iAttributeOwner {
     // The slot of an identifier (its first slot), or -1, found through an
     // open-addressing index of ids that grows with them.
     int32 slotOf(uInt32 id) const {
-        if (indexed_ != ids.size() && !indexNew()) {  // no room for the index: look the slow way
-            for (size_t i = 0; i < ids.size(); ++i)
-                if (ids[i] == id) return int32(i);
-            return -1;
-        }
+        if (indexed_ != ids.size()) return slotOfIndexingFirst(id);
         if (index_.empty()) return -1;
         const size_t mask = index_.size() - 1;
         for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
@@ -89,6 +85,15 @@ struct tChannelAttributes final : iAttributeOwner {
     }
 
 private:
+    // slotOf when ids has grown since the index was made.
+    __attribute__((noinline)) int32 slotOfIndexingFirst(uInt32 id) const {
+        if (!indexNew()) {  // no room for the index: look the slow way
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (ids[i] == id) return int32(i);
+            return -1;
+        }
+        return slotOf(id);
+    }
     static size_t hashOf(uInt32 id) { return size_t(id * 2654435761u); }
     // Each entry: the identifier (high half) and its slot + 1 (low half); 0 is empty.
     void insert(uInt32 id, size_t slot) const {

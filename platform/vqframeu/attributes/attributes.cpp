@@ -126,7 +126,7 @@ private:
 
 // The attribute (and transaction) of one channel of the task for the list;
 // false when a code was raised.
-bool listChannelAttribute(const tTaskRecord& r, size_t channel, tAttributeID id, tAttributeList& list,
+__attribute__((always_inline)) inline bool listChannelAttribute(const tTaskRecord& r, size_t channel, tAttributeID id, tAttributeList& list,
                           tAttributeTransactionList* transactions, tStatus2& status) {
     tChannelAttributes* set = taskChannelAttributes(r, channel);
     const int32 slot = set ? set->slotOf(id) : -1;
@@ -169,9 +169,26 @@ void listRecordAttributes(tTaskRecord* r, tAttributeID id, const nVQSTRING100::t
         if (!listChannelAttribute(*r, channels[i], id, list, transactions, status)) return;
 }
 
+// The way of nearly every call, in one pass: in the call context of the
+// task, no names (every channel of the task) and lists that can take more.
+// False when the call is not such a one (nothing was done).
+inline bool listEveryChannelInContext(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names,
+                                      tAttributeList& list, tAttributeTransactionList* transactions,
+                                      tStatus2& status) {
+    if (!names.empty() || names.allocationFailed() || list.allocationFailed() ||
+        (transactions && transactions->allocationFailed()))
+        return false;
+    tTaskRecord* r = contextRecord(task);
+    if (!r) return false;
+    const size_t count = taskChannelCount(*r);
+    for (size_t i = 0; i < count; ++i)
+        if (!listChannelAttribute(*r, i, id, list, transactions, status)) break;
+    return true;
+}
+
 // In the call context of the task, its record as it is; otherwise under
 // the task's lock.
-void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names, tAttributeList& list,
+__attribute__((noinline)) void listAttributes(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names, tAttributeList& list,
                     tAttributeTransactionList* transactions, tStatus2& status) {
     if (tTaskRecord* r = contextRecord(task)) return listRecordAttributes(r, id, names, list, transactions, status);
     tTaskLock lock(task, status);
@@ -190,20 +207,27 @@ bool consumeEmptyListOnce() {
 
 // The flag is atomic (no need of the task's own lock) and written only when
 // it changes, so that gets leave the task's lines alone.
+namespace {
+inline void markVerified(tTaskRecord& r) {
+    if (!r.attributesVerified.load(std::memory_order_relaxed)) r.attributesVerified = true;
+}
+__attribute__((noinline)) void verifyLookedUp(tTask* task, tStatus2& status) {
+    tTaskLookup lookup(task, status);
+    if (tTaskRecord* r = lookup.record()) markVerified(*r);
+}
+}  // namespace
+
 void verifyAttributes(tTask* task, tStatus2& status) {
     if (!frameEnter("verifyAttributes", status)) return;
-    auto mark = [](tTaskRecord& r) {
-        if (!r.attributesVerified.load(std::memory_order_relaxed)) r.attributesVerified = true;
-    };
-    if (tTaskRecord* r = contextRecord(task)) return mark(*r);
-    tTaskLookup lookup(task, status);
-    if (tTaskRecord* r = lookup.record()) mark(*r);
+    if (tTaskRecord* r = contextRecord(task)) return markVerified(*r);
+    verifyLookedUp(task, status);
 }
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
                              tAttributeList& attributes, tStatus2& status) {
     if (!frameEnter("getChannelAttributeList", status)) return;
     if (consumeEmptyListOnce()) return;
+    if (listEveryChannelInContext(task, id, channelNames, attributes, nullptr, status)) return;
     listAttributes(task, id, channelNames, attributes, nullptr, status);
 }
 
@@ -211,6 +235,7 @@ void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::t
                              tAttributeList& attributes, tAttributeTransactionList& transactions, tStatus2& status) {
     if (!frameEnter("getChannelAttributeList", status)) return;
     if (consumeEmptyListOnce()) return;
+    if (listEveryChannelInContext(task, id, channelNames, attributes, &transactions, status)) return;
     listAttributes(task, id, channelNames, attributes, &transactions, status);
 }
 

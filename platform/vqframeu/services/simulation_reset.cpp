@@ -32,6 +32,8 @@ extern "C" void vqsimReset(void) {
     // Stores.
     resetConfigStore();
     vqsimClearScales();
+    // Acquisition.
+    vqsimSampleRegisterBits(0);
     // The other stand-ins' journals and test control.
     vqsimWatchFreedBlocks(nullptr, 0);
     vqsimPackageEventClear();

@@ -11,8 +11,7 @@ DWORD gThreadStateSlot = TLS_OUT_OF_INDEXES;
 
 namespace {
 
-SRWLOCK gStatesLock = SRWLOCK_INIT;
-tThreadState* gStates = nullptr;  // every live thread's block
+nVQThreadSlot::tThreadBlocks<tThreadState> gStates;  // every live thread's block
 int64 gEndedTransactions = 0;     // what ended threads, and threads without a block, left open
 
 // The slot, taken at the first need: loading the framework takes none.
@@ -31,64 +30,40 @@ DWORD takeThreadStateSlot() {
 
 tThreadState* makeThreadState() {
     const DWORD slot = takeThreadStateSlot();
-    if (slot == TLS_OUT_OF_INDEXES) return nullptr;
-    // The system heap, not the platform allocator: a thread's block is not an
-    // allocation of any call, and lives as long as its thread.
-    const size_t line = alignof(tThreadState);
-    void* block = HeapAlloc(GetProcessHeap(), 0, sizeof(tThreadState) + line);
-    if (!block) return nullptr;
-    void* memory = reinterpret_cast<void*>((uintptr_t(block) + line - 1) & ~uintptr_t(line - 1));
-    tThreadState* s = new (memory) tThreadState();
-    s->block = block;
-    if (!TlsSetValue(slot, s)) {
-        s->~tThreadState();
-        HeapFree(GetProcessHeap(), 0, block);
-        return nullptr;
-    }
-    AcquireSRWLockExclusive(&gStatesLock);
-    s->next = gStates;
-    if (gStates) gStates->previous = s;
-    gStates = s;
-    ReleaseSRWLockExclusive(&gStatesLock);
-    return s;
+    return slot == TLS_OUT_OF_INDEXES ? nullptr : gStates.make(slot);
 }
 
 void threadEnds() {
     tThreadState* s = existingThreadState();
     if (!s) return;
-    AcquireSRWLockExclusive(&gStatesLock);
-    if (s->previous)
-        s->previous->next = s->next;
-    else
-        gStates = s->next;
-    if (s->next) s->next->previous = s->previous;
+    AcquireSRWLockExclusive(&gStates.lock);
+    gStates.unlinkLocked(s);
     gEndedTransactions += s->openTransactions.load(std::memory_order_relaxed);
-    ReleaseSRWLockExclusive(&gStatesLock);
+    // A use the thread never gave back stays counted, as a counted one would.
+    if (const tUseCount* use = s->use.load(std::memory_order_relaxed))
+        const_cast<tUseCount*>(use)->count.fetch_add(1);
+    ReleaseSRWLockExclusive(&gStates.lock);
     TlsSetValue(gThreadStateSlot, nullptr);
-    void* block = s->block;
-    s->~tThreadState();
-    HeapFree(GetProcessHeap(), 0, block);
+    gStates.destroy(s);
 }
 
 void frameworkUnloads() {
-    AcquireSRWLockExclusive(&gStatesLock);
-    while (tThreadState* s = gStates) {
-        gStates = s->next;
-        void* block = s->block;
-        s->~tThreadState();
-        HeapFree(GetProcessHeap(), 0, block);
+    AcquireSRWLockExclusive(&gStates.lock);
+    while (tThreadState* s = gStates.first) {
+        gStates.first = s->next;
+        gStates.destroy(s);
     }
-    ReleaseSRWLockExclusive(&gStatesLock);
+    ReleaseSRWLockExclusive(&gStates.lock);
     if (gThreadStateSlot != TLS_OUT_OF_INDEXES) TlsFree(gThreadStateSlot);
     gThreadStateSlot = TLS_OUT_OF_INDEXES;
 }
 
 void waitUntilNoThreadShares() {
-    AcquireSRWLockShared(&gStatesLock);
-    for (const tThreadState* s = gStates; s; s = s->next)
+    AcquireSRWLockShared(&gStates.lock);
+    for (const tThreadState* s = gStates.first; s; s = s->next)
         for (int spins = 0; s->sharing.load() != 0; ++spins)
             if (spins > 64) Sleep(0);
-    ReleaseSRWLockShared(&gStatesLock);
+    ReleaseSRWLockShared(&gStates.lock);
 }
 
 void countOpenTransactions(int64 change) {
@@ -98,27 +73,49 @@ void countOpenTransactions(int64 change) {
                                   std::memory_order_relaxed);
         return;
     }
-    AcquireSRWLockExclusive(&gStatesLock);
+    AcquireSRWLockExclusive(&gStates.lock);
     gEndedTransactions += change;
-    ReleaseSRWLockExclusive(&gStatesLock);
+    ReleaseSRWLockExclusive(&gStates.lock);
 }
 
 int64 openTransactionsOfEveryThread() {
-    AcquireSRWLockShared(&gStatesLock);
+    AcquireSRWLockShared(&gStates.lock);
     int64 open = gEndedTransactions;
-    for (const tThreadState* s = gStates; s; s = s->next) open += s->openTransactions.load(std::memory_order_relaxed);
-    ReleaseSRWLockShared(&gStatesLock);
+    for (const tThreadState* s = gStates.first; s; s = s->next) open += s->openTransactions.load(std::memory_order_relaxed);
+    ReleaseSRWLockShared(&gStates.lock);
     return open;
 }
 
-// Giving back the use that getTaskMutex counted ends the call context opened
-// for it, before the use is gone.
+int32 contextUsesOf(const tUseCount* count) {
+    AcquireSRWLockShared(&gStates.lock);
+    int32 uses = 0;
+    for (const tThreadState* s = gStates.first; s; s = s->next)
+        if (s->use.load(std::memory_order_acquire) == count) ++uses;
+    ReleaseSRWLockShared(&gStates.lock);
+    return uses;
+}
+
+void closeContextsOf(const tUseCount* count) {
+    AcquireSRWLockShared(&gStates.lock);
+    for (tThreadState* s = gStates.first; s; s = s->next) {
+        const tUseCount* held = count;
+        s->use.compare_exchange_strong(held, nullptr);
+    }
+    ReleaseSRWLockShared(&gStates.lock);
+}
+
+int32 tUseCount::load() const { return count.load() + contextUsesOf(this); }
+
+// Giving back a use that the thread's call context holds closes the context
+// (a plain store: a sweep that still sees it open only keeps the record
+// until a later sweep); any other use is taken off the count.
 int32 tUseCount::fetch_sub(int32 n) {
     if (tThreadState* s = existingThreadState()) {
-        if (s->use == this) {
+        if (s->use.load(std::memory_order_relaxed) == this) {
             s->task = nullptr;
             s->record = nullptr;
-            s->use = nullptr;
+            s->use.store(nullptr, std::memory_order_release);
+            if (--n == 0) return count.load(std::memory_order_relaxed) + 1;
         }
     }
     return count.fetch_sub(n);

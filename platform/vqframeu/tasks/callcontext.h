@@ -3,10 +3,12 @@
 // the calls count is written by more than one thread.
 //
 // The call context: getTaskMutex opens it with the task, its record and its
-// wrapper once it has counted the caller's use; the caller's giving back of
-// that use (tUseCount::fetch_sub) closes it. While it is open the thread
-// holds a use, so the record stays (a cleared one is marked dead, never
-// freed meanwhile), and the calls that follow on the same task (the
+// wrapper, and the open context is the caller's use (no count is raised for
+// it); the caller's giving back of that use (tUseCount::fetch_sub) closes it.
+// A thread whose context is already open (a use not yet given back) has its
+// next uses counted in the wrapper's count instead. While it is open the
+// record stays (a cleared one is marked dead, never freed meanwhile: the
+// sweep looks at every thread's context), and the calls that follow on the same task (the
 // attribute lists, the verification marks) take the record from it instead
 // of looking the handle up again under the state lock's shared side. What
 // they read of the record (its channels and their attribute sets) changes
@@ -14,8 +16,8 @@
 // under the whole state lock in test control.
 #pragma once
 #include "task_internal.h"
+#include "vqthreadslot.h"
 
-#include <intrin.h>
 #include <windows.h>
 
 #include <atomic>
@@ -24,10 +26,11 @@ namespace nVQTASKSVC100 {
 
 // In cache lines of its own: only its thread writes it, at every call.
 struct alignas(128) tThreadState {
-    // The open call context, or NULL task.
+    // The open call context, or NULL task. use is the wrapper's use count the
+    // context holds a use of: the sweep reads it from other threads.
     const tTask* task = nullptr;
     tTaskRecord* record = nullptr;
-    const tUseCount* use = nullptr;
+    std::atomic<const tUseCount*> use{nullptr};
     // How often the thread holds the state lock's shared side (tasks.cpp):
     // only the thread writes it; the whole lock waits until every thread's is 0.
     std::atomic<int32> sharing{0};
@@ -43,17 +46,10 @@ struct alignas(128) tThreadState {
 // (TLS_OUT_OF_INDEXES until then, or while none can be had) and given back
 // when the framework is unloaded.
 extern DWORD gThreadStateSlot;
-constexpr DWORD kTebSlots = 64;            // the slots that live in the thread's own block
-constexpr DWORD kTebSlotsOffset = 0x1480;  // where they start in it
 
-// The calling thread's state when it has one, else NULL (makes nothing). The
-// first slots are read straight from the thread's block, as the system's own
-// lookup does, without its call.
+// The calling thread's state when it has one, else NULL (makes nothing).
 inline tThreadState* existingThreadState() {
-    const DWORD slot = gThreadStateSlot;
-    if (slot < kTebSlots) return reinterpret_cast<tThreadState*>(__readgsqword(kTebSlotsOffset + 8 * slot));
-    if (slot == TLS_OUT_OF_INDEXES) return nullptr;
-    return static_cast<tThreadState*>(TlsGetValue(slot));
+    return static_cast<tThreadState*>(nVQThreadSlot::value(gThreadStateSlot));
 }
 // The calling thread's state, made at its first call; NULL when it could not
 // be made (the calls then take the ways that need none).
@@ -67,18 +63,34 @@ inline tThreadState* threadState() {
 // not cleared; NULL otherwise (the caller looks the handle up).
 inline tTaskRecord* contextRecord(const tTask* task) {
     tThreadState* s = existingThreadState();
-    if (!s || !task || s->task != task) return nullptr;
+    if (!s || !task || s->task != task || !s->use.load(std::memory_order_relaxed)) return nullptr;
     tTaskRecord* r = s->record;
     return r->dead.load(std::memory_order_acquire) ? nullptr : r;
 }
 
-// Opens the thread's call context (getTaskMutex, once the use is counted).
-inline void openCallContext(tThreadState* s, const tTask* task, tTaskRecord* record) {
-    if (!s) return;
+// Counts the caller's use of record (getTaskMutex, with the state lock's
+// shared side held, so that a sweep under the whole lock sees the use): in
+// the thread's call context when it is closed, which opens it, else in the
+// wrapper's count.
+inline void takeUse(tThreadState* s, const tTask* task, tTaskRecord* record) {
+    if (!s || s->use.load(std::memory_order_relaxed)) {
+        record->wrapper.useCount.count.fetch_add(1);
+        return;
+    }
     s->task = task;
     s->record = record;
-    s->use = &record->wrapper.useCount;
+    s->use.store(&record->wrapper.useCount, std::memory_order_relaxed);
 }
+
+// The uses of count held by call contexts (count's wrapper being swept or
+// asked for its uses).
+int32 contextUsesOf(const tUseCount* count);
+// A use may be given back on another thread than the one whose context holds
+// it: it is then taken off the wrapper's count (which may go below 0), and
+// the context stays open until its thread gives back a use of the wrapper,
+// ends, or the record is freed, which closes every context still open on it
+// (under the whole state lock, before the record goes).
+void closeContextsOf(const tUseCount* count);
 
 // With the whole state lock wanted (gWhole set): waits until no thread with a
 // state holds the shared side.

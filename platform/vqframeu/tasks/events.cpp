@@ -334,6 +334,10 @@ void registerEvent(const char* operation, tTask* task, int32 eventID, tKind kind
     reg->nSamples = nSamples;
     reg->action = nullptr;  // the caller keeps the action until the registration stands
     std::vector<tRegistration*> dropped;
+    // Once linked, the registration is the registry's: a destroy on another
+    // thread may unlink and free it as soon as the lock is given back, so
+    // whether it was linked is known from here, not read from it afterwards.
+    bool linked = false;
     {
         tStateLock lock;
         tTaskRecord* r = requireLiveTask(task, status);
@@ -354,10 +358,11 @@ void registerEvent(const char* operation, tTask* task, int32 eventID, tKind kind
             reg->doneFired = finiteRunEnded(*r);
             reg->next = gRegistrations;
             gRegistrations = reg;
+            linked = true;
         }
     }
     releaseAll(dropped);
-    if (!reg->action) {
+    if (!linked) {
         reg->~tRegistration();
         _memDelete(reg);
     }

@@ -10,7 +10,8 @@ const nVQSTRING100::tWideStringList tConstCache::emptyListW;
 const nVQSTRING100::tWideStringList& tChannelListCache::getChannelList(
     const nVQSTRING100::tCaseInsensitiveBasicString& channels, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getChannelList", status)) return tConstCache::emptyListW;
-    if (lastValid_ && lastQuery_ == channels) return lastList_;
+    if (lastValid_ && lastQuery_.size() == channels.size() && (channels.empty() || lastQuery_ == channels))
+        return lastList_;
     lastValid_ = false;
     lastList_.clear();
     lastList_.setAllocationFailed(false);

@@ -134,28 +134,34 @@ constexpr size_t kStripes = 16;
 tStripe gStripes[kStripes];
 alignas(64) std::atomic<int32> gWhole{0};
 
-// What a shared entry counted in: its thread's state (tagged with bit 0) or a stripe.
-void* enterShared(tThreadState* s = existingThreadState()) {
-    if (s) {
-        for (;;) {
-            const int32 held = s->sharing.load(std::memory_order_relaxed);
-            s->sharing.exchange(held + 1);  // orders the count before the look at gWhole
-            if (gWhole.load() == 0) return reinterpret_cast<void*>(uintptr_t(s) | 1);
-            s->sharing.store(held, std::memory_order_release);
-            AcquireSRWLockShared(&gStateLock);  // waits until the whole lock is given back
-            ReleaseSRWLockShared(&gStateLock);
-        }
-    }
+// Waits until the whole lock is given back.
+__attribute__((noinline)) void waitForTheWholeLock() {
+    AcquireSRWLockShared(&gStateLock);
+    ReleaseSRWLockShared(&gStateLock);
+}
+
+__attribute__((noinline)) tStripe* enterStripe() {
     tStripe* stripe = &gStripes[(GetCurrentThreadId() >> 2) % kStripes];
     for (;;) {
         stripe->sharers.fetch_add(1);
         if (gWhole.load() == 0) return stripe;
         stripe->sharers.fetch_sub(1);
-        AcquireSRWLockShared(&gStateLock);
-        ReleaseSRWLockShared(&gStateLock);
+        waitForTheWholeLock();
     }
 }
-void leaveShared(void* entry) {
+
+// What a shared entry counted in: its thread's state (tagged with bit 0) or a stripe.
+inline void* enterShared(tThreadState* s = existingThreadState()) {
+    if (!s) return enterStripe();
+    for (;;) {
+        const int32 held = s->sharing.load(std::memory_order_relaxed);
+        s->sharing.exchange(held + 1);  // orders the count before the look at gWhole
+        if (gWhole.load() == 0) return reinterpret_cast<void*>(uintptr_t(s) | 1);
+        s->sharing.store(held, std::memory_order_release);
+        waitForTheWholeLock();
+    }
+}
+inline void leaveShared(void* entry) {
     if (uintptr_t(entry) & 1) {
         tThreadState* s = reinterpret_cast<tThreadState*>(uintptr_t(entry) & ~uintptr_t(1));
         s->sharing.store(s->sharing.load(std::memory_order_relaxed) - 1, std::memory_order_release);
@@ -192,6 +198,7 @@ bool gKeepAddresses = false;
 void* gKeptRecords = nullptr;
 
 void freeRecord(tTaskRecord* record) {
+    closeContextsOf(&record->wrapper.useCount);
     destroyTaskChannels(*record);
     destroyTaskOperations(*record);
     destroyTaskTimingSettings(*record);
@@ -219,6 +226,11 @@ void sweepClearedTasks() {
         }
     }
     gClearedPending.store(gCleared != nullptr);
+}
+
+__attribute__((noinline)) void sweepUnderTheWholeLock() {
+    tStateLock lock;
+    sweepClearedTasks();
 }
 
 uInt64 nameHash(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
@@ -654,16 +666,18 @@ tTaskSyncManager& tTaskSyncManager::getInstance() {
 // that follow on the task reuse instead of looking the handle up again.
 tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getTaskMutex", status)) return nullptr;
-    if (gClearedPending.load(std::memory_order_relaxed)) {
-        tStateLock lock;
-        sweepClearedTasks();
-    }
+    if (gClearedPending.load(std::memory_order_relaxed)) sweepUnderTheWholeLock();
     tThreadState* s = threadState();  // made before the lookup, so that the stripe is found once
-    tSharedStateLock lock(s);
-    tTaskRecord* r = requireLiveTask(task, status);
-    if (!r) return nullptr;
-    r->wrapper.useCount.count.fetch_add(1);
-    openCallContext(s, task, r);
+    tTaskRecord* r;
+    {
+        tSharedStateLock lock(s);
+        r = task ? gLiveByHandle.find(task) : nullptr;
+        if (r) takeUse(s, task, r);
+    }
+    if (!r) {
+        VQFRAME_RAISE(status, kVQFrameErrorInvalidTask);
+        return nullptr;
+    }
     return &r->wrapper;
 }
 
