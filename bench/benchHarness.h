@@ -206,7 +206,7 @@ inline void ratio(const char* what, double value) { printf("%s: %.2f\n", what, v
 
 // ---- Threads ----
 constexpr DWORD kThreadRoundMs = 100;  // one round of a thread measurement
-constexpr int kThreadRounds = 7;
+constexpr int kThreadRounds = 11;
 
 inline double threadCpuNs(HANDLE thread) {
     FILETIME created, exited, kernel, user;

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "vqframe.h"
 #include "vqframe_attr.h"
+#include "vqframe_events.h"
+#include "vqplat.h"
 #include "vqcbind.h"
 #include "vqframe_strings.h"
 #include "journal.h"
@@ -448,6 +451,67 @@ TEST_F(FrameworkTasks, WaitRefusesNegativeTimeoutsOtherThanMinusOne) {
     EXPECT_EQ(waitDone(task, __builtin_nan("")), kVQFrameErrorInvalidTimeout);
     EXPECT_EQ(waitDone(task, -1.0), 0);  // not running: done at once
     EXPECT_EQ(destroy(task), 0);
+}
+
+// A registration that replaced an earlier one gives the earlier action back
+// after the state lock, on the registering thread; an action may destroy its
+// task there, which frees the new registration at once. The registration
+// must not look at its record after that. The destroyed record's block is
+// taken back here (every thread keeps its freed small blocks and hands the
+// latest out first) and made to read as a record that was never linked:
+// zeros, with a pattern at its end. A registration that still read its
+// record would free this block, and the allocator's watch sees the pattern.
+namespace {
+struct tDestroyingAction : iEveryNSamplesEventAction {
+    tTask* task = nullptr;
+    std::vector<void*>* taken = nullptr;
+    ~tDestroyingAction() override {
+        if (!task) return;
+        EXPECT_EQ(destroy(task), 0);
+        static const char kPattern[8] = {'r', 'e', 'g', 'f', 'r', 'e', 'e', 'd'};
+        vqsimWatchFreedBlocks(kPattern, sizeof kPattern);
+        for (size_t size = 16; size <= 512; size += 16)
+            for (int32 i = 0; i < 32; ++i) {
+                char* block = static_cast<char*>(_memNewUsingCRT(size, 0, nullptr));
+                if (!block) {
+                    ADD_FAILURE() << "no block of " << size << " bytes";
+                    return;
+                }
+                memset(block, 0, size);
+                memcpy(block + size - sizeof kPattern, kPattern, sizeof kPattern);
+                taken->push_back(block);
+            }
+    }
+    void fire(uInt64&) override {}
+};
+struct tQuietAction : iEveryNSamplesEventAction {
+    void fire(uInt64&) override {}
+};
+}  // namespace
+
+TEST_F(FrameworkTasks, ARegistrationWhoseTaskAReplacedActionDestroysNeverTouchesItsRecordAgain) {
+    std::vector<void*> taken;
+    int64 freedHolding = -1;
+    // A thread of its own: its freed blocks are only those of this scenario.
+    std::thread([&] {
+        tTask* task = create(L"replaced");
+        auto* first = new tDestroyingAction;
+        tStatus2 status;
+        registerEveryNSamplesAcqIntoBufferEvent(task, 10, first, 1, status);
+        ASSERT_EQ(status.getCode(), 0);
+        first->task = task;
+        first->taken = &taken;
+        registerEveryNSamplesAcqIntoBufferEvent(task, 20, new tQuietAction, 1, status);
+        EXPECT_EQ(status.getCode(), 0);
+        freedHolding = vqsimFreedBlocksHolding();
+        vqsimWatchFreedBlocks(nullptr, 0);
+        // Only when nothing freed them are the blocks still ours to free.
+        if (freedHolding == 0)
+            for (void* block : taken) _memDelete(block);
+    }).join();
+    EXPECT_FALSE(taken.empty());
+    EXPECT_EQ(freedHolding, 0) << "the registration freed a block it no longer owned";
+    if (freedHolding != 0) allocations_ = vqsimLiveAllocations();  // the blocks are lost; the process goes on
 }
 
 TEST_F(FrameworkTasks, ClearedTaskLivesUntilTheLastUseIsGivenBack) {

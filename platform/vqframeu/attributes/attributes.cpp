@@ -280,6 +280,18 @@ void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRI
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
 }
 
+namespace {
+__attribute__((noinline)) void markNotVerifiedUnderTheTaskLock(tTask* task, tStatus2& status) {
+    tTaskLock lock(task, status);
+    if (tTaskRecord* r = lock.record()) {
+        r->attributesVerified = false;
+        ++r->notVerifiedMarks;
+        // A changed setting takes the task back to unverified (not while it runs).
+        if (r->state != kTaskRunning) r->state = kTaskUnverified;
+    }
+}
+}  // namespace
+
 void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
     if (!frameEnter("setAttributeStateNotVerified", status)) return;
     // Marked already (and unverified, or running): only the count of marks
@@ -291,13 +303,7 @@ void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
             return;
         }
     }
-    tTaskLock lock(task, status);
-    if (tTaskRecord* r = lock.record()) {
-        r->attributesVerified = false;
-        ++r->notVerifiedMarks;
-        // A changed setting takes the task back to unverified (not while it runs).
-        if (r->state != kTaskRunning) r->state = kTaskUnverified;
-    }
+    markNotVerifiedUnderTheTaskLock(task, status);
 }
 
 }  // namespace nVQTASKSVC100

@@ -7,8 +7,6 @@
 
 namespace nVQTASKSVC100 {
 
-DWORD gThreadStateSlot = TLS_OUT_OF_INDEXES;
-
 namespace {
 
 nVQThreadSlot::tThreadBlocks<tThreadState> gStates;  // every live thread's block
@@ -66,13 +64,7 @@ void waitUntilNoThreadShares() {
     ReleaseSRWLockShared(&gStates.lock);
 }
 
-void countOpenTransactions(int64 change) {
-    if (tThreadState* s = threadState()) {
-        // Only this thread writes its count: no locked add.
-        s->openTransactions.store(s->openTransactions.load(std::memory_order_relaxed) + change,
-                                  std::memory_order_relaxed);
-        return;
-    }
+void countOpenTransactionsWithoutState(int64 change) {
     AcquireSRWLockExclusive(&gStates.lock);
     gEndedTransactions += change;
     ReleaseSRWLockExclusive(&gStates.lock);

@@ -45,7 +45,7 @@ struct alignas(128) tThreadState {
 // The thread-local slot of the states, taken at the first state made
 // (TLS_OUT_OF_INDEXES until then, or while none can be had) and given back
 // when the framework is unloaded.
-extern DWORD gThreadStateSlot;
+inline DWORD gThreadStateSlot = TLS_OUT_OF_INDEXES;
 
 // The calling thread's state when it has one, else NULL (makes nothing).
 inline tThreadState* existingThreadState() {
@@ -96,8 +96,15 @@ void closeContextsOf(const tUseCount* count);
 // state holds the shared side.
 void waitUntilNoThreadShares();
 
-// Counts an attribute transaction begun (+1) or ended (-1) by the calling thread.
-void countOpenTransactions(int64 change);
+// Counts attribute transactions begun (+n) or ended (-n) by the calling
+// thread: in its state (only the thread writes its count: no locked add),
+// or, for a thread without one, under the states' lock.
+void countOpenTransactionsWithoutState(int64 change);
+inline void countOpenTransactions(int64 change) {
+    tThreadState* s = threadState();
+    if (!s) return countOpenTransactionsWithoutState(change);
+    s->openTransactions.store(s->openTransactions.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+}
 // Test control: the transactions begun and not ended, over every thread.
 int64 openTransactionsOfEveryThread();
 

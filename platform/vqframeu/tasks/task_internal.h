@@ -25,8 +25,10 @@ namespace nVQTASKSVC100 {
 // an injected error is raised and the call must return (false); an injected
 // warning is raised and the call goes on (true).
 // The journal switch and the number of injected statuses waiting (taskops.cpp).
-extern std::atomic<bool> gJournalOn;
-extern std::atomic<int32> gInjectionCount;
+// Defined here (inline), so that each source reaches them directly instead
+// of through a pointer per variable: every framework call looks at them.
+inline std::atomic<bool> gJournalOn{false};
+inline std::atomic<int32> gInjectionCount{0};
 bool frameEnterWatched(const char* operation, nVQSTATUS100::tStatus2& status);
 inline bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {
     if (gJournalOn.load(std::memory_order_relaxed) || gInjectionCount.load(std::memory_order_relaxed) != 0)

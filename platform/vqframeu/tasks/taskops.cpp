@@ -16,9 +16,6 @@
 
 namespace nVQTASKSVC100 {
 
-std::atomic<bool> gJournalOn{false};
-std::atomic<int32> gInjectionCount{0};
-
 namespace {
 
 // Test-control state lives in CRT memory, so that it never shifts the
