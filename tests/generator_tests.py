@@ -288,7 +288,10 @@ class HandWrittenExports(unittest.TestCase):
                  "same parameters"),
                 ([["OrvelOld", "superseded", "-", "-", "void"]], "raise line"),
                 ([["OrvelA", "handWritten", "-", "-", "void"], ["OrvelA", "handWritten", "-", "-", "void"]], "twice"),
-                ([["OrvelA", "copied", "-", "-", "void"]], "body")):
+                ([["OrvelA", "copied", "-", "-", "void"]], "body"),
+                # a parameter is a type and a name: one word is neither
+                ([["OrvelA", "handWritten", "-", "-", "int32* data, foo"]], "cannot read the parameter 'foo'"),
+                ([["OrvelA", "handWritten", "-", "-", "int32data"]], "cannot read the parameter 'int32data'")):
             with self.assertRaises(SystemExit) as raised:
                 self.run_table(*rows)
             self.assertIn(message, str(raised.exception))
