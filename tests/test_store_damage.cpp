@@ -7,6 +7,7 @@
 // code, a holder that was killed leaves it to the next, and writers of many
 // threads and programs lose no entry.
 #include <gtest/gtest.h>
+#include <ctype.h>
 #include <windows.h>
 
 #include <atomic>
@@ -315,6 +316,12 @@ TEST_F(StoreDamage, AHeldLockEndsTheWaitOfItsStoreOnly) {
     RemoveDirectoryA(elsewhere.c_str());
     ASSERT_EQ(vqsimConfigStoreSetDirectory(store_.directory().c_str()), 0);
     EXPECT_EQ(load("intact"), kBusy);  // still held here
+    // The same folder spelt otherwise (case, separators, a trailing one): the same lock.
+    std::string spelt = store_.directory();
+    for (char& c : spelt) c = c == '\\' ? '/' : char(toupper((unsigned char)c));
+    ASSERT_EQ(vqsimConfigStoreSetDirectory((spelt + "/").c_str()), 0);
+    EXPECT_EQ(load("intact"), kBusy);
+    ASSERT_EQ(vqsimConfigStoreSetDirectory(store_.directory().c_str()), 0);
     ASSERT_EQ(vqsimConfigStoreHoldLock(0), 0);
     EXPECT_EQ(load("intact"), 0);
 }
