@@ -95,6 +95,32 @@ const tPart kParts[] = {
      [] { return number(vqsimDeviceOperationCount("Dev1", 0)); }},
     {"routes", [] { OrvelConnectTerms("/Dev1/PFI0", "/Dev1/PFI1", 0); },
      [] { return number(vqsimRouteCount()); }},
+    {"switch relays and settings",
+     [] {
+         OrvelSwitchConnect("Switch1/ch0", "Switch1/com0", 1);
+         OrvelSetSwitchDevSettlingTime("Switch1", 0.25);
+     },
+     [] {
+         int32 position = -1;
+         uInt32 closes = 0;
+         float64 settling = -1.0;
+         OrvelSwitchGetSingleRelayPos("Switch1/kr0", &position);
+         OrvelSwitchGetSingleRelayCount("Switch1/kr0", &closes);
+         OrvelGetSwitchDevSettlingTime("Switch1", &settling);
+         return number(position) + " " + number(closes) + " " + std::to_string(settling);
+     }},
+    {"chassis synchronisation", [] { OrvelAddTrelmSyncConnection("Chassis1/Sync2->Chassis3/Sync0"); },
+     [] { return number(vqsimTrelmSyncConfiguredCount()); }},
+    {"network devices",
+     [] {
+         char added[64];
+         OrvelAddNetworkDevice("10.0.0.9", "LeftRemote", 0, 1.0, added, sizeof added);
+     },
+     [] {
+         char names[512] = "";
+         OrvelGetSysDevNames(names, sizeof names);
+         return std::string(names);
+     }},
     {"custom scales", [] { OrvelCreateLinScale("left scale", 2.0, 0.0, Orvel_Val_Volts, "g"); },
      [] { return number(vqsimScaleCount()); }},
     {"the configuration store's directory",

@@ -7,6 +7,7 @@
 // code, a holder that was killed leaves it to the next, and writers of many
 // threads and programs lose no entry.
 #include <gtest/gtest.h>
+#include <ctype.h>
 #include <windows.h>
 
 #include <atomic>
@@ -265,6 +266,31 @@ TEST_F(StoreDamage, AFileThatIsNoTextRefusesTheStoreSayingWhereAndWhy) {
     RemoveDirectoryA(store_.file().c_str());
 }
 
+// A save or delete that the store's entries refuse leaves the file as it was,
+// byte for byte: the byte-order mark that any write drops is still there.
+TEST_F(StoreDamage, ASaveOrDeleteThatTheEntriesRefuseLeavesTheFileAsItWas) {
+    const std::string marked = "\xEF\xBB\xBF" + written_;
+    struct {
+        const char* what;
+        std::function<int32()> call;
+        int32 code;
+    } const cases[] = {
+        {"a task saved over its name", [&] { return OrvelSaveTask(task_, "intact", "", 0); }, kVQFrameErrorNameInUse},
+        {"a scale saved over its name", [] { return OrvelSaveScale("psi", "", "", 0); }, kVQFrameErrorNameInUse},
+        {"a global channel saved over its name",
+         [&] { return OrvelSaveGlobalChan(task_, "Dev1/ai0", "temperature", "", 0); }, kVQFrameErrorNameInUse},
+        {"a delete of a name never saved", [] { return OrvelDeleteSavedTask("never saved"); },
+         kVQFrameErrorSavedItemNotFound},
+    };
+    ASSERT_EQ(OrvelCreateLinScale("psi", 3.0, 0.0, Orvel_Val_Volts, "psi"), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(store_.file(), marked);
+        EXPECT_EQ(c.call(), c.code);
+        EXPECT_EQ(readFile(store_.file()), marked);
+    }
+}
+
 // The lock is the store folder's: held there, calls on that store end after
 // the wait with their own code and text, and nothing is written; another
 // folder's store goes on meanwhile.
@@ -290,6 +316,12 @@ TEST_F(StoreDamage, AHeldLockEndsTheWaitOfItsStoreOnly) {
     RemoveDirectoryA(elsewhere.c_str());
     ASSERT_EQ(vqsimConfigStoreSetDirectory(store_.directory().c_str()), 0);
     EXPECT_EQ(load("intact"), kBusy);  // still held here
+    // The same folder spelt otherwise (case, separators, a trailing one): the same lock.
+    std::string spelt = store_.directory();
+    for (char& c : spelt) c = c == '\\' ? '/' : char(toupper((unsigned char)c));
+    ASSERT_EQ(vqsimConfigStoreSetDirectory((spelt + "/").c_str()), 0);
+    EXPECT_EQ(load("intact"), kBusy);
+    ASSERT_EQ(vqsimConfigStoreSetDirectory(store_.directory().c_str()), 0);
     ASSERT_EQ(vqsimConfigStoreHoldLock(0), 0);
     EXPECT_EQ(load("intact"), 0);
 }

@@ -385,6 +385,9 @@ void propertyRoad(tSteps& s) {
     s.step("OrvelGetAIMax", [&] { return OrvelGetAIMax(*t, "", &value); });
     s.see("AIMax", value);
     s.step("OrvelResetAIMax", [&] { return OrvelResetAIMax(*t, ""); });
+    s.step("OrvelSetChanDescr", [&] { return OrvelSetChanDescr(*t, "", "swept channel"); });
+    s.step("OrvelGetChanDescr", [&] { return OrvelGetChanDescr(*t, "", text, sizeof text); });
+    s.see("ChanDescr", text);
     s.step("OrvelCfgSampClkTiming", [&] {
         return OrvelCfgSampClkTiming(*t, "/Dev1/PFI0", 1000.0, Orvel_Val_Rising, Orvel_Val_FiniteSamps, 10);
     });
