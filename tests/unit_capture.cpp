@@ -321,7 +321,10 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     VqTapSetParamElementSize_generic(cookie, 0, odd, 1, 3, "odd", 4242);
     VqTapSetParamElementSize_generic(cookie, 1, nullptr, 4, 4, "missing", 1);
     VqTapSetParamElementSize_generic(cookie, 2, odd, 4, 3, "short", 1);
-    VqTapEndParams(cookie, 3);
+    // Whole numbers on either side of 15 digits, a negative zero, fractions.
+    const float64 reals[] = {-0.0, 999999999999999.0, 1e15, 0.5, 1e-5, -123456789.0, 9007199254740992.0};
+    VqTapSetParamElementSize_generic(cookie, 3, reals, 8, sizeof reals, "reals", kTapFloat64Array);
+    VqTapEndParams(cookie, 4);
     VqTapEndReturns(&cookie, 0);
     EXPECT_EQ(cookie, 0u);
     // A call made within another (the library's own task control of a
@@ -444,7 +447,9 @@ TEST(TraceFile, WritesEachCallAsText) {
         "#3 param 1 odd = bytes 01 FE 20 (type 4242, size 1/3)",
         "#3 param 2 missing = (bytes not kept) (type 1, size 4/4)",
         "#3 param 3 short = bytes 01 FE 20 (type 1, size 4/3)",
-        "#3 end params 3",
+        "#3 param 4 reals = [-0, 999999999999999, 1e+15, 0.5, 1e-05, -123456789, 9007199254740992] (type 20, "
+        "size 8/56)",
+        "#3 end params 4",
         "#3 end returns 0",
         "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
         "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",

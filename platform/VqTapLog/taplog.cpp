@@ -4,11 +4,13 @@
 // records (each is written to the trace as it comes) and is forgotten when its
 // returns end, so a long-running traced program does not grow without bound;
 // its bookkeeping is reused by later calls, so tracing a call allocates
-// nothing once the first calls have run. All state is behind one mutex; no
+// nothing once the first calls have run. All state is behind one lock; no
 // exception leaves an export.
 #include "taplog.h"
 #include "vqsim.h"
 #include "vqtaplog.h"
+
+#include <windows.h>
 
 #include <stdint.h>
 #include <string.h>
@@ -25,8 +27,24 @@ namespace {
 // Calls only traced whose bookkeeping is kept for reuse, at most.
 const size_t kSpareCalls = 64;
 
+// The store's lock: a critical section, whose uncontended enter and leave
+// are one interlocked instruction each, without the thread library's
+// initialisation check around them.
+class tLock {
+public:
+    // Never deleted: a call during the process's end may still take it.
+    tLock() { InitializeCriticalSection(&section_); }
+    tLock(const tLock&) = delete;
+    tLock& operator=(const tLock&) = delete;
+    void lock() { EnterCriticalSection(&section_); }
+    void unlock() { LeaveCriticalSection(&section_); }
+
+private:
+    CRITICAL_SECTION section_;
+};
+
 struct tStore {
-    std::mutex lock;
+    tLock lock;
     bool keep = false;                             // the test switch: keep the calls opened from now on
     std::deque<tCall> calls;                       // kept calls, oldest first
     std::unordered_map<uInt64, size_t> openKept;   // cookie -> position in calls, until its returns end
@@ -88,7 +106,7 @@ tStore& store() {
 void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, uInt32 elementSize, uInt64 totalSize,
                const char* name, int32 typeCode, int32 successFlag) {
     tStore& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<tLock> guard(s.lock);
     tCall* call = s.findOpen(cookie);
     if (!call) return;
     try {
@@ -149,7 +167,7 @@ extern "C" {
 
 uInt64 VqTapGetCookie(int32, int32, int32, const char* functionName) {
     tStore& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<tLock> guard(s.lock);
     uInt64 cookie = s.nextCookie++;
     try {
         tCall* opened;
@@ -190,12 +208,12 @@ void VqTapSetFuncReturnElementSize_generic(uInt64 cookie, uInt32 index, const vo
 
 void VqTapEndParams(uInt64 cookie, uInt32 count) {
     tStore& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<tLock> guard(s.lock);
     tCall* call = s.findOpen(cookie);
     if (!call) return;
     call->endParamsCount = int32(count);
     try {
-        traceEnd(*call, "params", count);
+        traceEnd(*call, false, count);
     } catch (...) {
     }
 }
@@ -205,12 +223,12 @@ void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
     uInt64 cookie = *cookieAddress;
     *cookieAddress = 0;
     tStore& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<tLock> guard(s.lock);
     tCall* call = s.findOpen(cookie);
     if (!call) return;
     call->endReturnsCount = int32(count);
     try {
-        traceEnd(*call, "returns", count);
+        traceEnd(*call, true, count);
     } catch (...) {
     }
     s.close(cookie);
@@ -219,7 +237,7 @@ void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
 void VqTapTraceNote(const char* text) {
     if (!text) return;
     tStore& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<tLock> guard(s.lock);
     try {
         traceNote(text);
     } catch (...) {
@@ -230,26 +248,26 @@ void VqTapTraceNote(const char* text) {
 
 void vqsimTapKeepCalls(int32 on) {
     tStore& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<tLock> guard(s.lock);
     s.keep = on != 0;
 }
 
 int32 vqsimTapCallCount(void) {
     tStore& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<tLock> guard(s.lock);
     return int32(s.calls.size());
 }
 
 void vqsimTapClear(void) {
     tStore& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<tLock> guard(s.lock);
     s.calls.clear();
     s.openKept.clear();
 }
 
 int32 vqsimTapGetCall(int32 index, vqsimTapCall* out) {
     tStore& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<tLock> guard(s.lock);
     if (!out || index < 0 || size_t(index) >= s.calls.size()) return -1;
     const tCall& call = s.calls[size_t(index)];
     out->cookie = call.cookie;
@@ -262,7 +280,7 @@ int32 vqsimTapGetCall(int32 index, vqsimTapCall* out) {
 
 int32 vqsimTapGetRecord(int32 callIndex, int32 recordIndex, vqsimTapRecord* out, void* bytes, uInt64 bytesSize) {
     tStore& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<tLock> guard(s.lock);
     if (!out || callIndex < 0 || size_t(callIndex) >= s.calls.size()) return -1;
     const tCall& call = s.calls[size_t(callIndex)];
     if (recordIndex < 0 || size_t(recordIndex) >= call.records.size()) return -1;

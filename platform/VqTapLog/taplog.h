@@ -64,7 +64,8 @@ struct tCall {
 // is not one the new call is made within.
 void traceCallStart(const tCall& call, bool (*isOpen)(void* context, uInt64 cookie), void* context);
 void traceRecord(tCall& call, const tRecordView& record);
-void traceEnd(const tCall& call, const char* what, uInt32 count);
+// returns: the end of the returns, else of the parameters.
+void traceEnd(const tCall& call, bool returns, uInt32 count);
 // A line of its own (an event the framework delivers), not part of a call.
 void traceNote(const char* text);
 

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 #include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -42,7 +43,7 @@ struct tCodeInfo {
     uInt32 width;  // bytes per element
     bool array;
 };
-const tCodeInfo kCodes[] = {
+constexpr tCodeInfo kCodes[] = {
     {1, tShape::unsignedInt, 4, false},  {2, tShape::unsignedInt, 4, true},  {3, tShape::signedInt, 4, false},
     {4, tShape::signedInt, 4, true},     {6, tShape::unsignedInt, 2, true},  {8, tShape::signedInt, 2, true},
     {10, tShape::unsignedInt, 1, true},  {19, tShape::real, 8, false},       {20, tShape::real, 8, true},
@@ -62,12 +63,17 @@ const size_t kWriteAt = 32 * 1024;  // bytes collected that are written at once
 const ULONGLONG kMostWaitMs = 1000;   // the longest a line waits for its write while calls go on
 const char kClearTask[] = "OrvelClearTask";
 
-const tCodeInfo* findCode(int32 code) {
-    for (const tCodeInfo& info : kCodes) {
-        if (info.code == code) return &info;
+// kCodes by code, found by one look-up.
+const int32 kCodeLimit = 128;  // above every code of kCodes
+struct tCodeIndex {
+    const tCodeInfo* byCode[kCodeLimit] = {};
+    constexpr tCodeIndex() {
+        for (const tCodeInfo& info : kCodes) byCode[info.code] = &info;
     }
-    return nullptr;
-}
+};
+constexpr tCodeIndex kCodeIndex;  // a code of 128 or more does not compile
+
+const tCodeInfo* findCode(int32 code) { return code >= 0 && code < kCodeLimit ? kCodeIndex.byCode[code] : nullptr; }
 
 // The Orvel_Val_ name of an enumeration value, or NULL.
 const char* enumName(int32 value) {
@@ -119,6 +125,20 @@ void copyBytes(char* to, const char* from, size_t n) __attribute__((optimize("no
 void copyBytes(char* to, const char* from, size_t n) {
     for (; n >= 8; n -= 8, to += 8, from += 8) __builtin_memcpy(to, from, 8);
     for (; n; --n) *to++ = *from++;
+}
+
+// The length of a name, and whether two runs of bytes are the same, here
+// too, not through the C library: the names are a few characters long.
+size_t textLength(const char* text) __attribute__((optimize("no-tree-loop-distribute-patterns")));
+size_t textLength(const char* text) {
+    size_t n = 0;
+    while (text[n]) ++n;
+    return n;
+}
+bool sameBytes(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 // The trace file's lines not yet written, in a buffer of fixed size, and
@@ -196,11 +216,15 @@ public:
     // A text of the caller's (a name, a note): a line feed in it is written
     // as CR LF, as every line end is.
     tLine& addText(const char* text) {
-        for (; *text; ++text) {
-            if (*text == '\n') add('\r');
-            add(*text);
+        for (;;) {
+            size_t n = 0;
+            while (text[n] && text[n] != '\n') ++n;
+            add(text, n);
+            text += n;
+            if (!*text) return *this;
+            add("\r\n", 2);
+            ++text;
         }
-        return *this;
     }
     // Ends the line and hands what is left of it to the output.
     void finish() {
@@ -243,6 +267,15 @@ public:
     // back as the same value: 0.1, not 0.10000000000000001.
     tLine& addReal(double value) {
         if (value != value) return add("nan", 3);  // whatever its sign bit
+        // A whole number of at most 15 digits reads as itself, the same text
+        // as the search below gives, without it.
+        if (value > -1e15 && value < 1e15) {
+            const int64 whole = int64(value);
+            if (double(whole) == value) {
+                if (whole == 0 && __builtin_signbit(value)) return add("-0", 2);
+                return addSigned(whole);
+            }
+        }
         char text[64];
         for (int digits = 15; digits < 17; ++digits) {
             const std::to_chars_result written =
@@ -518,8 +551,11 @@ void addShape(tLine& line, const tRecordView& record) {
 
 // The place in the C signature (from 1) of the parameter a record names, or 0.
 size_t position(const tCall& call, const char* name) {
-    for (size_t i = 0; i < call.traceParams.size(); ++i)
-        if (strcmp(call.traceNames.c_str() + call.traceParams[i], name) == 0) return i + 1;
+    const size_t n = textLength(name) + 1;  // with its NUL
+    for (size_t i = 0; i < call.traceParams.size(); ++i) {
+        const size_t at = call.traceParams[i];
+        if (call.traceNames.size() - at >= n && sameBytes(call.traceNames.data() + at, name, n)) return i + 1;
+    }
     return 0;
 }
 
@@ -537,8 +573,30 @@ struct tOpenCall {
     uInt64 cookie;
     char functionName[64];
 };
-thread_local tOpenCall tOpenCalls[kMostOpen];
-thread_local int tOpenDepth = 0;
+struct tOpenCalls {
+    tOpenCall calls[kMostOpen];
+    int depth = 0;
+};
+// The thread's open calls, in a fiber-local slot whose callback frees them
+// when the thread ends (a thread_local variable would take a spin lock of the
+// thread library at each access); NULL when there is no room for them, and
+// the thread's calls are then not followed.
+void WINAPI freeOpenCalls(void* calls) { delete static_cast<tOpenCalls*>(calls); }
+tOpenCalls* openCalls() {
+    static const DWORD slot = FlsAlloc(freeOpenCalls);
+    if (slot == FLS_OUT_OF_INDEXES) return nullptr;
+    const DWORD error = GetLastError();  // the caller's, whatever the slot calls do
+    tOpenCalls* calls = static_cast<tOpenCalls*>(FlsGetValue(slot));
+    if (!calls) {
+        calls = new (std::nothrow) tOpenCalls;
+        if (calls && !FlsSetValue(slot, calls)) {
+            delete calls;
+            calls = nullptr;
+        }
+    }
+    SetLastError(error);
+    return calls;
+}
 
 // A pointer recorded as a return names nothing written through it: the
 // pointer passed in (callback data, a NULL buffer or reserved argument).
@@ -551,17 +609,20 @@ bool passedPointer(const tRecordView& record) {
 void traceCallStart(const tCall& call, bool (*isOpen)(void* context, uInt64 cookie), void* context) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    while (tOpenDepth > 0 && tOpenDepth <= kMostOpen && !isOpen(context, tOpenCalls[tOpenDepth - 1].cookie))
-        --tOpenDepth;
-    const tOpenCall* outer = tOpenDepth > 0 && tOpenDepth <= kMostOpen ? &tOpenCalls[tOpenDepth - 1] : nullptr;
-    if (tOpenDepth < kMostOpen) {
-        tOpenCall& opened = tOpenCalls[tOpenDepth];
-        opened.cookie = call.cookie;
-        const size_t n = std::min(call.functionName.size(), sizeof opened.functionName - 1);
-        memcpy(opened.functionName, call.functionName.data(), n);
-        opened.functionName[n] = '\0';
+    const tOpenCall* outer = nullptr;
+    if (tOpenCalls* open = openCalls()) {
+        int& depth = open->depth;
+        while (depth > 0 && depth <= kMostOpen && !isOpen(context, open->calls[depth - 1].cookie)) --depth;
+        outer = depth > 0 && depth <= kMostOpen ? &open->calls[depth - 1] : nullptr;
+        if (depth < kMostOpen) {
+            tOpenCall& opened = open->calls[depth];
+            opened.cookie = call.cookie;
+            const size_t n = std::min(call.functionName.size(), sizeof opened.functionName - 1);
+            memcpy(opened.functionName, call.functionName.data(), n);
+            opened.functionName[n] = '\0';
+        }
+        ++depth;
     }
-    ++tOpenDepth;
     traceLine(file, [&](tLine& line) {
         addCookie(line, call);
         line.add("call ", 5).addText(call.functionName.c_str());
@@ -581,10 +642,14 @@ void traceRecord(tCall& call, const tRecordView& record) {
     if (record.kind == tRecordKind::param) {
         // A record of the name just recorded is the same parameter: the data
         // of an array after its pointer.
-        again = !call.traceParams.empty() && strcmp(call.traceNames.c_str() + call.traceParams.back(), record.name) == 0;
+        const size_t n = textLength(record.name);
+        if (!call.traceParams.empty()) {
+            const size_t last = call.traceParams.back();
+            again = call.traceNames.size() - 1 - last == n && sameBytes(call.traceNames.data() + last, record.name, n);
+        }
         if (!again) {
             const size_t at = call.traceNames.size();
-            call.traceNames.append(record.name, strlen(record.name) + 1);  // with its NUL
+            call.traceNames.append(record.name, n + 1);  // with its NUL
             try {
                 call.traceParams.push_back(uInt32(at));
             } catch (...) {
@@ -626,22 +691,27 @@ void traceRecord(tCall& call, const tRecordView& record) {
     });
 }
 
-void traceEnd(const tCall& call, const char* what, uInt32 count) {
+void traceEnd(const tCall& call, bool returns, uInt32 count) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    if (strcmp(what, "returns") == 0) {
+    if (tOpenCalls* open = returns ? openCalls() : nullptr) {
         // The call is no longer open on this thread (nor any opened within it).
-        int i = (tOpenDepth < kMostOpen ? tOpenDepth : kMostOpen) - 1;
-        while (i >= 0 && tOpenCalls[i].cookie != call.cookie) --i;
-        if (i >= 0) tOpenDepth = i;
-        else if (tOpenDepth > kMostOpen) --tOpenDepth;  // one of the calls too deep to follow
+        int& depth = open->depth;
+        int i = (depth < kMostOpen ? depth : kMostOpen) - 1;
+        while (i >= 0 && open->calls[i].cookie != call.cookie) --i;
+        if (i >= 0) depth = i;
+        else if (depth > kMostOpen) --depth;  // one of the calls too deep to follow
     }
     traceLine(file, [&](tLine& line) {
         addCookie(line, call);
-        line.add("end ", 4).add(what).add(' ').addUnsigned(count);
+        if (returns) line.add("end returns ", 12);
+        else line.add("end params ", 11);
+        line.addUnsigned(count);
     });
     // A cleared task is a point a program's trace is complete up to.
-    if (strcmp(what, "returns") == 0 && call.functionName == kClearTask) file.output().write();
+    if (returns && call.functionName.size() == sizeof kClearTask - 1 &&
+        memcmp(call.functionName.data(), kClearTask, sizeof kClearTask - 1) == 0)
+        file.output().write();
 }
 
 void traceNote(const char* text) {
