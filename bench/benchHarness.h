@@ -205,8 +205,8 @@ inline double compare(const tResult& a, const tResult& b) {
 inline void ratio(const char* what, double value) { printf("%s: %.2f\n", what, value); }
 
 // ---- Threads ----
-constexpr DWORD kThreadRoundMs = 100;  // one round of a thread measurement
-constexpr int kThreadRounds = 11;
+constexpr DWORD kThreadRoundMs = 50;  // one round of a thread measurement
+constexpr int kThreadRounds = 21;
 
 inline double threadCpuNs(HANDLE thread) {
     FILETIME created, exited, kernel, user;

@@ -250,7 +250,8 @@ def steps_table(steps):
 
 
 # ---- parameters given as C text ----
-C_PARAMETER = re.compile(r"^(const\s+)?(\w+)\s*(\*?)\s*(\w+)\s*(\[\])?$")
+# A type and a name apart: by white space or by the pointer's star ("foo" is no type and name).
+C_PARAMETER = re.compile(r"^(const\s+)?(\w+)(?:\s*(\*)\s*|\s+)(\w+)\s*(\[\])?$")
 
 
 class CParam:

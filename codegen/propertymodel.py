@@ -56,6 +56,11 @@ ARRAY = {"f64a": ("float64", "tF64Array"), "i32a": ("int32", "tI32Array"), "u32a
 KIND = {"f64": "tF64", "i32": "tI32", "b32": "tB32", "u32": "tU32", "u64": "tU64"}
 OPS = {"G": "Get", "S": "Set", "R": "Reset"}
 # The units a float64 row may give, as the declaration's comment says them.
+# What a number of each type may be as the stand-in's default (sim_default), and the range it fits.
+FLOAT_TEXT = re.compile(r"-?(\d+(\.\d*)?|\.\d+)([eE][-+]?\d+)?")
+INTEGER_RANGE = {"i32": (-2**31, 2**31 - 1), "u32": (0, 2**32 - 1), "u64": (0, 2**64 - 1), "b32": (0, 1),
+                 "u8": (0, 255)}
+ELEMENT = {"f64a": "f64", "i32a": "i32", "u32a": "u32", "u8a": "u8"}
 UNITS = {"Hz": "hertz", "s": "seconds", "degC": "degrees Celsius", "ohms": "ohms",
          "channelUnits": "the channel's units"}
 
@@ -340,6 +345,7 @@ class Property:
             fail(self.where, f"a timing row's sim_carriers is * or trigger, not {self.sim_carriers}")
         if self.reach == "timing" and self.type in ARRAY and self.sim_default != "-":
             fail(self.where, "a timing array starts empty")
+        self.check_default_numbers()
         if self.rule == "terminalList" and self.address != "task":
             fail(self.where, "a terminal list is task-wide")
         if self.reach == "capability" and self.sim_carriers is None:
@@ -360,6 +366,28 @@ class Property:
                 if (io not in CHANNEL_KINDS or (word == "") != (":" not in kind)
                         or (word and io not in MEASUREMENT_KINDS)):
                     fail(self.where, f"channel kind {kind!r}: one of {', '.join(CHANNEL_KINDS)}, ai:<Word> or ci:<Word>")
+
+    def check_default_numbers(self):
+        """A default that the stand-in holds as numbers is numbers of the held type, each in its range
+        (an enumeration's default is a member's name, checked with the enumeration)."""
+        held = self.held_type()
+        if self.enum or self.sim_default == "-" or held not in C_SCALAR and held not in ELEMENT and held != "time":
+            return
+        if held == "time":
+            fail(self.where, f"sim_default {self.sim_default!r}: an absolute time starts as - (zero)")
+        kind = ELEMENT.get(held, held)
+        elements = self.sim_default.split(" ") if held in ELEMENT else [self.sim_default]
+        for element in elements:
+            if kind == "f64":
+                fits = FLOAT_TEXT.fullmatch(element) is not None
+            else:
+                low, high = INTEGER_RANGE[kind]
+                fits = re.fullmatch(r"-?\d+", element) is not None and low <= int(element) <= high
+            if not fits:
+                low, high = INTEGER_RANGE.get(kind, (None, None))
+                what = {"f64": "a float64", "b32": "0 or 1"}.get(kind, f"an integer from {low} to {high}")
+                each = ", each element" if held in ELEMENT else ""
+                fail(self.where, f"sim_default {self.sim_default!r}: {what}{each} ({element!r} is not)")
 
     # ---- family ----
     def resolve_family(self):

@@ -56,6 +56,23 @@ class RealTable(unittest.TestCase):
                 checked += 1
         self.assertGreater(checked, 100)
 
+    def test_every_creation_argument_a_property_row_names_is_a_parameter_of_a_creator_of_its_kind(self):
+        # sim_arg of a channel row: the creation arguments that set its attribute in the stand-in; a name that
+        # is no creator's parameter would leave the attribute at its default, whatever the creation said
+        takes = {}
+        for c in creators():
+            for p in c.params:
+                takes.setdefault(p.name, set()).add(c.io.split(":")[0])
+        checked = 0
+        for r in propertymodel.read_model(ENUMS, PROPERTY_TABLES):
+            kinds = {k.split(":")[0] for k in (r.sim_carriers or "").split(",")}
+            for name in (r.sim_arg or "").split(",") if r.sim_arg else ():
+                self.assertTrue(name in takes, f"{r.name}: sim_arg {name} is no creator's parameter")
+                if "*" not in kinds:
+                    self.assertTrue(takes[name] & kinds, f"{r.name}: sim_arg {name} of no creator of {kinds}")
+                checked += 1
+        self.assertGreater(checked, 50)
+
     def test_declarations_name_the_constants_of_their_enumerated_arguments(self):
         enums, _ = read_enums(ENUMS)
         with tempfile.TemporaryDirectory() as out:

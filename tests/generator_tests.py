@@ -149,6 +149,30 @@ class Checks(unittest.TestCase):
         self.fails({"a.tsv": table(h, ["X", "1", "f64", "chan", "channel", "G", "ai"],
                                    ["Y", "1", "f64", "chan", "channel", "G", "ai"])}, "a.tsv:4 (Y)", "group Chan")
 
+    def test_a_default_held_as_numbers_is_numbers_of_its_type(self):
+        h = ["name", "id", "type", "address", "reach", "retry", "family", "ops", "sim_default", "sim_carriers"]
+        cases = (
+            (["X", "1", "f64", "task", "timing", "-", "-", "GSR", "ten", "*"], "sim_default 'ten': a float64 ('ten' is not)"),
+            (["X", "1", "f64", "task", "timing", "-", "-", "GSR", "1.0.0", "*"], "a float64"),
+            (["X", "1", "f64", "task", "timing", "-", "-", "GSR", "nan", "*"], "a float64"),
+            (["X", "1", "u32", "chan", "channel", "u64", "-", "GSR", "-1", "ai"], "an integer from 0 to 4294967295"),
+            (["X", "1", "u32", "chan", "channel", "u64", "-", "GSR", "1.5", "ai"], "an integer from 0"),
+            (["X", "1", "i32", "task", "timing", "-", "-", "GSR", "2147483648", "*"], "an integer from -2147483648"),
+            (["X", "1", "b32", "task", "timing", "-", "-", "GSR", "2", "*"], "0 or 1"),
+            (["X", "1", "time", "task", "timing", "-", "handWritten", "GSR", "0", "*"], "an absolute time starts as -"),
+            (["X", "1", "f64a", "name:device", "capability", "-", "-", "G", "1.0 l.5", "Dev1"],
+             "a float64, each element ('l.5' is not)"),
+            (["X", "1", "u8a", "name:physicalChannel", "framework", "-", "-", "G", "1 256", "-"], "an integer from 0 to 255"),
+        )
+        for row, message in cases:
+            with self.subTest(row=row):
+                self.fails({"t.tsv": table(h, row, group="Timing")}, "t.tsv:3 (X)", message)
+        for row in (["X", "1", "f64", "task", "timing", "-", "-", "GSR", "-5.775e-07", "*"],
+                    ["X", "1", "u32", "chan", "channel", "u64", "-", "GSR", "4294967295", "ai"],
+                    ["X", "1", "f64a", "name:device", "capability", "-", "-", "G", "-10.0 .5 2e3", "Dev1"]):
+            with self.subTest(row=row):
+                Generated({"t.tsv": table(h, row, group="Timing")})
+
     def test_the_group_setting_gives_rows_without_a_group_theirs(self):
         h = ["name", "id", "type", "address", "reach", "ops", "group", "sim_carriers"]
         out = Generated({"t.tsv": table(h, ["X", "1", "f64", "chan", "channel", "G", "-", "ai"],
@@ -264,7 +288,10 @@ class HandWrittenExports(unittest.TestCase):
                  "same parameters"),
                 ([["OrvelOld", "superseded", "-", "-", "void"]], "raise line"),
                 ([["OrvelA", "handWritten", "-", "-", "void"], ["OrvelA", "handWritten", "-", "-", "void"]], "twice"),
-                ([["OrvelA", "copied", "-", "-", "void"]], "body")):
+                ([["OrvelA", "copied", "-", "-", "void"]], "body"),
+                # a parameter is a type and a name: one word is neither
+                ([["OrvelA", "handWritten", "-", "-", "int32* data, foo"]], "cannot read the parameter 'foo'"),
+                ([["OrvelA", "handWritten", "-", "-", "int32data"]], "cannot read the parameter 'int32data'")):
             with self.assertRaises(SystemExit) as raised:
                 self.run_table(*rows)
             self.assertIn(message, str(raised.exception))

@@ -4,6 +4,7 @@ headers of its own folder and of the layers below it, exports are defined
 only in the export layers, and every status code the library names is named
 once, in statusCodes.h (or, for the codes callers test for, the public
 header)."""
+import glob
 import os
 import re
 import sys
@@ -284,6 +285,42 @@ class RaiseSites(unittest.TestCase):
                     if path not in used.get(name, ())]
         self.assertEqual(unraised, [], "a row that its file does not raise")
         self.assertGreater(len(self.sites), 150)
+
+
+# Numbers of four hex digits that are a property row's identifier by chance, or ranges of
+# identifiers that the system fixes (73 of whose 228 identifiers are no row).
+NOT_ROW_NAMES = {
+    "platform/vqframeu/devices/devices.cpp": "the product numbers of the simulated devices",
+    "source/attributes/timingAttributes.cpp": "the ranges of identifiers that read the trigger-master timing objects",
+}
+
+
+class AttributeIdentifiers(unittest.TestCase):
+    """The library and the stand-ins name a property row's identifier by its
+    generated name (nVQATTRID::k<Row>), never by a number of their own."""
+
+    def test_no_source_writes_a_rows_identifier_as_a_number(self):
+        sys.dont_write_bytecode = True  # nothing written into the source tree
+        sys.path.insert(0, os.path.join(ROOT, "codegen"))
+        import propertymodel
+        tables = sorted(glob.glob(os.path.join(ROOT, "codegen", "properties", "*.tsv")))
+        names = {r.id: r.name for r in propertymodel.read_model(
+            os.path.join(ROOT, "codegen", "channels", "enums.tsv"), tables)}
+        self.assertGreater(len(names), 1000)
+        found = []
+        for top in ("source", os.path.join("package", "windows"), "platform"):
+            for folder, _, files_ in os.walk(os.path.join(ROOT, top)):
+                for name in sorted(files_):
+                    path = os.path.join(folder, name)
+                    relative = os.path.relpath(path, ROOT).replace(os.sep, "/")
+                    if not name.endswith((".cpp", ".h")) or relative in NOT_ROW_NAMES:
+                        continue
+                    text = without_comments(read(path))
+                    for m in re.finditer(r"\b0x([0-9A-Fa-f]{4})\b", text):
+                        if int(m.group(1), 16) in names:
+                            found.append(f"{relative}:{line_of(text, m.start())} {m.group(0)} "
+                                         f"(nVQATTRID::k{names[int(m.group(1), 16)]})")
+        self.assertEqual(found, [])
 
 
 class RefusalIndex(unittest.TestCase):

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "vqattribute_ids.h"
 #include "vqframe.h"
 #include "vqframe_attr.h"
 #include "vqframe_events.h"
@@ -148,12 +149,11 @@ TEST_F(FrameworkTasks, CallsOnATaskClearedUnderTheCallersUseAreRefused) {
     tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(task, status);
     ASSERT_NE(wrapper, nullptr);
     lockWrapper(wrapper);
-    const uInt32 kAIMax = 0x17DD;
     {  // still live: every call finds it
         tStatus2 s;
         nVQATTR200::tAttributeList list;
         verifyAttributes(task, s);
-        getChannelAttributeList(task, kAIMax, tConstCache::emptyListW, list, s);
+        getChannelAttributeList(task, nVQATTRID::kAIMax, tConstCache::emptyListW, list, s);
         setAttributeStateNotVerified(task, s);
         EXPECT_EQ(s.getCode(), 0);
         EXPECT_EQ(list.size(), 1u);
@@ -170,7 +170,7 @@ TEST_F(FrameworkTasks, CallsOnATaskClearedUnderTheCallersUseAreRefused) {
         [](tTask* t) {
             tStatus2 s;
             nVQATTR200::tAttributeList list;
-            getChannelAttributeList(t, kAIMax, tConstCache::emptyListW, list, s);
+            getChannelAttributeList(t, nVQATTRID::kAIMax, tConstCache::emptyListW, list, s);
             EXPECT_EQ(s.getCode(), kVQFrameErrorInvalidTask) << "getChannelAttributeList";
             EXPECT_TRUE(list.empty());
         },
@@ -192,20 +192,19 @@ TEST_F(FrameworkTasks, CallsOnATaskClearedUnderTheCallersUseAreRefused) {
 TEST_F(FrameworkTasks, OpenTransactionsAreCountedOverEveryThread) {
     tTask* task = createAnalogInputTask();
     const int32 before = vqsimOpenAttributeTransactions();
-    const uInt32 kAIMax = 0x17DD;
     nVQATTR200::tAttributeList list;
     nVQATTR200::tAttributeTransactionList transactions;
     std::thread([&] {
         tStatus2 s;
-        getChannelAttributeList(task, kAIMax, tConstCache::emptyListW, list, transactions, s);
-        beginAttributeTransaction(transactions, kAIMax, s);
+        getChannelAttributeList(task, nVQATTRID::kAIMax, tConstCache::emptyListW, list, transactions, s);
+        beginAttributeTransaction(transactions, nVQATTRID::kAIMax, s);
         EXPECT_EQ(s.getCode(), 0);
     }).join();
     EXPECT_EQ(transactions.size(), 1u);
     EXPECT_EQ(vqsimOpenAttributeTransactions(), before + 1);
     tStatus2 s;
-    endAttributeTransaction(transactions, kAIMax, s);
-    endAttributeTransaction(transactions, kAIMax, s);  // a second end finds nothing open
+    endAttributeTransaction(transactions, nVQATTRID::kAIMax, s);
+    endAttributeTransaction(transactions, nVQATTRID::kAIMax, s);  // a second end finds nothing open
     EXPECT_EQ(s.getCode(), 0);
     EXPECT_EQ(vqsimOpenAttributeTransactions(), before);
     EXPECT_EQ(destroy(task), 0);

@@ -247,7 +247,7 @@ TEST_F(TwoDeviceTask, LineSetNamesTheFailingLine) {
 }
 
 TEST_F(TwoDeviceTask, ReaderResetsAndChannelCounts) {
-    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_READER_OBJECT, kAttrReadAllAvailSamp, 1.0, nullptr), 0);
+    ASSERT_EQ(vqsimAttributeSetValue(task, VQSIM_READER_OBJECT, nVQATTRID::kReadReadAllAvailSamp, 1.0, nullptr), 0);
     task->cachedReadSettings.readAllAvailSamp = 1;
     tStatus2 status;
     resetReadAllAvailSampAttribute(task, status);

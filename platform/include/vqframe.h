@@ -54,6 +54,9 @@ public:
     const nVQSTRING100::tCaseInsensitiveBasicString& getChannelString() const { return taskChannelString_; }
 
 private:
+    __attribute__((noinline)) const nVQSTRING100::tWideStringList& splitAnew(
+        const nVQSTRING100::tCaseInsensitiveBasicString& channels, nVQSTATUS100::tStatus2& status);
+
     nVQSTRING100::tCaseInsensitiveBasicString taskChannelString_;
     nVQSTRING100::tWideStringList taskChannels_;
     nVQSTRING100::tCaseInsensitiveBasicString lastQuery_;  // the string that lastList_ was parsed from

@@ -174,7 +174,7 @@ void resetReadAttributeU64(tTask* task, tAttributeID id, tStatus2& status) {
 }
 
 void resetReadAllAvailSampAttribute(tTask* task, tStatus2& status) {
-    tAttribute<uInt32>* attribute = resetStreamAttribute<uInt32, tReadStream>(task, kAttrReadAllAvailSamp, status);
+    tAttribute<uInt32>* attribute = resetStreamAttribute<uInt32, tReadStream>(task, nVQATTRID::kReadReadAllAvailSamp, status);
     if (attribute && status.isNotFatal()) task->cachedReadSettings.readAllAvailSamp = attribute->requestedValue;
 }
 

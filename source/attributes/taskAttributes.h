@@ -14,12 +14,12 @@
 //                 line's error context; marked once after the walk.
 #pragma once
 #include "attributeWalk.h"
+#include "vqattribute_ids.h"
 
 namespace nVQCBIND100 {
 
 using nVQATTRDEF100::tAttributeID;
 using nVQTASKSVC100::tTask;
-constexpr uInt32 kAttrReadAllAvailSamp = 0x1215;
 
 void getTaskAttributeI32(tTask* task, tAttributeID id, int32* value, tStatus2& status);
 void getTaskAttributeU32(tTask* task, tAttributeID id, uInt32* value, tStatus2& status);

@@ -4,16 +4,13 @@
 // conditioning modules. Each runs the calibration frame with neither task nor
 // lock under its own name and makes one framework call.
 #include "calibrationWorkers.h"
+#include "vqattribute_ids.h"
 
 using namespace nVQCBIND100;
 
 namespace {
 
 using nVQATTRDEF100::tCalFunction;
-
-constexpr uInt32 kCouplingAttribute = 0x0064;    // AICoupling
-constexpr uInt32 kOutputTypeAttribute = 0x1108;  // AOOutputType
-constexpr uInt32 kBridgeCfgAttribute = 0x0087;   // AIBridgeCfg
 
 typedef void (*tTemperature)(uInt32, double, tStatus2&);
 
@@ -54,7 +51,7 @@ int32 OrvelAdjustUlmatAICalWithGainAndCoupling(CalHandle calHandle, int32 coupli
         "OrvelAdjustUlmatAICalWithGainAndCoupling", tFrameSite::none(),
         [&](tCapture& c) {
             captureHandle(c, calHandle);
-            c.paramEnum("\"coupling\"", kCouplingAttribute, coupling);
+            c.paramEnum("\"coupling\"", nVQATTRID::kAICoupling, coupling);
             captureF64(c, "gain", gain);
             captureF64(c, "referenceVoltage", referenceVoltage);
         },
@@ -231,7 +228,7 @@ int32 OrvelSetupKifoCal(CalHandle calHandle, const char channel[], int32 outputT
         [&](tCapture& c) {
             captureHandle(c, calHandle);
             c.paramString("channel", channel);
-            c.paramEnum("\"outputType\"", kOutputTypeAttribute, outputType);
+            c.paramEnum("\"outputType\"", nVQATTRID::kAOOutputType, outputType);
             captureF64(c, "outputValue", outputValue);
         },
         [&](const tCaseInsensitiveBasicString& wide, tStatus2& s) {
@@ -253,7 +250,7 @@ int32 OrvelGetKifoCalAdjustPoints(CalHandle calHandle, int32 outputType, float64
         "OrvelGetKifoCalAdjustPoints", adjustmentPoints, bufferSize, kTapFloat64Array,
         [&](tCapture& c) {
             captureHandle(c, calHandle);
-            c.paramEnum("\"outputType\"", kOutputTypeAttribute, outputType);
+            c.paramEnum("\"outputType\"", nVQATTRID::kAOOutputType, outputType);
             c.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
         },
         [&](tChannelsOrNone, tVector<float64>& points, tStatus2& s) {
@@ -413,7 +410,7 @@ int32 OrvelSetupPifoCal(CalHandle calHandle, const char channelNames[], float64 
             captureF64(c, "rangeMin", rangeMin);
             captureF64(c, "rangeMax", rangeMax);
             c.paramString("usageType", usageTypeName(usageType));
-            c.paramEnum("\"bridgeConfig\"", kBridgeCfgAttribute, bridgeConfig);
+            c.paramEnum("\"bridgeConfig\"", nVQATTRID::kAIBridgeCfg, bridgeConfig);
         },
         [&](tCall& call) {
             tCalStrings<1> strings({{channelNames}}, call.status);

@@ -6,6 +6,7 @@
 #include "ctask.h"
 #include "cutility.h"
 #include "frame.h"
+#include "vqattribute_ids.h"
 #include "vqcbind.h"
 #include "vqframe_scales.h"
 #include "vqframe_strings.h"
@@ -13,8 +14,6 @@
 using namespace nVQCBIND100;
 
 namespace {
-
-constexpr uInt32 kPreScaledUnitsID = 0x18F7;  // the ScalePreScaledUnits property
 
 // The empty name that a create function hands the framework to fill, and
 // then drops; a string whose storage failed is -50352.
@@ -68,7 +67,7 @@ int32 createArrayScale(const char* functionName, const tArrayNames& names, const
             capture.paramScalar(names.firstCount, firstCount, kTapUInt32Arg);
             capture.paramArray(names.second, second, secondCount, sizeof(float64), kTapFloat64Array);
             capture.paramScalar(names.secondCount, secondCount, kTapUInt32Arg);
-            capture.paramEnum("preScaledUnits", kPreScaledUnitsID, preScaledUnits);
+            capture.paramEnum("preScaledUnits", nVQATTRID::kScalePreScaledUnits, preScaledUnits);
             capture.paramString("scaledUnits", scaledUnits);
         },
         [&](const tCaseInsensitiveBasicString& wideName, const tCaseInsensitiveBasicString& wideUnits,
@@ -93,7 +92,7 @@ int32 OrvelCreateLinScale(const char name[], float64 slope, float64 yIntercept, 
             capture.paramString("name", name);
             capture.paramScalar("slope", slope, kTapFloat64Arg);
             capture.paramScalar("yIntercept", yIntercept, kTapFloat64Arg);
-            capture.paramEnum("preScaledUnits", kPreScaledUnitsID, preScaledUnits);
+            capture.paramEnum("preScaledUnits", nVQATTRID::kScalePreScaledUnits, preScaledUnits);
             capture.paramString("scaledUnits", scaledUnits);
         },
         [&](const tCaseInsensitiveBasicString& wideName, const tCaseInsensitiveBasicString& wideUnits,
@@ -114,7 +113,7 @@ int32 OrvelCreateMapScale(const char name[], float64 prescaledMin, float64 presc
             capture.paramScalar("prescaledMax", prescaledMax, kTapFloat64Arg);
             capture.paramScalar("scaledMin", scaledMin, kTapFloat64Arg);
             capture.paramScalar("scaledMax", scaledMax, kTapFloat64Arg);
-            capture.paramEnum("preScaledUnits", kPreScaledUnitsID, preScaledUnits);
+            capture.paramEnum("preScaledUnits", nVQATTRID::kScalePreScaledUnits, preScaledUnits);
             capture.paramString("scaledUnits", scaledUnits);
         },
         // The framework takes the scaled pair first.

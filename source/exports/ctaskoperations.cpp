@@ -13,6 +13,7 @@
 #include "ctask.h"
 #include "cutility.h"
 #include "frame.h"
+#include "vqattribute_ids.h"
 #include "vqcbind.h"
 #include "vqframe_devops.h"
 
@@ -21,8 +22,6 @@ using namespace nVQCBIND100;
 namespace {
 
 // Attributes whose enumerations the logging arguments are captured with.
-constexpr uInt32 kLoggingModeAttribute = 0x2ec5;
-constexpr uInt32 kLoggingOperationAttribute = 0x2ec7;
 
 // The names the timestamp events are captured by; any other value by "".
 const char* timestampEventName(int32 event) {
@@ -155,9 +154,9 @@ int32 OrvelConfigureLogging(TaskHandle taskHandle, const char filePath[], int32 
         [&](tCapture& capture) {
             capture.paramTask(taskHandle);
             capture.paramString("filePath", filePath);
-            capture.paramEnum("loggingMode", kLoggingModeAttribute, loggingMode);
+            capture.paramEnum("loggingMode", nVQATTRID::kLoggingMode, loggingMode);
             capture.paramString("groupName", groupName);
-            capture.paramEnum("operation", kLoggingOperationAttribute, operation);
+            capture.paramEnum("operation", nVQATTRID::kLoggingPlendoOperation, operation);
         },
         [&](tCall& call) {
             tCaseInsensitiveBasicString path, group;

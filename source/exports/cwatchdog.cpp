@@ -6,6 +6,7 @@
 #include "ctask.h"
 #include "cutility.h"
 #include "frame.h"
+#include "vqattribute_ids.h"
 #include "vqcbind.h"
 #include "vqframe_devops.h"
 #include "vqframe_strings.h"
@@ -15,8 +16,6 @@
 using namespace nVQCBIND100;
 
 namespace {
-
-constexpr uInt32 kDOExpirStateAttribute = 0x21a7;  // the digital-output expiration state property
 
 // The lines and states of the creation, element i of one belonging to element i of the other.
 struct tExpirationPairs {
@@ -151,7 +150,7 @@ int32 OrvelCreateWatchdogTimerTask(const char deviceName[], const char taskName[
         [&](tCapture& capture) {
             captureCreation(capture, deviceName, taskName, taskHandle, timeout);
             capture.paramString("lines", lines);
-            capture.paramEnum("expState", kDOExpirStateAttribute, expState);
+            capture.paramEnum("expState", nVQATTRID::kWatchdogDOExpirState, expState);
         },
         [&] {
             return __OrvelCreateWatchdogTimerTaskFromParmInfo(deviceName, taskName, taskHandle, timeout, lines,

@@ -2,6 +2,7 @@
 // record functions found by name; the records are built here.
 #include "capture.h"
 
+#include "vqattribute_ids.h"
 #include "vqframe_tap.h"
 #include "vqstatus.h"
 #include "vqtaplog.h"
@@ -175,7 +176,7 @@ constexpr tTapNames names(const tTapName (&entries)[N], int32 otherCode, uInt32 
 }
 }  // namespace
 
-const tTapNames kTapTerminalConfigNames = names(kTerminalConfig, kTapEnumPair, 0x1097);
+const tTapNames kTapTerminalConfigNames = names(kTerminalConfig, kTapEnumPair, nVQATTRID::kAITermCfg);
 const tTapNames kTapFillModeNames = names(kFillMode, kTapBool32Value);
 const tTapNames kTapAutoNames = names(kAuto, kTapInt32Arg);
 const tTapNames kTapTaskActionNames = names(kTaskAction, kTapInt32Arg);

@@ -27,12 +27,14 @@ namespace nVQTASKSVC100 {
 // The journal switch and the number of injected statuses waiting (taskops.cpp).
 // Defined here (inline), so that each source reaches them directly instead
 // of through a pointer per variable: every framework call looks at them.
+// gFrameWatched is whether either is on (written with them, under the
+// simulation's lock), so that a call looks at one flag.
 inline std::atomic<bool> gJournalOn{false};
 inline std::atomic<int32> gInjectionCount{0};
+inline std::atomic<bool> gFrameWatched{false};
 bool frameEnterWatched(const char* operation, nVQSTATUS100::tStatus2& status);
 inline bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {
-    if (gJournalOn.load(std::memory_order_relaxed) || gInjectionCount.load(std::memory_order_relaxed) != 0)
-        return frameEnterWatched(operation, status);
+    if (gFrameWatched.load(std::memory_order_relaxed)) return frameEnterWatched(operation, status);
     return status.isNotFatal();
 }
 // Raises code by the merge rule with the component "vqframeu".

@@ -12,6 +12,12 @@ const nVQSTRING100::tWideStringList& tChannelListCache::getChannelList(
     if (!frameEnter("getChannelList", status)) return tConstCache::emptyListW;
     if (lastValid_ && lastQuery_.size() == channels.size() && (channels.empty() || lastQuery_ == channels))
         return lastList_;
+    return splitAnew(channels, status);
+}
+
+// The list of a query that is not the last one, split and kept.
+const nVQSTRING100::tWideStringList& tChannelListCache::splitAnew(
+    const nVQSTRING100::tCaseInsensitiveBasicString& channels, nVQSTATUS100::tStatus2& status) {
     lastValid_ = false;
     lastList_.clear();
     lastList_.setAllocationFailed(false);

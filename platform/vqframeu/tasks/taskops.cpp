@@ -36,6 +36,9 @@ T* lazy(T*& slot) {
     return slot;
 }
 
+// With the simulation's lock held, after the journal switch or the injections changed.
+void watchFrameCalls() { gFrameWatched.store(gJournalOn.load() || gInjectionCount.load() != 0); }
+
 void journal(const char* operation) {
     tSimLock lock;
     if (!gJournalOn.load()) return;
@@ -53,6 +56,7 @@ int32 takeInjection(const char* operation) {
             int32 code = (*gInjections)[i].second;
             gInjections->erase(gInjections->begin() + long(i));
             gInjectionCount.fetch_sub(1);
+            watchFrameCalls();
             return code;
         }
     }
@@ -248,6 +252,7 @@ void vqsimInjectStatus(const char* operation, int32 code) {
                 std::swap(entry, gInjections->back());
                 gInjections->pop_back();
                 gInjectionCount.fetch_sub(1);
+                watchFrameCalls();
             }
             return;
         }
@@ -256,6 +261,7 @@ void vqsimInjectStatus(const char* operation, int32 code) {
     try {
         gInjections->emplace_back(operation, code);
         gInjectionCount.fetch_add(1);
+        watchFrameCalls();
     } catch (...) {
     }
 }
@@ -264,11 +270,13 @@ void vqsimClearInjections(void) {
     tSimLock lock;
     if (gInjections) gInjections->clear();
     gInjectionCount.store(0);
+    watchFrameCalls();
 }
 
 void vqsimJournalEnable(int32 on) {
     tSimLock lock;
     gJournalOn.store(on != 0);
+    watchFrameCalls();
 }
 
 int32 vqsimJournalCount(void) {
