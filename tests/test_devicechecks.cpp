@@ -21,12 +21,6 @@
 
 namespace {
 
-// Each line of the last failure's report that the case names.
-void expectReport(const std::vector<std::string>& lines) {
-    const std::string info = extendedErrorText();
-    for (const std::string& line : lines) EXPECT_NE(info.find(line + "\n"), std::string::npos) << line << "\n" << info;
-}
-
 
 float64 coerced(void* task, int32 where, uInt32 id) {
     vqsimAttributeInfo info{};

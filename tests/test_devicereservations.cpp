@@ -18,11 +18,6 @@
 
 namespace {
 
-void expectReport(const std::vector<std::string>& lines) {
-    const std::string info = extendedErrorText();
-    for (const std::string& line : lines) EXPECT_NE(info.find(line + "\n"), std::string::npos) << line << "\n" << info;
-}
-
 // Makes a task of one kind's channel on physical; timed tasks get a
 // continuous sample clock at 1 kS/s.
 typedef std::function<int32(TaskHandle, const char*)> tCreate;

@@ -216,7 +216,9 @@ protected:
             float64 wanted = type == "f64" ? row.defaultValue + 1.5 : type == "b32" ? 5 : row.otherMember ? row.otherMember : 4321;
             EXPECT_EQ(setNumber(row, wanted), 0);
             EXPECT_EQ(getNumber(row, task, value), 0);
-            EXPECT_EQ(value, type == "b32" ? 1 : wanted);
+            // The sample clock makes the nearest rate its 20 MHz timebase divides to.
+            const float64 held = row.id == 0x1344 ? 20e6 / floor(20e6 / wanted + 0.5) : wanted;
+            EXPECT_EQ(value, type == "b32" ? 1 : held);
             EXPECT_EQ(fn<tTaskReset>(row.reset)(task), 0);
             EXPECT_EQ(getNumber(row, task, value), 0);
             EXPECT_EQ(value, row.defaultValue);

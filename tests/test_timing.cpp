@@ -1,16 +1,21 @@
 // Timing and trigger configuration: every export against its capture records
 // and the settings the simulated framework stored, the conversions of its
 // strings (white space, lists, the single-terminal rule, NULL and empty), its
-// arrays and its timestamp, and the failures that leave the settings alone.
+// arrays and its timestamp, and the failures that leave the settings alone;
+// the sample timing set and reset through its properties, which the run follows.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "extended_error.h"
 #include "journal.h"
 #include "tap_records.h"
+#include "task_fixture.h"
 #include "vqcbind.h"
 #include "vqframe_errors.h"
 #include "vqsim.h"
@@ -469,6 +474,172 @@ TEST_F(Timing, RunningTaskAndInvalidHandle) {
         vqsimJournalEnable(0);
         for (const std::string& name : frameworkJournal()) EXPECT_NE(name, "setTaskTiming");
     }
+}
+
+// ==== The sample timing through its properties ====
+
+// A set or reset of the sample timing type, mode, count or rate configures
+// the task as the configuration function does; an input task at 1000 S/s,
+// continuous, on the manual clock.
+class TimingProperties : public tTaskTest<> {
+protected:
+    void SetUp() override {
+        tTaskTest<>::SetUp();
+        ASSERT_EQ(OrvelCreateAIVoltageChan(task_, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -10, 10, Orvel_Val_Volts,
+                                           nullptr),
+                  0);
+        ASSERT_EQ(OrvelCfgSampClkTiming(task_, "", 1000.0, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000), 0);
+        ASSERT_EQ(vqsimTaskManualClock(task_, 1), 0);
+    }
+    float64 rate() {
+        float64 value = -1.0;
+        EXPECT_EQ(OrvelGetSampClkRate(task_, &value), 0);
+        return value;
+    }
+    // Starts the task, steps its clock and answers the samples acquired and whether it is done.
+    void run(float64 seconds, uInt64& acquired, bool32& done) {
+        ASSERT_EQ(OrvelStartTask(task_), 0);
+        ASSERT_EQ(vqsimTaskStepClock(task_, seconds), 0);
+        ASSERT_EQ(OrvelGetReadTotalSampPerChanAcquired(task_, &acquired), 0);
+        ASSERT_EQ(OrvelIsTaskDone(task_, &done), 0);
+        ASSERT_EQ(OrvelStopTask(task_), 0);
+    }
+};
+
+TEST_F(TimingProperties, ASetOrResetIsReadBackCoercedAndTheRunFollowsIt) {
+    const float64 k2999 = 20e6 / 6669.0;  // the nearest rate the 20 MHz timebase divides to
+    struct tCase {
+        const char* what;
+        std::function<void(TaskHandle)> change;
+        float64 rate;        // SampClkRate after the change
+        int32 mode;          // the run timing's mode
+        float64 seconds;     // the run's length on the clock
+        uInt64 acquired;     // and the samples acquired in it
+        bool32 done;         // (an on-demand task is always done)
+    };
+    const tCase cases[] = {
+        {"rate 100", [](TaskHandle t) { EXPECT_EQ(OrvelSetSampClkRate(t, 100.0), 0); }, 100.0,
+         VQSIM_TIMING_CONTINUOUS, 1.0, 100, 0},
+        {"rate 2999, made what the timebase divides to",
+         [](TaskHandle t) { EXPECT_EQ(OrvelSetSampClkRate(t, 2999.0), 0); }, k2999, VQSIM_TIMING_CONTINUOUS, 1.0, 2998, 0},
+        {"finite, 50 samples",
+         [](TaskHandle t) {
+             EXPECT_EQ(OrvelSetSampQuantSampMode(t, Orvel_Val_FiniteSamps), 0);
+             EXPECT_EQ(OrvelSetSampQuantSampPerChan(t, 50), 0);
+         },
+         1000.0, VQSIM_TIMING_FINITE, 1.0, 50, 1},
+        {"finite at 100 S/s, not yet done",
+         [](TaskHandle t) {
+             EXPECT_EQ(OrvelSetSampQuantSampMode(t, Orvel_Val_FiniteSamps), 0);
+             EXPECT_EQ(OrvelSetSampClkRate(t, 100.0), 0);
+         },
+         100.0, VQSIM_TIMING_FINITE, 5.0, 500, 0},
+        {"rate reset to its default",
+         [](TaskHandle t) {
+             EXPECT_EQ(OrvelSetSampClkRate(t, 100.0), 0);
+             EXPECT_EQ(OrvelResetSampClkRate(t), 0);
+         },
+         1000.0, VQSIM_TIMING_CONTINUOUS, 1.0, 1000, 0},
+        {"mode reset: finite, the default, of the configured 1000",
+         [](TaskHandle t) { EXPECT_EQ(OrvelResetSampQuantSampMode(t), 0); }, 1000.0, VQSIM_TIMING_FINITE, 2.0, 1000, 1},
+        {"count reset to its default 1000",
+         [](TaskHandle t) {
+             EXPECT_EQ(OrvelSetSampQuantSampMode(t, Orvel_Val_FiniteSamps), 0);
+             EXPECT_EQ(OrvelSetSampQuantSampPerChan(t, 50), 0);
+             EXPECT_EQ(OrvelResetSampQuantSampPerChan(t), 0);
+         },
+         1000.0, VQSIM_TIMING_FINITE, 2.0, 1000, 1},
+        {"timing type on demand", [](TaskHandle t) { EXPECT_EQ(OrvelSetSampTimingType(t, Orvel_Val_OnDemand), 0); },
+         1000.0, VQSIM_TIMING_ON_DEMAND, 1.0, 0, 1},
+        {"timing type reset: on demand",
+         [](TaskHandle t) { EXPECT_EQ(OrvelResetSampTimingType(t), 0); }, 1000.0, VQSIM_TIMING_ON_DEMAND, 1.0, 0, 1},
+        {"timing type back to the sample clock",
+         [](TaskHandle t) {
+             EXPECT_EQ(OrvelSetSampTimingType(t, Orvel_Val_OnDemand), 0);
+             EXPECT_EQ(OrvelSetSampClkRate(t, 200.0), 0);
+             EXPECT_EQ(OrvelSetSampTimingType(t, Orvel_Val_SampClk), 0);
+         },
+         200.0, VQSIM_TIMING_CONTINUOUS, 1.0, 200, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(OrvelCfgSampClkTiming(task_, "", 1000.0, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000), 0);
+        ASSERT_EQ(OrvelTaskControl(task_, Orvel_Val_Task_Commit), 0);
+        c.change(task_);
+        EXPECT_EQ(vqsimTaskState(task_), VQSIM_TASK_UNVERIFIED);
+        EXPECT_EQ(rate(), c.rate);
+        vqsimTimingInfo timing{};
+        ASSERT_EQ(vqsimTaskTimingInfo(task_, VQSIM_GROUP_SAMPLE_TIMING, &timing), 0);
+        EXPECT_EQ(timing.mode, c.mode);
+        if (c.mode != VQSIM_TIMING_ON_DEMAND) {
+            EXPECT_EQ(timing.rate, c.rate);
+        }
+        uInt64 acquired = 0;
+        bool32 done = 2;
+        run(c.seconds, acquired, done);
+        EXPECT_EQ(acquired, c.acquired);
+        EXPECT_EQ(done, c.done);
+    }
+}
+
+// A rate that is not finite or not above 0 is refused at the set and leaves
+// the timing as it was; one beyond the device's limits is refused at
+// verification and at the start, as a configured one is; nothing changes
+// while the task runs.
+TEST_F(TimingProperties, RefusedSetsLeaveTheTimingAndTheRunAsTheyWere) {
+    struct tCase {
+        const char* what;
+        int32 (*change)(TaskHandle);
+        int32 atSet, atVerify;
+        std::vector<std::string> report;
+    };
+    const tCase cases[] = {
+        {"rate 0", [](TaskHandle t) { return OrvelSetSampClkRate(t, 0.0); }, kVQFrameErrorInvalidRate, 0,
+         {"Value Given: 0", "Property: 0x1344 (SampClkRate)"}},
+        {"rate -5", [](TaskHandle t) { return OrvelSetSampClkRate(t, -5.0); }, kVQFrameErrorInvalidRate, 0,
+         {"Value Given: -5"}},
+        {"rate NaN", [](TaskHandle t) { return OrvelSetSampClkRate(t, NAN); }, kVQFrameErrorInvalidRate, 0, {}},
+        {"rate infinite", [](TaskHandle t) { return OrvelSetSampClkRate(t, INFINITY); }, kVQFrameErrorInvalidRate, 0, {}},
+        {"rate 1e9, beyond the device", [](TaskHandle t) { return OrvelSetSampClkRate(t, 1e9); }, 0,
+         kVQFrameErrorRateAboveMaximum, {"Value Given: 1000000000", "Maximum Value: 250000", "Device: Dev1"}},
+        {"rate 0.01, below the device", [](TaskHandle t) { return OrvelSetSampClkRate(t, 0.01); }, 0,
+         kVQFrameErrorRateBelowMinimum, {"Minimum Value: 0.1"}},
+        {"finite with no samples",
+         [](TaskHandle t) {
+             EXPECT_EQ(OrvelSetSampQuantSampPerChan(t, 0), 0);
+             return OrvelSetSampQuantSampMode(t, Orvel_Val_FiniteSamps);
+         },
+         0, kVQFrameErrorFiniteSampleCount, {"Value Given: 0"}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(OrvelCfgSampClkTiming(task_, "", 1000.0, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000), 0);
+        EXPECT_EQ(c.change(task_), c.atSet);
+        if (c.atSet) {
+            expectReport(c.report);
+            EXPECT_EQ(rate(), 1000.0);
+            uInt64 acquired = 0;
+            bool32 done = 2;
+            run(1.0, acquired, done);
+            EXPECT_EQ(acquired, 1000u);
+            EXPECT_EQ(done, 0u);
+        } else {
+            EXPECT_EQ(OrvelTaskControl(task_, Orvel_Val_Task_Verify), c.atVerify);
+            expectReport(c.report);
+            EXPECT_EQ(OrvelStartTask(task_), c.atVerify);
+            EXPECT_EQ(vqsimTaskState(task_), VQSIM_TASK_UNVERIFIED);
+        }
+    }
+
+    ASSERT_EQ(OrvelCfgSampClkTiming(task_, "", 1000.0, Orvel_Val_Rising, Orvel_Val_ContSamps, 1000), 0);
+    ASSERT_EQ(OrvelStartTask(task_), 0);
+    EXPECT_EQ(OrvelSetSampClkRate(task_, 100.0), kVQFrameErrorIllegalStateChange);
+    EXPECT_EQ(OrvelSetSampQuantSampMode(task_, Orvel_Val_FiniteSamps), kVQFrameErrorIllegalStateChange);
+    EXPECT_EQ(rate(), 1000.0);
+    ASSERT_EQ(vqsimTaskStepClock(task_, 1.0), 0);
+    uInt64 acquired = 0;
+    ASSERT_EQ(OrvelGetReadTotalSampPerChanAcquired(task_, &acquired), 0);
+    EXPECT_EQ(acquired, 1000u);
 }
 
 }  // namespace

@@ -337,13 +337,14 @@ TEST_F(Generic, IdentifiersWithoutARowAreRefused) {
 
 // Values of every type through the variable arguments, read back by name.
 TEST_F(Generic, VariadicValuesPassBitExact) {
-    EXPECT_EQ(OrvelSetTimingAttribute(task, 0x1344, 1234.5678), 0);
+    const float64 made = 20e6 / 16201.0;  // a rate the 20 MHz timebase makes, kept as it is
+    EXPECT_EQ(OrvelSetTimingAttribute(task, 0x1344, made), 0);
     float64 rate = 0;
     EXPECT_EQ(OrvelGetSampClkRate(task, &rate), 0);
-    EXPECT_EQ(rate, 1234.5678);
+    EXPECT_EQ(rate, made);
     rate = 0;
     EXPECT_EQ(OrvelGetTimingAttribute(task, 0x1344, &rate), 0);
-    EXPECT_EQ(rate, 1234.5678);
+    EXPECT_EQ(rate, made);
 
     const uInt64 many = 0x100000007ULL;  // beyond 32 bits
     EXPECT_EQ(OrvelSetTimingAttribute(task, 0x1310, many), 0);

@@ -112,20 +112,21 @@ TEST_F(TwoDeviceTask, TriggerGetsReadOnlyTheTriggerMaster) {
     EXPECT_EQ(lineOf(status), 1941u);
 }
 
+// On an attribute without committal strategy (the sample timing's own have one).
 TEST_F(TwoDeviceTask, TimingSetMarksAfterEachChangedObjectAndResetMarksAlways) {
     const float64 rate = 5000.0;
     tStatus2 status;
-    setTimingAttributeF64(task, taskWide(), nVQATTRID::kSampClkRate, &rate, status);
+    setTimingAttributeF64(task, taskWide(), nVQATTRID::kAIConvRate, &rate, status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 2);
-    EXPECT_EQ(info(VQSIM_TIMING_OBJECT(1), nVQATTRID::kSampClkRate).coercedValue.number, 5000.0);
-    setTimingAttributeF64(task, taskWide(), nVQATTRID::kSampClkRate, &rate, status);  // already held: left alone
+    EXPECT_EQ(info(VQSIM_TIMING_OBJECT(1), nVQATTRID::kAIConvRate).coercedValue.number, 5000.0);
+    setTimingAttributeF64(task, taskWide(), nVQATTRID::kAIConvRate, &rate, status);  // already held: left alone
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 2);
-    resetTimingAttributeF64(task, taskWide(), nVQATTRID::kSampClkRate, status);
-    resetTimingAttributeF64(task, taskWide(), nVQATTRID::kSampClkRate, status);
+    resetTimingAttributeF64(task, taskWide(), nVQATTRID::kAIConvRate, status);
+    resetTimingAttributeF64(task, taskWide(), nVQATTRID::kAIConvRate, status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), 6);
-    EXPECT_EQ(info(VQSIM_TIMING_OBJECT(0), nVQATTRID::kSampClkRate).coercedValue.number, 1000.0);
+    EXPECT_EQ(info(VQSIM_TIMING_OBJECT(0), nVQATTRID::kAIConvRate).coercedValue.number, 1000.0);
 
     // A failing commit on the second object: the first stays changed and marked.
     ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(task, VQSIM_TIMING_OBJECT(1), nVQATTRID::kSampClkSrc, 1, 1, kRefused), 0);

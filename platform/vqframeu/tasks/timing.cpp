@@ -341,6 +341,55 @@ void configure(const tTimingConfig& config, tTask* task, const tArgValue* values
     r->attributesVerified = false;
 }
 
+namespace {
+
+template <class T>
+T coercedInSet(const tChannelAttributes* set, uInt32 id, T fallback) {
+    const auto* a = nVQOBJRT100::classCast<nVQATTR200::tAttribute<T>>(attributeInSet(set, id));
+    return a ? a->coercedValue : fallback;
+}
+
+// Whether a sample timing type runs on a clock of the task's own, at the
+// rate its configuration function takes.
+bool typeHasClockRate(int32 type) {
+    for (size_t i = 0; i < kTimingConfigCount; ++i)
+        if (kTimingConfigs[i]->group == kGroupSampleTiming && kTimingConfigs[i]->type == type)
+            return kTimingConfigs[i]->rateArg >= 0;
+    return false;
+}
+
+}  // namespace
+
+tRefusal commitSampleTiming(tTaskRecord& r, tChannelAttributes* set, nVQATTR200::tAttributeBase& changed) {
+    if (r.state == kTaskRunning) return tRefusal(kVQFrameErrorIllegalStateChange);
+    if (changed.attributeID == nVQATTRID::kSampClkRate) {
+        auto* rate = nVQOBJRT100::classCast<nVQATTR200::tAttribute<float64>>(&changed);
+        if (!rate) return tRefusal();  // the catalogue makes it a float64
+        const float64 requested = rate->requestedValue;
+        if (!(requested > 0.0 && isFinite(requested)))
+            return tRefusal(kVQFrameErrorInvalidRate).number(kReportValueGiven, requested).property(nVQATTRID::kSampClkRate);
+        // A rate the devices cannot make stays as given, for verification to refuse.
+        tTaskTiming asked;
+        asked.mode = kTimingContinuous;
+        asked.rate = requested;
+        rate->coercedValue = checkTimingAgainstDevices(r, asked, 0, 0) ? requested : taskClockRate(r, requested);
+    }
+    // The run timing of the object's sample timing, as acquisitionTiming
+    // makes it of a configuration's arguments.
+    tTaskTiming timing;
+    const int32 type = coercedInSet<int32>(set, nVQATTRID::kSampTimingType, kVal_OnDemand);
+    if (type != kVal_OnDemand) {
+        timing.mode = coercedInSet<int32>(set, nVQATTRID::kSampQuantSampMode, 0) == kVal_FiniteSamps ? kTimingFinite
+                                                                                                    : kTimingContinuous;
+        timing.sampsPerChan = coercedInSet<uInt64>(set, nVQATTRID::kSampQuantSampPerChan, 0);
+        timing.rate = typeHasClockRate(type) ? coercedInSet<float64>(set, nVQATTRID::kSampClkRate, 0.0) : 0.0;
+    }
+    r.timing = timing;
+    r.state = kTaskUnverified;
+    r.attributesVerified = false;
+    return tRefusal();
+}
+
 tRefusal verifyTaskTiming(tTaskRecord& record) {
     try {
         // A channel added since the triggers were configured may lack them.

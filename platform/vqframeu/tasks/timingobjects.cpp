@@ -75,7 +75,19 @@ struct tNamedSet {
 
 }  // namespace
 
+// The committal strategy of the sample timing attributes of a task's timing
+// objects (commitSampleTiming): a set or reset of one is a configuration of
+// the task's sample timing.
+struct tSampleTimingCommit final : nVQATTR200::iCommittalStrategy {
+    uInt32 commit(nVQATTR200::tAttributeBase& attribute, tStatus2& status) override;
+    tTask* task = nullptr;
+};
+
+constexpr uInt32 kSampleTimingAttributes[] = {nVQATTRID::kSampTimingType, nVQATTRID::kSampQuantSampMode,
+                                              nVQATTRID::kSampQuantSampPerChan, nVQATTRID::kSampClkRate};
+
 struct tTaskAttributeObjects {
+    tSampleTimingCommit sampleTiming;
     std::vector<tNamedSet> timing;   // one per device, in order of first use
     std::vector<tNamedSet> devices;  // one per device, in order of first use
     std::vector<tNamedSet> lines;    // one per line asked for
@@ -90,6 +102,44 @@ void destroyTaskAttributeObjects(tTaskRecord& record) {
 
 namespace {
 
+}  // namespace
+
+uInt32 tSampleTimingCommit::commit(nVQATTR200::tAttributeBase& attribute, tStatus2& status) {
+    tStateLock lock;
+    tTaskRecord* r = requireLiveTask(task, status);
+    if (!r || !r->attributeObjects) return 0;
+    for (const tNamedSet& t : r->attributeObjects->timing) {
+        if (attributeInSet(t.attributes.get(), attribute.attributeID) != &attribute) continue;
+        tRefusal refused;
+        try {
+            refused = commitSampleTiming(*r, t.attributes.get(), attribute);
+        } catch (...) {
+            refused = tRefusal(kVQFrameErrorOutOfMemory);
+        }
+        if (refused) {
+            VQFRAME_REFUSE(status, refused);
+            return 0;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+// A new timing object of the task: made from its catalogue, with the checks
+// and the committal strategy its attributes need; NULL when it cannot be allocated.
+tChannelAttributes* newTimingObject(tTaskAttributeObjects& o) {
+    tChannelAttributes* set = makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue));
+    if (!set) return nullptr;
+    guardOutputTerminals(set);
+    guardAdvanceTrigger(set);
+    for (uInt32 id : kSampleTimingAttributes)
+        if (nVQATTR200::iAttribute* a = attributeInSet(set, id))
+            static_cast<nVQATTR200::tAttributeBase*>(a)->committalStrategy = &o.sampleTiming;
+    return set;
+}
+
 bool sameName(const std::wstring& a, const nVQSTRING100::tCaseInsensitiveBasicString& b) {
     return sameNameW(a.c_str(), a.size(), b.c_str(), b.size());
 }
@@ -103,7 +153,7 @@ bool addDeviceObjects(tTaskAttributeObjects& o, const nVQSTRING100::tCaseInsensi
     tNamedSet timing, settings;
     timing.name = settings.name = std::wstring(device.c_str(), device.size());
     timing.triggerMaster = o.timing.empty();
-    timing.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
+    timing.attributes.reset(newTimingObject(o));
     settings.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
     if (!timing.attributes || !settings.attributes) return false;
     o.timing.push_back(std::move(timing));
@@ -117,6 +167,7 @@ tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
     try {
         if (!r.attributeObjects) r.attributeObjects = new tTaskAttributeObjects();
         tTaskAttributeObjects& o = *r.attributeObjects;
+        o.sampleTiming.task = &r.task;
         nVQSTRING100::tWideStringList devices;
         if (!taskDeviceNames(r, devices)) return nullptr;
         // Everything new is made first and joins only when all of it was made.
@@ -128,11 +179,9 @@ tTaskAttributeObjects* objectsOf(tTaskRecord& r) {
             tNamedSet t, d;
             t.name = d.name = std::wstring(device.c_str(), device.size());
             t.triggerMaster = o.timing.empty() && timing.empty();
-            t.attributes.reset(makeAttributeSet(VQ_ROWS(kTimingObjectCatalogue)));
+            t.attributes.reset(newTimingObject(o));
             d.attributes.reset(makeAttributeSet(VQ_ROWS(kDeviceObjectCatalogue)));
             if (!t.attributes || !d.attributes) return nullptr;
-            guardOutputTerminals(t.attributes.get());
-            guardAdvanceTrigger(t.attributes.get());
             timing.push_back(std::move(t));
             settings.push_back(std::move(d));
         }
@@ -576,6 +625,7 @@ int32 restoreTaskObjects(tTaskRecord& record, const std::vector<tSavedObject>& o
     // The devices' objects in the saved order first (a device the task no
     // longer uses keeps its objects, as it did), then those of the task's devices.
     if (!record.attributeObjects) record.attributeObjects = new tTaskAttributeObjects();
+    record.attributeObjects->sampleTiming.task = &record.task;
     for (const tSavedObject& saved : objects) {
         if (saved.kind != kSavedTimingObject && saved.kind != kSavedDeviceObject) continue;
         const nVQSTRING100::tCaseInsensitiveBasicString name(saved.name.c_str(), saved.name.size());

@@ -413,6 +413,13 @@ void guardOutputTerminals(tChannelAttributes* timingObject);
 // start and reference triggers: its source a terminal that exists, its edge
 // a member of tEdge.
 void guardAdvanceTrigger(tChannelAttributes* timingObject);
+// With the state lock held (timing.cpp): a set or reset of the sample
+// timing type, sample mode, samples per channel or rate on one of the task's
+// timing objects, taken as the configuration functions take them: a rate
+// that is not finite or not above 0 is refused, a rate is made the one the
+// timebase divides to, and the task's run timing follows the object's sample
+// timing; the task is then unverified.
+tRefusal commitSampleTiming(tTaskRecord& record, tChannelAttributes* timingObject, nVQATTR200::tAttributeBase& changed);
 // With the state lock held (timingobjects.cpp): the attribute set of a
 // vqsim.h object address (timing, device, line or reader object), or NULL.
 tChannelAttributes* taskObjectAttributes(tTaskRecord& record, int32 where);
