@@ -46,6 +46,13 @@ int main() {
             ++failures;
     };
     std::vector<int16> raw(kValues), rawSource(kValues, 1);
+    // memcpy of a whole array into another of the same size.
+    auto copyOf = [](auto& to, auto& from) {
+        return [&to, &from] {
+            memcpy(to.data(), from.data(), to.size() * sizeof(to[0]));
+            from[0] = to[1];  // keeps the copy from being dropped
+        };
+    };
     // In alternating rounds, so that the machine's load falls on each alike;
     // a read's locked instructions are counted on one stepped call.
     const int rounds = 15;
@@ -74,20 +81,8 @@ int main() {
             },
             1),
         // A copy has no locked instruction; stepping its string moves would take minutes.
-        bench::timer(
-            "memcpy of 8 x 100000 int16 (1.6 MB)",
-            [&] {
-                memcpy(raw.data(), rawSource.data(), kValues * sizeof(int16));
-                rawSource[0] = raw[1];  // keeps the copy from being dropped
-            },
-            0),
-        bench::timer(
-            "memcpy of 8 x 100000 float64 (6.4 MB)",
-            [&] {
-                memcpy(array.data(), source.data(), kValues * sizeof(float64));
-                source[0] = array[1];  // keeps the copy from being dropped
-            },
-            0));
+        bench::timer("memcpy of 8 x 100000 int16 (1.6 MB)", copyOf(raw, rawSource), 0),
+        bench::timer("memcpy of 8 x 100000 float64 (6.4 MB)", copyOf(array, source), 0));
     const bench::tResult &byChannel = results[0], &byScan = results[1], &rawI16 = results[2], &rawRead = results[3],
                          &rawCopy = results[4], &copy = results[5];
     printRate(byChannel);
