@@ -111,8 +111,9 @@ inline bool prepareList(nVQATTR200::tAttributeList& list, const tRaiseSite& site
 // holds no error at the end.
 // The list is the caller's, empty.
 template <class T, class S, tCastPolicy kPolicy, class Fetch, class Empty, class Differ>
-void getAgreedValue(nVQTASKSVC100::tTask* task, const tRaiseSite& listSite, Fetch&& fetch, Empty&& empty,
-                    Differ&& differ, T& value, nVQATTR200::tAttributeList& list, tStatus2& status) {
+__attribute__((always_inline)) inline void getAgreedValue(nVQTASKSVC100::tTask* task, const tRaiseSite& listSite,
+                                                          Fetch&& fetch, Empty&& empty, Differ&& differ, T& value,
+                                                          nVQATTR200::tAttributeList& list, tStatus2& status) {
     typedef tAttributeStep<T, S, kPolicy> tStep;
     nVQTASKSVC100::verifyAttributes(task, status);
     prepareList(list, listSite, status);

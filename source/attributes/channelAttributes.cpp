@@ -11,12 +11,26 @@ using nVQOBJRT100::classCast;
 
 namespace {
 
-// The transaction status starts as the call's status right after the
-// transaction began (when that is not zero); it ends the transaction and
-// joins the call's status by the merge rule.
-// The attribute and transaction lists of one channel call, with room for a
-// few channels in the call's own frame: a call allocates only when its list
-// must grow beyond that (and -50352 stays for when it cannot).
+// The lists of one channel call have room for a few channels in the call's
+// own frame: a call allocates only when its list must grow beyond that (and
+// -50352 stays for when it cannot).
+const size_t kListsInPlace = 16;
+
+// The attribute list of a get, with its room in the call's frame.
+class tCallList {
+public:
+    tCallList() = default;
+    tCallList(const tCallList&) = delete;
+    tCallList& operator=(const tCallList&) = delete;
+
+private:
+    alignas(nVQATTR200::iAttribute*) unsigned char listRoom_[kListsInPlace * sizeof(nVQATTR200::iAttribute*)];
+
+public:
+    tAttributeList list{listRoom_, kListsInPlace};
+};
+
+// The attribute and transaction lists of a set or a reset.
 class tCallLists {
 public:
     tCallLists() = default;
@@ -24,18 +38,19 @@ public:
     tCallLists& operator=(const tCallLists&) = delete;
 
 private:
-    static const size_t kInPlace = 16;
-    alignas(nVQATTR200::iAttribute*) unsigned char listRoom_[kInPlace * sizeof(nVQATTR200::iAttribute*)];
+    tCallList ownList_;
     alignas(nVQATTR200::iAttributeTransaction*) unsigned char
-        transactionRoom_[kInPlace * sizeof(nVQATTR200::iAttributeTransaction*)];
-    tAttributeList ownList_{listRoom_, kInPlace};
-    tAttributeTransactionList ownTransactions_{transactionRoom_, kInPlace};
+        transactionRoom_[kListsInPlace * sizeof(nVQATTR200::iAttributeTransaction*)];
+    tAttributeTransactionList ownTransactions_{transactionRoom_, kListsInPlace};
 
 public:
-    tAttributeList* const list = &ownList_;
+    tAttributeList* const list = &ownList_.list;
     tAttributeTransactionList* const transactions = &ownTransactions_;
 };
 
+// The transaction status starts as the call's status right after the
+// transaction began (when that is not zero); it ends the transaction and
+// joins the call's status by the merge rule.
 class tTransaction {
 public:
     __attribute__((always_inline)) tTransaction(tTask* task, const tWideStringList& names, tAttributeID id,
@@ -95,7 +110,7 @@ template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStringList& names, tAttributeID id,
                                                     T& value, tStatus2& status) {
     // An observable attribute is also of the plain class.
-    tCallLists lists;
+    tCallList call;
     getAgreedValue<T, S, tStep::kPolicy>(
         task, sites.getList,
         [&](tAttributeList& list, tStatus2& s) { nVQTASKSVC100::getChannelAttributeList(task, id, names, list, s); },
@@ -109,7 +124,7 @@ void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStri
                                              : sites.differSeveralNames,
                                 s);
         },
-        value, *lists.list, status);
+        value, call.list, status);
 }
 
 template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
