@@ -45,7 +45,7 @@ struct tRecordView {
 struct tTraceCall {
     uInt64 cookie = 0;
     bool clearsTask = false;
-    char prefix[24] = "";  // "#<cookie> ", which begins each of its lines
+    char prefix[24] = "";  // "#<cookie> ", which begins each of its lines (at most 22 bytes)
     uInt8 prefixLength = 0;
     std::string paramNames;
     std::vector<uInt32> params;

@@ -125,8 +125,21 @@ const char* statusText(int32 code) {
 // is slow.
 void copyBytes(char* to, const char* from, size_t n) __attribute__((optimize("no-tree-loop-distribute-patterns")));
 void copyBytes(char* to, const char* from, size_t n) {
-    for (; n >= 8; n -= 8, to += 8, from += 8) __builtin_memcpy(to, from, 8);
-    for (; n; --n) *to++ = *from++;
+    // Up to 16 bytes by two copies that may overlap, more by 16 at a time.
+    if (n >= 16) {
+        for (; n > 16; n -= 16, to += 16, from += 16) __builtin_memcpy(to, from, 16);
+        __builtin_memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        __builtin_memcpy(to, from, 8);
+        __builtin_memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        __builtin_memcpy(to, from, 4);
+        __builtin_memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
 }
 
 // The length of a name, and whether two runs of bytes are the same, here
@@ -164,6 +177,19 @@ char* writeUnsigned(char* end, uInt64 value) {
     }
     return end;
 }
+
+// The two upper-case hexadecimal digits of each byte.
+struct tHexPairs {
+    char text[256][2] = {};
+    constexpr tHexPairs() {
+        const char digits[] = "0123456789ABCDEF";
+        for (int i = 0; i < 256; ++i) {
+            text[i][0] = digits[i >> 4];
+            text[i][1] = digits[i & 15];
+        }
+    }
+};
+constexpr tHexPairs kHexPairs;
 
 // The trace file's lines not yet written, in a buffer of fixed size, and
 // the writes that append them to the file. A line is built in the buffer
@@ -229,6 +255,14 @@ public:
         for (; *text; ++text) add(*text);
         return *this;
     }
+    // The first n bytes of text, which holds kShort: all kShort are copied
+    // at once, and what follows the n is written over or never counted.
+    static const size_t kShort = 24;
+    tLine& addShort(const char* text, size_t n) {
+        __builtin_memcpy(reserve(kShort), text, kShort);
+        at_ += n;
+        return *this;
+    }
     tLine& add(char c) {
         if (at_ == end()) spill();
         *at_++ = c;
@@ -238,13 +272,19 @@ public:
     // as CR LF, as every line end is.
     tLine& addText(const char* text) {
         for (;;) {
-            size_t n = 0;
-            while (text[n] && text[n] != '\n') ++n;
-            add(text, n);
-            text += n;
-            if (!*text) return *this;
-            add("\r\n", 2);
-            ++text;
+            char* const stop = end();
+            char c;
+            while ((c = *text) != '\0' && c != '\n' && at_ != stop) {
+                *at_++ = c;
+                ++text;
+            }
+            if (c == '\0') return *this;
+            if (at_ == stop) {
+                spill();
+            } else {
+                add("\r\n", 2);
+                ++text;
+            }
         }
     }
     // Ends the line.
@@ -304,10 +344,16 @@ public:
             std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
         return add(text, size_t(written.ptr - text));
     }
+    // 0x and 16 upper-case hexadecimal digits, a byte at a time.
     tLine& addPointer(const uInt8* p) {
         uInt64 value;
         memcpy(&value, p, 8);
-        return add("0x", 2).addHex(value, 16);
+        char* at = reserve(18);
+        at[0] = '0';
+        at[1] = 'x';
+        for (int i = 0; i < 8; ++i) __builtin_memcpy(at + 2 + 2 * i, kHexPairs.text[(value >> (56 - 8 * i)) & 0xFF], 2);
+        at_ += 18;
+        return *this;
     }
 
 private:
@@ -578,7 +624,7 @@ size_t position(const tTraceCall& call, const char* name) {
 }
 
 // "#<number> ", the start of each line of the call.
-void addCookie(tLine& line, const tTraceCall& call) { line.add(call.prefix, call.prefixLength); }
+void addCookie(tLine& line, const tTraceCall& call) { line.addShort(call.prefix, call.prefixLength); }
 
 // The calls open on this thread, innermost last: a call that starts while
 // another is open is made within it (the library's own, such as the task
