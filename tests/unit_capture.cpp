@@ -517,11 +517,13 @@ TEST(TraceFile, EachRunHasItsHeaderAndItsOwnNumbers) {
 }
 
 // Values that make lines of several kilobytes: a long text with characters
-// that are escaped, a long array and a long parameter name.
+// that are escaped, a long array and a long parameter name; and a name longer
+// than all the trace keeps in memory before it writes.
 const char kLongChildMarker[] = "VQTAP_TEST_LONG_CHILD";
 const size_t kLongText = 2000;
 const size_t kLongArray = 100;
 const size_t kLongName = 600;
+const size_t kHugeName = 150 * 1024;
 
 std::string longText() {
     std::string text;
@@ -539,6 +541,7 @@ VQ_CHILD_TEST(TraceLongChild, LongValues, kLongChildMarker) {
     capture.paramString("text", text.c_str());
     capture.paramArray("values", values, int64(kLongArray), 8, kTapFloat64Array);
     capture.paramScalar(name.c_str(), int32(7), kTapInt32Arg);
+    capture.paramScalar(std::string(kHugeName, 'h').c_str(), int32(8), kTapInt32Arg);
     capture.endParams();
     capture.functionReturn("retval", 0);
     capture.endReturns();
@@ -571,7 +574,8 @@ TEST(TraceFile, LinesOfSeveralKilobytesAreWhole) {
         "#1 param 2 values = @PTR@ (type 20, size 8/8)",
         values,
         "#1 param 3 " + std::string(kLongName, 'n') + " = 7 (type 75, size 4/4)",
-        "#1 end params 4",
+        "#1 param 4 " + std::string(kHugeName, 'h') + " = 8 (type 75, size 4/4)",
+        "#1 end params 5",
         "#1 result retval = 0 success 1 (type 75, size 4/4)",
         "#1 end returns 1",
     };
