@@ -123,6 +123,10 @@ struct tTimer {
     Body body;
     const char* name = "";
     bool enabled = true;
+    // Calls stepped to count the locked instructions (a long call takes
+    // seconds to step: one is enough, as the count does not vary); 0 when
+    // they are not counted.
+    int lockedCalls = 4;
     long long batch = 1;
     std::vector<double> perCall;
 
@@ -149,7 +153,7 @@ struct tTimer {
         if (!enabled) return {name, 0, 0, -1};
         std::sort(perCall.begin(), perCall.end());
         tResult result = {name, perCall.front(), perCall[perCall.size() / 2],
-                          countLocked ? lockedPerCall(body) : -1.0};
+                          countLocked && lockedCalls > 0 ? lockedPerCall(body, lockedCalls) : -1.0};
         printf("%-52s min %10.1f ns  median %10.1f ns", name, result.minNs, result.medianNs);
         if (result.locked >= 0) printf("  locked %5.1f/call", result.locked);
         printf("\n");
@@ -158,10 +162,11 @@ struct tTimer {
 };
 
 template <class Body>
-tTimer<std::decay_t<Body>> timer(const char* name, Body&& body) {
+tTimer<std::decay_t<Body>> timer(const char* name, Body&& body, int lockedCalls = 4) {
     tTimer<std::decay_t<Body>> t(std::forward<Body>(body));
     t.name = name;
     t.enabled = !only() || strstr(name, only());
+    t.lockedCalls = lockedCalls;
     return t;
 }
 

@@ -10,9 +10,10 @@ int main() {
     void* task = vqsimCreateTask("bench task", nullptr);
     if (!task) return 1;
     vqsimTapSetCapture(0);
-    bench::tResult framed = bench::measure("OrvelSetBufInputBufSize (locked, capture off)",
-                                           [&] { OrvelSetBufInputBufSize(task, 1000); });
-    bench::tResult bare = bench::measure("bare export (interlocked inc + dec)", [&] { benchBareCall(task); });
-    bench::compare(framed, bare);
+    // In alternating rounds, so that the machine's load falls on each alike.
+    const auto results = bench::measureAlternating(
+        15, bench::timer("OrvelSetBufInputBufSize (locked, capture off)", [&] { OrvelSetBufInputBufSize(task, 1000); }),
+        bench::timer("bare export (interlocked inc + dec)", [&] { benchBareCall(task); }));
+    bench::compare(results[0], results[1]);
     return 0;
 }

@@ -1,8 +1,8 @@
 // Throughput of OrvelReadAnalogF64 on a large block (8 channels x 100,000
 // samples already acquired on the manual clock), by channel and by scan, and
 // of the raw int16 read of the same block, each against memcpy of its own
-// output bytes in the same run; and the cost of a one-channel read of one
-// sample against the bare export.
+// output bytes, timed in alternating rounds of one run; and the cost of a
+// one-channel read of one sample against the bare export, alternating too.
 #include <string.h>
 
 #include <vector>
@@ -45,47 +45,46 @@ int main() {
             read != kSamples)
             ++failures;
     };
+    std::vector<int16> raw(kValues), rawSource(kValues, 1);
+    // memcpy of a whole array into another of the same size.
+    auto copyOf = [](auto& to, auto& from) {
+        return [&to, &from] {
+            memcpy(to.data(), from.data(), to.size() * sizeof(to[0]));
+            from[0] = to[1];  // keeps the copy from being dropped
+        };
+    };
+    // In alternating rounds, so that the machine's load falls on each alike;
+    // a read's locked instructions are counted on one stepped call.
     const int rounds = 15;
-    bench::tResult byChannel = bench::measure(
-        "OrvelReadAnalogF64 8 x 100000, by channel", [&] { readAs(Orvel_Val_GroupByChannel); }, rounds, false);
-    bench::tResult byScan = bench::measure(
-        "OrvelReadAnalogF64 8 x 100000, by scan", [&] { readAs(Orvel_Val_GroupByScanNumber); }, rounds, false);
-    std::vector<int16> raw(kValues);
-    bench::tResult rawI16 = bench::measure(
-        "OrvelReadBinaryI16 8 x 100000, by channel",
-        [&] {
-            int32 read = 0;
-            if (OrvelReadBinaryI16(task, kSamples, 10.0, Orvel_Val_GroupByChannel, raw.data(), uInt32(kValues), &read,
-                                   nullptr) != 0 ||
-                read != kSamples)
-                ++failures;
-        },
-        rounds, false);
-    bench::tResult rawRead = bench::measure(
-        "OrvelReadRaw 8 x 100000",
-        [&] {
-            int32 read = 0, bytes = 0;
-            if (OrvelReadRaw(task, kSamples, 10.0, raw.data(), uInt32(kValues * sizeof(int16)), &read, &bytes,
-                             nullptr) != 0 ||
-                read != kSamples)
-                ++failures;
-        },
-        rounds, false);
-    std::vector<int16> rawSource(kValues, 1);
-    bench::tResult rawCopy = bench::measure(
-        "memcpy of 8 x 100000 int16 (1.6 MB)",
-        [&] {
-            memcpy(raw.data(), rawSource.data(), kValues * sizeof(int16));
-            rawSource[0] = raw[1];  // keeps the copy from being dropped
-        },
-        rounds, false);
-    bench::tResult copy = bench::measure(
-        "memcpy of 8 x 100000 float64 (6.4 MB)",
-        [&] {
-            memcpy(array.data(), source.data(), kValues * sizeof(float64));
-            source[0] = array[1];  // keeps the copy from being dropped
-        },
-        rounds, false);
+    const auto results = bench::measureAlternating(
+        rounds,
+        bench::timer("OrvelReadAnalogF64 8 x 100000, by channel", [&] { readAs(Orvel_Val_GroupByChannel); }, 1),
+        bench::timer("OrvelReadAnalogF64 8 x 100000, by scan", [&] { readAs(Orvel_Val_GroupByScanNumber); }, 1),
+        bench::timer(
+            "OrvelReadBinaryI16 8 x 100000, by channel",
+            [&] {
+                int32 read = 0;
+                if (OrvelReadBinaryI16(task, kSamples, 10.0, Orvel_Val_GroupByChannel, raw.data(), uInt32(kValues),
+                                       &read, nullptr) != 0 ||
+                    read != kSamples)
+                    ++failures;
+            },
+            1),
+        bench::timer(
+            "OrvelReadRaw 8 x 100000",
+            [&] {
+                int32 read = 0, bytes = 0;
+                if (OrvelReadRaw(task, kSamples, 10.0, raw.data(), uInt32(kValues * sizeof(int16)), &read, &bytes,
+                                 nullptr) != 0 ||
+                    read != kSamples)
+                    ++failures;
+            },
+            1),
+        // A copy has no locked instruction; stepping its string moves would take minutes.
+        bench::timer("memcpy of 8 x 100000 int16 (1.6 MB)", copyOf(raw, rawSource), 0),
+        bench::timer("memcpy of 8 x 100000 float64 (6.4 MB)", copyOf(array, source), 0));
+    const bench::tResult &byChannel = results[0], &byScan = results[1], &rawI16 = results[2], &rawRead = results[3],
+                         &rawCopy = results[4], &copy = results[5];
     printRate(byChannel);
     printRate(byScan);
     printRate(copy);
@@ -104,14 +103,19 @@ int main() {
         vqsimTaskSetTiming(small, VQSIM_TIMING_CONTINUOUS, 1000.0, 0) != 0 || vqsimTaskManualClock(small, 1) != 0 ||
         OrvelStartTask(small) != 0 || vqsimTaskStepClock(small, 1e9) != 0)
         return 1;
-    bench::tResult one = bench::measure("OrvelReadAnalogF64 1 x 1", [&] {
-        float64 sample = 0;
-        int32 read = 0;
-        if (OrvelReadAnalogF64(small, 1, 10.0, Orvel_Val_GroupByChannel, &sample, 1, &read, nullptr) != 0 || read != 1)
-            ++failures;
-    });
-    bench::tResult bare = bench::measure("bare export beside the 1 x 1 read (interlocked inc + dec)", [&] { benchBareCall(small); });
-    bench::compare(one, bare);
+    const auto small1x1 = bench::measureAlternating(
+        rounds,
+        bench::timer("OrvelReadAnalogF64 1 x 1",
+                     [&] {
+                         float64 sample = 0;
+                         int32 read = 0;
+                         if (OrvelReadAnalogF64(small, 1, 10.0, Orvel_Val_GroupByChannel, &sample, 1, &read,
+                                                nullptr) != 0 ||
+                             read != 1)
+                             ++failures;
+                     }),
+        bench::timer("bare export beside the 1 x 1 read (interlocked inc + dec)", [&] { benchBareCall(small); }));
+    bench::compare(small1x1[0], small1x1[1]);
     OrvelClearTask(small);
     if (failures) {
         printf("%d reads failed\n", failures);

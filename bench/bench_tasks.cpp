@@ -31,10 +31,11 @@ TaskHandle makeTask(const char* name) {
 int main() {
     vqsimTapSetCapture(0);
     const int repeats = 15;
-    bench::tResult bare = bench::measure("bare export (interlocked inc + dec)", [] { benchBareCall(nullptr); });
-    bench::tResult lifecycle =
-        bench::measure("create + AI channel + clear", [] { check(OrvelClearTask(makeTask(""))); }, repeats);
-    bench::compare(lifecycle, bare);
+    // In alternating rounds, so that the machine's load falls on each alike.
+    const auto lifecycle = bench::measureAlternating(
+        repeats, bench::timer("create + AI channel + clear", [] { check(OrvelClearTask(makeTask(""))); }),
+        bench::timer("bare export (interlocked inc + dec)", [] { benchBareCall(nullptr); }));
+    bench::compare(lifecycle[0], lifecycle[1]);
 
     // The oldest task is the first one made; the others come after it.
     TaskHandle oldest = makeTask("bench oldest");
@@ -51,8 +52,8 @@ int main() {
         check(OrvelClearTask(task));
     };
     bench::tResult getLone = bench::measure("OrvelGetAIMax, 1 live task", get, repeats);
-    bench::tResult namedLone = bench::measure("create + clear named, 1 live task", createNamed, 9, false);
-    bench::tResult unnamedLone = bench::measure("create + clear unnamed, 1 live task", createUnnamed, 9, false);
+    bench::tResult namedLone = bench::measure("create + clear named, 1 live task", createNamed, 9);
+    bench::tResult unnamedLone = bench::measure("create + clear unnamed, 1 live task", createUnnamed, 9);
 
     std::vector<TaskHandle> others;
     for (int i = 1; i < kLive; ++i) {
@@ -61,9 +62,9 @@ int main() {
         others.push_back(task);
     }
     bench::tResult getMany = bench::measure("OrvelGetAIMax on the oldest, 1000 live tasks", get, repeats);
-    bench::tResult namedMany = bench::measure("create + clear named, 1000 live tasks", createNamed, 9, false);
+    bench::tResult namedMany = bench::measure("create + clear named, 1000 live tasks", createNamed, 9);
     bench::tResult unnamedMany =
-        bench::measure("create + clear unnamed, 1000 live tasks", createUnnamed, 9, false);
+        bench::measure("create + clear unnamed, 1000 live tasks", createUnnamed, 9);
     bench::compare(getMany, getLone);
     bench::compare(namedMany, namedLone);
     bench::compare(unnamedMany, unnamedLone);
