@@ -649,16 +649,21 @@ struct tOpenCalls {
 // TlsGetValue would also clear the caller's last error); a fiber-local slot
 // holds them too, for its callback, which frees them when the thread ends.
 // NULL when the thread has none yet (and `make` is false) or there is no room
-// for them, and the thread's calls are then not followed.
+// for them, and the thread's calls are then not followed. The slots are
+// taken when the trace first follows a call, not as the library loads: a
+// program that does not trace keeps all its slots.
 void WINAPI freeOpenCalls(void* calls);
 struct tThreadSlots {
     DWORD local = TlsAlloc();
     DWORD fiber = FlsAlloc(freeOpenCalls);
     bool usable() const { return local != TLS_OUT_OF_INDEXES && fiber != FLS_OUT_OF_INDEXES; }
 };
-const tThreadSlots gThreadSlots;  // made as the library loads
+const tThreadSlots& threadSlots() {
+    static const tThreadSlots slots;
+    return slots;
+}
 void WINAPI freeOpenCalls(void* calls) {
-    TlsSetValue(gThreadSlots.local, nullptr);
+    TlsSetValue(threadSlots().local, nullptr);
     delete static_cast<tOpenCalls*>(calls);
 }
 // What the first 64 thread-local slots hold, read from the thread
@@ -669,23 +674,24 @@ void* threadSlot(DWORD slot) {
     return value;
 }
 tOpenCalls* openCalls(bool make) {
-    const DWORD local = gThreadSlots.local;
+    const tThreadSlots& slots = threadSlots();
+    const DWORD local = slots.local;
     tOpenCalls* calls;
     if (local < 64) {
         calls = static_cast<tOpenCalls*>(threadSlot(local));
         if (calls || !make) return calls;
     }
-    if (!gThreadSlots.usable()) return nullptr;
+    if (!slots.usable()) return nullptr;
     const DWORD error = GetLastError();  // the caller's, whatever the slot calls do
     calls = static_cast<tOpenCalls*>(TlsGetValue(local));
     if (!calls && make) {
         calls = new (std::nothrow) tOpenCalls;
-        if (calls && !FlsSetValue(gThreadSlots.fiber, calls)) {
+        if (calls && !FlsSetValue(slots.fiber, calls)) {
             delete calls;
             calls = nullptr;
         }
         if (calls && !TlsSetValue(local, calls)) {
-            FlsSetValue(gThreadSlots.fiber, nullptr);
+            FlsSetValue(slots.fiber, nullptr);
             delete calls;
             calls = nullptr;
         }
