@@ -2,6 +2,7 @@
 #pragma once
 #include "vqtypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,23 @@ struct tRecordView {
     int32 successFlag = 0;
 };
 
+// Bytes that grow at their end, copied by the trace's own copy (the C
+// library's copy of a few bytes is slow).
+class tBytes {
+public:
+    const char* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    void shrink(size_t n) { size_ = n < size_ ? n : size_; }
+    // Throws when it cannot grow; then nothing is appended.
+    void append(const char* bytes, size_t n);
+
+private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 // What the trace keeps of an open call: its number, as text too, whether it clears a
 // task (the trace is then written out at its end) and its parameters so far:
 // each distinct name in order, so that a parameter is shown at its place in
@@ -47,7 +65,7 @@ struct tTraceCall {
     bool clearsTask = false;
     char prefix[24] = "";  // "#<cookie> ", which begins each of its lines (at most 22 bytes)
     uInt8 prefixLength = 0;
-    std::string paramNames;
+    tBytes paramNames;
     std::vector<uInt32> params;
     void open(uInt64 callCookie, const char* functionName);
 };

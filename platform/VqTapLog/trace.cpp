@@ -150,6 +150,20 @@ size_t textLength(const char* text) {
     while (text[n]) ++n;
     return n;
 }
+// A name of the caller's, measured once: its length, and whether it holds a
+// line feed (written as CR LF, as every line end is).
+struct tName {
+    const char* text;
+    size_t length = 0;
+    bool lineFeed = false;
+    explicit tName(const char* name) : text(name) {
+        char c;
+        while ((c = text[length]) != '\0') {
+            lineFeed |= c == '\n';
+            ++length;
+        }
+    }
+};
 bool sameBytes(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
@@ -268,6 +282,7 @@ public:
         *at_++ = c;
         return *this;
     }
+    tLine& addName(const tName& name) { return name.lineFeed ? addText(name.text) : add(name.text, name.length); }
     // A text of the caller's (a name, a note): a line feed in it is written
     // as CR LF, as every line end is.
     tLine& addText(const char* text) {
@@ -602,9 +617,14 @@ void addTimeAndThread(tLine& line) {
     const uInt64 ofDay = ticks % (86400ull * 10000000ull);
     const unsigned seconds = unsigned(ofDay / 10000000ull);
     const unsigned micro = unsigned(ofDay % 10000000ull / 10);
-    line.add(" at ", 4).addTwo(seconds / 3600).add(':').addTwo(seconds / 60 % 60).add(':').addTwo(seconds % 60);
-    line.add('.').addTwo(micro / 10000).addTwo(micro / 100 % 100).addTwo(micro % 100);
-    line.add(" on thread ", 11).addUnsigned(GetCurrentThreadId());
+    char time[19] = {' ', 'a', 't', ' ', 0, 0, ':', 0, 0, ':', 0, 0, '.'};
+    const unsigned parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60, micro / 10000, micro / 100 % 100, micro % 100};
+    const int places[] = {4, 7, 10, 13, 15, 17};
+    for (int i = 0; i < 6; ++i) {
+        time[places[i]] = char('0' + parts[i] / 10);
+        time[places[i] + 1] = char('0' + parts[i] % 10);
+    }
+    line.add(time, sizeof time).add(" on thread ", 11).addUnsigned(GetCurrentThreadId());
 }
 
 // A record's type code and sizes, after its value.
@@ -614,8 +634,8 @@ void addShape(tLine& line, const tRecordView& record) {
 }
 
 // The place in the C signature (from 1) of the parameter a record names, or 0.
-size_t position(const tTraceCall& call, const char* name) {
-    const size_t n = textLength(name) + 1;  // with its NUL
+size_t position(const tTraceCall& call, const char* name, size_t length) {
+    const size_t n = length + 1;  // with its NUL
     for (size_t i = 0; i < call.params.size(); ++i) {
         const size_t at = call.params[i];
         if (call.paramNames.size() - at >= n && sameBytes(call.paramNames.data() + at, name, n)) return i + 1;
@@ -708,6 +728,18 @@ bool passedPointer(const tRecordView& record) {
 
 }  // namespace
 
+void tBytes::append(const char* bytes, size_t n) {
+    if (n > capacity_ - size_) {
+        const size_t capacity = std::max(std::max(capacity_ * 2, size_ + n), size_t(64));
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        copyBytes(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+        capacity_ = capacity;
+    }
+    copyBytes(data_.get() + size_, bytes, n);
+    size_ += n;
+}
+
 void tTraceCall::open(uInt64 callCookie, const char* functionName) {
     cookie = callCookie;
     char* end = prefix + sizeof prefix;
@@ -725,6 +757,7 @@ void tTraceCall::open(uInt64 callCookie, const char* functionName) {
 void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
+    const tName name(functionName);
     const tOpenCall* outer = nullptr;
     if (tOpenCalls* open = openCalls(true)) {
         // The calls no longer open are dropped from the thread's; the call
@@ -735,7 +768,7 @@ void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen is
         if (depth < kMostOpen) {
             tOpenCall& opened = open->calls[depth];
             opened.cookie = call.cookie;
-            const size_t n = std::min(textLength(functionName), sizeof opened.functionName - 1);
+            const size_t n = std::min(name.length, sizeof opened.functionName - 1);
             copyBytes(opened.functionName, functionName, n);
             opened.functionName[n] = '\0';
         }
@@ -743,7 +776,7 @@ void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen is
     }
     traceLine(file, [&](tLine& line) {
         addCookie(line, call);
-        line.add("call ", 5).addText(functionName);
+        line.add("call ", 5).addName(name);
         if (outer) {
             line.add(" (within #", 10).addUnsigned(outer->cookie).add(' ').addText(outer->functionName);
             line.add(')');
@@ -755,12 +788,13 @@ void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen is
 void traceRecord(tTraceCall& call, const tRecordView& record) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    const char* name = record.name[0] ? record.name : "(unnamed)";
+    const tName given(record.name);
+    const tName name = given.length ? given : tName("(unnamed)");
     bool again = false;
     if (record.kind == tRecordKind::param) {
         // A record of the name just recorded is the same parameter: the data
         // of an array after its pointer.
-        const size_t n = textLength(record.name);
+        const size_t n = given.length;
         if (!call.params.empty()) {
             const size_t last = call.params.back();
             again = call.paramNames.size() - 1 - last == n && sameBytes(call.paramNames.data() + last, record.name, n);
@@ -771,7 +805,7 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
             try {
                 call.params.push_back(uInt32(at));
             } catch (...) {
-                call.paramNames.resize(at);
+                call.paramNames.shrink(at);
                 throw;
             }
         }
@@ -780,22 +814,23 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
         addCookie(line, call);
         switch (record.kind) {
         case tRecordKind::param:
-            line.add("param ", 6).addUnsigned(call.params.size()).add(' ').addText(name).add(" = ", 3);
+            line.add("param ", 6).addUnsigned(call.params.size()).add(' ').addName(name).add(" = ", 3);
             renderValue(line, record, !again);
             break;
         case tRecordKind::ret: {
             // An output written through a parameter ("*sampsPerChanRead") or into
             // its array ("readArray") is shown at that parameter's place; a
             // pointer that only passed in, as an input.
-            const size_t at = position(call, record.name[0] == '*' ? record.name + 1 : record.name);
+            const bool through = record.name[0] == '*';
+            const size_t at = position(call, record.name + through, given.length - through);
             line.add(passedPointer(record) ? "in " : "out ", passedPointer(record) ? 3 : 4);
             if (at) line.addUnsigned(at).add(' ');
-            line.addText(name).add(" = ", 3);
+            line.addName(name).add(" = ", 3);
             renderValue(line, record, false);
             break;
         }
         default: {
-            line.add("result ", 7).addText(name).add(" = ", 3);
+            line.add("result ", 7).addName(name).add(" = ", 3);
             renderValue(line, record, false);
             // A failure's text.
             int32 code = 0;
