@@ -159,7 +159,11 @@ public:
 
     explicit tAttributeBase(tAttributeID id = 0) : attributeID(id) {}
 
-    static const nVQOBJRT100::tClass* classObject() { return _attributeClass(kAttributeBaseClass); }
+    // Class identities live as long as the process: each is asked for once.
+    static const nVQOBJRT100::tClass* classObject() {
+        static const nVQOBJRT100::tClass* const identity = _attributeClass(kAttributeBaseClass);
+        return identity;
+    }
     void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
         return target && target == classObject() ? this : nullptr;
     }
@@ -233,7 +237,10 @@ public:
 
     explicit tAttribute(tAttributeID id = 0) : tAttributeBase(id) {}
 
-    static const nVQOBJRT100::tClass* classObject() { return _attributeClass(kKind); }
+    static const nVQOBJRT100::tClass* classObject() {
+        static const nVQOBJRT100::tClass* const identity = _attributeClass(kKind);
+        return identity;
+    }
     void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
         if (target && target == classObject()) return this;
         return tAttributeBase::___CPPKRLDynamicCast(target);
@@ -250,7 +257,8 @@ public:
     explicit tAttributeObservable(tAttributeID id = 0) : tAttribute<T, S>(id) {}
 
     static const nVQOBJRT100::tClass* classObject() {
-        return _attributeClass(tAttribute<T, S>::kKind + kAttributeObservable);
+        static const nVQOBJRT100::tClass* const identity = _attributeClass(tAttribute<T, S>::kKind + kAttributeObservable);
+        return identity;
     }
     void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
         if (target && target == classObject()) return this;

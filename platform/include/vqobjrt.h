@@ -118,11 +118,11 @@ void destroyInstanceOf(tObject* object) {
 
 // Class-identifier cast to T (T names its identity with T::classObject()).
 template <class T>
-T* classCast(tObject* object) {
+__attribute__((always_inline)) inline T* classCast(tObject* object) {
     return object ? static_cast<T*>(object->___CPPKRLDynamicCast(T::classObject())) : nullptr;
 }
 template <class T>
-const T* classCast(const tObject* object) {
+__attribute__((always_inline)) inline const T* classCast(const tObject* object) {
     return object ? static_cast<const T*>(object->___CPPKRLDynamicCast(T::classObject())) : nullptr;
 }
 

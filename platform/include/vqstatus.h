@@ -33,8 +33,9 @@ public:
     tStatus2& operator=(const tStatus2&) = delete;
 
     int32 getCode() const { return code; }
-    bool isFatal() const { return code < 0; }
-    bool isNotFatal() const { return code >= 0; }
+    // An error is the exception: the compiler lays the way on without one out first.
+    bool isFatal() const { return __builtin_expect(code < 0, 0); }
+    bool isNotFatal() const { return __builtin_expect(code >= 0, 1); }
 
     // The merge rule: a new code enters only when it is non-zero and the
     // current one is not an error, and the current one is zero or the new one

@@ -7,6 +7,7 @@
 
 #include <new>
 #include <string.h>
+#include <type_traits>
 #include <utility>
 
 namespace nVQSTRING100 {
@@ -239,13 +240,13 @@ public:
         return true;
     }
     bool push_back(const T& value) {
-        if (end_ == cap_ && !reserve(grownCapacity())) return false;
+        if (__builtin_expect(end_ == cap_, 0) && !reserve(grownCapacity())) return false;
         new (end_) T(value);
         ++end_;
         return true;
     }
     bool push_back(T&& value) {
-        if (end_ == cap_ && !reserve(grownCapacity())) return false;
+        if (__builtin_expect(end_ == cap_, 0) && !reserve(grownCapacity())) return false;
         new (end_) T(std::move(value));
         ++end_;
         return true;
@@ -279,6 +280,10 @@ public:
         end_->~T();
     }
     void clear() {
+        if (std::is_trivially_destructible<T>::value) {
+            end_ = begin_;  // nothing to destroy (pointers, numbers)
+            return;
+        }
         while (end_ != begin_) {
             --end_;
             end_->~T();

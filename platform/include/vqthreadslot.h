@@ -16,7 +16,7 @@ constexpr DWORD kTebSlotsOffset = 0x1480;  // where they start in it
 
 // The calling thread's value of slot; NULL when slot is TLS_OUT_OF_INDEXES.
 inline void* value(DWORD slot) {
-    if (slot < kTebSlots) return reinterpret_cast<void*>(__readgsqword(kTebSlotsOffset + 8 * slot));
+    if (__builtin_expect(slot < kTebSlots, 1)) return reinterpret_cast<void*>(__readgsqword(kTebSlotsOffset + 8 * slot));
     if (slot == TLS_OUT_OF_INDEXES) return nullptr;
     return TlsGetValue(slot);
 }

@@ -38,8 +38,8 @@ public:
 
 class tTransaction {
 public:
-    tTransaction(tTask* task, const tWideStringList& names, tAttributeID id, tCallLists& lists,
-                 const tRaiseSite& listSite, tStatus2& status)
+    __attribute__((always_inline)) tTransaction(tTask* task, const tWideStringList& names, tAttributeID id,
+                                                tCallLists& lists, const tRaiseSite& listSite, tStatus2& status)
         : id_(id), status_(status), transactions_(*lists.transactions) {
         tAttributeList& list = *lists.list;
         prepareList(list, listSite, status);
@@ -47,7 +47,7 @@ public:
         nVQTASKSVC100::beginAttributeTransaction(transactions_, id, status);
         if (status.getCode() != 0) own_._assign(status);
     }
-    ~tTransaction() {
+    __attribute__((always_inline)) ~tTransaction() {
         nVQTASKSVC100::endAttributeTransaction(transactions_, id_, own_);
         if (status_.admits(own_.getCode())) status_._assign(own_);
     }
@@ -61,8 +61,9 @@ private:
     tAttributeTransactionList& transactions_;
 };
 
-// Attaches the error context of the attribute at index to the call's failure.
-void offerErrorContext(tTask* task, const tWideStringList& names, tAttributeID id, uInt32 index,
+// Attaches the error context of the attribute at index to the call's failure
+// (out of the set's way: only a failed set comes here).
+__attribute__((noinline, cold)) void offerErrorContext(tTask* task, const tWideStringList& names, tAttributeID id, uInt32 index,
                        const tRaiseSite& site, tStatus2& status) {
     attachErrorContext(
         site,

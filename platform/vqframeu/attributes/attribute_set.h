@@ -74,8 +74,8 @@ struct tChannelAttributes final : iAttributeOwner {
     // The slot of an identifier (its first slot), or -1, found through an
     // open-addressing index of ids that grows with them.
     int32 slotOf(uInt32 id) const {
-        if (indexed_ != ids.size()) return slotOfIndexingFirst(id);
-        if (index_.empty()) return -1;
+        if (__builtin_expect(indexed_ != ids.size(), 0)) return slotOfIndexingFirst(id);
+        if (__builtin_expect(index_.empty(), 0)) return -1;
         const size_t mask = index_.size() - 1;
         for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
             const uInt64 entry = index_[at];

@@ -130,11 +130,13 @@ __attribute__((always_inline)) inline bool listChannelAttribute(const tTaskRecor
                           tAttributeTransactionList* transactions, tStatus2& status) {
     tChannelAttributes* set = taskChannelAttributes(r, channel);
     const int32 slot = set ? set->slotOf(id) : -1;
-    if (slot < 0) {  // the channel's kind does not carry the attribute
+    if (__builtin_expect(slot < 0, 0)) {  // the channel's kind does not carry the attribute
         VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
         return false;
     }
-    if (!list.push_back(set->attributes[size_t(slot)]) || (transactions && !transactions->push_back(&set->transaction))) {
+    if (__builtin_expect(!list.push_back(set->attributes[size_t(slot)]) ||
+                             (transactions && !transactions->push_back(&set->transaction)),
+                         0)) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return false;
     }
@@ -172,14 +174,15 @@ void listRecordAttributes(tTaskRecord* r, tAttributeID id, const nVQSTRING100::t
 // The way of nearly every call, in one pass: in the call context of the
 // task, no names (every channel of the task) and lists that can take more.
 // False when the call is not such a one (nothing was done).
-inline bool listEveryChannelInContext(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names,
+__attribute__((always_inline)) inline bool listEveryChannelInContext(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names,
                                       tAttributeList& list, tAttributeTransactionList* transactions,
                                       tStatus2& status) {
-    if (!names.empty() || names.allocationFailed() || list.allocationFailed() ||
-        (transactions && transactions->allocationFailed()))
+    if (__builtin_expect(!names.empty() || names.allocationFailed() || list.allocationFailed() ||
+                             (transactions && transactions->allocationFailed()),
+                         0))
         return false;
     tTaskRecord* r = contextRecord(task);
-    if (!r) return false;
+    if (__builtin_expect(!r, 0)) return false;
     const size_t count = taskChannelCount(*r);
     for (size_t i = 0; i < count; ++i)
         if (!listChannelAttribute(*r, i, id, list, transactions, status)) break;
@@ -217,10 +220,18 @@ __attribute__((noinline)) void verifyLookedUp(tTask* task, tStatus2& status) {
 }
 }  // namespace
 
-void verifyAttributes(tTask* task, tStatus2& status) {
+namespace {
+__attribute__((noinline)) void verifyAttributesFully(tTask* task, tStatus2& status) {
     if (!frameEnter("verifyAttributes", status)) return;
     if (tTaskRecord* r = contextRecord(task)) return markVerified(*r);
     verifyLookedUp(task, status);
+}
+}  // namespace
+
+void verifyAttributes(tTask* task, tStatus2& status) {
+    if (frameQuiet(status))
+        if (tTaskRecord* r = contextRecord(task)) return markVerified(*r);
+    verifyAttributesFully(task, status);
 }
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
@@ -242,23 +253,48 @@ void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::t
 // A transaction's count is written only in calls on its task, one at a time
 // (the task's lock): a load and a store, no locked add. The open
 // transactions are counted by the thread that began them.
-void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
+namespace {
+inline int64 openEach(tAttributeTransactionList& transactions) {
+    iAttributeTransaction* const* const end = transactions.end();
+    for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t)
+        (*t)->open.store((*t)->open.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return int64(transactions.size());
+}
+inline int64 endEach(tAttributeTransactionList& transactions) {
+    int64 ended = 0;
+    iAttributeTransaction* const* const end = transactions.end();
+    for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t) {
+        const int32 open = (*t)->open.load(std::memory_order_relaxed);
+        if (open <= 0) continue;
+        (*t)->open.store(open - 1, std::memory_order_relaxed);
+        ++ended;
+    }
+    return ended;
+}
+// The count in the thread's state (a plain store: only the thread writes it).
+inline void countInState(tThreadState* s, int64 change) {
+    s->openTransactions.store(s->openTransactions.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+}
+__attribute__((noinline)) void beginFully(tAttributeTransactionList& transactions, tStatus2& status) {
     if (!frameEnter("beginAttributeTransaction", status)) return;
-    for (iAttributeTransaction* t : transactions)
-        t->open.store(t->open.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (!transactions.empty()) countOpenTransactions(int64(transactions.size()));
+    if (const int64 begun = openEach(transactions)) countOpenTransactions(begun);
+}
+__attribute__((noinline)) void endFully(tAttributeTransactionList& transactions, tStatus2& status) {
+    if (!frameEnter("endAttributeTransaction", status)) return;
+    if (const int64 ended = endEach(transactions)) countOpenTransactions(-ended);
+}
+}  // namespace
+
+void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
+    tThreadState* s;
+    if (frameQuiet(status) && (s = existingThreadState())) return countInState(s, openEach(transactions));
+    beginFully(transactions, status);
 }
 
 void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
-    if (!frameEnter("endAttributeTransaction", status)) return;
-    int64 ended = 0;
-    for (iAttributeTransaction* t : transactions) {
-        const int32 open = t->open.load(std::memory_order_relaxed);
-        if (open <= 0) continue;
-        t->open.store(open - 1, std::memory_order_relaxed);
-        ++ended;
-    }
-    if (ended) countOpenTransactions(-ended);
+    tThreadState* s;
+    if (frameQuiet(status) && (s = existingThreadState())) return countInState(s, -endEach(transactions));
+    endFully(transactions, status);
 }
 
 void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
@@ -290,20 +326,26 @@ __attribute__((noinline)) void markNotVerifiedUnderTheTaskLock(tTask* task, tSta
         if (r->state != kTaskRunning) r->state = kTaskUnverified;
     }
 }
+
+// Marked already (and unverified, or running): only the count of marks
+// changes, which only calls on the task write. False when that is not so.
+inline bool markAgainInContext(tTask* task) {
+    tTaskRecord* r = contextRecord(task);
+    if (!r) return false;
+    const int32 state = __atomic_load_n(&r->state, __ATOMIC_RELAXED);
+    if (r->attributesVerified.load() || (state != kTaskUnverified && state != kTaskRunning)) return false;
+    __atomic_store_n(&r->notVerifiedMarks, r->notVerifiedMarks + 1, __ATOMIC_RELAXED);
+    return true;
+}
+__attribute__((noinline)) void markNotVerifiedFully(tTask* task, tStatus2& status) {
+    if (!frameEnter("setAttributeStateNotVerified", status)) return;
+    if (!markAgainInContext(task)) markNotVerifiedUnderTheTaskLock(task, status);
+}
 }  // namespace
 
 void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
-    if (!frameEnter("setAttributeStateNotVerified", status)) return;
-    // Marked already (and unverified, or running): only the count of marks
-    // changes, which only calls on the task write.
-    if (tTaskRecord* r = contextRecord(task)) {
-        const int32 state = __atomic_load_n(&r->state, __ATOMIC_RELAXED);
-        if (!r->attributesVerified.load() && (state == kTaskUnverified || state == kTaskRunning)) {
-            __atomic_store_n(&r->notVerifiedMarks, r->notVerifiedMarks + 1, __ATOMIC_RELAXED);
-            return;
-        }
-    }
-    markNotVerifiedUnderTheTaskLock(task, status);
+    if (frameQuiet(status) && markAgainInContext(task)) return;
+    markNotVerifiedFully(task, status);
 }
 
 }  // namespace nVQTASKSVC100

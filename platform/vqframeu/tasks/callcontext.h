@@ -63,7 +63,7 @@ inline tThreadState* threadState() {
 // not cleared; NULL otherwise (the caller looks the handle up).
 inline tTaskRecord* contextRecord(const tTask* task) {
     tThreadState* s = existingThreadState();
-    if (!s || !task || s->task != task || !s->use.load(std::memory_order_relaxed)) return nullptr;
+    if (__builtin_expect(!s || !task || s->task != task || !s->use.load(std::memory_order_relaxed), 0)) return nullptr;
     tTaskRecord* r = s->record;
     return r->dead.load(std::memory_order_acquire) ? nullptr : r;
 }
