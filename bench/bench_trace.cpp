@@ -5,7 +5,9 @@
 // without VQTAP_LOG, as a user's program without the trace runs. The two
 // halves are timed in alternating rounds in lockstep: this program times a
 // round, then has the child time one and send its time per call back, and so
-// on, so that a change in the machine's state falls on both alike.
+// on, so that a change in the machine's state falls on both alike; and both
+// run on one processor (they never run at once), so that neither half is
+// measured on a processor faster or slower than the other's.
 #include <stdlib.h>
 #include <string.h>
 
@@ -38,7 +40,8 @@ struct tGet {
 // The traced child: calibrates, says "ready", then times one round at each
 // "r" on its standard input and answers its time per call; at "e" it answers
 // its locked instructions per call and ends.
-int tracedChild() {
+int tracedChild(const char* processor) {
+    SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR(1) << atoi(processor));
     TaskHandle task = newTask();
     float64 value = 0;
     auto traced = bench::timer("OrvelGetAIMax, trace on", tGet{task, &value});
@@ -67,7 +70,7 @@ int tracedChild() {
 // folder, its standard input and output on pipes.
 class tTracedChild {
 public:
-    bool start() {
+    bool start(DWORD processor) {
         char folder[MAX_PATH], self[MAX_PATH];
         if (!GetTempPathA(sizeof folder, folder) || !GetTempFileNameA(folder, "vqb", 0, file_) ||
             !GetModuleFileNameA(nullptr, self, sizeof self))
@@ -84,7 +87,7 @@ public:
         startup.hStdOutput = childOut;
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         startup.hStdInput = childIn;
-        std::string command = std::string("\"") + self + "\" " + kChildArgument;
+        std::string command = std::string("\"") + self + "\" " + kChildArgument + " " + std::to_string(processor);
         SetEnvironmentVariableA("VQTAP_LOG", file_);
         const BOOL started =
             CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child_);
@@ -135,9 +138,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && strcmp(argv[1], kChildArgument) == 0) return tracedChild();
+    if (argc > 2 && strcmp(argv[1], kChildArgument) == 0) return tracedChild(argv[2]);
     if (bench::only() && !strstr("OrvelGetAIMax, trace off / on", bench::only())) return 0;
     vqsimTapSetCapture(0);
+    const DWORD processor = GetCurrentProcessorNumber();
+    SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR(1) << processor);
     TaskHandle task = newTask();
     float64 value = 0;
     auto plain = bench::timer("OrvelGetAIMax, trace off", tGet{task, &value});
@@ -147,7 +152,7 @@ int main(int argc, char** argv) {
     std::vector<double> tracedPerCall;
     {
         tTracedChild child;
-        if (!child.start()) {
+        if (!child.start(processor)) {
             printf("the traced child did not start\n");
             return 1;
         }
