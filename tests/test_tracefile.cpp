@@ -234,25 +234,30 @@ TEST(TraceFile, EachEventDeliveryIsTraced) {
     EXPECT_NE(deliveries[1].find("delivered, status 0 at "), std::string::npos) << deliveries[1];
 }
 
+// `threads` threads at once, each doing `rounds` times what round does with
+// a task of its own.
+void onOwnTasksAtOnce(int threads, int rounds, void (*round)(TaskHandle)) {
+    std::vector<TaskHandle> tasks(size_t(threads), nullptr);
+    for (TaskHandle& task : tasks) ASSERT_NE(task = newVoltageTask(), nullptr);
+    std::vector<std::thread> running;
+    for (TaskHandle task : tasks)
+        running.emplace_back([task, rounds, round] {
+            for (int i = 0; i < rounds; ++i) round(task);
+        });
+    for (std::thread& thread : running) thread.join();
+    for (TaskHandle task : tasks) OrvelClearTask(task);
+}
+
 // Threads that each get a property of their own task, many times: enough
 // text for many writes of the file.
 const int kTracingThreads = 4;
 const int kGetsPerThread = 400;
 
 VQ_CHILD_TEST(TraceThreadsChild, GetAtOnce, kThreadsChildMarker) {
-    TaskHandle tasks[kTracingThreads] = {};
-    for (TaskHandle& task : tasks) ASSERT_NE(task = newVoltageTask(), nullptr);
-    std::vector<std::thread> threads;
-    for (TaskHandle task : tasks) {
-        threads.emplace_back([task] {
-            for (int i = 0; i < kGetsPerThread; ++i) {
-                float64 value = 0;
-                OrvelGetAIMax(task, "", &value);
-            }
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
-    for (TaskHandle task : tasks) OrvelClearTask(task);
+    onOwnTasksAtOnce(kTracingThreads, kGetsPerThread, [](TaskHandle task) {
+        float64 value = 0;
+        OrvelGetAIMax(task, "", &value);
+    });
 }
 
 TEST(TraceFile, ThreadsTracingAtOnceWriteWholeCalls) {
@@ -289,21 +294,12 @@ const int kNestingThreads = 4;
 const int kNestedRounds = 150;
 
 VQ_CHILD_TEST(TraceNestedChild, StartGetStopAtOnce, kNestedChildMarker) {
-    TaskHandle tasks[kNestingThreads] = {};
-    for (TaskHandle& task : tasks) ASSERT_NE(task = newVoltageTask(), nullptr);
-    std::vector<std::thread> threads;
-    for (TaskHandle task : tasks) {
-        threads.emplace_back([task] {
-            for (int i = 0; i < kNestedRounds; ++i) {
-                float64 value = 0;
-                OrvelStartTask(task);
-                OrvelGetAIMax(task, "", &value);
-                OrvelStopTask(task);
-            }
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
-    for (TaskHandle task : tasks) OrvelClearTask(task);
+    onOwnTasksAtOnce(kNestingThreads, kNestedRounds, [](TaskHandle task) {
+        float64 value = 0;
+        OrvelStartTask(task);
+        OrvelGetAIMax(task, "", &value);
+        OrvelStopTask(task);
+    });
 }
 
 // Every line is whole and belongs to the innermost call open on its thread at
