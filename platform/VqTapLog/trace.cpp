@@ -192,18 +192,17 @@ char* writeUnsigned(char* end, uInt64 value) {
     return end;
 }
 
-// The two upper-case hexadecimal digits of each byte.
-struct tHexPairs {
-    char text[256][2] = {};
-    constexpr tHexPairs() {
-        const char digits[] = "0123456789ABCDEF";
-        for (int i = 0; i < 256; ++i) {
-            text[i][0] = digits[i >> 4];
-            text[i][1] = digits[i & 15];
-        }
-    }
-};
-constexpr tHexPairs kHexPairs;
+// The 8 upper-case hexadecimal digits of value, first digit in the lowest
+// byte: each digit spread to a byte of its own, then turned into its
+// character all at once (10 to 15 become A to F).
+uInt64 hexDigits(uInt32 value) {
+    uInt64 v = (uInt64(value) & 0xFFFF0000u) << 16 | (value & 0xFFFFu);
+    v = (v & 0x0000FF000000FF00ull) << 8 | (v & 0x000000FF000000FFull);
+    v = (v & 0x00F000F000F000F0ull) << 4 | (v & 0x000F000F000F000Full);
+    v = __builtin_bswap64(v);  // the most significant digit first
+    const uInt64 letters = ((v + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+    return v + 0x3030303030303030ull + letters * 7;
+}
 
 // The trace file's lines not yet written, in a buffer of fixed size, and
 // the writes that append them to the file. A line is built in the buffer
@@ -308,6 +307,7 @@ public:
         out_.lineDone(at_);
     }
     tLine& addUnsigned(uInt64 value) {
+        if (value < 10) return add(char('0' + value));
         char digits[kMostDigits];
         const char* first = writeUnsigned(digits + kMostDigits, value);
         return add(first, size_t(digits + kMostDigits - first));
@@ -359,14 +359,16 @@ public:
             std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
         return add(text, size_t(written.ptr - text));
     }
-    // 0x and 16 upper-case hexadecimal digits, a byte at a time.
+    // 0x and 16 upper-case hexadecimal digits.
     tLine& addPointer(const uInt8* p) {
         uInt64 value;
         memcpy(&value, p, 8);
         char* at = reserve(18);
         at[0] = '0';
         at[1] = 'x';
-        for (int i = 0; i < 8; ++i) __builtin_memcpy(at + 2 + 2 * i, kHexPairs.text[(value >> (56 - 8 * i)) & 0xFF], 2);
+        const uInt64 high = hexDigits(uInt32(value >> 32)), low = hexDigits(uInt32(value));
+        __builtin_memcpy(at + 2, &high, 8);
+        __builtin_memcpy(at + 10, &low, 8);
         at_ += 18;
         return *this;
     }
