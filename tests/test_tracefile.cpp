@@ -1,10 +1,12 @@
 // The users' trace (VQTAP_LOG) of whole programs: each delivery of an event
 // to its callback is a line of the trace, at the time it happens; threads
-// tracing at once each write whole lines and whole calls; a cleared task is in
+// tracing at once each write whole lines and whole calls, each thread its own
+// lines in order and its own nesting of calls; a cleared task is in
 // the file even when the program is then killed.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ctype.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -25,6 +27,8 @@ const char kThreadsChildMarker[] = "VQTRACE_THREADS_CHILD";
 const char kReadingChildMarker[] = "VQTRACE_READING_CHILD";
 const char kKilledChildMarker[] = "VQTRACE_KILLED_CHILD";
 const char kDroppedChildMarker[] = "VQTRACE_DROPPED_CHILD";
+const char kNestedChildMarker[] = "VQTRACE_NESTED_CHILD";
+const char kManyOpenChildMarker[] = "VQTRACE_MANY_OPEN_CHILD";
 
 // Runs a child test with VQTAP_LOG naming a fresh file, which it expects to
 // end with `exitCode`; answers the lines of the trace (the file is removed).
@@ -57,6 +61,16 @@ std::map<unsigned long long, std::vector<std::string>> linesByCall(const std::ve
         calls[number].push_back(*end == ' ' ? std::string(end + 1) : "(no blank after the number) " + line);
     }
     return calls;
+}
+
+// A time of day as the trace gives it: HH:MM:SS.uuuuuu.
+bool isTimeOfDay(const std::string& time) {
+    if (time.size() != 15) return false;
+    for (size_t i = 0; i < time.size(); ++i) {
+        const char want = i == 2 || i == 5 ? ':' : i == 8 ? '.' : '0';
+        if (want == '0' ? !isdigit(static_cast<unsigned char>(time[i])) : time[i] != want) return false;
+    }
+    return true;
 }
 
 TaskHandle newVoltageTask() {
@@ -169,6 +183,45 @@ TEST(TraceFile, ACallIsNotWithinOneWhoseRecordsWereDropped) {
         EXPECT_NE(text.find(call), std::string::npos) << call << " in:\n" << text;
 }
 
+// More calls open at once than the library finds by their number alone, and
+// deeper than a thread follows: each opened within the one before, then each
+// given a record, innermost first, and ended.
+const uInt32 kManyOpen = 150;
+const uInt32 kMostFollowed = 8;  // the deepest open call that another says it is within
+
+VQ_CHILD_TEST(TraceManyOpenChild, NestedDeep, kManyOpenChildMarker) {
+    std::vector<uInt64> cookies;
+    for (uInt32 i = 0; i < kManyOpen; ++i) cookies.push_back(VqTapGetCookie(5, 0, 1, "OrvelNested"));
+    for (uInt32 i = kManyOpen; i-- > 0;) {
+        VqTapSetParamElementSize_generic(cookies[i], 0, &i, 4, 4, "depth", 3);
+        VqTapEndParams(cookies[i], 1);
+        VqTapEndReturns(&cookies[i], 0);
+    }
+    uInt64 after = VqTapGetCookie(5, 0, 1, "OrvelAfter");  // within none
+    VqTapEndParams(after, 0);
+    VqTapEndReturns(&after, 0);
+}
+
+TEST(TraceFile, CallsOpenAtOnceKeepTheirRecords) {
+    const auto calls = linesByCall(traceOfChild("TraceManyOpenChild.NestedDeep", kManyOpenChildMarker, 0));
+    ASSERT_EQ(calls.size(), size_t(kManyOpen + 1));
+    for (uInt32 depth = 0; depth < kManyOpen; ++depth) {
+        const unsigned long long number = depth + 1;
+        SCOPED_TRACE("call #" + std::to_string(number));
+        ASSERT_EQ(calls.count(number), 1u);
+        const std::vector<std::string>& got = calls.at(number);
+        ASSERT_EQ(got.size(), 4u);
+        std::string start = "call OrvelNested";
+        if (depth > 0 && depth <= kMostFollowed) start += " (within #" + std::to_string(number - 1) + " OrvelNested)";
+        EXPECT_EQ(got[0].rfind(start + " at ", 0), 0u) << got[0];
+        EXPECT_EQ(got[1], "param 1 depth = " + std::to_string(depth));
+        EXPECT_EQ(got[2], "end params 1");
+        EXPECT_EQ(got[3], "end returns 0");
+    }
+    ASSERT_EQ(calls.count(kManyOpen + 1), 1u);
+    EXPECT_EQ(calls.at(kManyOpen + 1)[0].rfind("call OrvelAfter at ", 0), 0u) << calls.at(kManyOpen + 1)[0];
+}
+
 TEST(TraceFile, EachEventDeliveryIsTraced) {
     std::vector<std::string> deliveries;
     for (const std::string& line : traceOfChild("TraceEventsChild.Deliveries", kChildMarker, 0))
@@ -181,25 +234,30 @@ TEST(TraceFile, EachEventDeliveryIsTraced) {
     EXPECT_NE(deliveries[1].find("delivered, status 0 at "), std::string::npos) << deliveries[1];
 }
 
+// `threads` threads at once, each doing `rounds` times what round does with
+// a task of its own.
+void onOwnTasksAtOnce(int threads, int rounds, void (*round)(TaskHandle)) {
+    std::vector<TaskHandle> tasks(size_t(threads), nullptr);
+    for (TaskHandle& task : tasks) ASSERT_NE(task = newVoltageTask(), nullptr);
+    std::vector<std::thread> running;
+    for (TaskHandle task : tasks)
+        running.emplace_back([task, rounds, round] {
+            for (int i = 0; i < rounds; ++i) round(task);
+        });
+    for (std::thread& thread : running) thread.join();
+    for (TaskHandle task : tasks) OrvelClearTask(task);
+}
+
 // Threads that each get a property of their own task, many times: enough
 // text for many writes of the file.
 const int kTracingThreads = 4;
 const int kGetsPerThread = 400;
 
 VQ_CHILD_TEST(TraceThreadsChild, GetAtOnce, kThreadsChildMarker) {
-    TaskHandle tasks[kTracingThreads] = {};
-    for (TaskHandle& task : tasks) ASSERT_NE(task = newVoltageTask(), nullptr);
-    std::vector<std::thread> threads;
-    for (TaskHandle task : tasks) {
-        threads.emplace_back([task] {
-            for (int i = 0; i < kGetsPerThread; ++i) {
-                float64 value = 0;
-                OrvelGetAIMax(task, "", &value);
-            }
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
-    for (TaskHandle task : tasks) OrvelClearTask(task);
+    onOwnTasksAtOnce(kTracingThreads, kGetsPerThread, [](TaskHandle task) {
+        float64 value = 0;
+        OrvelGetAIMax(task, "", &value);
+    });
 }
 
 TEST(TraceFile, ThreadsTracingAtOnceWriteWholeCalls) {
@@ -228,6 +286,86 @@ TEST(TraceFile, ThreadsTracingAtOnceWriteWholeCalls) {
     EXPECT_EQ(gets, kTracingThreads * kGetsPerThread);
     EXPECT_EQ(getsByThread.size(), size_t(kTracingThreads));
     for (const auto& thread : getsByThread) EXPECT_EQ(thread.second, kGetsPerThread) << thread.first;
+}
+
+// Threads that each start, get from and stop a task of their own, many
+// times: a start makes the library's own task control within it.
+const int kNestingThreads = 4;
+const int kNestedRounds = 150;
+
+VQ_CHILD_TEST(TraceNestedChild, StartGetStopAtOnce, kNestedChildMarker) {
+    onOwnTasksAtOnce(kNestingThreads, kNestedRounds, [](TaskHandle task) {
+        float64 value = 0;
+        OrvelStartTask(task);
+        OrvelGetAIMax(task, "", &value);
+        OrvelStopTask(task);
+    });
+}
+
+// Every line is whole and belongs to the innermost call open on its thread at
+// that point of the file; a call says it is within the call open on its own
+// thread, by number and name, and only then.
+TEST(TraceFile, ThreadsTracingAtOnceKeepEachThreadsOrderAndNesting) {
+    const std::vector<std::string> lines =
+        traceOfChild("TraceNestedChild.StartGetStopAtOnce", kNestedChildMarker, 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("# vqcbindu call trace: ", 0), 0u) << lines[0];
+    struct tOpen {
+        unsigned long long number;
+        std::string name;
+    };
+    std::map<std::string, std::vector<tOpen>> openByThread;  // innermost last
+    std::map<unsigned long long, std::string> threadOfCall;
+    std::map<std::string, int> startsByThread, withinByThread;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        SCOPED_TRACE("line " + std::to_string(i) + ": " + line);
+        ASSERT_TRUE(line.size() > 1 && line[0] == '#' && isdigit(static_cast<unsigned char>(line[1])));
+        char* end = nullptr;
+        const unsigned long long number = strtoull(line.c_str() + 1, &end, 10);
+        ASSERT_EQ(*end, ' ');
+        const std::string rest(end + 1);
+        if (rest.rfind("call ", 0) == 0) {
+            const size_t at = rest.find(" at ");
+            const size_t thread = rest.find(" on thread ");
+            ASSERT_NE(at, std::string::npos);
+            ASSERT_NE(thread, std::string::npos);
+            ASSERT_TRUE(isTimeOfDay(rest.substr(at + 4, thread - at - 4)));
+            const std::string id = rest.substr(thread + 11);
+            ASSERT_FALSE(id.empty());
+            ASSERT_EQ(id.find_first_not_of("0123456789"), std::string::npos);
+            std::string name = rest.substr(5, at - 5);
+            std::vector<tOpen>& open = openByThread[id];
+            const size_t within = name.find(" (within #");
+            if (open.empty()) {
+                EXPECT_EQ(within, std::string::npos);
+            } else {
+                EXPECT_EQ(name.substr(within == std::string::npos ? name.size() : within),
+                          " (within #" + std::to_string(open.back().number) + " " + open.back().name + ")");
+                ++withinByThread[id];
+            }
+            if (within != std::string::npos) name.resize(within);
+            if (name == "OrvelStartTask") ++startsByThread[id];
+            EXPECT_TRUE(threadOfCall.emplace(number, id).second) << "call #" << number << " starts twice";
+            open.push_back({number, name});
+            continue;
+        }
+        ASSERT_EQ(threadOfCall.count(number), 1u) << "a line of a call that has not started";
+        std::vector<tOpen>& open = openByThread[threadOfCall[number]];
+        ASSERT_FALSE(open.empty());
+        ASSERT_EQ(open.back().number, number) << "not the innermost call open on its thread";
+        const bool known = rest.rfind("param ", 0) == 0 || rest.rfind("out ", 0) == 0 || rest.rfind("in ", 0) == 0 ||
+                           rest.rfind("result ", 0) == 0 || rest.rfind("end params ", 0) == 0 ||
+                           rest.rfind("end returns ", 0) == 0;
+        EXPECT_TRUE(known);
+        if (rest.rfind("end returns ", 0) == 0) open.pop_back();
+    }
+    EXPECT_EQ(startsByThread.size(), size_t(kNestingThreads));
+    for (const auto& thread : startsByThread) {
+        EXPECT_EQ(thread.second, kNestedRounds) << "thread " << thread.first;
+        EXPECT_GE(withinByThread[thread.first], kNestedRounds) << "thread " << thread.first;  // a control in each start
+        EXPECT_TRUE(openByThread[thread.first].empty()) << "thread " << thread.first;
+    }
 }
 
 // A program that clears its task and is then killed, so that nothing of the

@@ -18,6 +18,7 @@
 #include <string.h>
 
 #include <fstream>
+#include <iterator>
 
 using namespace nVQCBIND100;
 
@@ -324,7 +325,9 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     // Whole numbers on either side of 15 digits, a negative zero, fractions.
     const float64 reals[] = {-0.0, 999999999999999.0, 1e15, 0.5, 1e-5, -123456789.0, 9007199254740992.0};
     VqTapSetParamElementSize_generic(cookie, 3, reals, 8, sizeof reals, "reals", kTapFloat64Array);
-    VqTapEndParams(cookie, 4);
+    const int32 one = 1;
+    VqTapSetParamElementSize_generic(cookie, 4, &one, 4, 4, "line\nfeed", kTapInt32Arg);  // CR LF in the file
+    VqTapEndParams(cookie, 5);
     VqTapEndReturns(&cookie, 0);
     EXPECT_EQ(cookie, 0u);
     // A call made within another (the library's own task control of a
@@ -387,7 +390,7 @@ bool lineMatches(const std::string& expected, const std::string& actual) {
 }
 
 // The lines of the trace of TraceFileChild.MakeCalls, with each record's type
-// code and sizes when types is set.
+// code and sizes when types is set; each line of the file ends with CR LF.
 std::vector<std::string> traceOfChild(bool types) {
     char directory[MAX_PATH], path[MAX_PATH];
     EXPECT_GT(GetTempPathA(MAX_PATH, directory), 0u);
@@ -399,6 +402,14 @@ std::vector<std::string> traceOfChild(bool types) {
     {
         std::ifstream file(path);
         for (std::string line; std::getline(file, line);) lines.push_back(line);
+    }
+    {
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes.back(), '\n');
+        for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+            EXPECT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line feed without CR at byte " << at;
     }
     DeleteFileA(path);
     return lines;
@@ -449,7 +460,9 @@ TEST(TraceFile, WritesEachCallAsText) {
         "#3 param 3 short = bytes 01 FE 20 (type 1, size 4/3)",
         "#3 param 4 reals = [-0, 999999999999999, 1e+15, 0.5, 1e-05, -123456789, 9007199254740992] (type 20, "
         "size 8/56)",
-        "#3 end params 4",
+        "#3 param 5 line",
+        "feed = 1 (type 75, size 4/4)",
+        "#3 end params 5",
         "#3 end returns 0",
         "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
         "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",
@@ -517,11 +530,13 @@ TEST(TraceFile, EachRunHasItsHeaderAndItsOwnNumbers) {
 }
 
 // Values that make lines of several kilobytes: a long text with characters
-// that are escaped, a long array and a long parameter name.
+// that are escaped, a long array and a long parameter name; and a name longer
+// than all the trace keeps in memory before it writes.
 const char kLongChildMarker[] = "VQTAP_TEST_LONG_CHILD";
 const size_t kLongText = 2000;
 const size_t kLongArray = 100;
 const size_t kLongName = 600;
+const size_t kHugeName = 150 * 1024;
 
 std::string longText() {
     std::string text;
@@ -539,6 +554,7 @@ VQ_CHILD_TEST(TraceLongChild, LongValues, kLongChildMarker) {
     capture.paramString("text", text.c_str());
     capture.paramArray("values", values, int64(kLongArray), 8, kTapFloat64Array);
     capture.paramScalar(name.c_str(), int32(7), kTapInt32Arg);
+    capture.paramScalar(std::string(kHugeName, 'h').c_str(), int32(8), kTapInt32Arg);
     capture.endParams();
     capture.functionReturn("retval", 0);
     capture.endReturns();
@@ -571,7 +587,8 @@ TEST(TraceFile, LinesOfSeveralKilobytesAreWhole) {
         "#1 param 2 values = @PTR@ (type 20, size 8/8)",
         values,
         "#1 param 3 " + std::string(kLongName, 'n') + " = 7 (type 75, size 4/4)",
-        "#1 end params 4",
+        "#1 param 4 " + std::string(kHugeName, 'h') + " = 8 (type 75, size 4/4)",
+        "#1 end params 5",
         "#1 result retval = 0 success 1 (type 75, size 4/4)",
         "#1 end returns 1",
     };

@@ -4,17 +4,20 @@
 // records (each is written to the trace as it comes) and is forgotten when its
 // returns end, so a long-running traced program does not grow without bound;
 // its bookkeeping is reused by later calls, so tracing a call allocates
-// nothing once the first calls have run. All state is behind one lock; no
-// exception leaves an export.
+// nothing once the first calls have run; its records find it by one look-up
+// of its cookie. All state, the trace's lines with it, is behind one lock,
+// taken once per record; no exception leaves an export.
 #include "taplog.h"
 #include "vqsim.h"
 #include "vqtaplog.h"
 
 #include <windows.h>
+#include <intrin.h>
 
 #include <stdint.h>
 #include <string.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -26,21 +29,41 @@ namespace {
 
 // Calls only traced whose bookkeeping is kept for reuse, at most.
 const size_t kSpareCalls = 64;
+// The places of calls only traced found directly by cookie.
+const size_t kTracedPlaces = 64;
 
-// The store's lock: a critical section, whose uncontended enter and leave
-// are one interlocked instruction each, without the thread library's
-// initialisation check around them.
+// The store's lock, held for a record's bookkeeping and line (well under a
+// microsecond) or a write of the trace file: one interlocked exchange to take
+// it and a plain store to give it back, where a critical section makes two
+// interlocked instructions. A thread that finds it taken spins a little,
+// then yields, then sleeps. It has no destructor: a call during the
+// process's end may still take it.
 class tLock {
 public:
-    // Never deleted: a call during the process's end may still take it.
-    tLock() { InitializeCriticalSection(&section_); }
+    constexpr tLock() = default;
     tLock(const tLock&) = delete;
     tLock& operator=(const tLock&) = delete;
-    void lock() { EnterCriticalSection(&section_); }
-    void unlock() { LeaveCriticalSection(&section_); }
+    void lock() {
+        if (taken_.exchange(1, std::memory_order_acquire) != 0) wait();
+    }
+    void unlock() { taken_.store(0, std::memory_order_release); }
 
 private:
-    CRITICAL_SECTION section_;
+    __attribute__((noinline)) void wait() {
+        for (unsigned tries = 1;; ++tries) {
+            if (taken_.load(std::memory_order_relaxed) == 0 && taken_.exchange(1, std::memory_order_acquire) == 0)
+                return;
+            if (tries < 256) {
+                _mm_pause();
+            } else if (tries < 4096) {
+                SwitchToThread();
+            } else {
+                Sleep(1);
+            }
+        }
+    }
+
+    std::atomic<LONG> taken_{0};
 };
 
 struct tStore {
@@ -48,11 +71,18 @@ struct tStore {
     bool keep = false;                             // the test switch: keep the calls opened from now on
     std::deque<tCall> calls;                       // kept calls, oldest first
     std::unordered_map<uInt64, size_t> openKept;   // cookie -> position in calls, until its returns end
-    std::vector<std::unique_ptr<tCall>> openTraced;  // calls only traced, until their returns end
-    std::vector<std::unique_ptr<tCall>> spare;       // ended calls only traced, for reuse
-    uInt64 nextCookie = 1;                         // never 0, never reused
+    // Calls only traced, until their returns end: each at the place its
+    // cookie gives (cookie 0 there: free), else, when another call open
+    // still holds that place, in openTraced.
+    tCall traced[kTracedPlaces];
+    std::vector<std::unique_ptr<tCall>> openTraced;
+    std::vector<std::unique_ptr<tCall>> spare;  // ended calls of openTraced, for reuse
+    uInt64 nextCookie = 1;                      // never 0, never reused
 
+    tCall& place(uInt64 cookie) { return traced[cookie % kTracedPlaces]; }
     tCall* findOpen(uInt64 cookie) {
+        tCall& placed = place(cookie);
+        if (placed.cookie == cookie) return &placed;
         for (const std::unique_ptr<tCall>& call : openTraced) {
             if (call->cookie == cookie) return call.get();
         }
@@ -60,9 +90,15 @@ struct tStore {
         auto kept = openKept.find(cookie);
         return kept == openKept.end() ? nullptr : &calls[kept->second];
     }
-    // A call only traced, taken from the spares when there is one; throws
-    // when it cannot be had.
+    // A call only traced, at its place or taken from the spares when there is
+    // one; throws when it cannot be had.
     tCall& openTracedCall(uInt64 cookie, const char* functionName) {
+        tCall& placed = place(cookie);
+        if (placed.cookie == 0) {
+            placed.cookie = cookie;
+            placed.trace.open(cookie, functionName);
+            return placed;
+        }
         openTraced.reserve(openTraced.size() + 1);
         std::unique_ptr<tCall> call;
         if (spare.empty()) {
@@ -72,15 +108,16 @@ struct tStore {
             spare.pop_back();
         }
         call->cookie = cookie;
-        call->endParamsCount = -1;
-        call->endReturnsCount = -1;
-        call->traceNames.clear();
-        call->traceParams.clear();
-        call->functionName.assign(functionName);  // on a failure the call is freed
+        call->trace.open(cookie, functionName);
         openTraced.push_back(std::move(call));
         return *openTraced.back();
     }
     void close(uInt64 cookie) {
+        tCall& placed = place(cookie);
+        if (placed.cookie == cookie) {
+            placed.cookie = 0;
+            return;
+        }
         if (!openKept.empty()) openKept.erase(cookie);
         for (size_t i = 0; i < openTraced.size(); ++i) {
             if (openTraced[i]->cookie != cookie) continue;
@@ -103,6 +140,25 @@ tStore& store() {
     return theStore;
 }
 
+bool isOpenInStore(void* store, uInt64 cookie) { return static_cast<tStore*>(store)->findOpen(cookie) != nullptr; }
+
+// What the trace shows of a record: for a call only traced, the caller's
+// bytes, while they are valid.
+tRecordView tracedView(tRecordKind kind, const void* data, uInt32 elementSize, uInt64 totalSize, const char* name,
+                       int32 typeCode, int32 successFlag) {
+    tRecordView view;
+    view.kind = kind;
+    view.name = name ? name : "";
+    view.elementSize = elementSize;
+    view.totalSize = totalSize;
+    view.typeCode = typeCode;
+    view.successFlag = successFlag;
+    view.bytesKept = totalSize == 0 || (data && totalSize <= uInt64(SIZE_MAX));
+    view.bytes = static_cast<const uInt8*>(data);
+    view.byteCount = view.bytesKept ? size_t(totalSize) : 0;
+    return view;
+}
+
 void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, uInt32 elementSize, uInt64 totalSize,
                const char* name, int32 typeCode, int32 successFlag) {
     tStore& s = store();
@@ -110,21 +166,11 @@ void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, 
     tCall* call = s.findOpen(cookie);
     if (!call) return;
     try {
-        tRecordView view;
-        view.kind = kind;
-        view.name = name ? name : "";
-        view.elementSize = elementSize;
-        view.totalSize = totalSize;
-        view.typeCode = typeCode;
-        view.successFlag = successFlag;
         if (!call->kept) {
-            // Traced only: shown from the caller's bytes while they are valid.
-            view.bytesKept = totalSize == 0 || (data && totalSize <= uInt64(SIZE_MAX));
-            view.bytes = static_cast<const uInt8*>(data);
-            view.byteCount = view.bytesKept ? size_t(totalSize) : 0;
-            traceRecord(*call, view);
+            traceRecord(call->trace, tracedView(kind, data, elementSize, totalSize, name, typeCode, successFlag));
             return;
         }
+        tRecordView view = tracedView(kind, data, elementSize, totalSize, name, typeCode, successFlag);
         tRecord record;
         record.kind = kind;
         record.index = index;
@@ -150,9 +196,23 @@ void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, 
         view.bytesKept = kept.bytesKept;
         view.bytes = kept.bytes.data();
         view.byteCount = kept.bytes.size();
-        traceRecord(*call, view);
+        traceRecord(call->trace, view);
     } catch (...) {
     }
+}
+
+// The end of a call's parameters or returns (returns: of its returns).
+void endRecords(uInt64 cookie, bool returns, uInt32 count) {
+    tStore& s = store();
+    std::lock_guard<tLock> guard(s.lock);
+    tCall* call = s.findOpen(cookie);
+    if (!call) return;
+    (returns ? call->endReturnsCount : call->endParamsCount) = int32(count);
+    try {
+        traceEnd(call->trace, returns, count);
+    } catch (...) {
+    }
+    if (returns) s.close(cookie);
 }
 
 void copyCut(char* destination, size_t size, const std::string& source) {
@@ -166,6 +226,7 @@ void copyCut(char* destination, size_t size, const std::string& source) {
 extern "C" {
 
 uInt64 VqTapGetCookie(int32, int32, int32, const char* functionName) {
+    if (!functionName) functionName = "";
     tStore& s = store();
     std::lock_guard<tLock> guard(s.lock);
     uInt64 cookie = s.nextCookie++;
@@ -174,17 +235,16 @@ uInt64 VqTapGetCookie(int32, int32, int32, const char* functionName) {
         if (s.keep) {
             tCall call;
             call.cookie = cookie;
-            call.functionName = functionName ? functionName : "";
+            call.functionName = functionName;
             call.kept = true;
+            call.trace.open(cookie, functionName);
             s.calls.push_back(std::move(call));
             s.openKept[cookie] = s.calls.size() - 1;
             opened = &s.calls.back();
         } else {
-            opened = &s.openTracedCall(cookie, functionName ? functionName : "");
+            opened = &s.openTracedCall(cookie, functionName);
         }
-        traceCallStart(
-            *opened, [](void* store, uInt64 open) { return static_cast<tStore*>(store)->findOpen(open) != nullptr; },
-            &s);
+        traceCallStart(opened->trace, functionName, isOpenInStore, &s);
     } catch (...) {
         // Not kept: its records are dropped, the caller's call goes on.
     }
@@ -206,32 +266,13 @@ void VqTapSetFuncReturnElementSize_generic(uInt64 cookie, uInt32 index, const vo
     addRecord(cookie, tRecordKind::funcReturn, index, data, elementSize, totalSize, name, typeCode, successFlag);
 }
 
-void VqTapEndParams(uInt64 cookie, uInt32 count) {
-    tStore& s = store();
-    std::lock_guard<tLock> guard(s.lock);
-    tCall* call = s.findOpen(cookie);
-    if (!call) return;
-    call->endParamsCount = int32(count);
-    try {
-        traceEnd(*call, false, count);
-    } catch (...) {
-    }
-}
+void VqTapEndParams(uInt64 cookie, uInt32 count) { endRecords(cookie, false, count); }
 
 void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
     if (!cookieAddress) return;
-    uInt64 cookie = *cookieAddress;
+    const uInt64 cookie = *cookieAddress;
     *cookieAddress = 0;
-    tStore& s = store();
-    std::lock_guard<tLock> guard(s.lock);
-    tCall* call = s.findOpen(cookie);
-    if (!call) return;
-    call->endReturnsCount = int32(count);
-    try {
-        traceEnd(*call, true, count);
-    } catch (...) {
-    }
-    s.close(cookie);
+    endRecords(cookie, true, count);
 }
 
 void VqTapTraceNote(const char* text) {

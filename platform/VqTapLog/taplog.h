@@ -2,6 +2,7 @@
 #pragma once
 #include "vqtypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,39 @@ struct tRecordView {
     int32 successFlag = 0;
 };
 
+// Bytes that grow at their end, copied by the trace's own copy (the C
+// library's copy of a few bytes is slow).
+class tBytes {
+public:
+    const char* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    void shrink(size_t n) { size_ = n < size_ ? n : size_; }
+    // Throws when it cannot grow; then nothing is appended.
+    void append(const char* bytes, size_t n);
+
+private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+// What the trace keeps of an open call: its number, as text too, whether it clears a
+// task (the trace is then written out at its end) and its parameters so far:
+// each distinct name in order, so that a parameter is shown at its place in
+// the C signature (a pointer record and the data record after it are one
+// parameter). The names follow one another in paramNames, each ended by a
+// NUL, starting at the offsets in params.
+struct tTraceCall {
+    uInt64 cookie = 0;
+    bool clearsTask = false;
+    char prefix[24] = "";  // "#<cookie> ", which begins each of its lines (at most 22 bytes)
+    uInt8 prefixLength = 0;
+    tBytes paramNames;
+    std::vector<uInt32> params;
+    void open(uInt64 callCookie, const char* functionName);
+};
+
 struct tCall {
     uInt64 cookie = 0;
     std::string functionName;
@@ -43,13 +77,7 @@ struct tCall {
     std::vector<tRecord> records;
     int32 endParamsCount = -1;
     int32 endReturnsCount = -1;
-    // The trace's view of the parameters so far: each distinct name in order,
-    // so that a parameter is shown at its place in the C signature (a
-    // pointer record and the data record after it are one parameter). The
-    // names follow one another in traceNames, each ended by a NUL, starting
-    // at the offsets in traceParams.
-    std::string traceNames;
-    std::vector<uInt32> traceParams;
+    tTraceCall trace;
 };
 
 // The text trace of VQTAP_LOG: a header line when the file opens, then one
@@ -59,13 +87,16 @@ struct tCall {
 // ends), when a task is cleared, and when the library unloads or the process
 // ends. Nothing is written when VQTAP_LOG names no file, and a file that
 // cannot be opened is reported once on standard error.
+//
 // isOpen tells whether a call, by its cookie, is still open: a call the
 // thread had open that ended without its returns (its records were dropped)
 // is not one the new call is made within.
-void traceCallStart(const tCall& call, bool (*isOpen)(void* context, uInt64 cookie), void* context);
-void traceRecord(tCall& call, const tRecordView& record);
-// returns: the end of the returns, else of the parameters.
-void traceEnd(const tCall& call, bool returns, uInt32 count);
+using tIsOpen = bool (*)(void* context, uInt64 cookie);
+void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context);
+void traceRecord(tTraceCall& call, const tRecordView& record);
+// returns: the end of the returns (the call is then no longer open on this
+// thread), else of the parameters.
+void traceEnd(const tTraceCall& call, bool returns, uInt32 count);
 // A line of its own (an event the framework delivers), not part of a call.
 void traceNote(const char* text);
 

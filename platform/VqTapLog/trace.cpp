@@ -9,12 +9,12 @@
 // another is open on its thread says so ("within #5 OrvelStartTask"); each
 // record's type code and sizes only when VQTAP_LOG_TYPES is 1.
 //
-// Each line is built in a room of its own and collects with the others in
-// one buffer in memory (the caller serialises the calls, so the lines of two
-// threads never mix); they reach the file in large appends: when kWriteAt
-// bytes have collected, when the oldest line has waited kMostWaitMs (seen as
-// a line ends), after a task is cleared, and when the library unloads or the
-// process ends. Each line ends with CR LF.
+// Each line is built where it collects with the others, in one buffer in
+// memory (the caller serialises the calls, so the lines of two threads never
+// mix); they reach the file in large appends: when kWriteAt bytes have
+// collected, when the oldest line has waited kMostWaitMs (seen as a line
+// ends), after a task is cleared, and when the library unloads or the process
+// ends. Each line ends with CR LF.
 #include "taplog.h"
 #include "vqattribute_names.h"
 #include "vqframe_errors.h"
@@ -22,9 +22,11 @@
 #include "vqtaplog.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <new>
 #include <inttypes.h>
 #include <stdio.h>
@@ -123,8 +125,21 @@ const char* statusText(int32 code) {
 // is slow.
 void copyBytes(char* to, const char* from, size_t n) __attribute__((optimize("no-tree-loop-distribute-patterns")));
 void copyBytes(char* to, const char* from, size_t n) {
-    for (; n >= 8; n -= 8, to += 8, from += 8) __builtin_memcpy(to, from, 8);
-    for (; n; --n) *to++ = *from++;
+    // Up to 16 bytes by two copies that may overlap, more by 16 at a time.
+    if (n >= 16) {
+        for (; n > 16; n -= 16, to += 16, from += 16) __builtin_memcpy(to, from, 16);
+        __builtin_memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        __builtin_memcpy(to, from, 8);
+        __builtin_memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        __builtin_memcpy(to, from, 4);
+        __builtin_memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
 }
 
 // The length of a name, and whether two runs of bytes are the same, here
@@ -135,38 +150,77 @@ size_t textLength(const char* text) {
     while (text[n]) ++n;
     return n;
 }
+// A name of the caller's, measured once: its length, and whether it holds a
+// line feed (written as CR LF, as every line end is).
+struct tName {
+    const char* text;
+    size_t length = 0;
+    bool lineFeed = false;
+    explicit tName(const char* name) : text(name) {
+        char c;
+        while ((c = text[length]) != '\0') {
+            lineFeed |= c == '\n';
+            ++length;
+        }
+    }
+};
 bool sameBytes(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
     return true;
 }
 
+// Writes the decimal digits of value to end at the latest; the first digit.
+const size_t kMostDigits = 20;
+char* writeUnsigned(char* end, uInt64 value) {
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (value >= 100) {
+        const unsigned pair = unsigned(value % 100);
+        value /= 100;
+        end -= 2;
+        __builtin_memcpy(end, kPairs + 2 * pair, 2);
+    }
+    if (value >= 10) {
+        end -= 2;
+        __builtin_memcpy(end, kPairs + 2 * value, 2);
+    } else {
+        *--end = char('0' + value);
+    }
+    return end;
+}
+
+// The 8 upper-case hexadecimal digits of value, first digit in the lowest
+// byte: each digit spread to a byte of its own, then turned into its
+// character all at once (10 to 15 become A to F).
+uInt64 hexDigits(uInt32 value) {
+    uInt64 v = (uInt64(value) & 0xFFFF0000u) << 16 | (value & 0xFFFFu);
+    v = (v & 0x0000FF000000FF00ull) << 8 | (v & 0x000000FF000000FFull);
+    v = (v & 0x00F000F000F000F0ull) << 4 | (v & 0x000F000F000F000Full);
+    v = __builtin_bswap64(v);  // the most significant digit first
+    const uInt64 letters = ((v + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+    return v + 0x3030303030303030ull + letters * 7;
+}
+
 // The trace file's lines not yet written, in a buffer of fixed size, and
-// the writes that append them to the file.
+// the writes that append them to the file. A line is built in the buffer
+// itself (tLine) and counts once it is finished.
 class tOutput {
 public:
+    static const size_t kSize = 2 * kWriteAt;
     void attach(HANDLE file) { file_ = file; }
-    void append(const char* data, size_t n) {
-        if (used_ + n > sizeof buffer_) write();
-        if (n > sizeof buffer_) {
-            writeBytes(data, n);
-            return;
-        }
-        if (used_ == 0) pendingSince_ = GetTickCount64();
-        copyBytes(buffer_ + used_, data, n);
-        used_ += n;
-    }
-    // A line is complete: the buffer is written when it has grown large or
-    // its oldest line has waited long.
-    void lineDone() {
-        if (used_ >= kWriteAt || (used_ && GetTickCount64() - pendingSince_ >= kMostWaitMs)) write();
+    // A line is complete at `end`: the buffer is written when it has grown
+    // large or its oldest line has waited long.
+    void lineDone(char* end) {
+        used_ = size_t(end - buffer_);
+        if (used_ >= kWriteAt || GetTickCount64() - pendingSince_ >= kMostWaitMs) write();
     }
     void write() {
         writeBytes(buffer_, used_);
         used_ = 0;
     }
-
-private:
     void writeBytes(const char* data, size_t left) {
         while (left) {
             const DWORD chunk = left < 0x40000000 ? DWORD(left) : 0x40000000;
@@ -177,71 +231,86 @@ private:
         }
     }
 
+private:
+    friend class tLine;
     HANDLE file_ = nullptr;
-    char buffer_[2 * kWriteAt];
+    char buffer_[kSize];
     size_t used_ = 0;
     ULONGLONG pendingSince_ = 0;  // when the oldest line in the buffer was begun
 };
 
-// Builds a line in a room of its own and hands it to the output in large
-// pieces.
+// Builds a line at the end of the output's buffer. A line longer than the
+// room left writes what the buffer holds and goes on at its start; a line
+// that is never finished is not part of the output.
 class tLine {
 public:
-    explicit tLine(tOutput& out) : out_(out) {}
+    explicit tLine(tOutput& out) : out_(out), at_(out.buffer_ + out.used_) {
+        if (out.used_ == 0) out.pendingSince_ = GetTickCount64();
+    }
 
     __attribute__((always_inline)) tLine& add(const char* text, size_t n) {
-        if (n > sizeof room_ / 2) {
+        if (n > size_t(end() - at_)) {
             spill();
-            out_.append(text, n);
-            return *this;
+            if (n > tOutput::kSize) {
+                out_.writeBytes(text, n);
+                return *this;
+            }
         }
-        if (used_ + n > sizeof room_) spill();
         if (__builtin_constant_p(n)) {
-            __builtin_memcpy(room_ + used_, text, n);
+            __builtin_memcpy(at_, text, n);
         } else {
-            copyBytes(room_ + used_, text, n);
+            copyBytes(at_, text, n);
         }
-        used_ += n;
+        at_ += n;
         return *this;
     }
     tLine& add(const char* text) {
         for (; *text; ++text) add(*text);
         return *this;
     }
-    tLine& add(char c) {
-        if (used_ == sizeof room_) spill();
-        room_[used_++] = c;
+    // The first n bytes of text, which holds kShort: all kShort are copied
+    // at once, and what follows the n is written over or never counted.
+    static const size_t kShort = 24;
+    tLine& addShort(const char* text, size_t n) {
+        __builtin_memcpy(reserve(kShort), text, kShort);
+        at_ += n;
         return *this;
     }
+    tLine& add(char c) {
+        if (at_ == end()) spill();
+        *at_++ = c;
+        return *this;
+    }
+    tLine& addName(const tName& name) { return name.lineFeed ? addText(name.text) : add(name.text, name.length); }
     // A text of the caller's (a name, a note): a line feed in it is written
     // as CR LF, as every line end is.
     tLine& addText(const char* text) {
         for (;;) {
-            size_t n = 0;
-            while (text[n] && text[n] != '\n') ++n;
-            add(text, n);
-            text += n;
-            if (!*text) return *this;
-            add("\r\n", 2);
-            ++text;
+            char* const stop = end();
+            char c;
+            while ((c = *text) != '\0' && c != '\n' && at_ != stop) {
+                *at_++ = c;
+                ++text;
+            }
+            if (c == '\0') return *this;
+            if (at_ == stop) {
+                spill();
+            } else {
+                add("\r\n", 2);
+                ++text;
+            }
         }
     }
-    // Ends the line and hands what is left of it to the output.
+    // Ends the line.
     void finish() {
         add("\r\n", 2);
-        spill();
-        out_.lineDone();
+        out_.lineDone(at_);
     }
     tLine& addUnsigned(uInt64 value) {
-        size_t n = 1;
-        for (uInt64 rest = value / 10; rest; rest /= 10) ++n;
-        char* at = reserve(n) + n;
-        do {
-            *--at = char('0' + value % 10);
-            value /= 10;
-        } while (value);
-        used_ += n;
-        return *this;
+        if (value < 10) return add(char('0' + value));
+        char digits[kMostDigits];
+        const char* first = writeUnsigned(digits + kMostDigits, value);
+        return add(first, size_t(digits + kMostDigits - first));
     }
     tLine& addSigned(int64 value) {
         if (value < 0) {
@@ -258,7 +327,7 @@ public:
         if (n < size_t(width)) n = size_t(width);
         char* at = reserve(n) + n;
         for (size_t i = 0; i < n; ++i, value >>= 4) *--at = kDigits[value & 15];
-        used_ += n;
+        at_ += n;
         return *this;
     }
     // Two decimal digits (a part of a time).
@@ -290,26 +359,38 @@ public:
             std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
         return add(text, size_t(written.ptr - text));
     }
+    // 0x and 16 upper-case hexadecimal digits.
     tLine& addPointer(const uInt8* p) {
         uInt64 value;
         memcpy(&value, p, 8);
-        return add("0x", 2).addHex(value, 16);
+        char* at = reserve(18);
+        at[0] = '0';
+        at[1] = 'x';
+        const uInt64 high = hexDigits(uInt32(value >> 32)), low = hexDigits(uInt32(value));
+        __builtin_memcpy(at + 2, &high, 8);
+        __builtin_memcpy(at + 10, &low, 8);
+        at_ += 18;
+        return *this;
     }
 
 private:
-    // Where the next n bytes (n at most the room's size) go.
+    char* end() const { return out_.buffer_ + tOutput::kSize; }
+    // Where the next n bytes (n at most 64) go.
     char* reserve(size_t n) {
-        if (used_ + n > sizeof room_) spill();
-        return room_ + used_;
+        if (n > size_t(end() - at_)) spill();
+        return at_;
     }
+    // The buffer is full: what it holds is written, this line's beginning with
+    // it, and the line goes on at its start.
     void spill() {
-        out_.append(room_, used_);
-        used_ = 0;
+        out_.used_ = size_t(at_ - out_.buffer_);
+        out_.write();
+        out_.pendingSince_ = GetTickCount64();
+        at_ = out_.buffer_;
     }
 
     tOutput& out_;
-    char room_[512];
-    size_t used_ = 0;
+    char* at_;
 };
 
 void moreNote(tLine& line, size_t shown, size_t all) {
@@ -538,9 +619,14 @@ void addTimeAndThread(tLine& line) {
     const uInt64 ofDay = ticks % (86400ull * 10000000ull);
     const unsigned seconds = unsigned(ofDay / 10000000ull);
     const unsigned micro = unsigned(ofDay % 10000000ull / 10);
-    line.add(" at ", 4).addTwo(seconds / 3600).add(':').addTwo(seconds / 60 % 60).add(':').addTwo(seconds % 60);
-    line.add('.').addTwo(micro / 10000).addTwo(micro / 100 % 100).addTwo(micro % 100);
-    line.add(" on thread ", 11).addUnsigned(GetCurrentThreadId());
+    char time[19] = {' ', 'a', 't', ' ', 0, 0, ':', 0, 0, ':', 0, 0, '.'};
+    const unsigned parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60, micro / 10000, micro / 100 % 100, micro % 100};
+    const int places[] = {4, 7, 10, 13, 15, 17};
+    for (int i = 0; i < 6; ++i) {
+        time[places[i]] = char('0' + parts[i] / 10);
+        time[places[i] + 1] = char('0' + parts[i] % 10);
+    }
+    line.add(time, sizeof time).add(" on thread ", 11).addUnsigned(GetCurrentThreadId());
 }
 
 // A record's type code and sizes, after its value.
@@ -550,16 +636,17 @@ void addShape(tLine& line, const tRecordView& record) {
 }
 
 // The place in the C signature (from 1) of the parameter a record names, or 0.
-size_t position(const tCall& call, const char* name) {
-    const size_t n = textLength(name) + 1;  // with its NUL
-    for (size_t i = 0; i < call.traceParams.size(); ++i) {
-        const size_t at = call.traceParams[i];
-        if (call.traceNames.size() - at >= n && sameBytes(call.traceNames.data() + at, name, n)) return i + 1;
+size_t position(const tTraceCall& call, const char* name, size_t length) {
+    const size_t n = length + 1;  // with its NUL
+    for (size_t i = 0; i < call.params.size(); ++i) {
+        const size_t at = call.params[i];
+        if (call.paramNames.size() - at >= n && sameBytes(call.paramNames.data() + at, name, n)) return i + 1;
     }
     return 0;
 }
 
-void addCookie(tLine& line, const tCall& call) { line.add('#').addUnsigned(call.cookie).add(' '); }
+// "#<number> ", the start of each line of the call.
+void addCookie(tLine& line, const tTraceCall& call) { line.addShort(call.prefix, call.prefixLength); }
 
 // The calls open on this thread, innermost last: a call that starts while
 // another is open is made within it (the library's own, such as the task
@@ -576,20 +663,57 @@ struct tOpenCall {
 struct tOpenCalls {
     tOpenCall calls[kMostOpen];
     int depth = 0;
+    // The innermost `depth` calls that are followed.
+    int followed() const { return depth < kMostOpen ? depth : kMostOpen; }
 };
-// The thread's open calls, in a fiber-local slot whose callback frees them
-// when the thread ends (a thread_local variable would take a spin lock of the
-// thread library at each access); NULL when there is no room for them, and
-// the thread's calls are then not followed.
-void WINAPI freeOpenCalls(void* calls) { delete static_cast<tOpenCalls*>(calls); }
-tOpenCalls* openCalls() {
-    static const DWORD slot = FlsAlloc(freeOpenCalls);
-    if (slot == FLS_OUT_OF_INDEXES) return nullptr;
+// The thread's open calls, found through a thread-local slot, which the
+// thread environment block holds for the first 64 slots (read there directly:
+// TlsGetValue would also clear the caller's last error); a fiber-local slot
+// holds them too, for its callback, which frees them when the thread ends.
+// NULL when the thread has none yet (and `make` is false) or there is no room
+// for them, and the thread's calls are then not followed. The slots are
+// taken when the trace first follows a call, not as the library loads: a
+// program that does not trace keeps all its slots.
+void WINAPI freeOpenCalls(void* calls);
+struct tThreadSlots {
+    DWORD local = TlsAlloc();
+    DWORD fiber = FlsAlloc(freeOpenCalls);
+    bool usable() const { return local != TLS_OUT_OF_INDEXES && fiber != FLS_OUT_OF_INDEXES; }
+};
+const tThreadSlots& threadSlots() {
+    static const tThreadSlots slots;
+    return slots;
+}
+void WINAPI freeOpenCalls(void* calls) {
+    TlsSetValue(threadSlots().local, nullptr);
+    delete static_cast<tOpenCalls*>(calls);
+}
+// What the first 64 thread-local slots hold, read from the thread
+// environment block (at gs:0).
+void* threadSlot(DWORD slot) {
+    void* value;
+    __asm__ __volatile__("movq %%gs:(%1), %0" : "=r"(value) : "r"(uInt64(offsetof(TEB, TlsSlots) + slot * sizeof value)));
+    return value;
+}
+tOpenCalls* openCalls(bool make) {
+    const tThreadSlots& slots = threadSlots();
+    const DWORD local = slots.local;
+    tOpenCalls* calls;
+    if (local < 64) {
+        calls = static_cast<tOpenCalls*>(threadSlot(local));
+        if (calls || !make) return calls;
+    }
+    if (!slots.usable()) return nullptr;
     const DWORD error = GetLastError();  // the caller's, whatever the slot calls do
-    tOpenCalls* calls = static_cast<tOpenCalls*>(FlsGetValue(slot));
-    if (!calls) {
+    calls = static_cast<tOpenCalls*>(TlsGetValue(local));
+    if (!calls && make) {
         calls = new (std::nothrow) tOpenCalls;
-        if (calls && !FlsSetValue(slot, calls)) {
+        if (calls && !FlsSetValue(slots.fiber, calls)) {
+            delete calls;
+            calls = nullptr;
+        }
+        if (calls && !TlsSetValue(local, calls)) {
+            FlsSetValue(slots.fiber, nullptr);
             delete calls;
             calls = nullptr;
         }
@@ -606,26 +730,55 @@ bool passedPointer(const tRecordView& record) {
 
 }  // namespace
 
-void traceCallStart(const tCall& call, bool (*isOpen)(void* context, uInt64 cookie), void* context) {
+void tBytes::append(const char* bytes, size_t n) {
+    if (n > capacity_ - size_) {
+        const size_t capacity = std::max(std::max(capacity_ * 2, size_ + n), size_t(64));
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        copyBytes(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+        capacity_ = capacity;
+    }
+    copyBytes(data_.get() + size_, bytes, n);
+    size_ += n;
+}
+
+void tTraceCall::open(uInt64 callCookie, const char* functionName) {
+    cookie = callCookie;
+    char* end = prefix + sizeof prefix;
+    *--end = ' ';
+    char* first = writeUnsigned(end, cookie);
+    *--first = '#';
+    prefixLength = uInt8(end + 1 - first);
+    copyBytes(prefix, first, prefixLength);
+    clearsTask = textLength(functionName) == sizeof kClearTask - 1 &&
+                 sameBytes(functionName, kClearTask, sizeof kClearTask - 1);
+    paramNames.clear();
+    params.clear();
+}
+
+void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
+    const tName name(functionName);
     const tOpenCall* outer = nullptr;
-    if (tOpenCalls* open = openCalls()) {
+    if (tOpenCalls* open = openCalls(true)) {
+        // The calls no longer open are dropped from the thread's; the call
+        // goes after the innermost one left, which it is made within.
         int& depth = open->depth;
         while (depth > 0 && depth <= kMostOpen && !isOpen(context, open->calls[depth - 1].cookie)) --depth;
         outer = depth > 0 && depth <= kMostOpen ? &open->calls[depth - 1] : nullptr;
         if (depth < kMostOpen) {
             tOpenCall& opened = open->calls[depth];
             opened.cookie = call.cookie;
-            const size_t n = std::min(call.functionName.size(), sizeof opened.functionName - 1);
-            memcpy(opened.functionName, call.functionName.data(), n);
+            const size_t n = std::min(name.length, sizeof opened.functionName - 1);
+            copyBytes(opened.functionName, functionName, n);
             opened.functionName[n] = '\0';
         }
         ++depth;
     }
     traceLine(file, [&](tLine& line) {
         addCookie(line, call);
-        line.add("call ", 5).addText(call.functionName.c_str());
+        line.add("call ", 5).addName(name);
         if (outer) {
             line.add(" (within #", 10).addUnsigned(outer->cookie).add(' ').addText(outer->functionName);
             line.add(')');
@@ -634,26 +787,27 @@ void traceCallStart(const tCall& call, bool (*isOpen)(void* context, uInt64 cook
     });
 }
 
-void traceRecord(tCall& call, const tRecordView& record) {
+void traceRecord(tTraceCall& call, const tRecordView& record) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    const char* name = record.name[0] ? record.name : "(unnamed)";
+    const tName given(record.name);
+    const tName name = given.length ? given : tName("(unnamed)");
     bool again = false;
     if (record.kind == tRecordKind::param) {
         // A record of the name just recorded is the same parameter: the data
         // of an array after its pointer.
-        const size_t n = textLength(record.name);
-        if (!call.traceParams.empty()) {
-            const size_t last = call.traceParams.back();
-            again = call.traceNames.size() - 1 - last == n && sameBytes(call.traceNames.data() + last, record.name, n);
+        const size_t n = given.length;
+        if (!call.params.empty()) {
+            const size_t last = call.params.back();
+            again = call.paramNames.size() - 1 - last == n && sameBytes(call.paramNames.data() + last, record.name, n);
         }
         if (!again) {
-            const size_t at = call.traceNames.size();
-            call.traceNames.append(record.name, n + 1);  // with its NUL
+            const size_t at = call.paramNames.size();
+            call.paramNames.append(record.name, n + 1);  // with its NUL
             try {
-                call.traceParams.push_back(uInt32(at));
+                call.params.push_back(uInt32(at));
             } catch (...) {
-                call.traceNames.resize(at);
+                call.paramNames.shrink(at);
                 throw;
             }
         }
@@ -662,22 +816,23 @@ void traceRecord(tCall& call, const tRecordView& record) {
         addCookie(line, call);
         switch (record.kind) {
         case tRecordKind::param:
-            line.add("param ", 6).addUnsigned(call.traceParams.size()).add(' ').addText(name).add(" = ", 3);
+            line.add("param ", 6).addUnsigned(call.params.size()).add(' ').addName(name).add(" = ", 3);
             renderValue(line, record, !again);
             break;
         case tRecordKind::ret: {
             // An output written through a parameter ("*sampsPerChanRead") or into
             // its array ("readArray") is shown at that parameter's place; a
             // pointer that only passed in, as an input.
-            const size_t at = position(call, record.name[0] == '*' ? record.name + 1 : record.name);
+            const bool through = record.name[0] == '*';
+            const size_t at = position(call, record.name + through, given.length - through);
             line.add(passedPointer(record) ? "in " : "out ", passedPointer(record) ? 3 : 4);
             if (at) line.addUnsigned(at).add(' ');
-            line.addText(name).add(" = ", 3);
+            line.addName(name).add(" = ", 3);
             renderValue(line, record, false);
             break;
         }
         default: {
-            line.add("result ", 7).addText(name).add(" = ", 3);
+            line.add("result ", 7).addName(name).add(" = ", 3);
             renderValue(line, record, false);
             // A failure's text.
             int32 code = 0;
@@ -691,27 +846,25 @@ void traceRecord(tCall& call, const tRecordView& record) {
     });
 }
 
-void traceEnd(const tCall& call, bool returns, uInt32 count) {
+void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    if (tOpenCalls* open = returns ? openCalls() : nullptr) {
-        // The call is no longer open on this thread (nor any opened within it).
-        int& depth = open->depth;
-        int i = (depth < kMostOpen ? depth : kMostOpen) - 1;
-        while (i >= 0 && open->calls[i].cookie != call.cookie) --i;
-        if (i >= 0) depth = i;
-        else if (depth > kMostOpen) --depth;  // one of the calls too deep to follow
-    }
     traceLine(file, [&](tLine& line) {
         addCookie(line, call);
         if (returns) line.add("end returns ", 12);
         else line.add("end params ", 11);
         line.addUnsigned(count);
     });
+    if (!returns) return;
     // A cleared task is a point a program's trace is complete up to.
-    if (returns && call.functionName.size() == sizeof kClearTask - 1 &&
-        memcmp(call.functionName.data(), kClearTask, sizeof kClearTask - 1) == 0)
-        file.output().write();
+    if (call.clearsTask) file.output().write();
+    // The call is no longer open on this thread (nor any opened within it).
+    if (tOpenCalls* open = openCalls(false)) {
+        int i = open->followed() - 1;
+        while (i >= 0 && open->calls[i].cookie != call.cookie) --i;
+        if (i >= 0) open->depth = i;
+        else if (open->depth > kMostOpen) --open->depth;  // one of the calls too deep to follow
+    }
 }
 
 void traceNote(const char* text) {
