@@ -210,8 +210,8 @@ inline double compare(const tResult& a, const tResult& b) {
 inline void ratio(const char* what, double value) { printf("%s: %.2f\n", what, value); }
 
 // ---- Threads ----
-constexpr DWORD kThreadRoundMs = 50;  // one round of a thread measurement
-constexpr int kThreadRounds = 21;
+constexpr DWORD kThreadRoundMs = 25;  // one round of a thread measurement
+constexpr int kThreadRounds = 41;
 
 inline double threadCpuNs(HANDLE thread) {
     FILETIME created, exited, kernel, user;
@@ -347,6 +347,10 @@ tThreadTimer<std::decay_t<Body>> threadTimer(const char* name, Body&& body) {
 template <class... Timers>
 std::array<double, sizeof...(Timers)> scalingAlternating(int threads, Timers&&... timers) {
     (timers.warm(threads), ...);
+    // One round of each, not counted: the first threads of a measurement
+    // start on a machine that the work before them left in another state.
+    (threadRound(1, timers.body), ...);
+    (threadRound(threads, timers.body), ...);
     for (int r = 0; r < kThreadRounds; ++r) (timers.round(threads), ...);
     return {timers.finish(threads)...};
 }
