@@ -20,13 +20,12 @@
 #include "vqframe_errors.h"
 #include "vqtap_enum_names.h"
 #include "vqtaplog.h"
+#include "vqthreadslot.h"
 
 #include <windows.h>
-#include <winternl.h>
 
 #include <algorithm>
 #include <charconv>
-#include <cstddef>
 #include <new>
 #include <inttypes.h>
 #include <stdio.h>
@@ -688,19 +687,14 @@ void WINAPI freeOpenCalls(void* calls) {
     TlsSetValue(threadSlots().local, nullptr);
     delete static_cast<tOpenCalls*>(calls);
 }
-// What the first 64 thread-local slots hold, read from the thread
-// environment block (at gs:0).
-void* threadSlot(DWORD slot) {
-    void* value;
-    __asm__ __volatile__("movq %%gs:(%1), %0" : "=r"(value) : "r"(uInt64(offsetof(TEB, TlsSlots) + slot * sizeof value)));
-    return value;
-}
+// The thread's open calls; made at the first need when make is set. The
+// first 64 slots are read from the thread's own block (no call).
 tOpenCalls* openCalls(bool make) {
     const tThreadSlots& slots = threadSlots();
     const DWORD local = slots.local;
     tOpenCalls* calls;
-    if (local < 64) {
-        calls = static_cast<tOpenCalls*>(threadSlot(local));
+    if (local < nVQThreadSlot::kTebSlots) {
+        calls = static_cast<tOpenCalls*>(nVQThreadSlot::value(local));
         if (calls || !make) return calls;
     }
     if (!slots.usable()) return nullptr;

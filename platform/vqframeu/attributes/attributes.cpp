@@ -271,10 +271,6 @@ inline int64 endEach(tAttributeTransactionList& transactions) {
     }
     return ended;
 }
-// The count in the thread's state (a plain store: only the thread writes it).
-inline void countInState(tThreadState* s, int64 change) {
-    s->openTransactions.store(s->openTransactions.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
-}
 __attribute__((noinline)) void beginFully(tAttributeTransactionList& transactions, tStatus2& status) {
     if (!frameEnter("beginAttributeTransaction", status)) return;
     if (const int64 begun = openEach(transactions)) countOpenTransactions(begun);
@@ -287,13 +283,13 @@ __attribute__((noinline)) void endFully(tAttributeTransactionList& transactions,
 
 void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     tThreadState* s;
-    if (frameQuiet(status) && (s = existingThreadState())) return countInState(s, openEach(transactions));
+    if (frameQuiet(status) && (s = existingThreadState())) return countOpenTransactionsIn(s, openEach(transactions));
     beginFully(transactions, status);
 }
 
 void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     tThreadState* s;
-    if (frameQuiet(status) && (s = existingThreadState())) return countInState(s, -endEach(transactions));
+    if (frameQuiet(status) && (s = existingThreadState())) return countOpenTransactionsIn(s, -endEach(transactions));
     endFully(transactions, status);
 }
 

@@ -100,10 +100,13 @@ void waitUntilNoThreadShares();
 // thread: in its state (only the thread writes its count: no locked add),
 // or, for a thread without one, under the states' lock.
 void countOpenTransactionsWithoutState(int64 change);
+inline void countOpenTransactionsIn(tThreadState* s, int64 change) {
+    s->openTransactions.store(s->openTransactions.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+}
 inline void countOpenTransactions(int64 change) {
     tThreadState* s = threadState();
     if (!s) return countOpenTransactionsWithoutState(change);
-    s->openTransactions.store(s->openTransactions.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+    countOpenTransactionsIn(s, change);
 }
 // Test control: the transactions begun and not ended, over every thread.
 int64 openTransactionsOfEveryThread();
