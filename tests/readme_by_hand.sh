@@ -32,10 +32,19 @@ last=$(tail -n 1 "$work/commands")
 head -n -1 "$work/commands" >"$work/run.sh"
 
 # Into a file, not a pipe: a Wine process that outlives its program keeps
-# what it inherited open.
-if ! (cd "$work/repository" && bash -e "$work/run.sh") </dev/null >"$work/out" 2>&1; then
-    fail "a command failed"
-fi
+# what it inherited open. The first command that prints is a program under
+# Wine, so commands that failed having said nothing at all mean that Wine did
+# not start: they are run again, as wine-test runs a test again (up to
+# VQ_WINE_START_TRIES times in all), and each retry is noted on standard error
+# and in VQ_WINE_RETRY_LOG. Any other failure fails the test.
+tries=${VQ_WINE_START_TRIES:-3}
+for ((try = 1; ; try++)); do
+    if (cd "$work/repository" && bash -e "$work/run.sh") </dev/null >"$work/out" 2>&1; then break; fi
+    if [ -s "$work/out" ] || [ "$try" -ge "$tries" ]; then fail "a command failed"; fi
+    note="readme_by_hand: retry $try: the commands failed before anything was said (Wine did not start)"
+    echo "$note" >&2
+    if [ -n "${VQ_WINE_RETRY_LOG:-}" ]; then echo "$note" >>"$VQ_WINE_RETRY_LOG"; fi
+done
 expect() {
     grep -qF -- "$1" "$work/out" || fail "nothing says: $1"
 }
