@@ -2221,3 +2221,43 @@ TEST_F(Properties, PauseAndArmStartTriggersHoldTheSampleClock) {
         ASSERT_EQ(OrvelStopTask(task), 0);
     }
 }
+
+// A get and a set on every channel ("") make the framework calls they always
+// made, in order, with the journal on; a status injected into the channel
+// list call of "" reaches the caller, and the value is left as the preset.
+TEST_F(Properties, EveryChannelCallsMakeTheirFrameworkCallsInOrder) {
+    auto journal = [] {
+        std::vector<std::string> names;
+        for (int32 i = 0; i < vqsimJournalCount(); ++i) {
+            char name[128];
+            vqsimJournalGet(i, name, sizeof name);
+            names.push_back(name);
+        }
+        return names;
+    };
+    float64 value = 0;
+    ASSERT_EQ(OrvelSetAIMax(task, "", 4.0), 0);
+    vqsimJournalClear();
+    vqsimJournalEnable(1);
+    EXPECT_EQ(OrvelGetAIMax(task, "", &value), 0);
+    vqsimJournalEnable(0);
+    EXPECT_EQ(value, 4.0);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"getTaskMutex", "getChannelList", "verifyAttributes",
+                                                    "getChannelAttributeList"}));
+    vqsimJournalClear();
+    vqsimJournalEnable(1);
+    EXPECT_EQ(OrvelSetAIMax(task, "", 4.5), 0);
+    vqsimJournalEnable(0);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"getTaskMutex", "getChannelList", "getChannelAttributeList",
+                                                    "beginAttributeTransaction", "setAttributeStateNotVerified",
+                                                    "endAttributeTransaction"}));
+    vqsimJournalClear();
+    vqsimInjectStatus("getChannelList", -200088);
+    value = 7;
+    EXPECT_EQ(OrvelGetAIMax(task, "", &value), -200088);
+    EXPECT_EQ(value, 0.0);
+    vqsimInjectStatus("getChannelList", -200088);
+    EXPECT_EQ(OrvelSetAIMax(task, "", 3.0), -200088);
+    EXPECT_EQ(OrvelGetAIMax(task, "", &value), 0);
+    EXPECT_EQ(value, 4.5);
+}

@@ -8,11 +8,11 @@ namespace nVQCBIND100 {
 
 using nVQTASKSVC100::tTaskSyncManager;
 
-// Raised at the line the lock has always named.
-constexpr uInt32 kMissingWrapperLine = 15;
-
+// The lock (frame.h) found no wrapper and no error. The raise stands on the
+// line it has always named (15), so that a caller's status reads as it did
+// before the lock moved into frame.h.
 void tCall::refuseMissingWrapper() {
-    if (status.isNotFatal()) raise(status, kVQFrameErrorInvalidTask, "frame", kMissingWrapperLine);
+    if (status.isNotFatal()) raise(status, kVQFrameErrorInvalidTask, "frame", __LINE__);
 }
 
 void recordLastError(const tLastErrorRecorder& recorder) {
