@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config_store.h"
+#include "journal.h"
 #include "tap_records.h"
 #include "vqcbind.h"
 #include "vqcbind_channels_tests.h"
@@ -2226,15 +2227,6 @@ TEST_F(Properties, PauseAndArmStartTriggersHoldTheSampleClock) {
 // made, in order, with the journal on; a status injected into the channel
 // list call of "" reaches the caller, and the value is left as the preset.
 TEST_F(Properties, EveryChannelCallsMakeTheirFrameworkCallsInOrder) {
-    auto journal = [] {
-        std::vector<std::string> names;
-        for (int32 i = 0; i < vqsimJournalCount(); ++i) {
-            char name[128];
-            vqsimJournalGet(i, name, sizeof name);
-            names.push_back(name);
-        }
-        return names;
-    };
     float64 value = 0;
     ASSERT_EQ(OrvelSetAIMax(task, "", 4.0), 0);
     vqsimJournalClear();
@@ -2242,13 +2234,13 @@ TEST_F(Properties, EveryChannelCallsMakeTheirFrameworkCallsInOrder) {
     EXPECT_EQ(OrvelGetAIMax(task, "", &value), 0);
     vqsimJournalEnable(0);
     EXPECT_EQ(value, 4.0);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"getTaskMutex", "getChannelList", "verifyAttributes",
+    EXPECT_EQ(frameworkJournal(), (std::vector<std::string>{"getTaskMutex", "getChannelList", "verifyAttributes",
                                                     "getChannelAttributeList"}));
     vqsimJournalClear();
     vqsimJournalEnable(1);
     EXPECT_EQ(OrvelSetAIMax(task, "", 4.5), 0);
     vqsimJournalEnable(0);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"getTaskMutex", "getChannelList", "getChannelAttributeList",
+    EXPECT_EQ(frameworkJournal(), (std::vector<std::string>{"getTaskMutex", "getChannelList", "getChannelAttributeList",
                                                     "beginAttributeTransaction", "setAttributeStateNotVerified",
                                                     "endAttributeTransaction"}));
     vqsimJournalClear();
