@@ -161,15 +161,18 @@ struct tNoReturns {
 // The function name of the few exports that record nothing for the capture tool.
 constexpr const char* kNotCaptured = nullptr;
 
+// The site's fields come by value, so that a frame without capture never
+// lays its site out in memory.
 template <class Returns>
-void recordReturns(tCapture& capture, const tFrameSite& site, tCall& call, Returns& returns, int32 result) {
+void recordReturns(tCapture& capture, bool sizeRecorded, const char* resultName, tCall& call, Returns& returns,
+                   int32 result) {
     if (!capture.active()) return;
-    if (call.answeredSize() && !site.sizeRecorded) return;  // the capture ends the record with the count 0
+    if (call.answeredSize() && !sizeRecorded) return;  // the capture ends the record with the count 0
     returns(capture, call);
     if (call.answeredSize())
         capture.functionReturn("size", result, true);
     else
-        capture.functionReturn(site.resultName, result);
+        capture.functionReturn(resultName, result);
     capture.endReturns();
 }
 
@@ -187,9 +190,11 @@ __attribute__((always_inline)) inline int32 exportFrame(const char* functionName
     const int32 result = call.result();
     // recordReturns looks at capture.active() first: asked here, a call
     // without capture makes no call for it.
-    if (!site.outputsAfterUnlock && capture.active()) recordReturns(capture, site, call, returns, result);
+    if (!site.outputsAfterUnlock && capture.active())
+        recordReturns(capture, site.sizeRecorded, site.resultName, call, returns, result);
     call.finish();
-    if (site.outputsAfterUnlock && capture.active()) recordReturns(capture, site, call, returns, result);
+    if (site.outputsAfterUnlock && capture.active())
+        recordReturns(capture, site.sizeRecorded, site.resultName, call, returns, result);
     return result;
 }
 
