@@ -109,12 +109,28 @@ public:
 
     // Unlock, then record a failure. Runs once, after the return records
     // (before them for a site whose outputs are recorded after the unlock).
-    void finish();
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+        if (nVQTASKSVC100::tMutexWrapper* wrapper = wrapper_) {
+            wrapper_ = nullptr;
+            if (wrapper->lockCount.fetch_sub(1) - 1 > 0) wrapper->waitObject.release(0);
+            // The framework frees a cleared task's wrapper once no use is left.
+            wrapper->useCount.fetch_sub(1);
+        }
+        if (recorder_.status->isFatal()) recordLastError(recorder_);  // which looks at the status first
+    }
 
 private:
     // One use of the task's wrapper, then the lock count; waits only when
     // another call holds or waits for the lock.
-    void lock();
+    void lock() {
+        wrapper_ = nVQTASKSVC100::tTaskSyncManager::getInstance().getTaskMutex(task_, status);
+        if (__builtin_expect(!wrapper_, 0)) return refuseMissingWrapper();
+        if (wrapper_->lockCount.fetch_add(1) + 1 > 1) wrapper_->waitObject.acquire(0xFFFFFFFFu, 0);
+    }
+    // A wrapper missing without an error would let the call run unlocked.
+    __attribute__((noinline, cold)) void refuseMissingWrapper();
 
     tLastErrorRecorder recorder_;
     tTask* task_;
@@ -157,8 +173,9 @@ void recordReturns(tCapture& capture, const tFrameSite& site, tCall& call, Retur
     capture.endReturns();
 }
 
+// Inlined into its export (or shape): its closures are then no objects.
 template <class Params, class Body, class Returns = tNoReturns>
-int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& params, Body&& body,
+__attribute__((always_inline)) inline int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& params, Body&& body,
                   Returns&& returns = Returns()) {
     tCapture capture;  // its destructor ends returns that were not ended
     if (functionName && capture.start(functionName)) {

@@ -607,8 +607,11 @@ BOOL sleepWithStateLock(CONDITION_VARIABLE* changed, DWORD ms) {
     return woken;
 }
 
+// In the call context of the task its record is the live one (held, and
+// not marked dead, which happens only under the whole lock): no lookup.
 tTaskLookup::tTaskLookup(const tTask* task, nVQSTATUS100::tStatus2& status) : stripe_(enterShared()) {
-    record_ = requireLiveTask(task, status);
+    record_ = contextRecord(task);
+    if (!record_) record_ = requireLiveTask(task, status);
 }
 tTaskLookup::tTaskLookup(tTaskRecord& record) : record_(&record), stripe_(enterShared()) {}
 tTaskLookup::~tTaskLookup() { leaveShared(stripe_); }
