@@ -86,7 +86,7 @@ struct tFrameSite {
 // lock, taken as the call opens.
 class tCall {
 public:
-    explicit tCall(const tFrameSite& site) : recorder_{&status, site.task, site.givenName}, task_(site.task) {
+    explicit tCall(const tFrameSite& site) : task_(site.task), givenName_(site.givenName) {
         if (site.lockTask) lock();
     }
     ~tCall() { finish(); }
@@ -118,7 +118,7 @@ public:
             // The framework frees a cleared task's wrapper once no use is left.
             wrapper->useCount.fetch_sub(1);
         }
-        if (recorder_.status->isFatal()) recordLastError(recorder_);  // which looks at the status first
+        if (status.isFatal()) recordLastError({&status, task_, givenName_});  // which looks at the status first
     }
 
 private:
@@ -132,8 +132,8 @@ private:
     // A wrapper missing without an error would let the call run unlocked.
     __attribute__((noinline, cold)) void refuseMissingWrapper();
 
-    tLastErrorRecorder recorder_;
     tTask* task_;
+    const char* givenName_;  // for the last-error record of a call that names its task
     nVQTASKSVC100::tMutexWrapper* wrapper_ = nullptr;
     bool hasSize_ = false;
     int32 size_ = 0;
