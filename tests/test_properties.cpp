@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config_store.h"
+#include "journal.h"
 #include "tap_records.h"
 #include "vqcbind.h"
 #include "vqcbind_channels_tests.h"
@@ -2220,4 +2221,35 @@ TEST_F(Properties, PauseAndArmStartTriggersHoldTheSampleClock) {
         EXPECT_EQ(automatic, enable);
         ASSERT_EQ(OrvelStopTask(task), 0);
     }
+}
+
+// A get and a set on every channel ("") make the framework calls they always
+// made, in order, with the journal on; a status injected into the channel
+// list call of "" reaches the caller, and the value is left as the preset.
+TEST_F(Properties, EveryChannelCallsMakeTheirFrameworkCallsInOrder) {
+    float64 value = 0;
+    ASSERT_EQ(OrvelSetAIMax(task, "", 4.0), 0);
+    vqsimJournalClear();
+    vqsimJournalEnable(1);
+    EXPECT_EQ(OrvelGetAIMax(task, "", &value), 0);
+    vqsimJournalEnable(0);
+    EXPECT_EQ(value, 4.0);
+    EXPECT_EQ(frameworkJournal(), (std::vector<std::string>{"getTaskMutex", "getChannelList", "verifyAttributes",
+                                                    "getChannelAttributeList"}));
+    vqsimJournalClear();
+    vqsimJournalEnable(1);
+    EXPECT_EQ(OrvelSetAIMax(task, "", 4.5), 0);
+    vqsimJournalEnable(0);
+    EXPECT_EQ(frameworkJournal(), (std::vector<std::string>{"getTaskMutex", "getChannelList", "getChannelAttributeList",
+                                                    "beginAttributeTransaction", "setAttributeStateNotVerified",
+                                                    "endAttributeTransaction"}));
+    vqsimJournalClear();
+    vqsimInjectStatus("getChannelList", -200088);
+    value = 7;
+    EXPECT_EQ(OrvelGetAIMax(task, "", &value), -200088);
+    EXPECT_EQ(value, 0.0);
+    vqsimInjectStatus("getChannelList", -200088);
+    EXPECT_EQ(OrvelSetAIMax(task, "", 3.0), -200088);
+    EXPECT_EQ(OrvelGetAIMax(task, "", &value), 0);
+    EXPECT_EQ(value, 4.5);
 }

@@ -163,13 +163,19 @@ const char* const kWholeFormNames[] = {"float64 by channel", "float64 by scan", 
 struct tWholeShape {
     uInt32 channels, count;
     bool customFirst;  // channel 0 reads through the custom scale "whole read" of slope 1: -10 V to 10 V
+    // 0, or the samples acquired after the first 5: fewer than count, so that
+    // the read stops short at its timeout (by channel, its blocks then packed).
+    uInt32 acquired = 0;
 };
 
 // Reads shape.count samples per channel in the form after 5 were taken
-// (so not from a multiple of four or eight); every sample must equal the
-// sample functions' value.
+// (so not from a multiple of four or eight); every sample read must equal
+// the sample functions' value, and a raw read's array holds zeros after
+// the scans it read.
 void expectWholeRead(const tWholeShape& shape, tWholeForm form) {
     const uInt32 kSkip = 5, channels = shape.channels, count = shape.count;
+    const uInt32 expected = shape.acquired ? shape.acquired : count;
+    const int32 code = shape.acquired ? kVQFrameErrorReadTimeout : 0;
     vqsimTapSetCapture(0);
     TaskHandle task = nullptr;
     ASSERT_EQ(OrvelCreateTask("", &task), 0);
@@ -188,7 +194,7 @@ void expectWholeRead(const tWholeShape& shape, tWholeForm form) {
     ASSERT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 1000.0, 0), 0);
     ASSERT_EQ(vqsimTaskManualClock(task, 1), 0);
     ASSERT_EQ(OrvelStartTask(task), 0);
-    ASSERT_EQ(vqsimTaskStepClock(task, 100.0), 0);
+    ASSERT_EQ(vqsimTaskStepClock(task, shape.acquired ? (kSkip + shape.acquired) / 1000.0 : 100.0), 0);
     std::vector<float64> skipped(size_t(kSkip) * channels);
     int32 read = 0;
     ASSERT_EQ(OrvelReadAnalogF64(task, int32(kSkip), 0.0, Orvel_Val_GroupByChannel, skipped.data(),
@@ -201,19 +207,24 @@ void expectWholeRead(const tWholeShape& shape, tWholeForm form) {
     const bool32 fill = byScan ? Orvel_Val_GroupByScanNumber : Orvel_Val_GroupByChannel;
     int32 bytes = 0;
     if (form == kF64ByChannel || form == kF64ByScan) {
-        ASSERT_EQ(OrvelReadAnalogF64(task, int32(count), 0.0, fill, f64.data(), uInt32(values), &read, nullptr), 0);
+        ASSERT_EQ(OrvelReadAnalogF64(task, int32(count), 0.0, fill, f64.data(), uInt32(values), &read, nullptr),
+                  code);
     } else if (form == kRaw) {
         ASSERT_EQ(OrvelReadRaw(task, int32(count), 0.0, i16.data(), uInt32(values * sizeof(int16)), &read, &bytes,
                                nullptr),
-                  0);
+                  code);
+        size_t unzeroed = 0;
+        for (size_t i = size_t(expected) * channels; i < values; ++i) unzeroed += i16[i] != 0;
+        EXPECT_EQ(unzeroed, 0u) << "elements after the scans read";
     } else {
-        ASSERT_EQ(OrvelReadBinaryI16(task, int32(count), 0.0, fill, i16.data(), uInt32(values), &read, nullptr), 0);
+        ASSERT_EQ(OrvelReadBinaryI16(task, int32(count), 0.0, fill, i16.data(), uInt32(values), &read, nullptr),
+                  code);
     }
-    ASSERT_EQ(read, int32(count));
+    ASSERT_EQ(read, int32(expected));
     size_t wrong = 0;
     for (uInt32 c = 0; c < channels; ++c)
-        for (uInt32 j = 0; j < count; ++j) {
-            const size_t at = byScan ? size_t(j) * channels + c : size_t(c) * count + j;
+        for (uInt32 j = 0; j < expected; ++j) {
+            const size_t at = byScan ? size_t(j) * channels + c : size_t(c) * expected + j;
             const bool same = form == kF64ByChannel || form == kF64ByScan
                                   ? f64[at] == vqsimAnalogSample(ranges[c].minVal, ranges[c].maxVal, c, kSkip + j)
                                   : i16[at] == vqsimRawCode(c, kSkip + j);
@@ -227,22 +238,25 @@ void expectWholeRead(const tWholeShape& shape, tWholeForm form) {
 // by channel and by scan, int16 codes, raw scans) for 1, 3, 8, 9 and 14
 // channels of differing ranges, over counts that are not a multiple of four
 // or eight, within one run and across runs, and one block of more than a
-// megabyte; and with the first channel through a custom scale, so that no
-// read is written as whole scans of the waveform's values; in every
-// register width the processor has.
+// megabyte, past the point where the codes wrap; with the first channel
+// through a custom scale, so that no read is written as whole scans of the
+// waveform's values; reads that stop short, within one run and across runs;
+// in every register width the processor has.
 TEST(WholeRead, EverySampleIsTheSampleFunctionsValue) {
     vqsimTapSetCapture(0);
     ASSERT_EQ(OrvelCreateLinScale("whole read", 1.0, 0.0, Orvel_Val_Volts, "V"), 0);
     const tWholeShape shapes[] = {{1, 1037, false},  {3, 1037, false}, {8, 1037, false},
                                   {9, 1037, false},  {14, 1037, false}, {14, 5001, false},
-                                  {8, 65541, false}, {3, 1037, true},  {9, 1037, true}};
+                                  {8, 65541, false}, {3, 1037, true},  {9, 1037, true},
+                                  {3, 1037, false, 701}, {8, 65541, false, 40001}};
     for (const uInt32 bits : {128u, 256u, 512u}) {
         if (vqsimSampleRegisterBits(bits) != 0) continue;  // a width this processor lacks
         for (const tWholeShape& shape : shapes)
             for (tWholeForm form : {kF64ByChannel, kF64ByScan, kI16ByChannel, kI16ByScan, kRaw}) {
                 SCOPED_TRACE(std::string(kWholeFormNames[form]) + ", " + std::to_string(shape.channels) +
                              " channels, " + std::to_string(shape.count) + " samples" +
-                             (shape.customFirst ? ", the first on a custom scale" : "") + ", " +
+                             (shape.customFirst ? ", the first on a custom scale" : "") +
+                             (shape.acquired ? ", " + std::to_string(shape.acquired) + " acquired" : "") + ", " +
                              std::to_string(bits) + "-bit registers");
                 expectWholeRead(shape, form);
             }

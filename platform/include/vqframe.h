@@ -54,6 +54,9 @@ public:
     const nVQSTRING100::tCaseInsensitiveBasicString& getChannelString() const { return taskChannelString_; }
 
 private:
+    // getChannelList's whole way: the frame, the last query, a new split.
+    __attribute__((noinline)) const nVQSTRING100::tWideStringList& listOf(
+        const nVQSTRING100::tCaseInsensitiveBasicString& channels, nVQSTATUS100::tStatus2& status);
     __attribute__((noinline)) const nVQSTRING100::tWideStringList& splitAnew(
         const nVQSTRING100::tCaseInsensitiveBasicString& channels, nVQSTATUS100::tStatus2& status);
 

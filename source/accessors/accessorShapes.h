@@ -8,11 +8,16 @@
 namespace nVQCBIND100 {
 namespace nAccessor {
 
+// Each shape is one out-of-line function per value kind, family and address,
+// which the generated exports call with their site and address: the frame's
+// closures are built inside it, not in every export.
+#define VQ_SHAPE __attribute__((noinline))
+
 // ---- Scalars and strings ----
 // Scalar get: the NULL check and preset follow the lock whatever its status;
 // the lookup runs only without an error.
 template <class K, class Family, tPreset kPreset = tPreset::kind, class Address>
-int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
+VQ_SHAPE int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
     return exportFrame(
         s.name, a.frameSite(),
         [&](tCapture& c) {
@@ -35,7 +40,7 @@ int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
 }
 
 template <class K, class Family, class Address>
-int32 scalarSet(const tSite& s, const Address& a, typename K::C data) {
+VQ_SHAPE int32 scalarSet(const tSite& s, const Address& a, typename K::C data) {
     return exportFrame(
         s.name, a.frameSite(),
         [&](tCapture& c) {
@@ -49,7 +54,7 @@ int32 scalarSet(const tSite& s, const Address& a, typename K::C data) {
 }
 
 template <class Family, class Address>
-int32 resetAccessor(const tSite& s, const Address& a) {
+VQ_SHAPE int32 resetAccessor(const tSite& s, const Address& a) {
     return exportFrame(
         s.name, a.frameSite(), [&](tCapture& c) { a.capture(c); },
         [&](tCall& call) {
@@ -67,7 +72,7 @@ inline void answerSize(tCall& call, bool sizeQuery, int32 size) {
 // strings, joined with ", "): NULL buffer or size 0 is a size query.
 // nullCheck: a NULL buffer is refused with -200604 instead of asking the size.
 template <class Family, class Value, class Address>
-int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, bool nullCheck = false) {
+VQ_SHAPE int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, bool nullCheck = false) {
     bool written = false;
     return exportFrame(
         s.name, a.frameSite(),
@@ -106,7 +111,7 @@ int32 stringListGet(const tSite& s, const Address& a, char* data, uInt32 bufferS
 
 // String set: the text converted (NULL = "") and white space filtered.
 template <class Family, class Address>
-int32 stringSet(const tSite& s, const Address& a, const char* data) {
+VQ_SHAPE int32 stringSet(const tSite& s, const Address& a, const char* data) {
     return exportFrame(
         s.name, a.frameSite(),
         [&](tCapture& c) {
@@ -133,7 +138,7 @@ int32 checkedStringGet(const tSite& s, const Address& a, char* data, uInt32 buff
 // Array get: no NULL check, no preset; a NULL array or a size of 0 asks for
 // the element count.
 template <class K, class Family, class Address>
-int32 arrayGet(const tSite& s, const Address& a, typename K::C* data, uInt32 arraySizeInElements) {
+VQ_SHAPE int32 arrayGet(const tSite& s, const Address& a, typename K::C* data, uInt32 arraySizeInElements) {
     return exportFrame(
         s.name, a.frameSite(),
         [&](tCapture& c) {
@@ -166,7 +171,7 @@ inline void callerArrayIn(const int32* d, uInt32 n, tVector<int32>& v, tStatus2&
 }
 
 template <class K, class Family, class Address>
-int32 arraySet(const tSite& s, const Address& a, const typename K::C* data, uInt32 arraySizeInElements) {
+VQ_SHAPE int32 arraySet(const tSite& s, const Address& a, const typename K::C* data, uInt32 arraySizeInElements) {
     return exportFrame(
         s.name, a.frameSite(),
         [&](tCapture& c) {
@@ -183,6 +188,8 @@ int32 arraySet(const tSite& s, const Address& a, const typename K::C* data, uInt
             });
         });
 }
+
+#undef VQ_SHAPE
 
 }  // namespace nAccessor
 }  // namespace nVQCBIND100

@@ -350,32 +350,44 @@ int32 scalarRead(const tScalarRead& rule, TaskHandle taskHandle, float64 timeout
 
 // ---- Raw read ----
 
-// The body of the raw read: whole scans of raw bytes, the array zeroed once
-// its NULL check passed, before the reader is asked for anything.
-void readRawSamples(tCall& call, float64 timeout, int32 numSampsPerChan, void* readArray, uInt32 arraySizeInBytes,
-                    int32* sampsRead, int32* numBytesPerSamp, bool32* reserved) {
-    if (!call.ok()) return;
+// The reader's part of the raw read, once its checks passed: count, size,
+// timeout, the read and its outputs. Returns the bytes the reader filled.
+uInt64 readRawScans(tCall& call, iReader* reader, float64 timeout, int32 numSampsPerChan, void* readArray,
+                    uInt32 arraySizeInBytes, int32* sampsRead, int32* numBytesPerSamp) {
     tTask* task = call.task();
-    iReader* reader = checkRead(call, reserved, {{!readArray && numSampsPerChan != 0, kRawArrayPosition}});
-    if (readArray) memset(readArray, 0, arraySizeInBytes);
     int64 resolved = numSampsPerChan;
-    if (call.ok()) resolveNumSampsPerChan(task, resolved, call.status);
-    if (!call.ok()) return;
+    resolveNumSampsPerChan(task, resolved, call.status);
+    if (!call.ok()) return 0;
     uInt32 n = uInt32(uInt64(resolved));
     const uInt32 bits = reader->getRawBitsPerSample(call.status);
-    if (!call.ok()) return;
+    if (!call.ok()) return 0;
     const uInt32 bytesPerSamp = (bits + 7) / 8;
     if (numSampsPerChan == kAuto && bytesPerSamp != 0 && arraySizeInBytes / bytesPerSamp < n)
         n = arraySizeInBytes / bytesPerSamp;
     const uInt64 needed = uInt64(bytesPerSamp) * n;
     if (arraySizeInBytes < needed)
         raiseTooSmall(call.status, uInt32ReportItem(kKeyGivenSize, arraySizeInBytes), kKeyNeededSize, needed);
-    if (!call.ok()) return;
+    if (!call.ok()) return 0;
     applyReadTimeout(timeout, task, reader, task->cachedReadSettings, call.status);
     uInt64 samplesRead = 0;
     reader->readRaw(n, readArray, samplesRead, nullptr, call.status);
     if (sampsRead) *sampsRead = int32(uInt32(samplesRead));
     if (numBytesPerSamp) *numBytesPerSamp = int32(bytesPerSamp);
+    const uInt64 filled = (samplesRead < n ? samplesRead : n) * bytesPerSamp;
+    return filled < arraySizeInBytes ? filled : arraySizeInBytes;
+}
+
+// The body of the raw read: whole scans of raw bytes, and zeros in the rest
+// of the array, however far the read got (none when a check failed). The
+// zeros follow the read, so that no byte the reader fills is written twice.
+void readRawSamples(tCall& call, float64 timeout, int32 numSampsPerChan, void* readArray, uInt32 arraySizeInBytes,
+                    int32* sampsRead, int32* numBytesPerSamp, bool32* reserved) {
+    if (!call.ok()) return;
+    iReader* reader = checkRead(call, reserved, {{!readArray && numSampsPerChan != 0, kRawArrayPosition}});
+    const uInt64 filled = call.ok() ? readRawScans(call, reader, timeout, numSampsPerChan, readArray,
+                                                   arraySizeInBytes, sampsRead, numBytesPerSamp)
+                                    : 0;
+    if (readArray) memset(static_cast<uInt8*>(readArray) + filled, 0, size_t(arraySizeInBytes - filled));
 }
 
 // ---- Counter pulse reads ----

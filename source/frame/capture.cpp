@@ -61,8 +61,7 @@ uInt64 sizeFromCount(int64 count, uInt32 elementSize) { return count > 0 ? uInt6
 
 }  // namespace
 
-bool tCapture::start(const char* functionName) {
-    if (cookie_ || !nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled()) return cookie_ != 0;
+bool tCapture::startCapture(const char* functionName) {
     nVQSTATUS100::tStatus2 probe;  // discarded whatever it holds
     if (nVQTASKSVC100::tTapStatusChecker::IsTapCaptureEnabled(probe)) {
         const tTapApi* api = tapApi();

@@ -30,6 +30,7 @@
 // strnlen bounded by their size, and array sizes are computed in 64 bits from
 // a count that is taken as 0 when negative.
 #pragma once
+#include "vqframe_tap.h"
 #include "vqtypes.h"
 
 #include <stddef.h>
@@ -108,8 +109,13 @@ public:
 
     // Capture start: when the framework says the capture tool may be active
     // and this call is to be captured, opens the call record under
-    // functionName. Returns whether the call is captured.
-    bool start(const char* functionName);
+    // functionName. Returns whether the call is captured. The framework's
+    // first answer is asked here, so that a call without capture makes one
+    // call for it.
+    bool start(const char* functionName) {
+        if (cookie_ || !nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled()) return cookie_ != 0;
+        return startCapture(functionName);
+    }
     bool active() const { return cookie_ != 0; }
 
     // ---- parameter records ----
@@ -216,6 +222,7 @@ private:
     void namedRecord(const char* name, int32 value, const tTapNames& names);
     void bufferRecord(const char* name, const char* buffer, int64 bufferSize, bool written);
     void endReturnsWith(uInt32 count);
+    bool startCapture(const char* functionName);  // the capture tool may be active
 
     uInt64 cookie_ = 0;
     uInt32 params_ = 0;   // next parameter index

@@ -8,26 +8,11 @@ namespace nVQCBIND100 {
 
 using nVQTASKSVC100::tTaskSyncManager;
 
-void tCall::lock() {
-    wrapper_ = tTaskSyncManager::getInstance().getTaskMutex(task_, status);
-    if (!wrapper_) {
-        // A wrapper missing without an error would let the call run unlocked.
-        if (status.isNotFatal()) raise(status, kVQFrameErrorInvalidTask, "frame", __LINE__);
-        return;
-    }
-    if (wrapper_->lockCount.fetch_add(1) + 1 > 1) wrapper_->waitObject.acquire(0xFFFFFFFFu, 0);
-}
-
-void tCall::finish() {
-    if (finished_) return;
-    finished_ = true;
-    if (wrapper_) {
-        if (wrapper_->lockCount.fetch_sub(1) - 1 > 0) wrapper_->waitObject.release(0);
-        // The framework frees a cleared task's wrapper once no use is left.
-        wrapper_->useCount.fetch_sub(1);
-        wrapper_ = nullptr;
-    }
-    if (recorder_.status->isFatal()) recordLastError(recorder_);  // which looks at the status first
+// The lock (frame.h) found no wrapper and no error. The raise stands on the
+// line it has always named (15), so that a caller's status reads as it did
+// before the lock moved into frame.h.
+void tCall::refuseMissingWrapper() {
+    if (status.isNotFatal()) raise(status, kVQFrameErrorInvalidTask, "frame", __LINE__);
 }
 
 void recordLastError(const tLastErrorRecorder& recorder) {

@@ -86,7 +86,7 @@ struct tFrameSite {
 // lock, taken as the call opens.
 class tCall {
 public:
-    explicit tCall(const tFrameSite& site) : recorder_{&status, site.task, site.givenName}, task_(site.task) {
+    explicit tCall(const tFrameSite& site) : task_(site.task), givenName_(site.givenName) {
         if (site.lockTask) lock();
     }
     ~tCall() { finish(); }
@@ -109,15 +109,31 @@ public:
 
     // Unlock, then record a failure. Runs once, after the return records
     // (before them for a site whose outputs are recorded after the unlock).
-    void finish();
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+        if (nVQTASKSVC100::tMutexWrapper* wrapper = wrapper_) {
+            wrapper_ = nullptr;
+            if (wrapper->lockCount.fetch_sub(1) - 1 > 0) wrapper->waitObject.release(0);
+            // The framework frees a cleared task's wrapper once no use is left.
+            wrapper->useCount.fetch_sub(1);
+        }
+        if (status.isFatal()) recordLastError({&status, task_, givenName_});  // which looks at the status first
+    }
 
 private:
     // One use of the task's wrapper, then the lock count; waits only when
     // another call holds or waits for the lock.
-    void lock();
+    void lock() {
+        wrapper_ = nVQTASKSVC100::tTaskSyncManager::getInstance().getTaskMutex(task_, status);
+        if (__builtin_expect(!wrapper_, 0)) return refuseMissingWrapper();
+        if (wrapper_->lockCount.fetch_add(1) + 1 > 1) wrapper_->waitObject.acquire(0xFFFFFFFFu, 0);
+    }
+    // A wrapper missing without an error would let the call run unlocked.
+    __attribute__((noinline, cold)) void refuseMissingWrapper();
 
-    tLastErrorRecorder recorder_;
     tTask* task_;
+    const char* givenName_;  // for the last-error record of a call that names its task
     nVQTASKSVC100::tMutexWrapper* wrapper_ = nullptr;
     bool hasSize_ = false;
     int32 size_ = 0;
@@ -145,20 +161,24 @@ struct tNoReturns {
 // The function name of the few exports that record nothing for the capture tool.
 constexpr const char* kNotCaptured = nullptr;
 
+// The site's fields come by value, so that a frame without capture never
+// lays its site out in memory.
 template <class Returns>
-void recordReturns(tCapture& capture, const tFrameSite& site, tCall& call, Returns& returns, int32 result) {
+void recordReturns(tCapture& capture, bool sizeRecorded, const char* resultName, tCall& call, Returns& returns,
+                   int32 result) {
     if (!capture.active()) return;
-    if (call.answeredSize() && !site.sizeRecorded) return;  // the capture ends the record with the count 0
+    if (call.answeredSize() && !sizeRecorded) return;  // the capture ends the record with the count 0
     returns(capture, call);
     if (call.answeredSize())
         capture.functionReturn("size", result, true);
     else
-        capture.functionReturn(site.resultName, result);
+        capture.functionReturn(resultName, result);
     capture.endReturns();
 }
 
+// Inlined into its export (or shape): its closures are then no objects.
 template <class Params, class Body, class Returns = tNoReturns>
-int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& params, Body&& body,
+__attribute__((always_inline)) inline int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& params, Body&& body,
                   Returns&& returns = Returns()) {
     tCapture capture;  // its destructor ends returns that were not ended
     if (functionName && capture.start(functionName)) {
@@ -170,9 +190,11 @@ int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& par
     const int32 result = call.result();
     // recordReturns looks at capture.active() first: asked here, a call
     // without capture makes no call for it.
-    if (!site.outputsAfterUnlock && capture.active()) recordReturns(capture, site, call, returns, result);
+    if (!site.outputsAfterUnlock && capture.active())
+        recordReturns(capture, site.sizeRecorded, site.resultName, call, returns, result);
     call.finish();
-    if (site.outputsAfterUnlock && capture.active()) recordReturns(capture, site, call, returns, result);
+    if (site.outputsAfterUnlock && capture.active())
+        recordReturns(capture, site.sizeRecorded, site.resultName, call, returns, result);
     return result;
 }
 

@@ -1,6 +1,8 @@
 // The waveform writers of waveformlanes.h in 128-, 256- and 512-bit
 // registers, and the choice among them: the widest the processor has
-// (checked once), or the width test control chose. This file is built
+// (checked once), or the width test control chose. The 256-bit writers need
+// the 256-bit integer adds (AVX2): with AVX alone each add of codes is two
+// 128-bit halves put together, a quarter slower than the stores. This file is built
 // without floating-point contraction: a value is one multiply and one add,
 // whatever the instruction set.
 #include "waveformlanes.h"
@@ -20,7 +22,7 @@ constexpr uInt32 kLanes = 2;
 }  // namespace lanes128
 
 #pragma GCC push_options
-#pragma GCC target("avx")
+#pragma GCC target("avx2")
 namespace lanes256 {
 constexpr uInt32 kLanes = 4;
 #include "waveformlanes.inc"
@@ -38,7 +40,7 @@ constexpr uInt32 kLanes = 8;
 uInt32 widestRegisterBits() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f")) return 512;
-    if (__builtin_cpu_supports("avx")) return 256;
+    if (__builtin_cpu_supports("avx2")) return 256;
     return 128;
 }
 

@@ -234,20 +234,38 @@ void verifyAttributes(tTask* task, tStatus2& status) {
     verifyAttributesFully(task, status);
 }
 
-void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
-                             tAttributeList& attributes, tStatus2& status) {
+namespace {
+// getChannelAttributeList's whole way: the frame, the empty list once, the
+// list in the call context or under the task's lock.
+__attribute__((noinline)) void listFully(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
+                                         tAttributeList& attributes, tAttributeTransactionList* transactions,
+                                         tStatus2& status) {
     if (!frameEnter("getChannelAttributeList", status)) return;
     if (consumeEmptyListOnce()) return;
-    if (listEveryChannelInContext(task, id, channelNames, attributes, nullptr, status)) return;
-    listAttributes(task, id, channelNames, attributes, nullptr, status);
+    if (listEveryChannelInContext(task, id, channelNames, attributes, transactions, status)) return;
+    listAttributes(task, id, channelNames, attributes, transactions, status);
+}
+// Nothing watched, no error, no empty list asked for: the common way alone.
+__attribute__((always_inline)) inline void listChannelAttributes(tTask* task, tAttributeID id,
+                                                                 const nVQSTRING100::tWideStringList& channelNames,
+                                                                 tAttributeList& attributes,
+                                                                 tAttributeTransactionList* transactions,
+                                                                 tStatus2& status) {
+    if (__builtin_expect(frameQuiet(status) && !gEmptyListOnce.load(std::memory_order_relaxed), 1) &&
+        listEveryChannelInContext(task, id, channelNames, attributes, transactions, status))
+        return;
+    listFully(task, id, channelNames, attributes, transactions, status);
+}
+}  // namespace
+
+void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
+                             tAttributeList& attributes, tStatus2& status) {
+    listChannelAttributes(task, id, channelNames, attributes, nullptr, status);
 }
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
                              tAttributeList& attributes, tAttributeTransactionList& transactions, tStatus2& status) {
-    if (!frameEnter("getChannelAttributeList", status)) return;
-    if (consumeEmptyListOnce()) return;
-    if (listEveryChannelInContext(task, id, channelNames, attributes, &transactions, status)) return;
-    listAttributes(task, id, channelNames, attributes, &transactions, status);
+    listChannelAttributes(task, id, channelNames, attributes, &transactions, status);
 }
 
 // A transaction's count is written only in calls on its task, one at a time

@@ -9,6 +9,14 @@ const nVQSTRING100::tWideStringList tConstCache::emptyListW;
 
 const nVQSTRING100::tWideStringList& tChannelListCache::getChannelList(
     const nVQSTRING100::tCaseInsensitiveBasicString& channels, nVQSTATUS100::tStatus2& status) {
+    // "" (every channel) without journal or injection: the empty list, with
+    // no comparison or split.
+    if (__builtin_expect(channels.empty() && frameQuiet(status), 1)) return tConstCache::emptyListW;
+    return listOf(channels, status);
+}
+
+const nVQSTRING100::tWideStringList& tChannelListCache::listOf(const nVQSTRING100::tCaseInsensitiveBasicString& channels,
+                                                              nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getChannelList", status)) return tConstCache::emptyListW;
     if (lastValid_ && lastQuery_.size() == channels.size() && (channels.empty() || lastQuery_ == channels))
         return lastList_;

@@ -551,7 +551,8 @@ void withLiveTask(const char* operation, tTask* task, nVQSTATUS100::tStatus2& st
 
 // The same under the task's own lock, for what touches only the task's record.
 template <class Body>
-void withTaskLock(const char* operation, tTask* task, nVQSTATUS100::tStatus2& status, Body body) {
+__attribute__((always_inline)) inline void withTaskLock(const char* operation, tTask* task,
+                                                        nVQSTATUS100::tStatus2& status, Body body) {
     if (!frameEnter(operation, status)) return;
     tTaskLock lock(task, status);
     if (tTaskRecord* r = lock.record()) body(*r);
@@ -607,8 +608,11 @@ BOOL sleepWithStateLock(CONDITION_VARIABLE* changed, DWORD ms) {
     return woken;
 }
 
+// In the call context of the task its record is the live one (held, and
+// not marked dead, which happens only under the whole lock): no lookup.
 tTaskLookup::tTaskLookup(const tTask* task, nVQSTATUS100::tStatus2& status) : stripe_(enterShared()) {
-    record_ = requireLiveTask(task, status);
+    record_ = contextRecord(task);
+    if (!record_) record_ = requireLiveTask(task, status);
 }
 tTaskLookup::tTaskLookup(tTaskRecord& record) : record_(&record), stripe_(enterShared()) {}
 tTaskLookup::~tTaskLookup() { leaveShared(stripe_); }
@@ -897,8 +901,8 @@ void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::tStatus2& sta
 // The input and output buffer sizes have fields of their own, which the
 // acquisition uses; any other lives in the record's property list.
 namespace {
-uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tStatus2& status) {
-    if (uInt64* field = recordField(r, row.record)) return field;
+__attribute__((noinline)) uInt64* listedTaskProperty(tTaskRecord& r, const tPropertyRow& row,
+                                                     nVQSTATUS100::tStatus2& status) {
     for (auto& p : r.properties)
         if (p.first == row.id) return &p.second;
     try {
@@ -909,7 +913,13 @@ uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tSta
     }
     return &r.properties.back().second;
 }
-void storeTaskProperty(tTask* task, const tPropertyRow& row, const uInt64* value, nVQSTATUS100::tStatus2& status) {
+// A buffer size is a field of the record; any other property is listed.
+inline uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tStatus2& status) {
+    if (uInt64* field = recordField(r, row.record)) return field;
+    return listedTaskProperty(r, row, status);
+}
+__attribute__((always_inline)) inline void storeTaskProperty(tTask* task, const tPropertyRow& row, const uInt64* value,
+                                                             nVQSTATUS100::tStatus2& status) {
     withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         if (r.state == kTaskRunning) {
             VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
