@@ -549,9 +549,10 @@ void withLiveTask(const char* operation, tTask* task, nVQSTATUS100::tStatus2& st
     if (tTaskRecord* r = requireLiveTask(task, status)) body(*r);
 }
 
-// The same under the task's own lock, for what touches only the task's record.
+// The same under the task's own lock, for what touches only the task's record
+// (the task property gets and sets), the lock's steps laid out in it.
 template <class Body>
-__attribute__((always_inline)) inline void withTaskLock(const char* operation, tTask* task,
+__attribute__((flatten)) void withTaskLock(const char* operation, tTask* task,
                                                         nVQSTATUS100::tStatus2& status, Body body) {
     if (!frameEnter(operation, status)) return;
     tTaskLock lock(task, status);
