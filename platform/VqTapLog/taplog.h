@@ -100,8 +100,8 @@ struct tCall {
 // line per call start (with its time and thread), record and end. The caller
 // serialises the calls. The lines collect in memory and reach the file when
 // enough have collected or the oldest has waited a second (seen as a call
-// starts), when a task is cleared, and when the library unloads or the process
-// ends. Nothing is written when VQTAP_LOG names no file, and a file that
+// starts or ends), when a task is cleared, and when the library unloads or the
+// process ends. Nothing is written when VQTAP_LOG names no file, and a file that
 // cannot be opened is reported once on standard error.
 //
 // isOpen tells whether a call, by its cookie, is still open: a call the

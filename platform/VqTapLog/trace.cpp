@@ -13,8 +13,9 @@
 // memory (the caller serialises the calls, so the lines of two threads never
 // mix); they reach the file in large appends: when kWriteAt bytes have
 // collected, when the oldest line has waited kMostWaitMs (seen as a call
-// starts or a note is written), after a task is cleared, and when the library
-// unloads or the process ends. Each line ends with CR LF.
+// starts or ends or a note is written; the lines in between follow at once),
+// after a task is cleared, and when the library unloads or the process ends.
+// Each line ends with CR LF.
 #include "taplog.h"
 #include "vqattribute_names.h"
 #include "vqframe_errors.h"
@@ -228,8 +229,8 @@ public:
     static const size_t kSize = 2 * kWriteAt;
     void attach(HANDLE file) { file_ = file; }
     // A line is complete at `end`: the buffer is written when it has grown
-    // large or, asked as a call begins (timed), its oldest line has waited
-    // long.
+    // large or, asked as a call begins or ends (timed), its oldest line has
+    // waited long.
     void lineDone(char* end, bool timed) {
         used_ = size_t(end - buffer_);
         if (used_ >= kWriteAt || (timed && GetTickCount64() - pendingSince_ >= kMostWaitMs)) write();
@@ -318,8 +319,9 @@ public:
             }
         }
     }
-    // Ends the line; timed: the line of a call's start or a note, at which
-    // the wait of the oldest line is looked at.
+    // Ends the line; timed: the line of a call's start or end or a note,
+    // at which the wait of the oldest line is looked at (the lines between
+    // them come at once, with nothing of the caller's run in between).
     void finish(bool timed) {
         add("\r\n", 2);
         out_.lineDone(at_, timed);
@@ -885,7 +887,7 @@ void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
         if (returns) line.add("end returns ", 12);
         else line.add("end params ", 11);
         line.addUnsigned(count);
-    });
+    }, returns);
     if (!returns) return;
     // A cleared task is a point a program's trace is complete up to.
     if (call.clearsTask) file.output().write();
