@@ -556,9 +556,9 @@ TEST(ChannelLists, DefaultsReadBackAndSetListsGrowAndShrinkWithoutALeak) {
 TEST(ChannelMemory, ACreationThatRunsOutOfMemoryAnywhereKeepsNothingItMade) {
     vqsimTapSetCapture(0);
     const auto sweep = [] {
-        int64 refused = 0;
+        int64 refused = 0, tried = 0;
         int32 code = OrvelErrorOutOfMemory;
-        for (int64 n = 1; code != 0 && n < 2000; ++n) {
+        for (int64 n = 1; code != 0 && n < 2000; ++n, ++tried) {
             TaskHandle task = nullptr;
             ASSERT_EQ(OrvelCreateTask("", &task), 0);
             vqsimFailAllocationsFrom(n);
@@ -579,7 +579,9 @@ TEST(ChannelMemory, ACreationThatRunsOutOfMemoryAnywhereKeepsNothingItMade) {
             EXPECT_EQ(OrvelClearTask(task), 0);
         }
         EXPECT_EQ(code, 0);
-        EXPECT_GT(refused, 10);
+        // Most of the creation's allocations are the framework's, before its
+        // channel is added (the last try allocated nothing that failed).
+        EXPECT_GT(refused, (tried - 1) / 2);
     };
     // The thread's error record holds the last failure: the same failure
     // leaves the same record before each count.

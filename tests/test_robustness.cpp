@@ -334,7 +334,11 @@ TEST_F(Robustness, ALoadThatRunsOutOfMemoryNeverLosesReadAllAvailableSamples) {
             ASSERT_EQ(OrvelClearTask(loaded), 0);
         }
     }
-    EXPECT_GT(loads, 0);  // some failures are absorbed and the load goes on
+    // The load allocates, so the sweep failed something. Every failure fails
+    // the load now (none is absorbed by design); a load that went on would
+    // have to keep the setting, as checked above.
+    EXPECT_GT(allocations, 0);
+    EXPECT_EQ(loads, 0);
 }
 
 // The framework catches an allocation failure in output generation and

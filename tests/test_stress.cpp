@@ -523,17 +523,13 @@ const tRoad kRoads[] = {
 // The sites where a failed allocation is absorbed by design, the run then
 // succeeding as if nothing failed, by the name of the function that made the
 // allocation or called the one that did. Anywhere else a run that succeeds
-// under a failed allocation has swallowed the failure.
+// under a failed allocation has swallowed the failure. There are none now: a
+// new string's room is its own, so making one allocates nothing.
 struct tAbsorbingSite {
     const char* function;
     const char* why;
 };
-const tAbsorbingSite kAbsorbingSites[] = {
-    {"nVQSTRING100::tBasicString<wchar_t>::tBasicString()",
-     "a string's initial room: the next assignment reserves its whole length again"},
-    {"nVQSTRING100::tBasicString<char>::tBasicString()",
-     "a string's initial room: the next assignment reserves its whole length again"},
-};
+const std::vector<tAbsorbingSite> kAbsorbingSites = {};
 
 const tAbsorbingSite* absorbingSite(const tObserved& run) {
     for (size_t i = 0; i < run.failedAt.size() && i < 2; ++i)

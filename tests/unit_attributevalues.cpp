@@ -27,7 +27,8 @@ T sample(int n) {
     } else if constexpr (std::is_same<T, tMKTimeAbsolute>::value) {
         return tMKTimeAbsolute{uInt64(n) << 62, 3000000000LL};
     } else if constexpr (std::is_same<T, tCaseInsensitiveBasicString>::value) {
-        static const wchar_t* const words[] = {L"alpha channel", L"beta", L"default"};
+        // The first is longer than a string's own room, so that its copy allocates.
+        static const wchar_t* const words[] = {L"alpha channel of the first device", L"beta", L"default"};
         return tCaseInsensitiveBasicString(words[n]);
     } else if constexpr (std::is_same<T, tWideStringVector>::value) {
         T v;

@@ -60,23 +60,34 @@ TEST_F(CalibrationFrame, ASizeQueryIsClosedWithoutOutputsOrResult) {
     }
 }
 
+// The strings are made in their own room, so making them cannot fail: with
+// every allocation failing, strings with nothing to convert are made
+// without an error; the first conversion then fails with -50352 (its
+// buffer), and the strings after it are not converted.
 TEST_F(CalibrationFrame, EveryStringIsMadeBeforeTheFirstIsConverted) {
     tAllocationFailureGuard guard;
-    tStatus2 status;
-    vqsimJournalClear();
-    vqsimJournalEnable(1);
-    vqsimFailAllocation(2);  // the second string's first buffer
-    tCalStrings<2> strings({{"Dev1"}, {"secret", tCalText::secret}}, status);
-    vqsimJournalEnable(0);
-    EXPECT_EQ(status.getCode(), kErrorOutOfMemory);
-    EXPECT_EQ(status.impl, nullptr);  // the code alone
-    EXPECT_FALSE(strings[0].allocationFailed());
-    EXPECT_TRUE(strings[1].allocationFailed());
-    EXPECT_TRUE(strings[0].empty());  // never converted
-    // The filter runs for each string whatever the status (and returns at once).
-    int32 filters = 0;
-    for (const std::string& name : frameworkJournal()) filters += name == "filterWhiteSpaceW";
-    EXPECT_EQ(filters, 2);
+    struct tCase {
+        const char* texts[2];
+        int32 code;
+    } const cases[] = {{{nullptr, nullptr}, 0}, {{"Dev1", "secret"}, kErrorOutOfMemory}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        tStatus2 status;
+        vqsimJournalClear();
+        vqsimJournalEnable(1);
+        vqsimFailAllocationsFrom(1);
+        tCalStrings<2> strings({{c.texts[0]}, {c.texts[1], tCalText::secret}}, status);
+        vqsimFailAllocation(0);
+        vqsimJournalEnable(0);
+        EXPECT_EQ(status.getCode(), c.code);
+        EXPECT_FALSE(strings[0].allocationFailed() || strings[1].allocationFailed()) << "made in their own room";
+        EXPECT_TRUE(strings[0].empty());
+        EXPECT_TRUE(strings[1].empty());  // never converted
+        // The filter runs for each string whatever the status (and returns at once).
+        int32 filters = 0;
+        for (const std::string& name : frameworkJournal()) filters += name == "filterWhiteSpaceW";
+        EXPECT_EQ(filters, 2);
+    }
 }
 
 TEST_F(CalibrationFrame, StringsAreConvertedAndFilteredInTurn) {

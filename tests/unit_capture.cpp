@@ -326,8 +326,13 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     const float64 reals[] = {-0.0, 999999999999999.0, 1e15, 0.5, 1e-5, -123456789.0, 9007199254740992.0};
     VqTapSetParamElementSize_generic(cookie, 3, reals, 8, sizeof reals, "reals", kTapFloat64Array);
     const int32 one = 1;
-    VqTapSetParamElementSize_generic(cookie, 4, &one, 4, 4, "line\nfeed", kTapInt32Arg);  // CR LF in the file
-    VqTapEndParams(cookie, 5);
+    // CR LF in the file: the name read eight bytes at a time, with its line
+    // feed in the first eight (and its end in the next) or in the last.
+    alignas(8) char lineFeedNames[32] = "line\nfeed";
+    VqTapSetParamElementSize_generic(cookie, 4, &one, 4, 4, lineFeedNames, kTapInt32Arg);
+    memcpy(lineFeedNames + 20, "line\nfeed", sizeof "line\nfeed");
+    VqTapSetParamElementSize_generic(cookie, 5, &one, 4, 4, lineFeedNames + 20, kTapInt32Arg);
+    VqTapEndParams(cookie, 6);
     VqTapEndReturns(&cookie, 0);
     EXPECT_EQ(cookie, 0u);
     // A call made within another (the library's own task control of a
@@ -462,7 +467,9 @@ TEST(TraceFile, WritesEachCallAsText) {
         "size 8/56)",
         "#3 param 5 line",
         "feed = 1 (type 75, size 4/4)",
-        "#3 end params 5",
+        "#3 param 5 line",  // the same name again: the same parameter
+        "feed = 1 (type 75, size 4/4)",
+        "#3 end params 6",
         "#3 end returns 0",
         "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
         "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",

@@ -1,6 +1,8 @@
 // The framework's string and container types: allocation failure is a flag, never an exception.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "vqsim.h"
 #include "vqstring.h"
 
@@ -12,12 +14,49 @@ TEST(Containers, StringAssignAppendAndFailureFlag) {
     EXPECT_EQ(s.size(), 3u);
     s.append(L",ai1");
     EXPECT_STREQ(s.c_str(), L"ai0,ai1");
-    vqsimFailAllocation(1);
-    tCaseInsensitiveBasicString failed;
-    vqsimFailAllocation(0);
-    EXPECT_TRUE(failed.allocationFailed());
-    EXPECT_TRUE(failed.empty());
-    EXPECT_STREQ(failed.c_str(), L"");
+}
+
+// A text that fits the string's own room takes nothing from the allocator, so
+// it cannot fail even when every allocation fails; one unit more needs a
+// block, and a string that cannot have it is empty and flagged. A move keeps
+// the text and leaves the source empty; growing out of the room keeps it too.
+TEST(Containers, StringsFitTheirOwnRoomOrAskTheAllocator) {
+    const size_t room = tCaseInsensitiveBasicString::kInlineUnits - 1;  // characters besides the NUL
+    const std::wstring fitting(room, L'f'), longer(room + 1, L'l');
+    const int64 before = vqsimLiveAllocations();
+    {
+        vqsimFailAllocationsFrom(1);
+        tCaseInsensitiveBasicString empty, fits(fitting.c_str()), failed(longer.c_str());
+        tCaseInsensitiveBasicString grown(fitting.c_str());
+        EXPECT_FALSE(grown.push_back(L'g'));
+        vqsimFailAllocation(0);
+        EXPECT_FALSE(empty.allocationFailed());
+        EXPECT_STREQ(empty.c_str(), L"");
+        EXPECT_FALSE(fits.allocationFailed());
+        EXPECT_EQ(fits.c_str(), fitting);
+        EXPECT_TRUE(failed.allocationFailed());
+        EXPECT_TRUE(failed.empty());
+        EXPECT_STREQ(failed.c_str(), L"");
+        EXPECT_TRUE(grown.allocationFailed());
+        EXPECT_EQ(grown.c_str(), fitting);  // a failed growth leaves the string as it was
+        EXPECT_EQ(vqsimLiveAllocations(), before);
+
+        ASSERT_TRUE(grown.push_back(L'g'));
+        EXPECT_EQ(grown.c_str(), fitting + L'g');
+        EXPECT_EQ(vqsimLiveAllocations(), before + 1);
+        for (tCaseInsensitiveBasicString* from : {&fits, &grown}) {
+            const std::wstring text = from->c_str();
+            tCaseInsensitiveBasicString to(std::move(*from));
+            EXPECT_EQ(to.c_str(), text);
+            EXPECT_TRUE(from->empty());
+            EXPECT_STREQ(from->c_str(), L"");
+            *from = std::move(to);
+            EXPECT_EQ(from->c_str(), text);
+            EXPECT_TRUE(to.empty());
+        }
+        EXPECT_EQ(vqsimLiveAllocations(), before + 1);
+    }
+    EXPECT_EQ(vqsimLiveAllocations(), before);
 }
 
 TEST(Containers, VectorOfStringsCopiesAndFreesEverything) {
@@ -47,8 +86,7 @@ TEST(Containers, VectorInCallerStorageAllocatesOnlyToGrow) {
         tVector<tCaseInsensitiveBasicString> v(room, 2);
         ASSERT_TRUE(v.push_back(tCaseInsensitiveBasicString(L"ai0")));
         ASSERT_TRUE(v.push_back(tCaseInsensitiveBasicString(L"ai1")));
-        const int64 strings = vqsimLiveAllocations() - before;  // the two strings' own text only
-        EXPECT_EQ(strings, 2);
+        EXPECT_EQ(vqsimLiveAllocations(), before);  // short texts: nothing is allocated
         tVector<tCaseInsensitiveBasicString> moved(std::move(v));
         EXPECT_TRUE(v.empty());
         ASSERT_EQ(moved.size(), 2u);

@@ -296,12 +296,17 @@ void translateFailing(int64 failAt, const nVQSTRING100::tVector<T>& values, cons
     tRecordingTranslator t;
     t.opening = opening;
     t.emptyText = emptyText;
-    tWideString text;  // room for 7 characters
+    tWideString text;  // its own room, filled by the opening text of some cases
     vqsimFailAllocation(failAt);
     r.translate(t, text, s);
 }
 
-const wchar_t kLong[] = L"a text longer than seven characters";
+const wchar_t kLong[] = L"a text longer than a string's own room";
+static_assert(sizeof kLong / sizeof kLong[0] > tWideString::kInlineUnits, "longer than the room");
+// Opening texts that fill the text's own room: alone, so that the element
+// grows it, or with the element "i123456", so that the separator grows it.
+const std::wstring kFillsTheRoom(tWideString::kInlineUnits - 1, L'<');
+const std::wstring kFillsTheRoomWithAnElement(tWideString::kInlineUnits - 1 - 7, L'<');
 
 const tFailureCase kFailureCases[] = {
     {"one value", 71,
@@ -321,16 +326,23 @@ const tFailureCase kFailureCases[] = {
          vqsimFailAllocation(2);  // the vector, then the string
          tIntrinsicTypeReportable<tWideString> r(text, s);
      }},
-    // translate: the element's own string is allocation 1 of each element
+    // translate: short texts stay in the string's own room, so each case's
+    // opening text fills it up to the append that fails (allocation 1)
     {"opening text", 129, [](tStatus2& s) { translateFailing(1, vectorOf<int32>({5}), kLong, L"", s); }},
-    {"element text", 136, [](tStatus2& s) { translateFailing(1, vectorOf<int32>({5}), L"", L"", s); }},
-    // "i123456" fills the text, so the separator grows it (allocation 2)
-    {"separator", 141, [](tStatus2& s) { translateFailing(2, vectorOf<int32>({123456, 1}), L"", L"", s); }},
+    {"element text", 136,
+     [](tStatus2& s) { translateFailing(1, vectorOf<int32>({5}), kFillsTheRoom.c_str(), L"", s); }},
+    {"separator", 141,
+     [](tStatus2& s) {
+         translateFailing(1, vectorOf<int32>({123456, 1}), kFillsTheRoomWithAnElement.c_str(), L"", s);
+     }},
     {"empty-container text", 158, [](tStatus2& s) { translateFailing(1, vectorOf<int32>({}), L"", kLong, s); }},
     {"int64 opening text", 174, [](tStatus2& s) { translateFailing(1, vectorOf<int64>({5}), kLong, L"", s); }},
-    {"int64 element text", 195, [](tStatus2& s) { translateFailing(1, vectorOf<int64>({5}), L"", L"", s); }},
+    {"int64 element text", 195,
+     [](tStatus2& s) { translateFailing(1, vectorOf<int64>({5}), kFillsTheRoom.c_str(), L"", s); }},
     {"int64 separator", 200,
-     [](tStatus2& s) { translateFailing(2, vectorOf<int64>({123456, 1}), L"", L"", s); }},
+     [](tStatus2& s) {
+         translateFailing(1, vectorOf<int64>({123456, 1}), kFillsTheRoomWithAnElement.c_str(), L"", s);
+     }},
     {"int64 empty-container text", 215,
      [](tStatus2& s) { translateFailing(1, vectorOf<int64>({}), L"", kLong, s); }},
 };

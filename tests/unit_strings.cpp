@@ -97,7 +97,11 @@ TEST(StringConversion, AWarningDoesNotStopAConversion) {
 }
 
 // Allocations in order: 1 the narrow copy, 2 the conversion buffer, 3 the
-// wide result growing past its first 8 units (the text is longer than 7).
+// wide result (the text is longer than either string's own room).
+const char kLongList[] = "Dev1/ai0:7,Dev2/ai0:7,Dev3/ai0:7,Dev4/ai0:7";
+const wchar_t kLongListW[] = L"Dev1/ai0:7,Dev2/ai0:7,Dev3/ai0:7,Dev4/ai0:7";
+static_assert(sizeof kLongList > tNarrowString::kInlineUnits, "longer than a narrow string's own room");
+
 struct tAllocationCase {
     int64 failing;
     bool fromThenOn;
@@ -123,7 +127,7 @@ TEST(StringConversion, AllocationFailuresOfNarrowToWideAreReported) {
                 vqsimFailAllocationsFrom(c.failing);
             else
                 vqsimFailAllocation(c.failing);
-            cStringToWideString("Dev1/ai0:7", wide, status);
+            cStringToWideString(kLongList, wide, status);
             vqsimFailAllocation(0);
             EXPECT_EQ(status.code, c.code);
             EXPECT_EQ(sourceOf(status), c.source);
@@ -140,7 +144,7 @@ TEST(StringConversion, AllocationFailuresOfWideToNarrowAreReported) {
         SCOPED_TRACE(failing);
         tStatus2 status;
         tNarrowString narrow;
-        tCaseInsensitiveBasicString wide(L"Dev1/ai0:7");
+        tCaseInsensitiveBasicString wide(kLongListW);
         vqsimFailAllocation(failing);
         convertToNarrowString(wide, narrow, status);
         vqsimFailAllocation(0);

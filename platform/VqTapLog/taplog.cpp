@@ -135,10 +135,7 @@ struct tStore {
     }
 };
 
-tStore& store() {
-    static tStore theStore;
-    return theStore;
-}
+tStore& store() { return madeAtFirstUse<tStore>(); }
 
 bool isOpenInStore(void* store, uInt64 cookie) { return static_cast<tStore*>(store)->findOpen(cookie) != nullptr; }
 

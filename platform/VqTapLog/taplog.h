@@ -2,11 +2,27 @@
 #pragma once
 #include "vqtypes.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace nVqTapLog {
+
+// The one object of type T, made at its first use (thread-safe); once made,
+// found by one load, without the check of the first use.
+template <class T>
+__attribute__((noinline)) T& makeAtFirstUse(std::atomic<T*>& made) {
+    static T theObject;
+    made.store(&theObject, std::memory_order_release);
+    return theObject;
+}
+template <class T>
+inline T& madeAtFirstUse() {
+    static std::atomic<T*> made{nullptr};  // constant, so without a check of its own
+    T* const object = made.load(std::memory_order_acquire);
+    return object ? *object : makeAtFirstUse(made);
+}
 
 enum class tRecordKind : int32 { param = 0, ret = 1, funcReturn = 2 };
 
@@ -83,9 +99,9 @@ struct tCall {
 // The text trace of VQTAP_LOG: a header line when the file opens, then one
 // line per call start (with its time and thread), record and end. The caller
 // serialises the calls. The lines collect in memory and reach the file when
-// enough have collected or the oldest has waited a second (seen as a line
-// ends), when a task is cleared, and when the library unloads or the process
-// ends. Nothing is written when VQTAP_LOG names no file, and a file that
+// enough have collected or the oldest has waited a second (seen as a call
+// starts or ends), when a task is cleared, and when the library unloads or the
+// process ends. Nothing is written when VQTAP_LOG names no file, and a file that
 // cannot be opened is reported once on standard error.
 //
 // isOpen tells whether a call, by its cookie, is still open: a call the

@@ -12,9 +12,10 @@
 // Each line is built where it collects with the others, in one buffer in
 // memory (the caller serialises the calls, so the lines of two threads never
 // mix); they reach the file in large appends: when kWriteAt bytes have
-// collected, when the oldest line has waited kMostWaitMs (seen as a line
-// ends), after a task is cleared, and when the library unloads or the process
-// ends. Each line ends with CR LF.
+// collected, when the oldest line has waited kMostWaitMs (seen as a call
+// starts or ends or a note is written; the lines in between follow at once),
+// after a task is cleared, and when the library unloads or the process ends.
+// Each line ends with CR LF.
 #include "taplog.h"
 #include "vqattribute_names.h"
 #include "vqframe_errors.h"
@@ -141,28 +142,44 @@ void copyBytes(char* to, const char* from, size_t n) {
     }
 }
 
-// The length of a name, and whether two runs of bytes are the same, here
-// too, not through the C library: the names are a few characters long.
-size_t textLength(const char* text) __attribute__((optimize("no-tree-loop-distribute-patterns")));
-size_t textLength(const char* text) {
-    size_t n = 0;
-    while (text[n]) ++n;
-    return n;
-}
-// A name of the caller's, measured once: its length, and whether it holds a
-// line feed (written as CR LF, as every line end is).
+// A name of the caller's, measured once, eight bytes at a time: its length,
+// and whether it holds a line feed (written as CR LF, as every line end is).
+// Each eight are read from an address that is a multiple of 8, so a read
+// never reaches into a page the name does not begin or end in; the bytes
+// read before the name's start count as neither a NUL nor a line feed.
 struct tName {
     const char* text;
     size_t length = 0;
     bool lineFeed = false;
     explicit tName(const char* name) : text(name) {
-        char c;
-        while ((c = text[length]) != '\0') {
-            lineFeed |= c == '\n';
-            ++length;
+        const uInt64 ones = 0x0101010101010101ull, highs = 0x8080808080808080ull, lineFeeds = 0x0A0A0A0A0A0A0A0Aull;
+        const uintptr_t start = reinterpret_cast<uintptr_t>(name);
+        const char* word = reinterpret_cast<const char*>(start & ~uintptr_t(7));
+        const unsigned before = unsigned(start & 7);
+        uInt64 v;
+        __builtin_memcpy(&v, __builtin_assume_aligned(word, 8), 8);
+        if (before) v |= ~0ull >> (64 - 8 * before);  // the bytes before the name (the low ones)
+        for (;;) {
+            // The lowest byte marked is the first NUL (or line feed); one
+            // marked above a true one may be false, which changes nothing.
+            const uInt64 nul = (v - ones) & ~v & highs;
+            const uInt64 x = v ^ lineFeeds;
+            const uInt64 feed = (x - ones) & ~x & highs;
+            if (nul) {
+                lineFeed |= (feed & ((nul & (0 - nul)) - 1)) != 0;
+                length = size_t(word - name) + unsigned(__builtin_ctzll(nul)) / 8;
+                return;
+            }
+            lineFeed |= feed != 0;
+            word += 8;
+            __builtin_memcpy(&v, __builtin_assume_aligned(word, 8), 8);
         }
     }
 };
+// Whether two runs of bytes are the same, here too, not through the C
+// library: the names are a few characters long. A NUL in a that b does not
+// have there ends the comparison, so a shorter text than b is never read
+// past its end.
 bool sameBytes(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
@@ -171,11 +188,12 @@ bool sameBytes(const char* a, const char* b, size_t n) {
 
 // Writes the decimal digits of value to end at the latest; the first digit.
 const size_t kMostDigits = 20;
+// The two digits of 0 to 99, at twice the number.
+const char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 char* writeUnsigned(char* end, uInt64 value) {
-    static const char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     while (value >= 100) {
         const unsigned pair = unsigned(value % 100);
         value /= 100;
@@ -211,10 +229,11 @@ public:
     static const size_t kSize = 2 * kWriteAt;
     void attach(HANDLE file) { file_ = file; }
     // A line is complete at `end`: the buffer is written when it has grown
-    // large or its oldest line has waited long.
-    void lineDone(char* end) {
+    // large or, asked as a call begins or ends (timed), its oldest line has
+    // waited long.
+    void lineDone(char* end, bool timed) {
         used_ = size_t(end - buffer_);
-        if (used_ >= kWriteAt || GetTickCount64() - pendingSince_ >= kMostWaitMs) write();
+        if (used_ >= kWriteAt || (timed && GetTickCount64() - pendingSince_ >= kMostWaitMs)) write();
     }
     void write() {
         writeBytes(buffer_, used_);
@@ -300,10 +319,12 @@ public:
             }
         }
     }
-    // Ends the line.
-    void finish() {
+    // Ends the line; timed: the line of a call's start or end or a note,
+    // at which the wait of the oldest line is looked at (the lines between
+    // them come at once, with nothing of the caller's run in between).
+    void finish(bool timed) {
         add("\r\n", 2);
-        out_.lineDone(at_);
+        out_.lineDone(at_, timed);
     }
     tLine& addUnsigned(uInt64 value) {
         if (value < 10) return add(char('0' + value));
@@ -562,7 +583,7 @@ public:
         shapes_ = GetEnvironmentVariableA(VQTAP_LOG_TYPES_VARIABLE, types, sizeof types) == 1 && types[0] == '1';
         tLine line(output_);
         line.add(headerLine().c_str());
-        line.finish();
+        line.finish(false);
     }
     // The library unloads or the process ends: the lines still in memory
     // are written. No lock is taken: at the end of the process the other
@@ -597,35 +618,54 @@ private:
     bool shapes_ = false;  // VQTAP_LOG_TYPES is 1: each record's type code and sizes too
 };
 
-tTraceFile& traceFile() {
-    static tTraceFile theFile;
-    return theFile;
-}
+tTraceFile& traceFile() { return madeAtFirstUse<tTraceFile>(); }
 
-// Builds one line of the trace.
+// Builds one line of the trace (timed: see tLine::finish).
 template <class Build>
-void traceLine(tTraceFile& file, Build&& build) {
+void traceLine(tTraceFile& file, Build&& build, bool timed = false) {
     tLine line(file.output());
     build(line);
-    line.finish();
+    line.finish(timed);
 }
 
-// The time of day (UTC) to the microsecond, then the thread.
+// The time of day (UTC) to the microsecond, then the thread: the text " at HH:MM:SS.uuuuuu on thread N" of the last call: its second
+// and its thread are written again only when they change (the caller
+// serialises the calls).
+struct tTimeAndThread {
+    static const size_t kThreadAt = 30;  // after " at HH:MM:SS.uuuuuu on thread "
+    uInt64 second = ~0ull;              // since 1601, whose time of day the text holds
+    DWORD thread = 0;
+    size_t length = 0;                   // 0: nothing written yet
+    char text[kThreadAt + kMostDigits] = " at 00:00:00.000000 on thread ";
+};
+tTimeAndThread gTimeAndThread;
+
 void addTimeAndThread(tLine& line) {
     FILETIME now;
     GetSystemTimePreciseAsFileTime(&now);
     const uInt64 ticks = (uInt64(now.dwHighDateTime) << 32) | now.dwLowDateTime;  // 100 ns since 1601
-    const uInt64 ofDay = ticks % (86400ull * 10000000ull);
-    const unsigned seconds = unsigned(ofDay / 10000000ull);
-    const unsigned micro = unsigned(ofDay % 10000000ull / 10);
-    char time[19] = {' ', 'a', 't', ' ', 0, 0, ':', 0, 0, ':', 0, 0, '.'};
-    const unsigned parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60, micro / 10000, micro / 100 % 100, micro % 100};
-    const int places[] = {4, 7, 10, 13, 15, 17};
-    for (int i = 0; i < 6; ++i) {
-        time[places[i]] = char('0' + parts[i] / 10);
-        time[places[i] + 1] = char('0' + parts[i] % 10);
+    tTimeAndThread& t = gTimeAndThread;
+    const uInt64 second = ticks / 10000000ull;
+    if (second != t.second || t.length == 0) {
+        t.second = second;
+        const unsigned seconds = unsigned(second % 86400);
+        const unsigned parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+        for (int i = 0; i < 3; ++i) __builtin_memcpy(t.text + 4 + 3 * i, kPairs + 2 * parts[i], 2);
     }
-    line.add(time, sizeof time).add(" on thread ", 11).addUnsigned(GetCurrentThreadId());
+    const unsigned micro = unsigned(ticks - second * 10000000ull) / 10;
+    __builtin_memcpy(t.text + 13, kPairs + 2 * (micro / 10000), 2);
+    __builtin_memcpy(t.text + 15, kPairs + 2 * (micro / 100 % 100), 2);
+    __builtin_memcpy(t.text + 17, kPairs + 2 * (micro % 100), 2);
+    const DWORD thread = GetCurrentThreadId();
+    if (thread != t.thread || t.length == 0) {
+        t.thread = thread;
+        char digits[kMostDigits];
+        const char* first = writeUnsigned(digits + kMostDigits, thread);
+        const size_t n = size_t(digits + kMostDigits - first);
+        copyBytes(t.text + t.kThreadAt, first, n);
+        t.length = t.kThreadAt + n;
+    }
+    line.add(t.text, t.length);
 }
 
 // A record's type code and sizes, after its value.
@@ -744,8 +784,7 @@ void tTraceCall::open(uInt64 callCookie, const char* functionName) {
     *--first = '#';
     prefixLength = uInt8(end + 1 - first);
     copyBytes(prefix, first, prefixLength);
-    clearsTask = textLength(functionName) == sizeof kClearTask - 1 &&
-                 sameBytes(functionName, kClearTask, sizeof kClearTask - 1);
+    clearsTask = sameBytes(functionName, kClearTask, sizeof kClearTask);  // with its NUL
     paramNames.clear();
     params.clear();
 }
@@ -778,7 +817,7 @@ void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen is
             line.add(')');
         }
         addTimeAndThread(line);
-    });
+    }, true);
 }
 
 void traceRecord(tTraceCall& call, const tRecordView& record) {
@@ -848,7 +887,7 @@ void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
         if (returns) line.add("end returns ", 12);
         else line.add("end params ", 11);
         line.addUnsigned(count);
-    });
+    }, returns);
     if (!returns) return;
     // A cleared task is a point a program's trace is complete up to.
     if (call.clearsTask) file.output().write();
@@ -867,7 +906,7 @@ void traceNote(const char* text) {
     traceLine(file, [&](tLine& line) {
         line.add("# ", 2).addText(text);
         addTimeAndThread(line);
-    });
+    }, true);
 }
 
 }  // namespace nVqTapLog

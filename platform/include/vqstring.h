@@ -1,7 +1,7 @@
 // The framework's string and container types. Storage comes from the platform
 // allocator; an allocation failure never throws: it sets the object's
-// allocation-failed flag and leaves the object as it was (a new string stays
-// empty with no storage).
+// allocation-failed flag and leaves the object as it was. A string keeps a
+// short text in room of its own and allocates only for a longer one.
 #pragma once
 #include "vqplat.h"
 
@@ -15,29 +15,28 @@ namespace nVQSTRING100 {
 template <class Ch>
 class tBasicString {
 public:
-    static const size_t kInitialUnits = 8;  // 7 characters and the NUL
+    // Room inside the object for a short text and its NUL: a string that fits
+    // there takes nothing from the allocator, so it cannot fail; a longer one
+    // asks the allocator for its room and sets the allocation-failed flag
+    // when it cannot have it.
+    static constexpr size_t kObjectBytes = 64;
+    static constexpr size_t kInlineUnits = (kObjectBytes - 3 * sizeof(Ch*) - sizeof(bool)) / sizeof(Ch);
 
-    // The initial room. Where it cannot be had the string is empty, flagged,
-    // and the next assignment asks for its whole length again. Out of line,
-    // so that the call stack of an allocation names it.
-    __attribute__((noinline)) tBasicString() { reserve(kInitialUnits - 1); }
+    tBasicString() { local_[0] = 0; }
     tBasicString(const Ch* text) {  // NOLINT: implicit on purpose, like the framework's type
-        if (text) {
-            assign(text, lengthOf(text));
-        } else {
-            reserve(kInitialUnits - 1);
-        }
+        local_[0] = 0;
+        if (text) assign(text, lengthOf(text));
     }
-    tBasicString(const Ch* text, size_t n) { assign(text, n); }
+    tBasicString(const Ch* text, size_t n) {
+        local_[0] = 0;
+        assign(text, n);
+    }
     tBasicString(const tBasicString& other) {
+        local_[0] = 0;
         assign(other.data(), other.size());
         if (other.failed_) failed_ = true;
     }
-    tBasicString(tBasicString&& other) noexcept
-        : begin_(other.begin_), end_(other.end_), failed_(other.failed_), cap_(other.cap_) {
-        other.begin_ = other.end_ = other.cap_ = nullptr;
-        other.failed_ = false;
-    }
+    tBasicString(tBasicString&& other) noexcept { take(other); }
     tBasicString& operator=(const tBasicString& other) {
         if (this != &other) {
             assign(other.data(), other.size());
@@ -47,13 +46,8 @@ public:
     }
     tBasicString& operator=(tBasicString&& other) noexcept {
         if (this != &other) {
-            _memDelete(begin_);
-            begin_ = other.begin_;
-            end_ = other.end_;
-            cap_ = other.cap_;
-            failed_ = other.failed_;
-            other.begin_ = other.end_ = other.cap_ = nullptr;
-            other.failed_ = false;
+            if (!isInline()) _memDelete(begin_);
+            take(other);
         }
         return *this;
     }
@@ -62,17 +56,17 @@ public:
         return *this;
     }
     ~tBasicString() {
-        if (begin_) _memDelete(begin_);
+        if (!isInline()) _memDelete(begin_);
     }
 
-    size_t size() const { return begin_ ? size_t(end_ - begin_) : 0; }
+    size_t size() const { return size_t(end_ - begin_); }
     size_t length() const { return size(); }
-    bool empty() const { return size() == 0; }
-    const Ch* c_str() const { return begin_ ? begin_ : emptyText(); }
-    const Ch* data() const { return c_str(); }
+    bool empty() const { return end_ == begin_; }
+    const Ch* c_str() const { return begin_; }
+    const Ch* data() const { return begin_; }
     Ch* data() { return begin_; }
-    const Ch* begin() const { return c_str(); }
-    const Ch* end() const { return begin_ ? end_ : emptyText(); }
+    const Ch* begin() const { return begin_; }
+    const Ch* end() const { return end_; }
     Ch operator[](size_t i) const { return begin_[i]; }
     Ch& operator[](size_t i) { return begin_[i]; }
 
@@ -81,42 +75,38 @@ public:
 
     // Room for n characters and the NUL.
     bool reserve(size_t n) {
-        if (begin_ && size_t(cap_ - begin_) >= n + 1) return true;
+        if (size_t(cap_ - begin_) >= n + 1) return true;
         size_t units = n + 1;
-        if (begin_) {
-            size_t grown = size_t(cap_ - begin_) * 2;
-            if (grown > units) units = grown;
-        }
+        const size_t grown = size_t(cap_ - begin_) * 2;
+        if (grown > units) units = grown;
         Ch* block = static_cast<Ch*>(_memNewUsingCRT(units * sizeof(Ch), 0, nullptr));
         if (!block) {
             failed_ = true;
             return false;
         }
-        size_t have = size();
-        if (begin_) memcpy(block, begin_, have * sizeof(Ch));
+        const size_t have = size();
+        memcpy(block, begin_, have * sizeof(Ch));
         block[have] = 0;
-        _memDelete(begin_);
+        if (!isInline()) _memDelete(begin_);
         begin_ = block;
         end_ = block + have;
         cap_ = block + units;
         return true;
     }
     bool assign(const Ch* text, size_t n) {
-        if (begin_ && text >= begin_ && text <= end_) {  // assigning a part of itself
+        if (text >= begin_ && text <= end_) {  // assigning a part of itself
             memmove(begin_, text, n * sizeof(Ch));
             end_ = begin_ + n;
             *end_ = 0;
             return true;
         }
-        if (begin_) {
-            end_ = begin_;
-            *end_ = 0;
-        }
+        end_ = begin_;
+        *end_ = 0;
         return append(text, n);
     }
     bool assign(const tBasicString& other) { return assign(other.data(), other.size()); }
     bool append(const Ch* text, size_t n) {
-        size_t have = size();
+        const size_t have = size();
         if (!reserve(have + n)) return false;
         if (n) memmove(begin_ + have, text, n * sizeof(Ch));
         end_ = begin_ + have + n;
@@ -136,7 +126,7 @@ public:
     }
     // Shortens to n characters (no effect when already shorter).
     void truncate(size_t n) {
-        if (begin_ && n < size()) {
+        if (n < size()) {
             end_ = begin_ + n;
             *end_ = 0;
         }
@@ -159,11 +149,36 @@ private:
         static const Ch kEmpty[1] = {0};
         return kEmpty;
     }
-    Ch* begin_ = nullptr;
-    Ch* end_ = nullptr;
+    bool isInline() const { return begin_ == local_; }
+    // Takes other's text: its block when it has one, else a copy of its room,
+    // which is then wiped (a text may be a secret). other is left empty.
+    void take(tBasicString& other) noexcept {
+        failed_ = other.failed_;
+        if (other.isInline()) {
+            const size_t n = other.size();
+            memcpy(local_, other.local_, (n + 1) * sizeof(Ch));
+            memset(other.local_, 0, (n + 1) * sizeof(Ch));
+            begin_ = local_;
+            end_ = local_ + n;
+            cap_ = local_ + kInlineUnits;
+        } else {
+            begin_ = other.begin_;
+            end_ = other.end_;
+            cap_ = other.cap_;
+        }
+        other.begin_ = other.end_ = other.local_;
+        other.cap_ = other.local_ + kInlineUnits;
+        other.local_[0] = 0;
+        other.failed_ = false;
+    }
+    Ch* begin_ = local_;  // local_ or a block of the platform allocator
+    Ch* end_ = local_;
+    Ch* cap_ = local_ + kInlineUnits;
     bool failed_ = false;
-    Ch* cap_ = nullptr;
+    Ch local_[kInlineUnits];
 };
+static_assert(sizeof(tBasicString<wchar_t>) == tBasicString<wchar_t>::kObjectBytes, "one object, its room inside");
+static_assert(sizeof(tBasicString<char>) == tBasicString<char>::kObjectBytes, "one object, its room inside");
 
 // The framework's wide string. Names are matched case-insensitively by the
 // code that compares them; the type itself stores the units as given.

@@ -145,8 +145,10 @@ const T& readAttributeValue(tAttribute<T, S>& attribute, tStatus2& status) {
 // even for an unchanged value); leaves an unchanged value alone (state 1 and
 // equal to the requested value); otherwise coerces a copy, stores the value
 // as requested and the coerced copy as in force, state 1, auxiliary flag 0.
+// Inline in the set helpers, which run it for every attribute they change.
 template <class T, class S>
-uInt32 setAttributeValue(tAttribute<T, S>& attribute, const T& value, tStatus2& status) {
+__attribute__((always_inline)) inline uInt32 setAttributeValue(tAttribute<T, S>& attribute, const T& value,
+                                                               tStatus2& status) {
     if (status.isFatal()) return 0;
     if (attribute.isOwnerLocked(status) && !attribute.committalStrategy) {
         attribute.setStatusAndDescription(kErrorAttributeLocked, status);

@@ -151,12 +151,12 @@ void attachErrorContext(const tRaiseSite& site, Fetch&& fetch, tStatus2& status)
 // The numeric helpers take pointers; a NULL one is refused before anything
 // is read. Helper: a family's implementation with get and set over T&.
 template <class Helper, class Task, class Names, class T>
-void getThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, T* value, tStatus2& status) {
+__attribute__((always_inline)) inline void getThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, T* value, tStatus2& status) {
     if (!value) return raise(status, nRaiseSite::kHelperNullValue);
     Helper::get(task, names, id, *value, status);
 }
 template <class Helper, class Task, class Names, class T>
-void setThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, const T* value,
+__attribute__((always_inline)) inline void setThroughPointer(Task* task, const Names& names, nVQATTRDEF100::tAttributeID id, const T* value,
                        tStatus2& status) {
     if (!value) return raise(status, nRaiseSite::kHelperNullValue);
     Helper::set(task, names, id, *value, status);

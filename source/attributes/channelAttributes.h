@@ -45,31 +45,11 @@ constexpr tHelperSites kObservableHelperSites = {
     nRaiseSite::kObservableChannelDifferSeveralNames, nRaiseSite::kObservableChannelSetList,
     nRaiseSite::kObservableChannelSetContext,   nRaiseSite::kObservableChannelResetList};
 
-// ---- Numbers ----
-void getChannelAttributeU32(tTask* task, const tWideStringList& names, tAttributeID id, uInt32* value,
-                            tStatus2& status);
-void setChannelAttributeU32(tTask* task, const tWideStringList& names, tAttributeID id, const uInt32* value,
-                            tStatus2& status);
+// ---- Numbers (their get and set are inline below) ----
 void resetChannelAttributeU32(tTask* task, const tWideStringList& names, tAttributeID id, tStatus2& status);
-void getChannelAttributeI32(tTask* task, const tWideStringList& names, tAttributeID id, int32* value,
-                            tStatus2& status);
-void setChannelAttributeI32(tTask* task, const tWideStringList& names, tAttributeID id, const int32* value,
-                            tStatus2& status);
 void resetChannelAttributeI32(tTask* task, const tWideStringList& names, tAttributeID id, tStatus2& status);
-void getChannelAttributeI64(tTask* task, const tWideStringList& names, tAttributeID id, int64* value,
-                            tStatus2& status);
-void setChannelAttributeI64(tTask* task, const tWideStringList& names, tAttributeID id, const int64* value,
-                            tStatus2& status);
 void resetChannelAttributeI64(tTask* task, const tWideStringList& names, tAttributeID id, tStatus2& status);
-void getChannelAttributeU64(tTask* task, const tWideStringList& names, tAttributeID id, uInt64* value,
-                            tStatus2& status);
-void setChannelAttributeU64(tTask* task, const tWideStringList& names, tAttributeID id, const uInt64* value,
-                            tStatus2& status);
 void resetChannelAttributeU64(tTask* task, const tWideStringList& names, tAttributeID id, tStatus2& status);
-void getChannelAttributeF64(tTask* task, const tWideStringList& names, tAttributeID id, float64* value,
-                            tStatus2& status);
-void setChannelAttributeF64(tTask* task, const tWideStringList& names, tAttributeID id, const float64* value,
-                            tStatus2& status);
 void resetChannelAttributeF64(tTask* task, const tWideStringList& names, tAttributeID id, tStatus2& status);
 
 // ---- Strings, scale names, channel names, lists and vectors ----
@@ -91,11 +71,8 @@ void resetChannelAttributeF64Vector(tTask* task, const tWideStringList& names, t
 void getChannelAttributeStringList(tTask* task, const tWideStringList& names, tAttributeID id,
                                    tWideStringVector& value, tStatus2& status);
 
-// ---- Observable attributes (the plain class is accepted as well) ----
-void getChannelAttributeObservableI32(tTask* task, const tWideStringList& names, tAttributeID id, int32* value,
-                                      tStatus2& status);
-void setChannelAttributeObservableI32(tTask* task, const tWideStringList& names, tAttributeID id,
-                                      const int32* value, tStatus2& status);
+// ---- Observable attributes (the plain class is accepted as well; the
+// int32 get and set are inline below) ----
 void resetChannelAttributeObservableI32(tTask* task, const tWideStringList& names, tAttributeID id,
                                         tStatus2& status);
 void getChannelAttributeChannelName(tTask* task, const tWideStringList& names, tAttributeID id,
@@ -128,5 +105,164 @@ struct tChannelHelper {
 private:
     static void refuseEmptyList(tAttributeID id, const tRaiseSite& site, tStatus2& status);
 };
+
+namespace nChannelCall {
+
+// The lists of one channel call have room for a few channels in the call's
+// own frame: a call allocates only when its list must grow beyond that (and
+// -50352 stays for when it cannot).
+constexpr size_t kListsInPlace = 16;
+
+// The attribute list of a get, with its room in the call's frame.
+class tCallList {
+public:
+    tCallList() = default;
+    tCallList(const tCallList&) = delete;
+    tCallList& operator=(const tCallList&) = delete;
+
+private:
+    alignas(nVQATTR200::iAttribute*) unsigned char listRoom_[kListsInPlace * sizeof(nVQATTR200::iAttribute*)];
+
+public:
+    nVQATTR200::tAttributeList list{listRoom_, kListsInPlace};
+};
+
+// The attribute and transaction lists of a set or a reset.
+class tCallLists {
+public:
+    tCallLists() = default;
+    tCallLists(const tCallLists&) = delete;
+    tCallLists& operator=(const tCallLists&) = delete;
+
+private:
+    tCallList ownList_;
+    alignas(nVQATTR200::iAttributeTransaction*) unsigned char
+        transactionRoom_[kListsInPlace * sizeof(nVQATTR200::iAttributeTransaction*)];
+    nVQATTR200::tAttributeTransactionList ownTransactions_{transactionRoom_, kListsInPlace};
+
+public:
+    nVQATTR200::tAttributeList* const list = &ownList_.list;
+    nVQATTR200::tAttributeTransactionList* const transactions = &ownTransactions_;
+};
+
+// The transaction status starts as the call's status right after the
+// transaction began (when that is not zero); it ends the transaction and
+// joins the call's status by the merge rule.
+class tTransaction {
+public:
+    __attribute__((always_inline)) tTransaction(tTask* task, const tWideStringList& names, tAttributeID id,
+                                                tCallLists& lists, const tRaiseSite& listSite, tStatus2& status)
+        : id_(id), status_(status), transactions_(*lists.transactions) {
+        nVQATTR200::tAttributeList& list = *lists.list;
+        prepareList(list, listSite, status);
+        nVQTASKSVC100::getChannelAttributeList(task, id, names, list, transactions_, status);
+        nVQTASKSVC100::beginAttributeTransaction(transactions_, id, status);
+        if (status.getCode() != 0) own_._assign(status);
+    }
+    __attribute__((always_inline)) ~tTransaction() {
+        nVQTASKSVC100::endAttributeTransaction(transactions_, id_, own_);
+        if (status_.admits(own_.getCode())) status_._assign(own_);
+    }
+    tTransaction(const tTransaction&) = delete;
+    tTransaction& operator=(const tTransaction&) = delete;
+
+private:
+    tAttributeID id_;
+    tStatus2& status_;
+    tStatus2 own_;
+    nVQATTR200::tAttributeTransactionList& transactions_;
+};
+
+// Attaches the error context of the attribute at index to the call's failure
+// (out of the set's way: only a failed set comes here).
+__attribute__((noinline, cold)) inline void offerErrorContext(tTask* task, const tWideStringList& names, tAttributeID id, uInt32 index,
+                       const tRaiseSite& site, tStatus2& status) {
+    attachErrorContext(
+        site,
+        [&](tCaseInsensitiveBasicString& context, tStatus2& own) {
+            nVQTASKSVC100::getChannelAttributeErrorContext(task, id, names, index, context, own);
+        },
+        status);
+}
+
+// Marks the task's attributes not verified when anything changed.
+inline void markChanged(tTask* task, uInt32 changed, tStatus2& status) {
+    if (changed) nVQTASKSVC100::setAttributeStateNotVerified(task, status);
+}
+
+}  // namespace nChannelCall
+
+// A list that the framework returned empty without an error: the time
+// helpers raise -89000 alone, the others -200452 with the identifier.
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+inline void tChannelHelper<T, S, kObservable, kEmpty>::refuseEmptyList(tAttributeID id, const tRaiseSite& site,
+                                                                tStatus2& status) {
+    if (kEmpty == kEmptyListWrongType)
+        raiseCode(status, kErrorWrongAttributeType);
+    else
+        raiseWithPropertyId(id, site, status);
+}
+
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+__attribute__((always_inline)) inline void tChannelHelper<T, S, kObservable, kEmpty>::get(tTask* task, const tWideStringList& names, tAttributeID id,
+                                                    T& value, tStatus2& status) {
+    // An observable attribute is also of the plain class.
+    nChannelCall::tCallList call;
+    getAgreedValue<T, S, tStep::kPolicy>(
+        task, sites.getList,
+        [&](nVQATTR200::tAttributeList& list, tStatus2& s) { nVQTASKSVC100::getChannelAttributeList(task, id, names, list, s); },
+        [&](tStatus2& s) { refuseEmptyList(id, sites.getEmpty, s); },
+        [&](tStatus2& s) {
+            // The site (its code and line) by the number of names passed.
+            const size_t count = names.size();
+            raiseWithPropertyId(id,
+                                count == 0   ? sites.differNoName
+                                : count == 1 ? sites.differOneName
+                                             : sites.differSeveralNames,
+                                s);
+        },
+        value, call.list, status);
+}
+
+template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
+__attribute__((always_inline)) inline void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStringList& names, tAttributeID id,
+                                            const T& value, tStatus2& status) {
+    nChannelCall::tCallLists lists;
+    nVQATTR200::tAttributeList& list = *lists.list;
+    nChannelCall::tTransaction transaction(task, names, id, lists, sites.setList, status);
+    if (status.isFatal()) return;
+    if (list.empty()) return refuseEmptyList(id, sites.getEmpty, status);
+    uInt32 changed = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!kObservable && status.isFatal()) break;
+        bool castFailed = false;
+        changed += tStep::set(list[i], value, castFailed, status);
+        if (castFailed && !kObservable) continue;  // no error context for a plain attribute of another class
+        if (status.isFatal()) nChannelCall::offerErrorContext(task, names, id, uInt32(i), sites.setContext, status);
+    }
+    nChannelCall::markChanged(task, changed, status);
+}
+
+
+// ---- The numeric gets and sets, inline in the accessors that use them ----
+template <class T, bool kObservable = false>
+using tNumberHelper = tChannelHelper<T, tAttributeSerializationStrategy, kObservable>;
+
+#define VQ_NUMBER_HELPERS(suffix, T, kObservable)                                                              \
+    __attribute__((always_inline)) inline void getChannelAttribute##suffix(                                    \
+        tTask* t, const tWideStringList& n, tAttributeID id, T* v, tStatus2& s) {                              \
+        getThroughPointer<tNumberHelper<T, kObservable>>(t, n, id, v, s);                                      \
+    }                                                                                                          \
+    __attribute__((always_inline)) inline void setChannelAttribute##suffix(                                    \
+        tTask* t, const tWideStringList& n, tAttributeID id, const T* v, tStatus2& s) {                        \
+        setThroughPointer<tNumberHelper<T, kObservable>>(t, n, id, v, s);                                      \
+    }
+VQ_NUMBER_HELPERS(U32, uInt32, false)
+VQ_NUMBER_HELPERS(I32, int32, false)
+VQ_NUMBER_HELPERS(I64, int64, false)
+VQ_NUMBER_HELPERS(U64, uInt64, false)
+VQ_NUMBER_HELPERS(F64, float64, false)
+VQ_NUMBER_HELPERS(ObservableI32, int32, true)
+#undef VQ_NUMBER_HELPERS
 
 }  // namespace nVQCBIND100

@@ -13,8 +13,6 @@
 
 namespace nVQCBIND100 {
 
-namespace {
-
 // The record functions of the capture library.
 struct tTapApi {
     decltype(&VqTapGetCookie) getCookie;
@@ -24,6 +22,8 @@ struct tTapApi {
     decltype(&VqTapSetFuncReturnElementSize_generic) setFuncReturn;
     decltype(&VqTapEndReturns) endReturns;
 };
+
+namespace {
 
 template <class T>
 bool find(HMODULE module, const char* name, T& function) {
@@ -64,19 +64,18 @@ uInt64 sizeFromCount(int64 count, uInt32 elementSize) { return count > 0 ? uInt6
 bool tCapture::startCapture(const char* functionName) {
     nVQSTATUS100::tStatus2 probe;  // discarded whatever it holds
     if (nVQTASKSVC100::tTapStatusChecker::IsTapCaptureEnabled(probe)) {
-        const tTapApi* api = tapApi();
-        if (api) cookie_ = api->getCookie(5, 0, 1, functionName);
+        api_ = tapApi();
+        if (api_) cookie_ = api_->getCookie(5, 0, 1, functionName);
     }
     return cookie_ != 0;
 }
 
 void tCapture::record(tSide side, const char* name, const void* data, uInt32 elementSize, uInt64 totalSize,
                       int32 code) {
-    const tTapApi* api = tapApi();
     if (side == kParam) {
-        api->setParam(cookie_, params_++, data, elementSize, totalSize, name, code);
+        api_->setParam(cookie_, params_++, data, elementSize, totalSize, name, code);
     } else {
-        api->setReturn(cookie_, returns_++, data, elementSize, totalSize, name, code);
+        api_->setReturn(cookie_, returns_++, data, elementSize, totalSize, name, code);
     }
 }
 
@@ -131,11 +130,11 @@ void tCapture::bufferRecord(const char* name, const char* buffer, int64 bufferSi
 }
 
 void tCapture::endParams() {
-    if (cookie_) tapApi()->endParams(cookie_, params_);
+    if (cookie_) api_->endParams(cookie_, params_);
 }
 
 void tCapture::functionReturn(const char* name, int32 result, bool success) {
-    if (cookie_) tapApi()->setFuncReturn(cookie_, returns_++, &result, 4, 4, name, kTapInt32Arg, success ? 1 : 0);
+    if (cookie_) api_->setFuncReturn(cookie_, returns_++, &result, 4, 4, name, kTapInt32Arg, success ? 1 : 0);
 }
 
 void tCapture::endReturns() {
@@ -143,7 +142,7 @@ void tCapture::endReturns() {
 }
 
 void tCapture::endReturnsWith(uInt32 count) {
-    tapApi()->endReturns(&cookie_, count);
+    api_->endReturns(&cookie_, count);
     cookie_ = 0;  // the capture library clears it too; never end a call twice
 }
 

@@ -95,6 +95,8 @@ extern const tTapNames kTapSignalNames;          // the exported signal identifi
 extern const tTapNames kTapEveryNSamplesNames;   // 1 "Orvel_Val_Acquired_Into_Buffer", 2 "..._Transferred_From_Buffer", else 75
 extern const tTapNames kTapLineGroupingNames;    // 0 "Orvel_Val_ChanPerLine", 1 "Orvel_Val_ChanForAllLines", else 75
 
+struct tTapApi;  // the record functions of the capture library
+
 // What a return record through a NULL output pointer becomes.
 enum class tTapNull { omit, recordNull };  // left out, or the NULL's 8 bytes with code 93
 
@@ -225,6 +227,7 @@ private:
     bool startCapture(const char* functionName);  // the capture tool may be active
 
     uInt64 cookie_ = 0;
+    const tTapApi* api_;  // set by start() with cookie_, read only while cookie_ is set
     uInt32 params_ = 0;   // next parameter index
     uInt32 returns_ = 0;  // next return index
 };

@@ -22,7 +22,9 @@ void recordLastError(const tLastErrorRecorder& recorder) {
     if (!record) return;
     record->status.clear();
     record->status._assign(*recorder.status);
-    record->taskName.clear();
+    // A new name, not one cleared in the room of the last: a long name's
+    // block goes with the failure that named it.
+    record->taskName = tCaseInsensitiveBasicString();
     if (recorder.task) {
         tTaskSyncManager::getInstance().getTaskName(recorder.task, record->taskName, own);
     } else if (recorder.givenName && *recorder.givenName) {

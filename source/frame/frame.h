@@ -86,7 +86,7 @@ struct tFrameSite {
 // lock, taken as the call opens.
 class tCall {
 public:
-    explicit tCall(const tFrameSite& site) : recorder_{&status, site.task, site.givenName}, task_(site.task) {
+    explicit tCall(const tFrameSite& site) : task_(site.task), givenName_(site.givenName) {
         if (site.lockTask) lock();
     }
     ~tCall() { finish(); }
@@ -118,7 +118,7 @@ public:
             // The framework frees a cleared task's wrapper once no use is left.
             wrapper->useCount.fetch_sub(1);
         }
-        if (recorder_.status->isFatal()) recordLastError(recorder_);  // which looks at the status first
+        if (status.isFatal()) recordLastError({&status, task_, givenName_});  // which looks at the status first
     }
 
 private:
@@ -132,8 +132,8 @@ private:
     // A wrapper missing without an error would let the call run unlocked.
     __attribute__((noinline, cold)) void refuseMissingWrapper();
 
-    tLastErrorRecorder recorder_;
     tTask* task_;
+    const char* givenName_;  // for the last-error record of a call that names its task
     nVQTASKSVC100::tMutexWrapper* wrapper_ = nullptr;
     bool hasSize_ = false;
     int32 size_ = 0;
@@ -161,15 +161,18 @@ struct tNoReturns {
 // The function name of the few exports that record nothing for the capture tool.
 constexpr const char* kNotCaptured = nullptr;
 
+// The site's fields come by value, so that a frame without capture never
+// lays its site out in memory.
 template <class Returns>
-void recordReturns(tCapture& capture, const tFrameSite& site, tCall& call, Returns& returns, int32 result) {
+void recordReturns(tCapture& capture, bool sizeRecorded, const char* resultName, tCall& call, Returns& returns,
+                   int32 result) {
     if (!capture.active()) return;
-    if (call.answeredSize() && !site.sizeRecorded) return;  // the capture ends the record with the count 0
+    if (call.answeredSize() && !sizeRecorded) return;  // the capture ends the record with the count 0
     returns(capture, call);
     if (call.answeredSize())
         capture.functionReturn("size", result, true);
     else
-        capture.functionReturn(site.resultName, result);
+        capture.functionReturn(resultName, result);
     capture.endReturns();
 }
 
@@ -187,9 +190,11 @@ __attribute__((always_inline)) inline int32 exportFrame(const char* functionName
     const int32 result = call.result();
     // recordReturns looks at capture.active() first: asked here, a call
     // without capture makes no call for it.
-    if (!site.outputsAfterUnlock && capture.active()) recordReturns(capture, site, call, returns, result);
+    if (!site.outputsAfterUnlock && capture.active())
+        recordReturns(capture, site.sizeRecorded, site.resultName, call, returns, result);
     call.finish();
-    if (site.outputsAfterUnlock && capture.active()) recordReturns(capture, site, call, returns, result);
+    if (site.outputsAfterUnlock && capture.active())
+        recordReturns(capture, site.sizeRecorded, site.resultName, call, returns, result);
     return result;
 }
 

@@ -60,10 +60,11 @@ inline tThreadState* threadState() {
 }
 
 // The record of the open call context when it is for task and the task is
-// not cleared; NULL otherwise (the caller looks the handle up).
+// not cleared; NULL otherwise (the caller looks the handle up). A NULL task
+// needs no test of its own: an open context (a use held) has a task.
 inline tTaskRecord* contextRecord(const tTask* task) {
     tThreadState* s = existingThreadState();
-    if (__builtin_expect(!s || !task || s->task != task || !s->use.load(std::memory_order_relaxed), 0)) return nullptr;
+    if (__builtin_expect(!s || s->task != task || !s->use.load(std::memory_order_relaxed), 0)) return nullptr;
     tTaskRecord* r = s->record;
     return r->dead.load(std::memory_order_acquire) ? nullptr : r;
 }

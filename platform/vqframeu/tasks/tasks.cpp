@@ -549,9 +549,11 @@ void withLiveTask(const char* operation, tTask* task, nVQSTATUS100::tStatus2& st
     if (tTaskRecord* r = requireLiveTask(task, status)) body(*r);
 }
 
-// The same under the task's own lock, for what touches only the task's record.
+// The same under the task's own lock, for what touches only the task's record
+// (the task property gets and sets), the lock's steps laid out in it.
 template <class Body>
-void withTaskLock(const char* operation, tTask* task, nVQSTATUS100::tStatus2& status, Body body) {
+__attribute__((flatten)) void withTaskLock(const char* operation, tTask* task,
+                                                        nVQSTATUS100::tStatus2& status, Body body) {
     if (!frameEnter(operation, status)) return;
     tTaskLock lock(task, status);
     if (tTaskRecord* r = lock.record()) body(*r);
@@ -900,8 +902,8 @@ void MAPIWaitUntilDone(tTask* task, float64 timeout, nVQSTATUS100::tStatus2& sta
 // The input and output buffer sizes have fields of their own, which the
 // acquisition uses; any other lives in the record's property list.
 namespace {
-uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tStatus2& status) {
-    if (uInt64* field = recordField(r, row.record)) return field;
+__attribute__((noinline)) uInt64* listedTaskProperty(tTaskRecord& r, const tPropertyRow& row,
+                                                     nVQSTATUS100::tStatus2& status) {
     for (auto& p : r.properties)
         if (p.first == row.id) return &p.second;
     try {
@@ -912,7 +914,13 @@ uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tSta
     }
     return &r.properties.back().second;
 }
-void storeTaskProperty(tTask* task, const tPropertyRow& row, const uInt64* value, nVQSTATUS100::tStatus2& status) {
+// A buffer size is a field of the record; any other property is listed.
+inline uInt64* taskProperty(tTaskRecord& r, const tPropertyRow& row, nVQSTATUS100::tStatus2& status) {
+    if (uInt64* field = recordField(r, row.record)) return field;
+    return listedTaskProperty(r, row, status);
+}
+__attribute__((always_inline)) inline void storeTaskProperty(tTask* task, const tPropertyRow& row, const uInt64* value,
+                                                             nVQSTATUS100::tStatus2& status) {
     withTaskLock(row.operation, task, status, [&](tTaskRecord& r) {
         if (r.state == kTaskRunning) {
             VQFRAME_RAISE(status, kVQFrameErrorIllegalStateChange);
