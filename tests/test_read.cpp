@@ -240,14 +240,15 @@ void expectWholeRead(const tWholeShape& shape, tWholeForm form) {
 // or eight, within one run and across runs, and one block of more than a
 // megabyte, past the point where the codes wrap; with the first channel
 // through a custom scale, so that no read is written as whole scans of the
-// waveform's values; reads that stop short, within one run and across runs;
+// waveform's values (and a read of it is taken in runs of the cache's size,
+// each run the other channels hold written after it); reads that stop short;
 // in every register width the processor has.
 TEST(WholeRead, EverySampleIsTheSampleFunctionsValue) {
     vqsimTapSetCapture(0);
     ASSERT_EQ(OrvelCreateLinScale("whole read", 1.0, 0.0, Orvel_Val_Volts, "V"), 0);
     const tWholeShape shapes[] = {{1, 1037, false},  {3, 1037, false}, {8, 1037, false},
                                   {9, 1037, false},  {14, 1037, false}, {14, 5001, false},
-                                  {8, 65541, false}, {3, 1037, true},  {9, 1037, true},
+                                  {8, 65541, false}, {3, 1037, true},  {9, 1037, true},  {9, 5001, true},
                                   {3, 1037, false, 701}, {8, 65541, false, 40001}};
     for (const uInt32 bits : {128u, 256u, 512u}) {
         if (vqsimSampleRegisterBits(bits) != 0) continue;  // a width this processor lacks

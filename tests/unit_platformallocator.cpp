@@ -49,7 +49,8 @@ TEST(PlatformAllocator, CountsBlocksOfEveryThreadWhereverTheyAreFreed) {
 }
 
 TEST(PlatformAllocator, BlocksAreWholeAndAlignedWhetherNewOrHandedOutAgain) {
-    for (size_t size : {1u, 8u, 15u, 16u, 24u, 100u, 500u, 512u, 4096u}) {
+    // Small classes, the powers of two above them and a size beyond the largest cached.
+    for (size_t size : {1u, 8u, 15u, 16u, 24u, 100u, 500u, 512u, 513u, 1024u, 1025u, 4096u, 65536u, 65537u}) {
         SCOPED_TRACE(size);
         for (int round = 0; round < 2; ++round) {  // the second round gets the blocks the first gave back
             std::vector<unsigned char*> blocks;
@@ -109,14 +110,14 @@ TEST(PlatformAllocator, TheNthAllocationOfAnyThreadFails) {
 TEST(PlatformAllocator, TheFreedBlockWatchSeesBlocksThatGoBackToTheCache) {
     const char secret[] = "a secret of 24 bytes....";
     vqsimWatchFreedBlocks(secret, sizeof secret - 1);
-    for (size_t size : {24u, 64u, 2000u}) {
+    for (size_t size : {24u, 64u, 2000u, 100000u}) {
         char* b = static_cast<char*>(_memNewUsingCRT(size, 0, nullptr));
         ASSERT_NE(b, nullptr);
         memset(b, 0, size);
         memcpy(b + size - (sizeof secret - 1), secret, sizeof secret - 1);  // at the block's very end
         _memDelete(b);
     }
-    EXPECT_EQ(vqsimFreedBlocksHolding(), 3);
+    EXPECT_EQ(vqsimFreedBlocksHolding(), 4);
     vqsimWatchFreedBlocks(nullptr, 0);
 }
 

@@ -1,12 +1,13 @@
-// The platform allocator: malloc underneath, with a per-thread cache of small
-// blocks, a live-block count, allocation-failure injection and a watch over
-// freed blocks for tests.
+// The platform allocator: malloc underneath, with a per-thread cache of freed
+// blocks up to 64 KiB, a live-block count, allocation-failure injection and a
+// watch over freed blocks for tests.
 //
 // Every block has a head of 16 bytes before it that holds its size class. A
-// thread keeps the small blocks it frees (a few of each class) and hands them
-// out again before it asks malloc, and counts the blocks it makes and frees
-// in counts of its own (only the thread writes them; test control sums every
-// thread's), so that an allocation writes nothing shared with other threads.
+// thread keeps the blocks it frees (a few of each class: 16-byte steps up to
+// 512 bytes, then powers of two up to 64 KiB) and hands them out again before
+// it asks malloc, and counts the blocks it makes and frees in counts of its
+// own (only the thread writes them; test control sums every thread's), so
+// that an allocation writes nothing shared with other threads.
 // While test control has an allocation set to fail, allocations are numbered
 // by one process-wide count instead, as the nth allocation is the nth
 // whichever thread makes it.
@@ -26,9 +27,24 @@
 namespace {
 
 constexpr size_t kHead = 16;            // keeps the block 16-byte aligned, as malloc's are
-constexpr size_t kGrain = 16;           // size class c holds blocks of c * kGrain bytes
-constexpr uInt32 kClasses = 33;         // classes 1 to 32 (up to 512 bytes) are cached; 0: not cached
-constexpr uInt32 kCachedPerClass = 32;  // free blocks a thread keeps of each class
+constexpr size_t kGrain = 16;           // small class c holds blocks of c * kGrain bytes
+constexpr uInt32 kSmallClasses = 33;    // classes 1 to 32: up to 512 bytes; 0: not cached
+constexpr uInt32 kLargeClasses = 7;     // then 1 KiB, 2 KiB, ... 64 KiB
+constexpr uInt32 kClasses = kSmallClasses + kLargeClasses;
+constexpr size_t kLargest = size_t(1024) << (kLargeClasses - 1);
+constexpr uInt32 kCachedPerSmallClass = 32;  // free blocks a thread keeps of each class
+constexpr uInt32 kCachedPerLargeClass = 2;
+
+// The class of a block of size bytes (at least 1), 0 for one too large to cache.
+inline uInt32 classOf(size_t size) {
+    if (size <= kSmallClasses * kGrain - kGrain) return uInt32((size + kGrain - 1) / kGrain);
+    if (size > kLargest) return 0;
+    uInt32 c = kSmallClasses;
+    for (size_t bytes = 1024; bytes < size; bytes *= 2) ++c;
+    return c;
+}
+inline size_t bytesOf(uInt32 c) { return c < kSmallClasses ? c * kGrain : size_t(1024) << (c - kSmallClasses); }
+inline uInt32 cachedPerClass(uInt32 c) { return c < kSmallClasses ? kCachedPerSmallClass : kCachedPerLargeClass; }
 
 struct alignas(16) tHead {
     uInt32 sizeClass;
@@ -112,25 +128,24 @@ inline tHead* headOf(void* block) { return static_cast<tHead*>(block) - 1; }
 void* takeBlock(tThreadHeap* h, size_t size) {
     if (size == 0) size = 1;
     if (size > SIZE_MAX - kHead) return nullptr;
-    const size_t c = (size + kGrain - 1) / kGrain;
-    if (c < kClasses && h) {
+    const uInt32 c = classOf(size);
+    if (c && h) {
         if (void* b = h->freeBlocks[c]) {
             h->freeBlocks[c] = *static_cast<void**>(b);
             --h->freeCount[c];
             return b;
         }
     }
-    const bool cached = c < kClasses;
-    tHead* head = static_cast<tHead*>(malloc(kHead + (cached ? c * kGrain : size)));
+    tHead* head = static_cast<tHead*>(malloc(kHead + (c ? bytesOf(c) : size)));
     if (!head) return nullptr;
-    head->sizeClass = cached ? uInt32(c) : 0;
+    head->sizeClass = c;
     return head + 1;
 }
 
 void giveBlock(tThreadHeap* h, void* block) {
     tHead* head = headOf(block);
     const uInt32 c = head->sizeClass;
-    if (h && c != 0 && h->freeCount[c] < kCachedPerClass) {
+    if (h && c != 0 && h->freeCount[c] < cachedPerClass(c)) {
         *static_cast<void**>(block) = h->freeBlocks[c];
         h->freeBlocks[c] = block;
         ++h->freeCount[c];
@@ -195,7 +210,7 @@ bool holds(const unsigned char* block, size_t size, const unsigned char* pattern
 
 void inspectFreed(void* block) {
     const tHead* head = headOf(block);
-    const size_t size = head->sizeClass ? head->sizeClass * kGrain : _msize(const_cast<tHead*>(head)) - kHead;
+    const size_t size = head->sizeClass ? bytesOf(head->sizeClass) : _msize(const_cast<tHead*>(head)) - kHead;
     AcquireSRWLockShared(&gWatchLock);
     if (gPattern && holds(static_cast<const unsigned char*>(block), size, gPattern, gPatternSize))
         gHolding.fetch_add(1);

@@ -28,7 +28,8 @@ namespace nVQTASKSVC100 {
 namespace {
 
 // The values of one run (its samples of every channel): 256 kB of float64,
-// so that a run the channels write one after another stays in the cache.
+// so that a run the channels write one after another, each a scan apart,
+// stays in the cache.
 constexpr uInt64 kRunValues = 1u << 15;
 // A read of at least this many samples per channel writes the waveform from
 // tables of lanes (waveformlanes.h): fewer would not repay making them.
@@ -389,7 +390,12 @@ void writeHeldRuns(tReaderState& reader, nVQSTATUS100::tStatus2& status) {
 void scaleSamples(tReaderState& reader, uInt64 position, uInt64 count, uInt64 samplesPerChan, uInt64 firstSample,
                   nVQSCALE100::tScalingStrategy& strategy, nVQSTATUS100::tStatus2& status) {
     const uInt64 channels = reader.scratch->scalers.size();
-    const uInt64 runLength = channels < kRunValues ? kRunValues / (channels ? channels : 1) : 1;
+    // A read whose every channel writes from lane tables (whole scans, or
+    // each channel's samples side by side) takes the batch in one run: its
+    // stores then go out in order, one stream at a time.
+    const uInt64 runLength = reader.scratch->scanLanes.count != 0 ? count
+                             : channels < kRunValues                ? kRunValues / (channels ? channels : 1)
+                                                                    : 1;
     for (uInt64 done = 0; done < count && status.isNotFatal();) {
         uInt64 run = count - done < runLength ? count - done : runLength;
         reader.runPosition = position + done;

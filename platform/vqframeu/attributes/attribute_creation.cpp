@@ -41,6 +41,23 @@ struct tCreatorPlan {
     std::vector<float64> numbers;
     std::vector<uInt32> first, count;
     std::vector<int32> argumentSlots;
+    // The creator's prototype: each row's default attribute whose copy
+    // allocates nothing (a number, a time, a text that fits a string's own
+    // room), made once in room of its own, NULL for the rows whose attribute
+    // is made from the row each time (vectors and lists); with the rows'
+    // identifiers and their index, which every channel's set copies.
+    tChannelAttributes prototype;
+    void* prototypeRoom = nullptr;
+    tCreatorPlan() = default;
+    tCreatorPlan(const tCreatorPlan&) = delete;
+    tCreatorPlan& operator=(const tCreatorPlan&) = delete;
+    ~tCreatorPlan() {  // only when the plan could not be kept: the prototype's attributes live in its room
+        for (tAttributeBase*& a : prototype.attributes) {
+            if (a) a->~tAttributeBase();
+            a = nullptr;
+        }
+        ::operator delete(prototypeRoom);
+    }
 };
 
 // The room of the elements of one value of a vector row's attribute (0 for
@@ -81,16 +98,20 @@ void planArguments(const tCreatorRow& creator, tCreatorPlan& plan) {
     }
 }
 
+tAttributeBase* newDefaultAttribute(const tCreatorPlan& plan, size_t r, uInt8* room);
+void makePrototype(tCreatorPlan& plan);
+
 const tCreatorPlan& planOfCreator(const tCreatorRow& creator) {
     static SRWLOCK lock = SRWLOCK_INIT;
-    static std::unordered_map<const tCreatorRow*, tCreatorPlan>* known =
-        new std::unordered_map<const tCreatorRow*, tCreatorPlan>();  // lives as long as the process
+    static std::unordered_map<const tCreatorRow*, std::unique_ptr<tCreatorPlan>>* known =
+        new std::unordered_map<const tCreatorRow*, std::unique_ptr<tCreatorPlan>>();  // lives as long as the process
     AcquireSRWLockShared(&lock);
     auto found = known->find(&creator);
-    const tCreatorPlan* have = found != known->end() ? &found->second : nullptr;
+    const tCreatorPlan* have = found != known->end() ? found->second.get() : nullptr;
     ReleaseSRWLockShared(&lock);
     if (have) return *have;  // entries are never changed or removed, and stay where they are
-    tCreatorPlan plan;
+    std::unique_ptr<tCreatorPlan> made(new tCreatorPlan());
+    tCreatorPlan& plan = *made;
     for (size_t i = 0; i < sizeof kAttributeCatalogue / sizeof kAttributeCatalogue[0]; ++i) {
         const tAttributeCatalogueRow& row = kAttributeCatalogue[i];
         if (!rowApplies(row, creator)) continue;
@@ -105,9 +126,10 @@ const tCreatorPlan& planOfCreator(const tCreatorRow& creator) {
         plan.bytes += plan.footprints.back();
     }
     planArguments(creator, plan);
+    makePrototype(plan);
     AcquireSRWLockExclusive(&lock);
     try {
-        const tCreatorPlan& entry = known->emplace(&creator, std::move(plan)).first->second;
+        const tCreatorPlan& entry = *known->emplace(&creator, std::move(made)).first->second;
         ReleaseSRWLockExclusive(&lock);
         return entry;
     } catch (...) {
@@ -167,6 +189,56 @@ tAttributeBase* newDefaultAttribute(const tCreatorPlan& plan, size_t r, uInt8* r
     return made;
 }
 
+// Whether a copy of the row's default attribute allocates nothing: its
+// values are numbers or a time, or a text that fits a string's own room.
+bool copiesWithoutAllocating(const tAttributeCatalogueRow& row) {
+    switch (row.kind) {
+    case kAttributeStringList:
+    case kAttributeF64Vector:
+    case kAttributeI32Vector: return false;
+    case kAttributeString:
+    case kAttributeScaleName:
+    case kAttributeChannelName: return !row.text || wcslen(row.text) < tWideString::kInlineUnits;
+    default: return true;
+    }
+}
+
+// The prototype's attributes, side by side in room that lives as long as the
+// plan (the stand-in's own memory, not counted as live, so that the first
+// channel of a creator leaves nothing behind that a test would count).
+void makePrototype(tCreatorPlan& plan) {
+    tChannelAttributes& prototype = plan.prototype;
+    plan.prototypeRoom = ::operator new(plan.bytes ? plan.bytes : 1);
+    uInt8* room = static_cast<uInt8*>(plan.prototypeRoom);
+    prototype.attributes.reserve(plan.rows.size());
+    prototype.ids.reserve(plan.rows.size());
+    for (size_t r = 0; r < plan.rows.size(); ++r) {
+        const tAttributeCatalogueRow& row = kAttributeCatalogue[plan.rows[r]];
+        prototype.attributes.push_back(copiesWithoutAllocating(row) ? newDefaultAttribute(plan, r, room) : nullptr);
+        prototype.ids.push_back(row.id);
+        room += plan.footprints[r];
+    }
+    prototype.slotOf(0);  // makes the index of the identifiers, which each copy takes
+}
+
+// A copy of the prototype's attribute of row at room (the row's kind, so
+// known here); NULL for a kind whose copy would allocate.
+tAttributeBase* copyOfPrototype(const tAttributeCatalogueRow& row, const tAttributeBase& prototype, uInt8* room) {
+    tAttributeBase* made = nullptr;
+    withKind(row.kind, [&](auto tag) {
+        typedef decltype(tag) tTag;
+        typedef typename tTag::tValue T;
+        typedef typename tTag::tSerialization S;
+        if constexpr (!tIsNumberVector<T>::value && !std::is_same<T, tWideStringVector>::value) {
+            if (row.observable)
+                made = ::new (room) tAttributeObservable<T, S>(static_cast<const tAttributeObservable<T, S>&>(prototype));
+            else
+                made = ::new (room) tAttribute<T, S>(static_cast<const tAttribute<T, S>&>(prototype));
+        }
+    });
+    return made;
+}
+
 }  // namespace
 
 tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArgValue* values,
@@ -178,11 +250,21 @@ tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArg
         set->block = _memNewUsingCRT(plan.bytes, 0, nullptr);
         if (!set->block) return nullptr;
         set->blockSize = plan.bytes;
+        // The slots of the rows at once (NULL until made), then the attributes.
         set->attributes.reserve(plan.rows.size() + creator.argCount);
         set->ids.reserve(plan.rows.size() + creator.argCount);
+        set->attributes.resize(plan.rows.size());
+        set->ids = plan.prototype.ids;
+        set->copyIndexOf(plan.prototype);
+        set->slotsChanged();
         uInt8* room = static_cast<uInt8*>(set->block);
         for (size_t r = 0; r < plan.rows.size(); ++r) {
-            if (!addAttribute(*set, newDefaultAttribute(plan, r, room))) return nullptr;
+            const tAttributeBase* prototype = plan.prototype.attributes[r];
+            tAttributeBase* a = prototype ? copyOfPrototype(kAttributeCatalogue[plan.rows[r]], *prototype, room)
+                                          : newDefaultAttribute(plan, r, room);
+            if (!a) return nullptr;
+            a->owner = set.get();
+            set->attributes[r] = a;
             room += plan.footprints[r];
         }
         for (size_t i = 0; i < creator.argCount; ++i) {

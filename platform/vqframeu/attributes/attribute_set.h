@@ -33,7 +33,7 @@ struct tChannelAttributes final : iAttributeOwner {
     // Deletes an attribute of the set unless it is borrowed; one that lives
     // in the set's block is only destroyed there.
     void release(tAttributeBase* a) {
-        if (!a || std::find(borrowed.begin(), borrowed.end(), a) != borrowed.end()) return;
+        if (!a || (!borrowed.empty() && std::find(borrowed.begin(), borrowed.end(), a) != borrowed.end())) return;
         if (inBlock(a)) {
             a->~tAttributeBase();
             return;
@@ -81,6 +81,21 @@ struct tChannelAttributes final : iAttributeOwner {
             const uInt64 entry = index_[at];
             if (entry == 0) return -1;
             if (uInt32(entry >> 32) == id) return int32(uInt32(entry) - 1);
+        }
+    }
+
+    // Takes the index of other, whose identifiers are the first of this
+    // set's (a set made as a copy of other's slots); the slots after them
+    // enter at the next look.
+    void copyIndexOf(const tChannelAttributes& other) {
+        if (other.indexed_ > ids.size() || !std::equal(other.ids.begin(), other.ids.begin() + other.indexed_, ids.begin()))
+            return;
+        try {
+            index_ = other.index_;
+            indexed_ = other.indexed_;
+        } catch (...) {
+            index_.clear();
+            indexed_ = 0;
         }
     }
 
