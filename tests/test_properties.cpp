@@ -2265,3 +2265,27 @@ TEST_F(Properties, EveryChannelCallsMakeTheirFrameworkCallsInOrder) {
     EXPECT_EQ(value, 4.5);
     EXPECT_EQ(vqsimTaskAttributesVerified(task), 1);
 }
+
+// A channel whose kind does not carry the attribute fails the get and the set
+// of every channel, wherever it stands in the task, and the set changes no
+// channel; the channel that carries it, named, answers.
+TEST_F(Properties, AChannelWithoutTheAttributeFailsTheCallOfEveryChannelWhereverItStands) {
+    TaskHandle first = nullptr;
+    ASSERT_EQ(OrvelCreateTask("bridge first", &first), 0);
+    for (TaskHandle t : {first, task}) {
+        ASSERT_EQ(OrvelCreateAIBridgeChan(t, "Dev1/ai2", "", -0.002, 0.002, Orvel_Val_VoltsPerVolt,
+                                          Orvel_Val_FullBridge, Orvel_Val_Internal, 2.5, 350.0, ""),
+                  0);
+        if (t == first) {
+            ASSERT_EQ(OrvelCreateAIVoltageChan(t, "Dev1/ai3", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                               nullptr),
+                      0);
+        }
+        float64 ohms = 0;
+        EXPECT_EQ(OrvelGetAIBridgeNomResistance(t, "", &ohms), -200452);
+        EXPECT_EQ(OrvelSetAIBridgeNomResistance(t, "", 120.0), -200452);
+        EXPECT_EQ(OrvelGetAIBridgeNomResistance(t, "Dev1/ai2", &ohms), 0);
+        EXPECT_EQ(ohms, 350.0);
+    }
+    EXPECT_EQ(OrvelClearTask(first), 0);
+}

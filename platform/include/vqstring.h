@@ -220,6 +220,7 @@ public:
 
     size_t size() const { return size_t(end_ - begin_); }
     bool empty() const { return begin_ == end_; }
+    bool full() const { return end_ == cap_; }  // the next push_back grows the vector
     T* begin() { return begin_; }
     T* end() { return end_; }
     const T* begin() const { return begin_; }
@@ -256,9 +257,13 @@ public:
     }
     bool push_back(const T& value) {
         if (__builtin_expect(end_ == cap_, 0) && !reserve(grownCapacity())) return false;
+        append(value);
+        return true;
+    }
+    // push_back into the room there is: only when not full().
+    void append(const T& value) {
         new (end_) T(value);
         ++end_;
-        return true;
     }
     bool push_back(T&& value) {
         if (__builtin_expect(end_ == cap_, 0) && !reserve(grownCapacity())) return false;

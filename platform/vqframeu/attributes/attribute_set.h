@@ -74,7 +74,13 @@ struct tChannelAttributes final : iAttributeOwner {
     // The slot of an identifier (its first slot), or -1, found through an
     // open-addressing index of ids that grows with them.
     int32 slotOf(uInt32 id) const {
-        if (__builtin_expect(indexed_ != ids.size(), 0)) return slotOfIndexingFirst(id);
+        if (__builtin_expect(!indexCurrent(), 0)) return slotOfIndexingFirst(id);
+        return slotInIndex(id);
+    }
+    // Whether the index holds every identifier (slotInIndex answers for all).
+    bool indexCurrent() const { return indexed_ == ids.size(); }
+    // slotOf from the index as it is, without a call.
+    int32 slotInIndex(uInt32 id) const {
         if (__builtin_expect(index_.empty(), 0)) return -1;
         const size_t mask = index_.size() - 1;
         for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
@@ -150,5 +156,28 @@ bool deriveAttributes(tChannelAttributes& set, const tCreatorRow& creator, const
 
 // Test control: the next list comes back empty without error.
 extern std::atomic<bool> gEmptyListOnce;
+
+// The attribute id of a channel's set into list (and the set's transaction
+// into transactions): 0, or why it could not be listed (the channel's kind
+// does not carry the attribute, out of memory).
+__attribute__((always_inline)) inline int32 listSetAttribute(tChannelAttributes* set, tAttributeID id,
+                                                             tAttributeList& list,
+                                                             tAttributeTransactionList* transactions) {
+    const int32 slot = set ? set->slotOf(id) : -1;
+    if (__builtin_expect(slot < 0, 0)) return kVQFrameErrorAttributeMissing;
+    if (__builtin_expect(!list.push_back(set->attributes[size_t(slot)]) ||
+                             (transactions && !transactions->push_back(&set->transaction)),
+                         0))
+        return kVQFrameErrorOutOfMemory;
+    return 0;
+}
+
+// With the state lock held or in the task's call context (channels.cpp): the
+// attribute id of every channel of the task, in task order, as
+// listSetAttribute lists it; 0, or the code of the first channel that could
+// not be listed (the channels before it stay listed). One loop beside the
+// channels, with no call per channel.
+int32 listTaskChannelAttributes(const tTaskRecord& record, tAttributeID id, tAttributeList& list,
+                                tAttributeTransactionList* transactions);
 
 }  // namespace nVQTASKSVC100

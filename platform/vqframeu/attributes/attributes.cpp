@@ -124,23 +124,11 @@ private:
     std::vector<size_t> more_;
 };
 
-// The attribute (and transaction) of one channel of the task for the list;
-// false when a code was raised.
-__attribute__((always_inline)) inline bool listChannelAttribute(const tTaskRecord& r, size_t channel, tAttributeID id, tAttributeList& list,
-                          tAttributeTransactionList* transactions, tStatus2& status) {
-    tChannelAttributes* set = taskChannelAttributes(r, channel);
-    const int32 slot = set ? set->slotOf(id) : -1;
-    if (__builtin_expect(slot < 0, 0)) {  // the channel's kind does not carry the attribute
-        VQFRAME_RAISE(status, kVQFrameErrorAttributeMissing);
-        return false;
-    }
-    if (__builtin_expect(!list.push_back(set->attributes[size_t(slot)]) ||
-                             (transactions && !transactions->push_back(&set->transaction)),
-                         0)) {
-        VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
-        return false;
-    }
-    return true;
+// True when code is 0; else raises it.
+__attribute__((always_inline)) inline bool listed(int32 code, tStatus2& status) {
+    if (__builtin_expect(!code, 1)) return true;
+    VQFRAME_RAISE(status, code);
+    return false;
 }
 
 void listRecordAttributes(tTaskRecord* r, tAttributeID id, const nVQSTRING100::tWideStringList& names,
@@ -148,9 +136,7 @@ void listRecordAttributes(tTaskRecord* r, tAttributeID id, const nVQSTRING100::t
     if (names.empty() && !names.allocationFailed() && !list.allocationFailed() &&
         !(transactions && transactions->allocationFailed())) {
         // No names: every channel of the task, in order, with nothing to resolve.
-        const size_t count = taskChannelCount(*r);
-        for (size_t i = 0; i < count; ++i)
-            if (!listChannelAttribute(*r, i, id, list, transactions, status)) return;
+        listed(listTaskChannelAttributes(*r, id, list, transactions), status);
         return;
     }
     if (list.allocationFailed() || (transactions && transactions->allocationFailed())) {
@@ -168,7 +154,7 @@ void listRecordAttributes(tTaskRecord* r, tAttributeID id, const nVQSTRING100::t
         return;
     }
     for (size_t i = 0; i < channels.size(); ++i)
-        if (!listChannelAttribute(*r, channels[i], id, list, transactions, status)) return;
+        if (!listed(listSetAttribute(taskChannelAttributes(*r, channels[i]), id, list, transactions), status)) return;
 }
 
 // The way of nearly every call, in one pass: in the call context of the
@@ -183,9 +169,7 @@ __attribute__((always_inline)) inline bool listEveryChannelInContext(tTask* task
         return false;
     tTaskRecord* r = contextRecordInOwnBlock(task);
     if (__builtin_expect(!r, 0)) return false;
-    const size_t count = taskChannelCount(*r);
-    for (size_t i = 0; i < count; ++i)
-        if (!listChannelAttribute(*r, i, id, list, transactions, status)) break;
+    listed(listTaskChannelAttributes(*r, id, list, transactions), status);
     return true;
 }
 

@@ -3,6 +3,7 @@
 //
 // Channel records live in CRT memory (like the task's other test-visible
 // state) and are changed only under the state lock.
+#include "attribute_set.h"
 #include "device_facts.h"
 #include "generation_internal.h"
 #include "vqattribute_ids.h"
@@ -885,6 +886,35 @@ const std::wstring& taskChannelName(const tTaskRecord& record, size_t index) {
 
 tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t index) {
     return record.channels->channels[index].attributes.get();
+}
+
+namespace {
+__attribute__((noinline)) int32 listChannelAttributesFrom(const tChannel* c, const tChannel* end, tAttributeID id,
+                                                           tAttributeList& list,
+                                                           tAttributeTransactionList* transactions) {
+    for (; c != end; ++c)
+        if (int32 code = listSetAttribute(c->attributes.get(), id, list, transactions)) return code;
+    return 0;
+}
+}  // namespace
+
+// Without a call while the lists have room and each set's index is current
+// and holds id; from the first channel that needs more, the general way.
+int32 listTaskChannelAttributes(const tTaskRecord& record, tAttributeID id, tAttributeList& list,
+                                tAttributeTransactionList* transactions) {
+    if (!record.channels) return 0;
+    const tChannel* c = record.channels->channels.data();
+    const tChannel* const end = c + record.channels->channels.size();
+    for (; c != end; ++c) {
+        tChannelAttributes* set = c->attributes.get();
+        if (__builtin_expect(!set || !set->indexCurrent() || list.full() || (transactions && transactions->full()), 0))
+            break;
+        const int32 slot = set->slotInIndex(id);
+        if (__builtin_expect(slot < 0, 0)) break;
+        list.append(set->attributes[size_t(slot)]);
+        if (transactions) transactions->append(&set->transaction);
+    }
+    return c == end ? 0 : listChannelAttributesFrom(c, end, id, list, transactions);
 }
 
 const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index) {
