@@ -2229,20 +2229,30 @@ TEST_F(Properties, PauseAndArmStartTriggersHoldTheSampleClock) {
 TEST_F(Properties, EveryChannelCallsMakeTheirFrameworkCallsInOrder) {
     float64 value = 0;
     ASSERT_EQ(OrvelSetAIMax(task, "", 4.0), 0);
-    vqsimJournalClear();
-    vqsimJournalEnable(1);
-    EXPECT_EQ(OrvelGetAIMax(task, "", &value), 0);
-    vqsimJournalEnable(0);
-    EXPECT_EQ(value, 4.0);
-    EXPECT_EQ(frameworkJournal(), (std::vector<std::string>{"getTaskMutex", "getChannelList", "verifyAttributes",
-                                                    "getChannelAttributeList"}));
-    vqsimJournalClear();
-    vqsimJournalEnable(1);
-    EXPECT_EQ(OrvelSetAIMax(task, "", 4.5), 0);
-    vqsimJournalEnable(0);
-    EXPECT_EQ(frameworkJournal(), (std::vector<std::string>{"getTaskMutex", "getChannelList", "getChannelAttributeList",
-                                                    "beginAttributeTransaction", "setAttributeStateNotVerified",
-                                                    "endAttributeTransaction"}));
+    // The first get verifies the task the set changed and the first set marks
+    // the verified task; the second of each finds the mark as the first left
+    // it: the same calls all the same.
+    for (int round = 0; round < 2; ++round) {
+        vqsimJournalClear();
+        vqsimJournalEnable(1);
+        EXPECT_EQ(OrvelGetAIMax(task, "", &value), 0);
+        vqsimJournalEnable(0);
+        EXPECT_EQ(value, 4.0);
+        EXPECT_EQ(frameworkJournal(), (std::vector<std::string>{"getTaskMutex", "getChannelList", "verifyAttributes",
+                                                        "getChannelAttributeList"}))
+            << "get " << round;
+    }
+    const float64 kChanged[] = {5.0, 4.5};  // a set of the value in force marks nothing
+    for (int round = 0; round < 2; ++round) {
+        vqsimJournalClear();
+        vqsimJournalEnable(1);
+        EXPECT_EQ(OrvelSetAIMax(task, "", kChanged[round]), 0);
+        vqsimJournalEnable(0);
+        EXPECT_EQ(frameworkJournal(), (std::vector<std::string>{"getTaskMutex", "getChannelList",
+                                                        "getChannelAttributeList", "beginAttributeTransaction",
+                                                        "setAttributeStateNotVerified", "endAttributeTransaction"}))
+            << "set " << round;
+    }
     vqsimJournalClear();
     vqsimInjectStatus("getChannelList", -200088);
     value = 7;
@@ -2250,6 +2260,8 @@ TEST_F(Properties, EveryChannelCallsMakeTheirFrameworkCallsInOrder) {
     EXPECT_EQ(value, 0.0);
     vqsimInjectStatus("getChannelList", -200088);
     EXPECT_EQ(OrvelSetAIMax(task, "", 3.0), -200088);
-    EXPECT_EQ(OrvelGetAIMax(task, "", &value), 0);
+    EXPECT_EQ(vqsimTaskAttributesVerified(task), 0);
+    EXPECT_EQ(OrvelGetAIMax(task, "", &value), 0);  // nothing watched: the get verifies all the same
     EXPECT_EQ(value, 4.5);
+    EXPECT_EQ(vqsimTaskAttributesVerified(task), 1);
 }

@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "channelAttributes.h"
 #include "journal.h"
@@ -337,6 +338,56 @@ TEST_F(ChannelTask, ObservableHelpersTakePlainAndObservableAttributes) {
     getChannelAttributeChannelName(task, names({}), 0x1034, cjc, channelName);
     EXPECT_EQ(channelName.getCode(), 0);
     EXPECT_TRUE(cjc.empty());
+}
+
+// A channel's attributes are copies of its creator's defaults, each the
+// channel's own: with values set on the attributes of the first channels, a
+// channel made after them has the class, state and values the first had when
+// made, and setting its values leaves the others' as they were.
+TEST_F(ChannelTask, EveryNewChannelHasItsOwnCopyOfTheDefaults) {
+    struct tRow {
+        uInt32 id;
+        int32 kind;
+        float64 number;
+        const char* text;
+    } const rows[] = {
+        {0x1094, VQSIM_ATTR_I32, 10101, nullptr},                                           // a plain int32
+        {0x1760, VQSIM_ATTR_I32 + VQSIM_ATTR_OBSERVABLE, 10102, nullptr},                   // an observable int32
+        {0x2198, VQSIM_ATTR_STRING, 0, "a source"},                                         // a text
+        {0x1034, VQSIM_ATTR_CHANNEL_NAME + VQSIM_ATTR_OBSERVABLE, 0, "v2"},                 // an observable channel name
+        {0x22A4, VQSIM_ATTR_STRING, 0, "a description longer than a string's own room"},  // a text on the heap
+    };
+    auto same = [](const vqsimAttributeValue& a, const vqsimAttributeValue& b) {
+        return a.number == b.number && a.integer == b.integer && a.unsignedInteger == b.unsignedInteger &&
+               strcmp(a.text, b.text) == 0 && a.count == b.count;
+    };
+    std::vector<vqsimAttributeInfo> fresh;
+    for (const tRow& row : rows) {
+        fresh.push_back(info(0, row.id));
+        EXPECT_EQ(fresh.back().kind, row.kind) << std::hex << row.id;
+        for (int32 channel = 0; channel < 4; ++channel)
+            ASSERT_EQ(vqsimAttributeSetValue(task, channel, row.id, row.number, row.text), 0);
+    }
+    tStatus2 status;
+    tWideStringList made;
+    nVQTASKSVC100::MAPICreateAIVoltageChan(task, L"Dev1/ai4", L"w", nVQATTRDEF100::tTerminalConfiguration(Orvel_Val_Cfg_Default),
+                                           -5.0, 5.0, nVQATTRDEF100::tVoltageUnits(Orvel_Val_Volts), L"", made, status);
+    ASSERT_EQ(status.getCode(), 0);
+    ASSERT_EQ(vqsimTaskChannelCount(task), 5);
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        SCOPED_TRACE(rows[i].id);
+        const vqsimAttributeInfo later = info(4, rows[i].id);
+        EXPECT_EQ(later.kind, fresh[i].kind);
+        EXPECT_EQ(later.state, fresh[i].state);
+        EXPECT_TRUE(same(later.defaultValue, fresh[i].defaultValue));
+        EXPECT_TRUE(same(later.requestedValue, fresh[i].requestedValue));
+        EXPECT_TRUE(same(later.coercedValue, fresh[i].coercedValue));
+        const vqsimAttributeInfo before = info(0, rows[i].id);
+        ASSERT_EQ(vqsimAttributeSetValue(task, 4, rows[i].id, 1.0, rows[i].text ? "other" : nullptr), 0);
+        const vqsimAttributeInfo after = info(0, rows[i].id);
+        EXPECT_TRUE(same(after.requestedValue, before.requestedValue));
+        EXPECT_TRUE(same(after.coercedValue, before.coercedValue));
+    }
 }
 
 // The lists of a channel call have room for a few channels in the call's

@@ -11,6 +11,7 @@
 #include "vqobjrt.h"
 #include "vqtime.h"
 
+#include <atomic>
 #include <utility>
 
 namespace nVQATTRDEF100 {
@@ -56,6 +57,23 @@ enum tAttributeKind : int32 {
 // The class identity of an attribute kind (kAttributeObservable added for an
 // observable class); NULL for a kind that does not exist.
 VQFRAME_API const nVQOBJRT100::tClass* _attributeClass(int32 kind);
+
+// The class identity of a kind as a module keeps it: asked for at its first
+// use and then read as a plain word (identities live as long as the process
+// and are the same at every ask), so that a cast has no guard to take.
+template <int32 kClassKind>
+struct tAttributeClassOf {
+    static inline std::atomic<const nVQOBJRT100::tClass*> known{nullptr};
+    __attribute__((noinline)) static const nVQOBJRT100::tClass* askFirst() {
+        const nVQOBJRT100::tClass* identity = _attributeClass(kClassKind);
+        known.store(identity, std::memory_order_relaxed);
+        return identity;
+    }
+    static const nVQOBJRT100::tClass* get() {
+        const nVQOBJRT100::tClass* identity = known.load(std::memory_order_relaxed);
+        return __builtin_expect(identity != nullptr, 1) ? identity : askFirst();
+    }
+};
 
 template <class T, class S>
 struct tAttributeKindOf;
@@ -159,11 +177,7 @@ public:
 
     explicit tAttributeBase(tAttributeID id = 0) : attributeID(id) {}
 
-    // Class identities live as long as the process: each is asked for once.
-    static const nVQOBJRT100::tClass* classObject() {
-        static const nVQOBJRT100::tClass* const identity = _attributeClass(kAttributeBaseClass);
-        return identity;
-    }
+    static const nVQOBJRT100::tClass* classObject() { return tAttributeClassOf<kAttributeBaseClass>::get(); }
     void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
         return target && target == classObject() ? this : nullptr;
     }
@@ -237,10 +251,7 @@ public:
 
     explicit tAttribute(tAttributeID id = 0) : tAttributeBase(id) {}
 
-    static const nVQOBJRT100::tClass* classObject() {
-        static const nVQOBJRT100::tClass* const identity = _attributeClass(kKind);
-        return identity;
-    }
+    static const nVQOBJRT100::tClass* classObject() { return tAttributeClassOf<kKind>::get(); }
     void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
         if (target && target == classObject()) return this;
         return tAttributeBase::___CPPKRLDynamicCast(target);
@@ -257,8 +268,7 @@ public:
     explicit tAttributeObservable(tAttributeID id = 0) : tAttribute<T, S>(id) {}
 
     static const nVQOBJRT100::tClass* classObject() {
-        static const nVQOBJRT100::tClass* const identity = _attributeClass(tAttribute<T, S>::kKind + kAttributeObservable);
-        return identity;
+        return tAttributeClassOf<tAttribute<T, S>::kKind + kAttributeObservable>::get();
     }
     void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
         if (target && target == classObject()) return this;

@@ -20,6 +20,12 @@ inline void* value(DWORD slot) {
     if (slot == TLS_OUT_OF_INDEXES) return nullptr;
     return TlsGetValue(slot);
 }
+// The calling thread's value of slot when the slot lives in the thread's own
+// block (one load, no call); NULL for any other slot.
+inline void* valueInOwnBlock(DWORD slot) {
+    return __builtin_expect(slot < kTebSlots, 1) ? reinterpret_cast<void*>(__readgsqword(kTebSlotsOffset + 8 * slot))
+                                                 : nullptr;
+}
 
 }  // namespace nVQThreadSlot
 

@@ -181,7 +181,7 @@ __attribute__((always_inline)) inline bool listEveryChannelInContext(tTask* task
                              (transactions && transactions->allocationFailed()),
                          0))
         return false;
-    tTaskRecord* r = contextRecord(task);
+    tTaskRecord* r = contextRecordInOwnBlock(task);
     if (__builtin_expect(!r, 0)) return false;
     const size_t count = taskChannelCount(*r);
     for (size_t i = 0; i < count; ++i)
@@ -228,9 +228,11 @@ __attribute__((noinline)) void verifyAttributesFully(tTask* task, tStatus2& stat
 }
 }  // namespace
 
+// The common way (the mark already set) writes nothing and has no frame.
 void verifyAttributes(tTask* task, tStatus2& status) {
     if (frameQuiet(status))
-        if (tTaskRecord* r = contextRecord(task)) return markVerified(*r);
+        if (tTaskRecord* r = contextRecordInOwnBlock(task))
+            if (__builtin_expect(r->attributesVerified.load(std::memory_order_relaxed), 1)) return;
     verifyAttributesFully(task, status);
 }
 
@@ -301,13 +303,13 @@ __attribute__((noinline)) void endFully(tAttributeTransactionList& transactions,
 
 void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     tThreadState* s;
-    if (frameQuiet(status) && (s = existingThreadState())) return countOpenTransactionsIn(s, openEach(transactions));
+    if (frameQuiet(status) && (s = threadStateInOwnBlock())) return countOpenTransactionsIn(s, openEach(transactions));
     beginFully(transactions, status);
 }
 
 void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
     tThreadState* s;
-    if (frameQuiet(status) && (s = existingThreadState())) return countOpenTransactionsIn(s, -endEach(transactions));
+    if (frameQuiet(status) && (s = threadStateInOwnBlock())) return countOpenTransactionsIn(s, -endEach(transactions));
     endFully(transactions, status);
 }
 
@@ -343,8 +345,7 @@ __attribute__((noinline)) void markNotVerifiedUnderTheTaskLock(tTask* task, tSta
 
 // Marked already (and unverified, or running): only the count of marks
 // changes, which only calls on the task write. False when that is not so.
-inline bool markAgainInContext(tTask* task) {
-    tTaskRecord* r = contextRecord(task);
+inline bool markAgainInContext(tTaskRecord* r) {
     if (!r) return false;
     const int32 state = __atomic_load_n(&r->state, __ATOMIC_RELAXED);
     if (r->attributesVerified.load() || (state != kTaskUnverified && state != kTaskRunning)) return false;
@@ -353,12 +354,12 @@ inline bool markAgainInContext(tTask* task) {
 }
 __attribute__((noinline)) void markNotVerifiedFully(tTask* task, tStatus2& status) {
     if (!frameEnter("setAttributeStateNotVerified", status)) return;
-    if (!markAgainInContext(task)) markNotVerifiedUnderTheTaskLock(task, status);
+    if (!markAgainInContext(contextRecord(task))) markNotVerifiedUnderTheTaskLock(task, status);
 }
 }  // namespace
 
 void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
-    if (frameQuiet(status) && markAgainInContext(task)) return;
+    if (frameQuiet(status) && markAgainInContext(contextRecordInOwnBlock(task))) return;
     markNotVerifiedFully(task, status);
 }
 

@@ -98,19 +98,31 @@ void closeContextsOf(const tUseCount* count) {
 
 int32 tUseCount::load() const { return count.load() + contextUsesOf(this); }
 
+namespace {
+inline bool closeContextOf(tThreadState* s, const tUseCount* count) {
+    if (!s || s->use.load(std::memory_order_relaxed) != count) return false;
+    s->task = nullptr;
+    s->record = nullptr;
+    s->use.store(nullptr, std::memory_order_release);
+    return true;
+}
+// The whole way: the state found through the system's lookup, or any use
+// but the context's alone.
+__attribute__((noinline)) int32 giveBackUses(std::atomic<int32>& count, const tUseCount* of, int32 n) {
+    if (closeContextOf(existingThreadState(), of) && --n == 0) return count.load(std::memory_order_relaxed) + 1;
+    return count.fetch_sub(n);
+}
+}  // namespace
+
 // Giving back a use that the thread's call context holds closes the context
 // (a plain store: a sweep that still sees it open only keeps the record
-// until a later sweep); any other use is taken off the count.
+// until a later sweep); any other use is taken off the count. The common way
+// (one use, the context's, the state in the thread's own block) has no frame
+// of its own.
 int32 tUseCount::fetch_sub(int32 n) {
-    if (tThreadState* s = existingThreadState()) {
-        if (s->use.load(std::memory_order_relaxed) == this) {
-            s->task = nullptr;
-            s->record = nullptr;
-            s->use.store(nullptr, std::memory_order_release);
-            if (--n == 0) return count.load(std::memory_order_relaxed) + 1;
-        }
-    }
-    return count.fetch_sub(n);
+    if (__builtin_expect(n == 1, 1) && closeContextOf(threadStateInOwnBlock(), this))
+        return count.load(std::memory_order_relaxed) + 1;
+    return giveBackUses(count, this, n);
 }
 
 }  // namespace nVQTASKSVC100

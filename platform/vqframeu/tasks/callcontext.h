@@ -62,11 +62,21 @@ inline tThreadState* threadState() {
 // The record of the open call context when it is for task and the task is
 // not cleared; NULL otherwise (the caller looks the handle up). A NULL task
 // needs no test of its own: an open context (a use held) has a task.
-inline tTaskRecord* contextRecord(const tTask* task) {
-    tThreadState* s = existingThreadState();
+inline tTaskRecord* contextRecordOf(tThreadState* s, const tTask* task) {
     if (__builtin_expect(!s || s->task != task || !s->use.load(std::memory_order_relaxed), 0)) return nullptr;
     tTaskRecord* r = s->record;
     return r->dead.load(std::memory_order_acquire) ? nullptr : r;
+}
+inline tTaskRecord* contextRecord(const tTask* task) { return contextRecordOf(existingThreadState(), task); }
+// The calling thread's state when its slot lives in the thread's own block,
+// else NULL: the short calls' common way, which then needs no frame (their
+// whole way finds the state through the system's lookup).
+inline tThreadState* threadStateInOwnBlock() {
+    return static_cast<tThreadState*>(nVQThreadSlot::valueInOwnBlock(gThreadStateSlot));
+}
+// contextRecord on the common way alone (NULL when it is not taken).
+inline tTaskRecord* contextRecordInOwnBlock(const tTask* task) {
+    return contextRecordOf(threadStateInOwnBlock(), task);
 }
 
 // Counts the caller's use of record (getTaskMutex, with the state lock's
