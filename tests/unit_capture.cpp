@@ -543,7 +543,7 @@ const char kLongChildMarker[] = "VQTAP_TEST_LONG_CHILD";
 const size_t kLongText = 2000;
 const size_t kLongArray = 100;
 const size_t kLongName = 600;
-const size_t kHugeName = 150 * 1024;
+const size_t kHugeName = 1200 * 1024;
 
 std::string longText() {
     std::string text;

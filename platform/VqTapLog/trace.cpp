@@ -61,7 +61,9 @@ constexpr tCodeInfo kCodes[] = {
 const size_t kMaxElementsShown = 64;
 const size_t kMaxTextShown = 1024;
 
-const size_t kWriteAt = 32 * 1024;  // bytes collected that are written at once
+// Bytes collected that are written at once: a write costs several
+// microseconds whatever its size, so a traced program pays for few of them.
+const size_t kWriteAt = 1024 * 1024;
 const ULONGLONG kMostWaitMs = 1000;   // the longest a line waits for its write while calls go on
 const char kClearTask[] = "OrvelClearTask";
 
@@ -226,7 +228,7 @@ uInt64 hexDigits(uInt32 value) {
 // itself (tLine) and counts once it is finished.
 class tOutput {
 public:
-    static const size_t kSize = 2 * kWriteAt;
+    static const size_t kSize = kWriteAt + 64 * 1024;  // room for the line that reaches kWriteAt
     void attach(HANDLE file) { file_ = file; }
     // A line is complete at `end`: the buffer is written when it has grown
     // large or, asked as a call begins or ends (timed), its oldest line has
