@@ -10,8 +10,10 @@ namespace nAccessor {
 
 // Each shape is one out-of-line function per value kind, family and address,
 // which the generated exports call with their site and address: the frame's
-// closures are built inside it, not in every export.
-#define VQ_SHAPE __attribute__((noinline))
+// closures are built inside it, not in every export, and flattened into it,
+// so that the call (its task, lock and size answer) stays in registers
+// instead of being handed from closure to closure in memory.
+#define VQ_SHAPE __attribute__((noinline, flatten))
 
 // ---- Scalars and strings ----
 // Scalar get: the NULL check and preset follow the lock whatever its status;

@@ -115,7 +115,8 @@ public:
     // first answer is asked here, so that a call without capture makes one
     // call for it.
     bool start(const char* functionName) {
-        if (cookie_ || !nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled()) return cookie_ != 0;
+        if (cookie_) return true;
+        if (!nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled()) return false;
         return startCapture(functionName);
     }
     bool active() const { return cookie_ != 0; }
