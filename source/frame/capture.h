@@ -229,8 +229,8 @@ private:
 
     uInt64 cookie_ = 0;
     const tTapApi* api_;  // set by start() with cookie_, read only while cookie_ is set
-    uInt32 params_ = 0;   // next parameter index
-    uInt32 returns_ = 0;  // next return index
+    uInt32 params_;   // next parameter index, set by start() with cookie_
+    uInt32 returns_;  // next return index, set by start() with cookie_
 };
 
 }  // namespace nVQCBIND100

@@ -117,13 +117,16 @@ public:
     __attribute__((always_inline)) void finish() {
         if (finished_) return;
         finished_ = true;
+        // Read before the unlock, which leaves the status alone: the frame
+        // has it in a register then.
+        const bool failed = status.isFatal();
         if (nVQTASKSVC100::tMutexWrapper* wrapper = wrapper_) {
             wrapper_ = nullptr;
             if (wrapper->lockCount.fetch_sub(1) - 1 > 0) wrapper->waitObject.release(0);
             // The framework frees a cleared task's wrapper once no use is left.
             wrapper->useCount.fetch_sub(1);
         }
-        if (status.isFatal()) recordLastError({&status, task_, givenName_});  // which looks at the status first
+        if (failed) recordLastError({&status, task_, givenName_});  // which looks at the status first
     }
 
 private:
