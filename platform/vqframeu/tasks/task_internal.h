@@ -158,6 +158,13 @@ void frameRaiseRefusal(nVQSTATUS100::tStatus2& status, const tRefusal& refusal, 
 #define VQFRAME_REFUSE(status, refusal) ::nVQTASKSVC100::frameRaiseRefusal((status), (refusal), __FILE__, __LINE__)
 
 // ---- Names ----
+// A unit of a name in upper case, as the system's case-insensitive ordinal
+// comparison takes it (an ASCII letter without a call).
+wchar_t upperUnit(wchar_t c);
+inline wchar_t upperUnitOf(wchar_t c) {
+    if (__builtin_expect(c < 0x80, 1)) return c >= L'a' && c <= L'z' ? wchar_t(c - (L'a' - L'A')) : c;
+    return upperUnit(c);
+}
 bool sameNameW(const wchar_t* a, size_t na, const wchar_t* b, size_t nb);  // case-insensitive
 inline bool sameNameW(const nVQSTRING100::tCaseInsensitiveBasicString& a,
                       const nVQSTRING100::tCaseInsensitiveBasicString& b) {

@@ -26,9 +26,6 @@
 #include <unordered_map>
 #include <vector>
 
-// The case mapping that CompareStringOrdinal uses when it ignores case.
-extern "C" __declspec(dllimport) WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR c);
-
 namespace nVQTASKSVC100 {
 namespace {
 
@@ -236,7 +233,7 @@ __attribute__((noinline)) void sweepUnderTheWholeLock() {
 uInt64 nameHash(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
     uInt64 hash = 14695981039346656037ull;  // FNV-1a over the upper-case units
     for (size_t i = 0; i < name.size(); ++i) {
-        hash ^= uInt64(RtlUpcaseUnicodeChar(name[i]));
+        hash ^= uInt64(upperUnitOf(name[i]));
         hash *= 1099511628211ull;
     }
     return hash;
