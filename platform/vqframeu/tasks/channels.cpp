@@ -314,7 +314,7 @@ bool enumArgument(const tChannel& c, const tEnumeration& e, int64& value) {
 
 const tStoredArg* storedArg(const tChannel& c, const char* name) {
     for (const tStoredArg& a : c.args)
-        if (strcmp(a.argument->name, name) == 0) return &a;
+        if (sameText(a.argument->name, name)) return &a;
     return nullptr;
 }
 
@@ -652,8 +652,8 @@ void storeArguments(const tArgument* arguments, size_t count, const tArgValue* v
 tChannelRange creationRange(const tCreatorRow& creator, const tArgValue* values) {
     tChannelRange range;
     for (size_t i = 0; i < creator.argCount; ++i) {
-        if (strcmp(creator.args[i].name, "minVal") == 0) range.low = values[i].f64;
-        if (strcmp(creator.args[i].name, "maxVal") == 0) range.high = values[i].f64;
+        if (sameText(creator.args[i].name, "minVal")) range.low = values[i].f64;
+        if (sameText(creator.args[i].name, "maxVal")) range.high = values[i].f64;
     }
     return range;
 }
