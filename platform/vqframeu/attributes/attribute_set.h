@@ -27,7 +27,14 @@ struct tChannelAttributes final : iAttributeOwner {
     tChannelAttributes(const tChannelAttributes&) = delete;
     tChannelAttributes& operator=(const tChannelAttributes&) = delete;
     ~tChannelAttributes() {
-        for (tAttributeBase* a : attributes) release(a);
+        if (made && slotsAsMade) {  // only the rows that need it, and the slots after the rows
+            for (uInt32 slot : made->destroyed) release(attributes[slot]);
+            for (size_t i = made->plain.size(); i < attributes.size(); ++i) release(attributes[i]);
+        } else {
+            const size_t plain = made ? made->plain.size() : 0;
+            for (size_t i = 0; i < attributes.size(); ++i)
+                if (i >= plain || !made->plain[i] || !inBlock(attributes[i])) release(attributes[i]);
+        }
         _memDelete(block);
     }
     // Deletes an attribute of the set unless it is borrowed; one that lives
@@ -55,6 +62,18 @@ struct tChannelAttributes final : iAttributeOwner {
     std::vector<tAttributeBase*> attributes;  // owned but for the borrowed ones; NULL where test control removed one
     std::vector<tAttributeBase*> borrowed;    // held elsewhere (addBorrowedAttribute)
     std::vector<uInt32> ids;                  // the identifier of each slot
+    // How a channel's set was made (its creator's plan, which lives as long
+    // as the process): per row, whether its attribute in the block holds
+    // only numbers or a time (its destruction does nothing, so it is
+    // skipped), and the rows whose attributes are destroyed. An attribute in
+    // the block sits in the slot of its row; while slotsAsMade (no slot was
+    // changed since the creation ended) every row's slot holds it.
+    struct tMadeSlots {
+        std::vector<uInt8> plain;
+        std::vector<uInt32> destroyed;
+    };
+    const tMadeSlots* made = nullptr;
+    bool slotsAsMade = false;
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
     // Written by every set on the channel: room on both sides keeps its line
     // clear of other blocks of the heap (another task's, written by its calls).
@@ -69,7 +88,11 @@ struct tChannelAttributes final : iAttributeOwner {
     static const size_t kScaleNameRoom = 4;
     mutable uInt32 scaleNameSlots[kScaleNameRoom] = {};
     mutable int32 scaleNameSlotCount = -1;
-    void slotsChanged() { scaleNameSlotCount = -1; }
+    // Every change of a slot (an attribute removed, replaced or added) says so here.
+    void slotsChanged() {
+        scaleNameSlotCount = -1;
+        slotsAsMade = false;
+    }
 
     // The slot of an identifier (its first slot), or -1, found through an
     // open-addressing index of ids that grows with them.
@@ -90,16 +113,14 @@ struct tChannelAttributes final : iAttributeOwner {
         }
     }
 
-    // Takes the index of other, whose identifiers are the first of this
-    // set's (a set made as a copy of other's slots); the slots after them
-    // enter at the next look.
-    void copyIndexOf(const tChannelAttributes& other) {
-        if (other.indexed_ > ids.size() || !std::equal(other.ids.begin(), other.ids.begin() + other.indexed_, ids.begin()))
-            return;
+    // Takes the identifiers of other's slots and their index (a set made as
+    // a copy of other's slots); throws when they cannot be copied.
+    void copySlotsOf(const tChannelAttributes& other) {
+        ids = other.ids;
         try {
             index_ = other.index_;
             indexed_ = other.indexed_;
-        } catch (...) {
+        } catch (...) {  // the index is made again at the first look
             index_.clear();
             indexed_ = 0;
         }
