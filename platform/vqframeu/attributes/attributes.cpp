@@ -233,10 +233,11 @@ void listChannelAttributesFully(tTask* task, tAttributeID id, const nVQSTRING100
 // transactions are counted by the thread that began them.
 namespace {
 inline int64 openEach(tAttributeTransactionList& transactions) {
+    iAttributeTransaction* const* const begin = transactions.begin();
     iAttributeTransaction* const* const end = transactions.end();
-    for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t)
+    for (iAttributeTransaction* const* t = begin; t != end; ++t)
         (*t)->open.store((*t)->open.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    return int64(transactions.size());
+    return int64(end - begin);
 }
 inline int64 endEach(tAttributeTransactionList& transactions) {
     int64 ended = 0;

@@ -889,13 +889,15 @@ tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t inde
 }
 
 namespace {
-// The attribute of a set whose index is current and holds id into lists
-// that have room, without a call; false (nothing listed) otherwise.
+// The attribute of a set whose index holds id into lists that have room,
+// without a call; false (nothing listed) otherwise. An index that is not
+// current holds the first slots of the set's identifiers as they are (the
+// identifiers only grow), so an identifier it holds is answered right; one
+// it lacks takes the general way, which indexes the rest first.
 __attribute__((always_inline)) inline bool listFromIndex(tChannelAttributes* set, tAttributeID id,
                                                          tAttributeList& list,
                                                          tAttributeTransactionList* transactions) {
-    if (__builtin_expect(!set || !set->indexCurrent() || list.full() || (transactions && transactions->full()), 0))
-        return false;
+    if (__builtin_expect(!set || list.full() || (transactions && transactions->full()), 0)) return false;
     const int32 slot = set->slotInIndex(id);
     if (__builtin_expect(slot < 0, 0)) return false;
     list.append(set->attributes[size_t(slot)]);
