@@ -4,6 +4,8 @@
 // rows.
 #include "attribute_set.h"
 
+#include <intrin.h>
+
 namespace nVQTASKSVC100 {
 namespace {
 
@@ -309,7 +311,9 @@ tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArg
         // would copy each field as it is), the values that point into the
         // room following the copy; then the rows made each time.
         uInt8* block = static_cast<uInt8*>(set->block);
-        memcpy(block, plan.prototypeRoom, plan.bytes);
+        static_assert(alignof(std::max_align_t) % sizeof(uInt64) == 0, "the room is whole quadwords");
+        __movsq(reinterpret_cast<unsigned long long*>(block), static_cast<const unsigned long long*>(plan.prototypeRoom),
+                plan.bytes / sizeof(uInt64));  // one string move: tens of kilobytes at the processor's fastest
         const ptrdiff_t distance = block - static_cast<const uInt8*>(plan.prototypeRoom);
         for (uInt32 r : plan.moved)
             followCopiedBytes(kAttributeCatalogue[plan.rows[r]].kind,

@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+// The case mapping that CompareStringOrdinal uses when it ignores case.
+extern "C" __declspec(dllimport) WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR c);
+
 namespace nVQTASKSVC100 {
 
 namespace {
@@ -217,10 +220,15 @@ void frameRaiseRefusal(nVQSTATUS100::tStatus2& status, const tRefusal& refusal, 
     status._allocateImplementationObject(refusal.code(), "vqframeu", file, line, &description);
 }
 
+wchar_t upperUnit(wchar_t c) { return RtlUpcaseUnicodeChar(c); }
+
+// The system's case-insensitive ordinal comparison: each unit's upper case
+// the same.
 bool sameNameW(const wchar_t* a, size_t na, const wchar_t* b, size_t nb) {
     if (na != nb) return false;
-    if (na == 0) return true;
-    return CompareStringOrdinal(a, int(na), b, int(nb), TRUE) == CSTR_EQUAL;
+    for (size_t i = 0; i < na; ++i)
+        if (a[i] != b[i] && upperUnitOf(a[i]) != upperUnitOf(b[i])) return false;
+    return true;
 }
 
 bool splitNameListW(const wchar_t* text, size_t n, nVQSTRING100::tWideStringList& out) {

@@ -26,9 +26,6 @@
 #include <unordered_map>
 #include <vector>
 
-// The case mapping that CompareStringOrdinal uses when it ignores case.
-extern "C" __declspec(dllimport) WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR c);
-
 namespace nVQTASKSVC100 {
 namespace {
 
@@ -240,14 +237,15 @@ __attribute__((noinline)) void sweepUnderTheWholeLock() {
 uInt64 nameHash(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
     uInt64 hash = 14695981039346656037ull;  // FNV-1a over the upper-case units
     for (size_t i = 0; i < name.size(); ++i) {
-        hash ^= uInt64(RtlUpcaseUnicodeChar(name[i]));
+        hash ^= uInt64(upperUnitOf(name[i]));
         hash *= 1099511628211ull;
     }
     return hash;
 }
 
-bool nameInUse(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
-    auto range = gLiveByName.equal_range(nameHash(name));
+// Whether a live task has the name (of hash nameHash(name)).
+bool nameInUse(const nVQSTRING100::tCaseInsensitiveBasicString& name, uInt64 hash) {
+    auto range = gLiveByName.equal_range(hash);
     for (auto i = range.first; i != range.second; ++i)
         if (sameNameW(i->second->name(), name)) return true;
     return false;
@@ -273,8 +271,8 @@ bool automaticNumber(const nVQSTRING100::tCaseInsensitiveBasicString& name, uInt
 }
 
 // The first free automatic name "_unnamedTask<N>", searched from the hint,
-// and its N; the hint moves past N once the task is live.
-bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32& number) {
+// its N and its hash; the hint moves past N once the task is live.
+bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32& number, uInt64& hash) {
     for (uInt32 n = gAutomaticHint;; ++n) {
         wchar_t digits[12];
         int count = 0;
@@ -288,19 +286,21 @@ bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32& 
         while (count) name.push_back(digits[--count]);
         name.push_back(L'>');
         if (name.allocationFailed()) return false;
-        if (!nameInUse(name)) {
+        hash = nameHash(name);
+        if (!nameInUse(name, hash)) {
             number = n;
             return true;
         }
     }
 }
 
-// Puts a record into the live tasks (newest first); false when the lookups
-// could not grow.
-bool linkLive(tTaskRecord* r) {
+// Puts a record into the live tasks (newest first), its name of hash
+// nameHash(r->name()); false when the lookups could not grow.
+bool linkLive(tTaskRecord* r, uInt64 hash) {
     if (!gLiveByHandle.insert(r)) return false;
     try {
-        gLiveByName.emplace(nameHash(r->name()), r);
+        gLiveByName.emplace(hash, r);
+        r->nameKey = hash;
     } catch (...) {
         gLiveByHandle.erase(r);
         return false;
@@ -315,7 +315,7 @@ bool linkLive(tTaskRecord* r) {
 // Takes a record out of the live tasks; its automatic number is free again.
 void unlinkLive(tTaskRecord* r) {
     gLiveByHandle.erase(r);
-    auto range = gLiveByName.equal_range(nameHash(r->name()));
+    auto range = gLiveByName.equal_range(r->nameKey);
     for (auto i = range.first; i != range.second; ++i) {
         if (i->second == r) {
             gLiveByName.erase(i);
@@ -388,19 +388,21 @@ tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name,
     tSyncOpenParams params = {2, 0, 0, 0, nullptr};
     record->wrapper.waitObject.handle = syncOpen(&params);
     uInt32 automatic = 0;
-    bool named = name.empty() ? makeAutomaticName(record->name(), automatic) : record->name().assign(name);
+    uInt64 hash = 0;
+    bool named = name.empty() ? makeAutomaticName(record->name(), automatic, hash) : record->name().assign(name);
     if (!record->wrapper.waitObject.handle || !named || record->name().allocationFailed() ||
         record->task.scratchChannelString.allocationFailed()) {
         freeRecord(record);
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
-    if (!name.empty() && nameInUse(name)) {
+    if (!name.empty()) hash = nameHash(name);
+    if (!name.empty() && nameInUse(name, hash)) {
         freeRecord(record);
         VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorNameInUse).text(kReportValueGiven, name.c_str(), name.size()));
         return nullptr;
     }
-    if (!linkLive(record)) {
+    if (!linkLive(record, hash)) {
         freeRecord(record);
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
@@ -851,6 +853,7 @@ void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasi
 void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIDestroyTask", status)) return;
     runControlHook("MAPIDestroyTask", task, -1);
+    std::vector<tRegistration*> events;
     {
         tStateLock lock;
         tTaskRecord* r = requireLiveTask(task, status);
@@ -863,8 +866,9 @@ void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& statu
         r->next = gCleared;
         gCleared = r;
         sweepClearedTasks();
+        unlinkTaskEvents(task, events);
     }
-    dropTaskEvents(task);  // deletes the actions without the lock
+    releaseTaskEvents(task, events);  // deletes the actions without the lock
 }
 
 void resetTasks() {
