@@ -108,9 +108,8 @@ int32 tUseCount::load() const { return count.load() + contextUsesOf(this); }
 namespace {
 inline bool closeContextOf(tThreadState* s, const tUseCount* count) {
     if (!s || s->use.load(std::memory_order_relaxed) != count) return false;
+    // task and record stay as they were: nothing reads them while use is NULL.
     s->quiet.store(nullptr, std::memory_order_relaxed);
-    s->task = nullptr;
-    s->record = nullptr;
     s->use.store(nullptr, std::memory_order_release);
     return true;
 }

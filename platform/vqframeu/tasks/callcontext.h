@@ -35,8 +35,9 @@ struct alignas(128) tThreadState {
     // turned on (endQuietContexts). So that the calls after getTaskMutex
     // check one field instead of the switches, the use and the record.
     std::atomic<const tTask*> quiet{nullptr};
-    // The open call context, or NULL task. use is the wrapper's use count the
-    // context holds a use of: the sweep reads it from other threads.
+    // The open call context: its task and record (left as they were when it
+    // closes), and use, the wrapper's use count the context holds a use of,
+    // NULL while it is closed: the sweep reads it from other threads.
     const tTask* task = nullptr;
     tTaskRecord* record = nullptr;
     std::atomic<const tUseCount*> use{nullptr};
