@@ -104,12 +104,15 @@ struct tChannelAttributes final : iAttributeOwner {
     bool indexCurrent() const { return indexed_ == ids.size(); }
     // slotOf from the index as it is, without a call.
     int32 slotInIndex(uInt32 id) const {
-        if (__builtin_expect(!indexEntries_, 0)) return -1;
         const size_t mask = indexMask_;
         for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
             const uInt64 entry = indexEntries_[at];
             if (entry == 0) return -1;
-            if (uInt32(entry >> 32) == id) return int32(uInt32(entry) - 1);
+            if (uInt32(entry >> 32) == id) {
+                const int32 slot = int32(uInt32(entry) - 1);
+                if (slot < 0) __builtin_unreachable();  // a slot + 1 is 1 or more
+                return slot;
+            }
         }
     }
 
@@ -168,13 +171,15 @@ private:
         return true;
     }
     // After index_ was made again: its entries and its size less one, for
-    // slotInIndex (NULL while it is empty).
+    // slotInIndex (one empty entry while it is empty, so that a look finds
+    // nothing without a test of its own).
+    static inline const uInt64 kNoEntries[1] = {0};
     void indexChanged() const {
-        indexEntries_ = index_.empty() ? nullptr : index_.data();
+        indexEntries_ = index_.empty() ? kNoEntries : index_.data();
         indexMask_ = index_.empty() ? 0 : index_.size() - 1;
     }
     mutable std::vector<uInt64> index_;
-    mutable const uInt64* indexEntries_ = nullptr;
+    mutable const uInt64* indexEntries_ = kNoEntries;
     mutable size_t indexMask_ = 0;
     mutable size_t indexed_ = 0;  // the ids in the index
 };
