@@ -32,6 +32,8 @@ namespace nVQTASKSVC100 {
 inline std::atomic<bool> gJournalOn{false};
 inline std::atomic<int32> gInjectionCount{0};
 inline std::atomic<bool> gFrameWatched{false};
+// Test control: the next attribute list comes back empty without error.
+inline std::atomic<bool> gEmptyListOnce{false};
 bool frameEnterWatched(const char* operation, nVQSTATUS100::tStatus2& status);
 inline bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {
     if (__builtin_expect(gFrameWatched.load(std::memory_order_relaxed), 0)) return frameEnterWatched(operation, status);
