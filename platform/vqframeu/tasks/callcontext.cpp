@@ -96,10 +96,11 @@ void closeContextsOf(const tUseCount* count) {
     ReleaseSRWLockShared(&gStates.lock);
 }
 
-void endQuietContexts() {
+void endQuietContexts(const tTask* task) {
     AcquireSRWLockShared(&gStates.lock);
     for (tThreadState* s = gStates.first; s; s = s->next)
-        if (s->quiet.load(std::memory_order_relaxed)) s->quiet.store(nullptr, std::memory_order_relaxed);
+        if (const tTask* quiet = s->quiet.load(std::memory_order_relaxed); quiet && (!task || quiet == task))
+            s->quiet.store(nullptr, std::memory_order_relaxed);
     ReleaseSRWLockShared(&gStates.lock);
 }
 

@@ -138,8 +138,8 @@ inline tThreadState* quietState(const nVQSTATUS100::tStatus2& status) {
 }
 // With the whole state lock held: no thread's context stays quiet (its
 // next calls take their whole way, which looks at the switches and the
-// record again).
-void endQuietContexts();
+// record again), or, given a task, no context quiet on that task.
+void endQuietContexts(const tTask* task = nullptr);
 
 // The uses of count held by call contexts (count's wrapper being swept or
 // asked for its uses).

@@ -860,7 +860,7 @@ void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& statu
         if (!r) return;
         unlinkLive(r);
         r->dead = true;
-        endQuietContexts();  // a context still open on it takes the whole way, which sees it dead
+        endQuietContexts(task);  // a context still open on it takes the whole way, which sees it dead
         r->state = kTaskUnverified;
         wakeTask(r);
         r->next = gCleared;
