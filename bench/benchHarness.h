@@ -1,10 +1,11 @@
 // A small benchmark harness. A measurement runs its body in rounds that each
 // last a fixed time (tens of milliseconds, however fast the body is), repeats
 // the rounds and reports the minimum and median time per call, and the number
-// of locked instructions one call executes (counted by single-stepping a call
-// and decoding each instruction it runs). Two variants measured in one run
-// are compared by the ratio of their medians, with the absolute times and
-// the locked counts beside it.
+// of instructions and locked instructions one call executes (counted by
+// single-stepping a call and decoding each instruction it runs). Two variants
+// measured in one run are compared by the ratio of their medians, with the
+// absolute times and the counts beside it: the instruction counts, unlike the
+// times, are the same on every machine.
 #pragma once
 #include <windows.h>
 #include <intrin.h>
@@ -27,6 +28,10 @@ struct tResult {
     double minNs;
     double medianNs;
     double locked;  // locked instructions per call; negative when not counted
+    // Instructions per call, counted in the same stepping (with the bench
+    // loop's own three or so); negative when not counted. Unlike the times,
+    // this does not move with the machine or its load.
+    double instructions = -1;
 };
 
 inline double nowNs() {
@@ -88,13 +93,18 @@ inline bool handlerInstalled() {
 
 }  // namespace nStep
 
-// The locked instructions of one call of body (the mean of a few calls, after
-// warm calls); the count includes the two calls that end the stepping.
+// The locked instructions and all instructions of one call of body (the mean
+// of a few calls, after warm calls); the counts include the loop and the two
+// calls that end the stepping.
+struct tStepped {
+    double locked = -1;
+    double instructions = -1;
+};
 template <class Body>
-double lockedPerCall(Body& body, int calls = 4) {
+tStepped stepPerCall(Body& body, int calls = 4) {
     body();
     body();
-    if (!nStep::handlerInstalled()) return -1;
+    if (!nStep::handlerInstalled()) return {};
     nStep::gSteps = 0;
     nStep::gLocked = 0;
     nStep::gReachedStop = 0;
@@ -105,8 +115,12 @@ double lockedPerCall(Body& body, int calls = 4) {
     __writeeflags(__readeflags() | 0x100);
     for (int i = 0; i < calls; ++i) body();
     nStep::stop();
-    if (nStep::gSteps >= nStep::kMaxSteps || !nStep::gReachedStop) return -1;
-    return double(nStep::gLocked) / calls;
+    if (nStep::gSteps >= nStep::kMaxSteps || !nStep::gReachedStop) return {};
+    return {double(nStep::gLocked) / calls, double(nStep::gSteps) / calls};
+}
+template <class Body>
+double lockedPerCall(Body& body, int calls = 4) {
+    return stepPerCall(body, calls).locked;
 }
 
 // When set (VQ_BENCH_ONLY), only the measurements whose names hold this text run.
@@ -152,10 +166,11 @@ struct tTimer {
     tResult finish(bool countLocked) {
         if (!enabled) return {name, 0, 0, -1};
         std::sort(perCall.begin(), perCall.end());
-        tResult result = {name, perCall.front(), perCall[perCall.size() / 2],
-                          countLocked && lockedCalls > 0 ? lockedPerCall(body, lockedCalls) : -1.0};
+        const tStepped stepped = countLocked && lockedCalls > 0 ? stepPerCall(body, lockedCalls) : tStepped{};
+        tResult result = {name, perCall.front(), perCall[perCall.size() / 2], stepped.locked, stepped.instructions};
         printf("%-52s min %10.1f ns  median %10.1f ns", name, result.minNs, result.medianNs);
         if (result.locked >= 0) printf("  locked %5.1f/call", result.locked);
+        if (result.instructions >= 0) printf("  instructions %8.0f/call", result.instructions);
         printf("\n");
         return result;
     }
@@ -203,6 +218,8 @@ inline double compare(const tResult& a, const tResult& b) {
     printLocked(a.locked);
     printf(" / ");
     printLocked(b.locked);
+    if (a.instructions >= 0 && b.instructions >= 0)
+        printf("; instructions %.0f / %.0f = %.2f", a.instructions, b.instructions, a.instructions / b.instructions);
     printf(")\n");
     return ratio;
 }

@@ -135,25 +135,29 @@ def public_header(rows, identifiers):
 # ---- The accessors, one translation unit per table ----
 # Every raise of an accessor records the line of its own export in the one
 # logical file "APIImplementation": the accessors of every table in table
-# order after a header of ACCESSOR_HEADER_LINES lines, each export 4 lines.
-# The shards are compiled apart; the lines they record are those of that file.
+# order after a header of ACCESSOR_HEADER_LINES lines, each export 4 lines:
+# its declaration, its site's constant (on the line it records), the call of
+# its shape and the closing brace. A twin is 4 lines as well (a blank line
+# first). The shards are compiled apart; the lines they record are those of
+# that file.
 ACCESSOR_INCLUDES = ['#include "propertyAccessors.h"\n#include "vqcbind.h"\n\n',
-                     "using namespace nVQCBIND100::nAccessor;\n\n", 'extern "C" {\n']
+                     "using namespace nVQCBIND100::nAccessor;\n\n", 'extern "C" {\n\n']
 ACCESSOR_HEADER_LINES = sum(s.count("\n") for s in [BANNER] + ACCESSOR_INCLUDES)
 
 
 def accessor_shards(rows):
     """table -> the text of its translation unit."""
     shards = {}
-    line = ACCESSOR_HEADER_LINES + 1
+    line = ACCESSOR_HEADER_LINES
     for r in rows:
         cpp = shards.setdefault(r.table, [BANNER] + ACCESSOR_INCLUDES)
         if r.hand_written:
             continue  # its body is in source/exports/chandwrittenattributes.cpp
         for op, export in r.exports():
-            cpp.append(f"\n{r.c_decl(op, export)} {{\n")
+            cpp.append(f"{r.c_decl(op, export)} {{\n")
             line += 2
-            cpp.append(f"    return {r.body(op, export, line)};\n}}\n")
+            cpp.append(f"    static constexpr tSite kSite{r.site(op, export, line)};\n")
+            cpp.append(f"    return {r.body(op)};\n}}\n")
             line += 2
         # The twins pass the empty device-name string and do nothing else.
         for op, twin, export in r.twins():

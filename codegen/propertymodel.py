@@ -526,44 +526,49 @@ class Property:
             return []
         return [(op, export[:-2], export) for op, export in self.exports()]
 
-    def address_expr(self):
+    def address_args(self):
+        """The address type and the export's arguments that make it."""
         if self.address == "chanString":
-            return "tChannelStringAddress{taskHandle, channel}"
+            return "tChannelStringAddress", ["taskHandle", "channel"]
         if self.address == "chan":
-            return "tChannelAddress{taskHandle, channel}"
+            return "tChannelAddress", ["taskHandle", "channel"]
         if self.address == "task":
-            return "tTimingAddress{taskHandle}" if self.reach == "timing" else "tTaskAddress{taskHandle}"
+            return ("tTimingAddress" if self.reach == "timing" else "tTaskAddress"), ["taskHandle"]
         if self.address == "devs":
-            return "tDeviceListAddress{taskHandle, deviceNames}"
+            return "tDeviceListAddress", ["taskHandle", "deviceNames"]
         if self.address == "lines":
-            return "tLineListAddress{{taskHandle, lines}}"
+            return "tLineListAddress", ["taskHandle", "lines"]
         if self.address == "sys":
-            return "tSystemAddress{}"
-        return f'tNameAddress{{"{self.param}", {self.param}}}'
+            return "tSystemAddress", []
+        return "tNameAddress", [f'"{self.param}"', self.param]
 
     def site(self, op, export, line):
-        """The immediates of an export: name, identifier and raise lines."""
+        """The constant of an export: name, identifier and raise lines."""
         lines = self.lines if op == "G" and self.lines else (self.set_line,) if op == "S" and self.set_line else (line,)
         return f'{{"{export}", 0x{self.hex()}, {", ".join(str(n) for n in lines)}}}'
 
-    def body(self, op, export, line):
-        site, a, fam, t = self.site(op, export, line), self.address_expr(), self.family, self.type
+    def body(self, op):
+        """The shape call of an export: its site kSite, its value arguments, its address arguments."""
+        (a, where), fam, t = self.address_args(), self.family, self.type
+
+        def call(shape, targs, values):
+            return f"{shape}<{', '.join(targs)}>({', '.join(['kSite'] + values + where)})"
+
         if op == "R":
-            return f"resetAccessor<{fam}>({site}, {a})"
+            return call("resetAccessor", [fam, a], [])
         if t in C_SCALAR:
             if op == "G":
-                preset = {"-": "", "none": ", tPreset::none", "0": ", tPreset::zero"}[self.preset]
-                return f"scalarGet<{KIND[t]}, {fam}{preset}>({site}, {a}, data)"
-            return f"scalarSet<{KIND[t]}, {fam}>({site}, {a}, data)"
+                preset = {"-": [], "none": ["tPreset::none"], "0": ["tPreset::zero"]}[self.preset]
+                return call("scalarGet", [KIND[t], fam, a] + preset, ["data"])
+            return call("scalarSet", [KIND[t], fam, a], ["data"])
         if t == "str" or self.rule == "terminalList":
             get = "checkedStringGet" if self.null_refused else "stringGet"
-            return (f"{get}<{fam}>({site}, {a}, data, bufferSize)" if op == "G"
-                    else f"stringSet<{fam}>({site}, {a}, data)")
+            return (call(get, [fam, a], ["data", "bufferSize"]) if op == "G"
+                    else call("stringSet", [fam, a], ["data"]))
         if t == "strlist":
-            return f"stringListGet<{fam}>({site}, {a}, data, bufferSize)"
+            return call("stringListGet", [fam, a], ["data", "bufferSize"])
         kind = ARRAY[t][1]
-        return (f"arrayGet<{kind}, {fam}>({site}, {a}, data, arraySizeInElements)" if op == "G"
-                else f"arraySet<{kind}, {fam}>({site}, {a}, data, arraySizeInElements)")
+        return call("arrayGet" if op == "G" else "arraySet", [kind, fam, a], ["data", "arraySizeInElements"])
 
     # ---- framework per-property functions ----
     def fw_value_type(self):

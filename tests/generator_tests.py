@@ -18,7 +18,7 @@ import propertymodel  # noqa: E402
 
 ENUMS = os.path.join(ROOT, "codegen", "channels", "enums.tsv")
 TABLES = sorted(glob.glob(os.path.join(ROOT, "codegen", "properties", "*.tsv")))
-SITE = re.compile(r'\(\{"(Orvel\w+)", 0x[0-9A-F]+, (\d+)(?:, (\d+))?\}')
+SITE = re.compile(r'kSite\{"(Orvel\w+)", 0x[0-9A-F]+, (\d+)(?:, (\d+))?\}')
 
 
 class Generated:
@@ -196,7 +196,9 @@ class SuffixRows(unittest.TestCase):
         self.assertEqual(names, [("Before", "10", "f64"), ("InATerm", "21", "str"), ("InARate", "22", "f64"),
                                  ("InBTerm", "31", "str"), ("InBRate", "32", "f64"), ("After", "11", "f64")])
         accessors = out.read("library", "propertyAccessors_t.cpp")
-        self.assertIn('stringSet<tSingleTerminal<tChanString>>({"OrvelSetInBTerm", 0x31,', accessors)
+        self.assertIn('kSite{"OrvelSetInBTerm", 0x31, 42};\n'
+                      '    return stringSet<tSingleTerminal<tChanString>, tChannelAddress>(kSite, data, taskHandle, channel);',
+                      accessors)
         self.assertNotIn("OrvelSetInARate", accessors)
 
     def test_identifiers_are_one_per_input_and_the_inputs_stand_in_one_run(self):
@@ -367,8 +369,10 @@ class NameArraySets(unittest.TestCase):
     def test_a_names_float64_array_is_set_from_the_callers_array_and_no_other_array_is(self):
         out = Generated({"t.tsv": table(self.H, ["Coeffs", "1234", "f64a", "name:scaleName", "framework", "GS"],
                                         group="Scale")})
-        self.assertIn('arraySet<tF64Array, tFramework<nVQTASKSVC100::get1234, nVQTASKSVC100::set1234>>'
-                      '({"OrvelSetCoeffs", 0x1234,', out.read("library", "propertyAccessors_t.cpp"))
+        accessors = out.read("library", "propertyAccessors_t.cpp")
+        self.assertIn('kSite{"OrvelSetCoeffs", 0x1234,', accessors)
+        self.assertIn('arraySet<tF64Array, tFramework<nVQTASKSVC100::get1234, nVQTASKSVC100::set1234>, tNameAddress>'
+                      '(kSite, data, arraySizeInElements, "scaleName", scaleName)', accessors)
         self.assertIn("void set1234(const nVQSTRING100::tCaseInsensitiveBasicString& name, "
                       "const nVQSTRING100::tVector<float64>& value, nVQSTATUS100::tStatus2& status)",
                       out.read("platform", "vqframe_properties.h"))

@@ -356,10 +356,12 @@ TEST_F(ChannelTask, EveryNewChannelHasItsOwnCopyOfTheDefaults) {
         {0x2198, VQSIM_ATTR_STRING, 0, "a source"},                                         // a text
         {0x1034, VQSIM_ATTR_CHANNEL_NAME + VQSIM_ATTR_OBSERVABLE, 0, "v2"},                 // an observable channel name
         {0x22A4, VQSIM_ATTR_STRING, 0, "a description longer than a string's own room"},  // a text on the heap
+        {0x2F90, VQSIM_ATTR_F64_VECTOR, 10103, nullptr},                                    // a vector, its elements beside it
     };
     auto same = [](const vqsimAttributeValue& a, const vqsimAttributeValue& b) {
         return a.number == b.number && a.integer == b.integer && a.unsignedInteger == b.unsignedInteger &&
-               strcmp(a.text, b.text) == 0 && a.count == b.count;
+               strcmp(a.text, b.text) == 0 && a.count == b.count &&
+               std::equal(a.values, a.values + std::min(a.count, 16), b.values);
     };
     std::vector<vqsimAttributeInfo> fresh;
     for (const tRow& row : rows) {

@@ -5,6 +5,8 @@
 #pragma once
 #include "vqplat.h"
 
+#include <stddef.h>
+
 #include <new>
 #include <string.h>
 #include <type_traits>
@@ -72,6 +74,15 @@ public:
 
     bool allocationFailed() const { return failed_; }
     void setAllocationFailed(bool failed = true) { failed_ = failed; }
+
+    // This object is a copy of the bytes of one that holds its text in its
+    // own room and lies distance bytes before it: its pointers follow into
+    // its own room.
+    void followCopiedBytes(ptrdiff_t distance) {
+        begin_ = reinterpret_cast<Ch*>(reinterpret_cast<char*>(begin_) + distance);
+        end_ = reinterpret_cast<Ch*>(reinterpret_cast<char*>(end_) + distance);
+        cap_ = reinterpret_cast<Ch*>(reinterpret_cast<char*>(cap_) + distance);
+    }
 
     // Room for n characters and the NUL.
     bool reserve(size_t n) {
@@ -235,6 +246,16 @@ public:
 
     bool allocationFailed() const { return failed_; }
     void setAllocationFailed(bool failed = true) { failed_ = failed; }
+
+    // This object is a copy of the bytes of one whose elements (trivially
+    // copyable) live in storage it does not own, and that storage was copied
+    // with it, both distance bytes before: the pointers follow the copy.
+    void followCopiedBytes(ptrdiff_t distance) {
+        static_assert(std::is_trivially_copyable<T>::value, "the elements were copied as bytes");
+        begin_ = reinterpret_cast<T*>(reinterpret_cast<char*>(begin_) + distance);
+        end_ = reinterpret_cast<T*>(reinterpret_cast<char*>(end_) + distance);
+        cap_ = reinterpret_cast<T*>(reinterpret_cast<char*>(cap_) + distance);
+    }
 
     bool reserve(size_t n) {
         if (size_t(cap_ - begin_) >= n) return true;

@@ -9,15 +9,20 @@ namespace nVQCBIND100 {
 namespace nAccessor {
 
 // Each shape is one out-of-line function per value kind, family and address,
-// which the generated exports call with their site and address: the frame's
-// closures are built inside it, not in every export.
-#define VQ_SHAPE __attribute__((noinline))
+// which the generated exports call with their site (a constant of the export),
+// their value arguments and then the arguments that make the address (task
+// handle, channel ...), so that an export only jumps to its shape. The frame's
+// closures are built inside the shape, not in every export, and flattened into it,
+// so that the call (its task, lock and size answer) stays in registers
+// instead of being handed from closure to closure in memory.
+#define VQ_SHAPE __attribute__((noinline, flatten))
 
 // ---- Scalars and strings ----
 // Scalar get: the NULL check and preset follow the lock whatever its status;
 // the lookup runs only without an error.
-template <class K, class Family, tPreset kPreset = tPreset::kind, class Address>
-VQ_SHAPE int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) {
+template <class K, class Family, class Address, tPreset kPreset = tPreset::kind, class... Where>
+VQ_SHAPE int32 scalarGet(const tSite& s, typename K::C* data, Where... where) {
+    const Address a{where...};
     return exportFrame(
         s.name, a.frameSite(),
         [&](tCapture& c) {
@@ -39,8 +44,9 @@ VQ_SHAPE int32 scalarGet(const tSite& s, const Address& a, typename K::C* data) 
         [&](tCapture& c, tCall&) { K::returnGet(c, data, s.id); });
 }
 
-template <class K, class Family, class Address>
-VQ_SHAPE int32 scalarSet(const tSite& s, const Address& a, typename K::C data) {
+template <class K, class Family, class Address, class... Where>
+VQ_SHAPE int32 scalarSet(const tSite& s, typename K::C data, Where... where) {
+    const Address a{where...};
     return exportFrame(
         s.name, a.frameSite(),
         [&](tCapture& c) {
@@ -53,8 +59,9 @@ VQ_SHAPE int32 scalarSet(const tSite& s, const Address& a, typename K::C data) {
         });
 }
 
-template <class Family, class Address>
-VQ_SHAPE int32 resetAccessor(const tSite& s, const Address& a) {
+template <class Family, class Address, class... Where>
+VQ_SHAPE int32 resetAccessor(const tSite& s, Where... where) {
+    const Address a{where...};
     return exportFrame(
         s.name, a.frameSite(), [&](tCapture& c) { a.capture(c); },
         [&](tCall& call) {
@@ -70,9 +77,10 @@ inline void answerSize(tCall& call, bool sizeQuery, int32 size) {
 
 // String get (Value: a wide string) and string-list get (a vector of wide
 // strings, joined with ", "): NULL buffer or size 0 is a size query.
-// nullCheck: a NULL buffer is refused with -200604 instead of asking the size.
-template <class Family, class Value, class Address>
-VQ_SHAPE int32 textGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize, bool nullCheck = false) {
+// kNullCheck: a NULL buffer is refused with -200604 instead of asking the size.
+template <class Family, class Value, class Address, bool kNullCheck, class... Where>
+VQ_SHAPE int32 textGet(const tSite& s, char* data, uInt32 bufferSize, Where... where) {
+    const Address a{where...};
     bool written = false;
     return exportFrame(
         s.name, a.frameSite(),
@@ -82,7 +90,7 @@ VQ_SHAPE int32 textGet(const tSite& s, const Address& a, char* data, uInt32 buff
             c.paramScalar("bufferSize", bufferSize, kTapUInt32Arg);
         },
         [&](tCall& call) {
-            if (nullCheck && !data && call.ok()) raiseByRule(call.status, nRaiseSite::kAccessorNullOutput, s.line);
+            if (kNullCheck && !data && call.ok()) raiseByRule(call.status, nRaiseSite::kAccessorNullOutput, s.line);
             if (!call.ok()) return;
             Value value;
             a.call(call, [&](const auto&... target) { Family::get(target..., s, value, call.status); });
@@ -100,18 +108,19 @@ VQ_SHAPE int32 textGet(const tSite& s, const Address& a, char* data, uInt32 buff
             if (!call.answeredSize()) c.returnBuffer("data", data, bufferSize, written);
         });
 }
-template <class Family, class Address>
-int32 stringGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
-    return textGet<Family, tCaseInsensitiveBasicString>(s, a, data, bufferSize);
+template <class Family, class Address, class... Where>
+int32 stringGet(const tSite& s, char* data, uInt32 bufferSize, Where... where) {
+    return textGet<Family, tCaseInsensitiveBasicString, Address, false>(s, data, bufferSize, where...);
 }
-template <class Family, class Address>
-int32 stringListGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
-    return textGet<Family, tWideStringVector>(s, a, data, bufferSize);
+template <class Family, class Address, class... Where>
+int32 stringListGet(const tSite& s, char* data, uInt32 bufferSize, Where... where) {
+    return textGet<Family, tWideStringVector, Address, false>(s, data, bufferSize, where...);
 }
 
 // String set: the text converted (NULL = "") and white space filtered.
-template <class Family, class Address>
-VQ_SHAPE int32 stringSet(const tSite& s, const Address& a, const char* data) {
+template <class Family, class Address, class... Where>
+VQ_SHAPE int32 stringSet(const tSite& s, const char* data, Where... where) {
+    const Address a{where...};
     return exportFrame(
         s.name, a.frameSite(),
         [&](tCapture& c) {
@@ -129,16 +138,17 @@ VQ_SHAPE int32 stringSet(const tSite& s, const Address& a, const char* data) {
 }
 
 // A string get that refuses a NULL buffer (-200604) instead of answering its size.
-template <class Family, class Address>
-int32 checkedStringGet(const tSite& s, const Address& a, char* data, uInt32 bufferSize) {
-    return textGet<Family, tCaseInsensitiveBasicString>(s, a, data, bufferSize, true);
+template <class Family, class Address, class... Where>
+int32 checkedStringGet(const tSite& s, char* data, uInt32 bufferSize, Where... where) {
+    return textGet<Family, tCaseInsensitiveBasicString, Address, true>(s, data, bufferSize, where...);
 }
 
 // ---- Arrays ----
 // Array get: no NULL check, no preset; a NULL array or a size of 0 asks for
 // the element count.
-template <class K, class Family, class Address>
-VQ_SHAPE int32 arrayGet(const tSite& s, const Address& a, typename K::C* data, uInt32 arraySizeInElements) {
+template <class K, class Family, class Address, class... Where>
+VQ_SHAPE int32 arrayGet(const tSite& s, typename K::C* data, uInt32 arraySizeInElements, Where... where) {
+    const Address a{where...};
     return exportFrame(
         s.name, a.frameSite(),
         [&](tCapture& c) {
@@ -170,8 +180,9 @@ inline void callerArrayIn(const int32* d, uInt32 n, tVector<int32>& v, tStatus2&
     callerI32ArrayToVector(d, n, v, st);
 }
 
-template <class K, class Family, class Address>
-VQ_SHAPE int32 arraySet(const tSite& s, const Address& a, const typename K::C* data, uInt32 arraySizeInElements) {
+template <class K, class Family, class Address, class... Where>
+VQ_SHAPE int32 arraySet(const tSite& s, const typename K::C* data, uInt32 arraySizeInElements, Where... where) {
+    const Address a{where...};
     return exportFrame(
         s.name, a.frameSite(),
         [&](tCapture& c) {

@@ -4,7 +4,8 @@
 // immediates:
 //
 //     int32 OrvelGetAIMax(TaskHandle taskHandle, const char channel[], float64* data) {
-//         return scalarGet<tF64, tChanF64>({"OrvelGetAIMax", 0x17DD, 41}, tChannelAddress{taskHandle, channel}, data);
+//         static constexpr tSite kSite{"OrvelGetAIMax", 0x17DD, 41};
+//         return scalarGet<tF64, tChanF64, tChannelAddress>(kSite, data, taskHandle, channel);
 //     }
 //
 // An accessor is three independent choices, each in a header of its own:

@@ -115,8 +115,12 @@ __attribute__((always_inline)) inline void getAgreedValue(nVQTASKSVC100::tTask* 
                                                           Fetch&& fetch, Empty&& empty, Differ&& differ, T& value,
                                                           nVQATTR200::tAttributeList& list, tStatus2& status) {
     typedef tAttributeStep<T, S, kPolicy> tStep;
+    // Whether the list has room is seen before the verification, which does
+    // not see the list: a list with room of its own then needs no test. A
+    // list without room allocates after the verification, as always.
+    const bool hasRoom = !list.full();
     nVQTASKSVC100::verifyAttributes(task, status);
-    prepareList(list, listSite, status);
+    if (!hasRoom) prepareList(list, listSite, status);
     fetch(list, status);
     if (status.isFatal()) return;
     if (list.empty()) return empty(status);

@@ -127,7 +127,8 @@ public:
     nVQATTR200::tAttributeList list{listRoom_, kListsInPlace};
 };
 
-// The attribute and transaction lists of a set or a reset.
+// The attribute and transaction lists of a set or a reset, and the status
+// of its transaction (tTransaction).
 class tCallLists {
 public:
     tCallLists() = default;
@@ -143,6 +144,9 @@ private:
 public:
     nVQATTR200::tAttributeList* const list = &ownList_.list;
     nVQATTR200::tAttributeTransactionList* const transactions = &ownTransactions_;
+    // Here and not in the transaction: the framework gets its address, so
+    // that the transaction's own fields stay in registers.
+    tStatus2 transactionStatus;
 };
 
 // The transaction status starts as the call's status right after the
@@ -152,7 +156,7 @@ class tTransaction {
 public:
     __attribute__((always_inline)) tTransaction(tTask* task, const tWideStringList& names, tAttributeID id,
                                                 tCallLists& lists, const tRaiseSite& listSite, tStatus2& status)
-        : id_(id), status_(status), transactions_(*lists.transactions) {
+        : id_(id), status_(status), own_(lists.transactionStatus), transactions_(*lists.transactions) {
         nVQATTR200::tAttributeList& list = *lists.list;
         prepareList(list, listSite, status);
         nVQTASKSVC100::getChannelAttributeList(task, id, names, list, transactions_, status);
@@ -169,7 +173,7 @@ public:
 private:
     tAttributeID id_;
     tStatus2& status_;
-    tStatus2 own_;
+    tStatus2& own_;  // the lists' transactionStatus, 0 until the transaction begins
     nVQATTR200::tAttributeTransactionList& transactions_;
 };
 

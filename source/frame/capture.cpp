@@ -65,6 +65,8 @@ bool tCapture::startCapture(const char* functionName) {
     nVQSTATUS100::tStatus2 probe;  // discarded whatever it holds
     if (nVQTASKSVC100::tTapStatusChecker::IsTapCaptureEnabled(probe)) {
         api_ = tapApi();
+        params_ = 0;
+        returns_ = 0;
         if (api_) cookie_ = api_->getCookie(5, 0, 1, functionName);
     }
     return cookie_ != 0;

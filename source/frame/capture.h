@@ -115,7 +115,8 @@ public:
     // first answer is asked here, so that a call without capture makes one
     // call for it.
     bool start(const char* functionName) {
-        if (cookie_ || !nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled()) return cookie_ != 0;
+        if (cookie_) return true;
+        if (!nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled()) return false;
         return startCapture(functionName);
     }
     bool active() const { return cookie_ != 0; }
@@ -228,8 +229,8 @@ private:
 
     uInt64 cookie_ = 0;
     const tTapApi* api_;  // set by start() with cookie_, read only while cookie_ is set
-    uInt32 params_ = 0;   // next parameter index
-    uInt32 returns_ = 0;  // next return index
+    uInt32 params_;   // next parameter index, set by start() with cookie_
+    uInt32 returns_;  // next return index, set by start() with cookie_
 };
 
 }  // namespace nVQCBIND100

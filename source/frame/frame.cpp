@@ -11,7 +11,7 @@ using nVQTASKSVC100::tTaskSyncManager;
 // The lock (frame.h) found no wrapper and no error. The raise stands on the
 // line it has always named (15), so that a caller's status reads as it did
 // before the lock moved into frame.h.
-void tCall::refuseMissingWrapper() {
+void tCall::refuseMissingWrapper(tStatus2& status) {
     if (status.isNotFatal()) raise(status, kVQFrameErrorInvalidTask, "frame", __LINE__);
 }
 

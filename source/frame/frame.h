@@ -83,17 +83,20 @@ struct tFrameSite {
 };
 
 // One call: its status, recorder and, when the site takes it, the task's
-// lock, taken as the call opens.
+// lock, taken as the call opens. The status is the frame's own object beside
+// the call: the framework functions get the status's address, not the call's,
+// so that the call's own fields (task, wrapper, size answer) stay in
+// registers instead of being stored and read again around every framework call.
 class tCall {
 public:
-    explicit tCall(const tFrameSite& site) : task_(site.task), givenName_(site.givenName) {
+    tCall(const tFrameSite& site, tStatus2& callStatus) : status(callStatus), task_(site.task), givenName_(site.givenName) {
         if (site.lockTask) lock();
     }
     ~tCall() { finish(); }
     tCall(const tCall&) = delete;
     tCall& operator=(const tCall&) = delete;
 
-    tStatus2 status;
+    tStatus2& status;
 
     tTask* task() const { return task_; }
     bool ok() const { return status.isNotFatal(); }
@@ -109,16 +112,21 @@ public:
 
     // Unlock, then record a failure. Runs once, after the return records
     // (before them for a site whose outputs are recorded after the unlock).
-    void finish() {
+    // Inlined also where an exception unwinds the frame, so that no path
+    // hands the call's address on.
+    __attribute__((always_inline)) void finish() {
         if (finished_) return;
         finished_ = true;
+        // Read before the unlock, which leaves the status alone: the frame
+        // has it in a register then.
+        const bool failed = status.isFatal();
         if (nVQTASKSVC100::tMutexWrapper* wrapper = wrapper_) {
             wrapper_ = nullptr;
             if (wrapper->lockCount.fetch_sub(1) - 1 > 0) wrapper->waitObject.release(0);
             // The framework frees a cleared task's wrapper once no use is left.
             wrapper->useCount.fetch_sub(1);
         }
-        if (status.isFatal()) recordLastError({&status, task_, givenName_});  // which looks at the status first
+        if (failed) recordLastError({&status, task_, givenName_});  // which looks at the status first
     }
 
 private:
@@ -126,11 +134,12 @@ private:
     // another call holds or waits for the lock.
     void lock() {
         wrapper_ = nVQTASKSVC100::tTaskSyncManager::getInstance().getTaskMutex(task_, status);
-        if (__builtin_expect(!wrapper_, 0)) return refuseMissingWrapper();
+        if (__builtin_expect(!wrapper_, 0)) return refuseMissingWrapper(status);
         if (wrapper_->lockCount.fetch_add(1) + 1 > 1) wrapper_->waitObject.acquire(0xFFFFFFFFu, 0);
     }
-    // A wrapper missing without an error would let the call run unlocked.
-    __attribute__((noinline, cold)) void refuseMissingWrapper();
+    // A wrapper missing without an error would let the call run unlocked
+    // (static: the call's address stays in the frame).
+    __attribute__((noinline, cold)) static void refuseMissingWrapper(tStatus2& status);
 
     tTask* task_;
     const char* givenName_;  // for the last-error record of a call that names its task
@@ -162,9 +171,10 @@ struct tNoReturns {
 constexpr const char* kNotCaptured = nullptr;
 
 // The site's fields come by value, so that a frame without capture never
-// lays its site out in memory.
+// lays its site out in memory. Inlined into the frame: a call handed to a
+// function of its own would be laid out in memory on every path.
 template <class Returns>
-void recordReturns(tCapture& capture, bool sizeRecorded, const char* resultName, tCall& call, Returns& returns,
+__attribute__((always_inline)) inline void recordReturns(tCapture& capture, bool sizeRecorded, const char* resultName, tCall& call, Returns& returns,
                    int32 result) {
     if (!capture.active()) return;
     if (call.answeredSize() && !sizeRecorded) return;  // the capture ends the record with the count 0
@@ -181,19 +191,23 @@ template <class Params, class Body, class Returns = tNoReturns>
 __attribute__((always_inline)) inline int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& params, Body&& body,
                   Returns&& returns = Returns()) {
     tCapture capture;  // its destructor ends returns that were not ended
-    if (functionName && capture.start(functionName)) {
+    // Whether the call is captured, held in a register: the capture's own
+    // fields are read again only on a captured call.
+    const bool captured = functionName && capture.start(functionName);
+    if (captured) {
         params(capture);
         capture.endParams();
     }
-    tCall call(site);
+    tStatus2 status;
+    tCall call(site, status);
     body(call);
     const int32 result = call.result();
     // recordReturns looks at capture.active() first: asked here, a call
     // without capture makes no call for it.
-    if (!site.outputsAfterUnlock && capture.active())
+    if (captured && !site.outputsAfterUnlock)
         recordReturns(capture, site.sizeRecorded, site.resultName, call, returns, result);
     call.finish();
-    if (site.outputsAfterUnlock && capture.active())
+    if (captured && site.outputsAfterUnlock)
         recordReturns(capture, site.sizeRecorded, site.resultName, call, returns, result);
     return result;
 }

@@ -4,6 +4,8 @@
 // rows.
 #include "attribute_set.h"
 
+#include <intrin.h>
+
 namespace nVQTASKSVC100 {
 namespace {
 
@@ -41,13 +43,24 @@ struct tCreatorPlan {
     std::vector<float64> numbers;
     std::vector<uInt32> first, count;
     std::vector<int32> argumentSlots;
-    // The creator's prototype: each row's default attribute whose copy
-    // allocates nothing (a number, a time, a text that fits a string's own
-    // room), made once in room of its own, NULL for the rows whose attribute
-    // is made from the row each time (vectors and lists); with the rows'
-    // identifiers and their index, which every channel's set copies.
+    // The creator's prototype: each row's default attribute whose values
+    // hold nothing outside the room (numbers, a time, a text that fits a
+    // string's own room, a vector's elements in the room after it), made
+    // once in room of its own laid out as a channel's block, NULL for the
+    // rows whose attribute is made from the row each time (lists, longer
+    // texts); with the rows' identifiers and their index, which every
+    // channel's set copies. A channel's block starts as a copy of the room's
+    // bytes.
     tChannelAttributes prototype;
     void* prototypeRoom = nullptr;
+    // Where each row's attribute starts in the room (and the end of all).
+    std::vector<size_t> offsets;
+    // The rows whose copied values point into the room (texts and vectors),
+    // and the rows made each time.
+    std::vector<uInt32> moved, madeEachTime;
+    // Each row whose prototype holds only numbers or a time (made.plain[r]),
+    // and the rows whose attributes are destroyed.
+    tChannelAttributes::tMadeSlots made;
     tCreatorPlan() = default;
     tCreatorPlan(const tCreatorPlan&) = delete;
     tCreatorPlan& operator=(const tCreatorPlan&) = delete;
@@ -59,6 +72,12 @@ struct tCreatorPlan {
         ::operator delete(prototypeRoom);
     }
 };
+
+// A vector row's values start with room for at least this many elements,
+// so that values derived at creation (an analog input's two scaling
+// coefficients) take nothing from the allocator.
+constexpr size_t kLeastElements = 2;
+size_t elementsWithRoom(size_t count) { return count > kLeastElements ? count : kLeastElements; }
 
 // The room of the elements of one value of a vector row's attribute (0 for
 // other kinds).
@@ -100,6 +119,7 @@ void planArguments(const tCreatorRow& creator, tCreatorPlan& plan) {
 
 tAttributeBase* newDefaultAttribute(const tCreatorPlan& plan, size_t r, uInt8* room);
 void makePrototype(tCreatorPlan& plan);
+void planCopies(tCreatorPlan& plan);
 
 const tCreatorPlan& planOfCreator(const tCreatorRow& creator) {
     static SRWLOCK lock = SRWLOCK_INIT;
@@ -122,11 +142,15 @@ const tCreatorPlan& planOfCreator(const tCreatorRow& creator) {
         plan.count.push_back(uInt32(elements.size()));
         plan.numbers.insert(plan.numbers.end(), elements.begin(), elements.end());
         plan.footprints.push_back(
-            uInt32(attributeFootprint(row.kind, row.observable) + 3 * elementRoom(row.kind, elements.size())));
+            uInt32(attributeFootprint(row.kind, row.observable) +
+                   3 * elementRoom(row.kind, elementsWithRoom(elements.size()))));
+        plan.offsets.push_back(plan.bytes);
         plan.bytes += plan.footprints.back();
     }
+    plan.offsets.push_back(plan.bytes);
     planArguments(creator, plan);
     makePrototype(plan);
+    planCopies(plan);
     AcquireSRWLockExclusive(&lock);
     try {
         const tCreatorPlan& entry = *known->emplace(&creator, std::move(made)).first->second;
@@ -165,11 +189,11 @@ tAttributeBase* newDefaultAttribute(const tCreatorPlan& plan, size_t r, uInt8* r
         tValueSource source;
         source.number = row.number;
         if constexpr (tIsNumberVector<T>::value) {
-            const size_t n = plan.count[r], values = elementRoom(row.kind, n);
+            const size_t n = plan.count[r], capacity = elementsWithRoom(n), values = elementRoom(row.kind, capacity);
             uInt8* storage = room + attributeFootprint(row.kind, row.observable);
             for (T* value : {&a->defaultValue, &a->requestedValue, &a->coercedValue}) {
                 value->~T();
-                ::new (value) T(storage, n);
+                ::new (value) T(storage, capacity);
                 storage += values;
             }
             source.f64s = plan.numbers.data() + plan.first[r];
@@ -189,13 +213,12 @@ tAttributeBase* newDefaultAttribute(const tCreatorPlan& plan, size_t r, uInt8* r
     return made;
 }
 
-// Whether a copy of the row's default attribute allocates nothing: its
-// values are numbers or a time, or a text that fits a string's own room.
+// Whether the row's default attribute holds nothing outside its room: its
+// values are numbers, a time, a text that fits a string's own room or a
+// vector (its elements start in the room after it).
 bool copiesWithoutAllocating(const tAttributeCatalogueRow& row) {
     switch (row.kind) {
-    case kAttributeStringList:
-    case kAttributeF64Vector:
-    case kAttributeI32Vector: return false;
+    case kAttributeStringList: return false;
     case kAttributeString:
     case kAttributeScaleName:
     case kAttributeChannelName: return !row.text || wcslen(row.text) < tWideString::kInlineUnits;
@@ -209,6 +232,7 @@ bool copiesWithoutAllocating(const tAttributeCatalogueRow& row) {
 void makePrototype(tCreatorPlan& plan) {
     tChannelAttributes& prototype = plan.prototype;
     plan.prototypeRoom = ::operator new(plan.bytes ? plan.bytes : 1);
+    memset(plan.prototypeRoom, 0, plan.bytes);  // the room of the rows made each time is copied too
     uInt8* room = static_cast<uInt8*>(plan.prototypeRoom);
     prototype.attributes.reserve(plan.rows.size());
     prototype.ids.reserve(plan.rows.size());
@@ -221,22 +245,48 @@ void makePrototype(tCreatorPlan& plan) {
     prototype.slotOf(0);  // makes the index of the identifiers, which each copy takes
 }
 
-// A copy of the prototype's attribute of row at room (the row's kind, so
-// known here); NULL for a kind whose copy would allocate.
-tAttributeBase* copyOfPrototype(const tAttributeCatalogueRow& row, const tAttributeBase& prototype, uInt8* room) {
-    tAttributeBase* made = nullptr;
-    withKind(row.kind, [&](auto tag) {
+// Whether an attribute of the kind holds only numbers or a time: its copy
+// constructor copies each field as it is (the class's table pointer too), so
+// that a copy of its bytes is the same copy, and its destructor does nothing.
+bool plainKind(int32 kind) {
+    bool plain = false;
+    withKind(kind, [&](auto tag) {
+        typedef typename decltype(tag)::tValue T;
+        plain = std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value;
+    });
+    return plain;
+}
+
+// Which rows' copies are plain, which have their values follow into the
+// copy, and which are made each time.
+void planCopies(tCreatorPlan& plan) {
+    const size_t rows = plan.rows.size();
+    plan.made.plain.assign(rows, 0);
+    for (size_t r = 0; r < rows; ++r) {
+        const int32 kind = kAttributeCatalogue[plan.rows[r]].kind;
+        if (!plan.prototype.attributes[r])
+            plan.madeEachTime.push_back(uInt32(r));
+        else if (plainKind(kind))
+            plan.made.plain[r] = 1;
+        else
+            plan.moved.push_back(uInt32(r));
+        if (!plan.made.plain[r]) plan.made.destroyed.push_back(uInt32(r));
+    }
+}
+
+// The values of a byte copy of a prototype's attribute (of a row in
+// tCreatorPlan::moved) follow it: each points into its own room or the room
+// after the attribute, which lay distance bytes before.
+void followCopiedBytes(int32 kind, tAttributeBase* a, ptrdiff_t distance) {
+    withKind(kind, [&](auto tag) {
         typedef decltype(tag) tTag;
         typedef typename tTag::tValue T;
-        typedef typename tTag::tSerialization S;
-        if constexpr (!tIsNumberVector<T>::value && !std::is_same<T, tWideStringVector>::value) {
-            if (row.observable)
-                made = ::new (room) tAttributeObservable<T, S>(static_cast<const tAttributeObservable<T, S>&>(prototype));
-            else
-                made = ::new (room) tAttribute<T, S>(static_cast<const tAttribute<T, S>&>(prototype));
+        if constexpr (std::is_same<T, tWideString>::value || tIsNumberVector<T>::value) {
+            auto* typed = static_cast<tAttribute<T, typename tTag::tSerialization>*>(a);
+            for (T* value : {&typed->defaultValue, &typed->requestedValue, &typed->coercedValue})
+                value->followCopiedBytes(distance);
         }
     });
-    return made;
 }
 
 }  // namespace
@@ -254,18 +304,31 @@ tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArg
         set->attributes.reserve(plan.rows.size() + creator.argCount);
         set->ids.reserve(plan.rows.size() + creator.argCount);
         set->attributes.resize(plan.rows.size());
-        set->ids = plan.prototype.ids;
-        set->copyIndexOf(plan.prototype);
+        set->copySlotsOf(plan.prototype);
         set->slotsChanged();
-        uInt8* room = static_cast<uInt8*>(set->block);
+        set->made = &plan.made;
+        // Every prototype at once as its bytes (their copy constructors
+        // would copy each field as it is), the values that point into the
+        // room following the copy; then the rows made each time.
+        uInt8* block = static_cast<uInt8*>(set->block);
+        static_assert(alignof(std::max_align_t) % sizeof(uInt64) == 0, "the room is whole quadwords");
+        __movsq(reinterpret_cast<unsigned long long*>(block), static_cast<const unsigned long long*>(plan.prototypeRoom),
+                plan.bytes / sizeof(uInt64));  // one string move: tens of kilobytes at the processor's fastest
+        const ptrdiff_t distance = block - static_cast<const uInt8*>(plan.prototypeRoom);
+        for (uInt32 r : plan.moved)
+            followCopiedBytes(kAttributeCatalogue[plan.rows[r]].kind,
+                              reinterpret_cast<tAttributeBase*>(block + plan.offsets[r]), distance);
         for (size_t r = 0; r < plan.rows.size(); ++r) {
-            const tAttributeBase* prototype = plan.prototype.attributes[r];
-            tAttributeBase* a = prototype ? copyOfPrototype(kAttributeCatalogue[plan.rows[r]], *prototype, room)
-                                          : newDefaultAttribute(plan, r, room);
+            if (!plan.prototype.attributes[r]) continue;
+            tAttributeBase* a = reinterpret_cast<tAttributeBase*>(block + plan.offsets[r]);
+            a->owner = set.get();
+            set->attributes[r] = a;
+        }
+        for (uInt32 r : plan.madeEachTime) {
+            tAttributeBase* a = newDefaultAttribute(plan, r, block + plan.offsets[r]);
             if (!a) return nullptr;
             a->owner = set.get();
             set->attributes[r] = a;
-            room += plan.footprints[r];
         }
         for (size_t i = 0; i < creator.argCount; ++i) {
             const tArgument& arg = creator.args[i];
@@ -286,6 +349,7 @@ tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArg
     } catch (...) {
         return nullptr;
     }
+    set->slotsAsMade = true;
     return set.release();
 }
 

@@ -27,7 +27,14 @@ struct tChannelAttributes final : iAttributeOwner {
     tChannelAttributes(const tChannelAttributes&) = delete;
     tChannelAttributes& operator=(const tChannelAttributes&) = delete;
     ~tChannelAttributes() {
-        for (tAttributeBase* a : attributes) release(a);
+        if (made && slotsAsMade) {  // only the rows that need it, and the slots after the rows
+            for (uInt32 slot : made->destroyed) release(attributes[slot]);
+            for (size_t i = made->plain.size(); i < attributes.size(); ++i) release(attributes[i]);
+        } else {
+            const size_t plain = made ? made->plain.size() : 0;
+            for (size_t i = 0; i < attributes.size(); ++i)
+                if (i >= plain || !made->plain[i] || !inBlock(attributes[i])) release(attributes[i]);
+        }
         _memDelete(block);
     }
     // Deletes an attribute of the set unless it is borrowed; one that lives
@@ -55,6 +62,18 @@ struct tChannelAttributes final : iAttributeOwner {
     std::vector<tAttributeBase*> attributes;  // owned but for the borrowed ones; NULL where test control removed one
     std::vector<tAttributeBase*> borrowed;    // held elsewhere (addBorrowedAttribute)
     std::vector<uInt32> ids;                  // the identifier of each slot
+    // How a channel's set was made (its creator's plan, which lives as long
+    // as the process): per row, whether its attribute in the block holds
+    // only numbers or a time (its destruction does nothing, so it is
+    // skipped), and the rows whose attributes are destroyed. An attribute in
+    // the block sits in the slot of its row; while slotsAsMade (no slot was
+    // changed since the creation ended) every row's slot holds it.
+    struct tMadeSlots {
+        std::vector<uInt8> plain;
+        std::vector<uInt32> destroyed;
+    };
+    const tMadeSlots* made = nullptr;
+    bool slotsAsMade = false;
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
     // Written by every set on the channel: room on both sides keeps its line
     // clear of other blocks of the heap (another task's, written by its calls).
@@ -69,7 +88,11 @@ struct tChannelAttributes final : iAttributeOwner {
     static const size_t kScaleNameRoom = 4;
     mutable uInt32 scaleNameSlots[kScaleNameRoom] = {};
     mutable int32 scaleNameSlotCount = -1;
-    void slotsChanged() { scaleNameSlotCount = -1; }
+    // Every change of a slot (an attribute removed, replaced or added) says so here.
+    void slotsChanged() {
+        scaleNameSlotCount = -1;
+        slotsAsMade = false;
+    }
 
     // The slot of an identifier (its first slot), or -1, found through an
     // open-addressing index of ids that grows with them.
@@ -81,28 +104,30 @@ struct tChannelAttributes final : iAttributeOwner {
     bool indexCurrent() const { return indexed_ == ids.size(); }
     // slotOf from the index as it is, without a call.
     int32 slotInIndex(uInt32 id) const {
-        if (__builtin_expect(index_.empty(), 0)) return -1;
-        const size_t mask = index_.size() - 1;
+        const size_t mask = indexMask_;
         for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
-            const uInt64 entry = index_[at];
+            const uInt64 entry = indexEntries_[at];
             if (entry == 0) return -1;
-            if (uInt32(entry >> 32) == id) return int32(uInt32(entry) - 1);
+            if (uInt32(entry >> 32) == id) {
+                const int32 slot = int32(uInt32(entry) - 1);
+                if (slot < 0) __builtin_unreachable();  // a slot + 1 is 1 or more
+                return slot;
+            }
         }
     }
 
-    // Takes the index of other, whose identifiers are the first of this
-    // set's (a set made as a copy of other's slots); the slots after them
-    // enter at the next look.
-    void copyIndexOf(const tChannelAttributes& other) {
-        if (other.indexed_ > ids.size() || !std::equal(other.ids.begin(), other.ids.begin() + other.indexed_, ids.begin()))
-            return;
+    // Takes the identifiers of other's slots and their index (a set made as
+    // a copy of other's slots); throws when they cannot be copied.
+    void copySlotsOf(const tChannelAttributes& other) {
+        ids = other.ids;
         try {
             index_ = other.index_;
             indexed_ = other.indexed_;
-        } catch (...) {
+        } catch (...) {  // the index is made again at the first look
             index_.clear();
             indexed_ = 0;
         }
+        indexChanged();
     }
 
 private:
@@ -134,16 +159,28 @@ private:
                 while (capacity < 2 * ids.size()) capacity *= 2;
                 index_.assign(capacity, 0);
                 indexed_ = 0;
+                indexChanged();
             }
         } catch (...) {
             index_.clear();
             indexed_ = 0;
+            indexChanged();
             return false;
         }
         for (; indexed_ < ids.size(); ++indexed_) insert(ids[indexed_], indexed_);
         return true;
     }
+    // After index_ was made again: its entries and its size less one, for
+    // slotInIndex (one empty entry while it is empty, so that a look finds
+    // nothing without a test of its own).
+    static inline const uInt64 kNoEntries[1] = {0};
+    void indexChanged() const {
+        indexEntries_ = index_.empty() ? kNoEntries : index_.data();
+        indexMask_ = index_.empty() ? 0 : index_.size() - 1;
+    }
     mutable std::vector<uInt64> index_;
+    mutable const uInt64* indexEntries_ = kNoEntries;
+    mutable size_t indexMask_ = 0;
     mutable size_t indexed_ = 0;  // the ids in the index
 };
 
@@ -154,8 +191,6 @@ bool addAttribute(tChannelAttributes& set, tAttributeBase* a);
 // creation (attribute_rules.cpp); false when an allocation failed.
 bool deriveAttributes(tChannelAttributes& set, const tCreatorRow& creator, const tChannelRange& range);
 
-// Test control: the next list comes back empty without error.
-extern std::atomic<bool> gEmptyListOnce;
 
 // The attribute id of a channel's set into list (and the set's transaction
 // into transactions): 0, or why it could not be listed (the channel's kind
@@ -179,5 +214,13 @@ __attribute__((always_inline)) inline int32 listSetAttribute(tChannelAttributes*
 // channels, with no call per channel.
 int32 listTaskChannelAttributes(const tTaskRecord& record, tAttributeID id, tAttributeList& list,
                                 tAttributeTransactionList* transactions);
+// getChannelAttributeList's whole way (attributes.cpp): the frame, the empty
+// list once, the list in the call context or under the task's lock. Its
+// common way is beside the channels (channels.cpp).
+__attribute__((noinline)) void listChannelAttributesFully(tTask* task, tAttributeID id,
+                                                          const nVQSTRING100::tWideStringList& channelNames,
+                                                          tAttributeList& attributes,
+                                                          tAttributeTransactionList* transactions,
+                                                          tStatus2& status);
 
 }  // namespace nVQTASKSVC100
