@@ -187,6 +187,116 @@ TEST_F(FrameworkTasks, CallsOnATaskClearedUnderTheCallersUseAreRefused) {
     EXPECT_EQ(destroy(other), 0);
 }
 
+// The calls that follow getTaskMutex take their common way while nothing
+// is watched; a switch turned on while the caller still holds its use (the
+// journal, a status injected for the call, the empty list once) reaches each
+// of them all the same.
+TEST_F(FrameworkTasks, SwitchesTurnedOnUnderTheCallersUseReachTheCallsAfterIt) {
+    tTask* task = createAnalogInputTask();
+    nVQATTR200::tAttributeList list;
+    nVQATTR200::tAttributeTransactionList transactions;
+    ASSERT_TRUE(list.reserve(4) && transactions.reserve(4));  // room: the lists take the common way
+    using tCall = void (*)(tTask*, nVQATTR200::tAttributeList&, nVQATTR200::tAttributeTransactionList&, tStatus2&);
+    const struct {
+        const char* operation;
+        tCall call;
+    } kCases[] = {
+        {"verifyAttributes", [](tTask* t, auto&, auto&, tStatus2& s) { verifyAttributes(t, s); }},
+        {"getChannelAttributeList",
+         [](tTask* t, auto& l, auto&, tStatus2& s) {
+             getChannelAttributeList(t, nVQATTRID::kAIMax, tConstCache::emptyListW, l, s);
+         }},
+        {"getChannelAttributeList",
+         [](tTask* t, auto& l, auto& x, tStatus2& s) {
+             getChannelAttributeList(t, nVQATTRID::kAIMax, tConstCache::emptyListW, l, x, s);
+         }},
+        {"beginAttributeTransaction", [](tTask*, auto&, auto& x, tStatus2& s) { beginAttributeTransaction(x, nVQATTRID::kAIMax, s); }},
+        {"endAttributeTransaction", [](tTask*, auto&, auto& x, tStatus2& s) { endAttributeTransaction(x, nVQATTRID::kAIMax, s); }},
+        {"setAttributeStateNotVerified", [](tTask* t, auto&, auto&, tStatus2& s) { setAttributeStateNotVerified(t, s); }},
+    };
+    const int32 open = vqsimOpenAttributeTransactions();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.operation);
+        tStatus2 status;
+        tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+        ASSERT_NE(wrapper, nullptr);
+        lockWrapper(wrapper);
+        list.clear();
+        transactions.clear();
+        verifyAttributes(task, status);  // marked, so that the next verification has nothing to do
+        getChannelAttributeList(task, nVQATTRID::kAIMax, tConstCache::emptyListW, list, transactions, status);
+        ASSERT_EQ(status.getCode(), 0);
+        vqsimJournalEnable(1);
+        c.call(task, list, transactions, status);
+        vqsimJournalEnable(0);
+        EXPECT_EQ(frameworkJournal(), std::vector<std::string>{c.operation});
+        vqsimJournalClear();
+        vqsimInjectStatus(c.operation, kVQFrameErrorIllegalStateChange);
+        tStatus2 injected;
+        c.call(task, list, transactions, injected);
+        EXPECT_EQ(injected.getCode(), kVQFrameErrorIllegalStateChange);
+        vqsimInjectStatus(c.operation, 0);
+        tStatus2 rest;
+        endAttributeTransaction(transactions, nVQATTRID::kAIMax, rest);  // what a begin above opened
+        unlockWrapper(wrapper);
+    }
+    EXPECT_EQ(vqsimOpenAttributeTransactions(), open);
+    for (bool withTransactions : {false, true}) {
+        tStatus2 status;
+        tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+        lockWrapper(wrapper);
+        vqsimAttributeListEmptyOnce();
+        for (size_t expected : {0u, 1u}) {
+            list.clear();
+            transactions.clear();
+            if (withTransactions)
+                getChannelAttributeList(task, nVQATTRID::kAIMax, tConstCache::emptyListW, list, transactions, status);
+            else
+                getChannelAttributeList(task, nVQATTRID::kAIMax, tConstCache::emptyListW, list, status);
+            EXPECT_EQ(status.getCode(), 0);
+            EXPECT_EQ(list.size(), expected) << withTransactions;
+        }
+        unlockWrapper(wrapper);
+    }
+    EXPECT_EQ(destroy(task), 0);
+}
+
+// With an error in the status the calls after getTaskMutex do nothing, on
+// their common way too: nothing listed, no transaction opened or ended, no
+// mark counted.
+TEST_F(FrameworkTasks, AnErrorOnEntryMakesTheCallsUnderTheCallersUseDoNothing) {
+    tTask* task = createAnalogInputTask();
+    nVQATTR200::tAttributeList list;
+    nVQATTR200::tAttributeTransactionList transactions;
+    ASSERT_TRUE(list.reserve(4) && transactions.reserve(4));
+    tStatus2 status;
+    tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+    ASSERT_NE(wrapper, nullptr);
+    lockWrapper(wrapper);
+    getChannelAttributeList(task, nVQATTRID::kAIMax, tConstCache::emptyListW, list, transactions, status);
+    beginAttributeTransaction(transactions, nVQATTRID::kAIMax, status);
+    setAttributeStateNotVerified(task, status);
+    ASSERT_EQ(status.getCode(), 0);
+    const int32 open = vqsimOpenAttributeTransactions(), marks = vqsimTaskNotVerifiedMarks(task);
+    tStatus2 failed;
+    failed.setCode(-1);
+    getChannelAttributeList(task, nVQATTRID::kAIMax, tConstCache::emptyListW, list, failed);
+    getChannelAttributeList(task, nVQATTRID::kAIMax, tConstCache::emptyListW, list, transactions, failed);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(transactions.size(), 1u);
+    beginAttributeTransaction(transactions, nVQATTRID::kAIMax, failed);
+    EXPECT_EQ(vqsimOpenAttributeTransactions(), open);
+    endAttributeTransaction(transactions, nVQATTRID::kAIMax, failed);
+    EXPECT_EQ(vqsimOpenAttributeTransactions(), open);
+    setAttributeStateNotVerified(task, failed);
+    EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), marks);
+    EXPECT_EQ(failed.getCode(), -1);
+    endAttributeTransaction(transactions, nVQATTRID::kAIMax, status);
+    EXPECT_EQ(vqsimOpenAttributeTransactions(), open - 1);
+    unlockWrapper(wrapper);
+    EXPECT_EQ(destroy(task), 0);
+}
+
 // Open transactions are counted by the thread that began them; test control
 // sums every thread's, those of threads that ended too.
 TEST_F(FrameworkTasks, OpenTransactionsAreCountedOverEveryThread) {

@@ -253,6 +253,9 @@ public:
 
     static const nVQOBJRT100::tClass* classObject() { return tAttributeClassOf<kKind>::get(); }
     void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
+        // The class as already known first, so that the common way has no frame.
+        const nVQOBJRT100::tClass* known = tAttributeClassOf<kKind>::known.load(std::memory_order_relaxed);
+        if (__builtin_expect(target == known && known, 1)) return this;
         if (target && target == classObject()) return this;
         return tAttributeBase::___CPPKRLDynamicCast(target);
     }

@@ -104,12 +104,15 @@ struct tChannelAttributes final : iAttributeOwner {
     bool indexCurrent() const { return indexed_ == ids.size(); }
     // slotOf from the index as it is, without a call.
     int32 slotInIndex(uInt32 id) const {
-        if (__builtin_expect(index_.empty(), 0)) return -1;
-        const size_t mask = index_.size() - 1;
+        const size_t mask = indexMask_;
         for (size_t at = hashOf(id) & mask;; at = (at + 1) & mask) {
-            const uInt64 entry = index_[at];
+            const uInt64 entry = indexEntries_[at];
             if (entry == 0) return -1;
-            if (uInt32(entry >> 32) == id) return int32(uInt32(entry) - 1);
+            if (uInt32(entry >> 32) == id) {
+                const int32 slot = int32(uInt32(entry) - 1);
+                if (slot < 0) __builtin_unreachable();  // a slot + 1 is 1 or more
+                return slot;
+            }
         }
     }
 
@@ -124,6 +127,7 @@ struct tChannelAttributes final : iAttributeOwner {
             index_.clear();
             indexed_ = 0;
         }
+        indexChanged();
     }
 
 private:
@@ -155,16 +159,28 @@ private:
                 while (capacity < 2 * ids.size()) capacity *= 2;
                 index_.assign(capacity, 0);
                 indexed_ = 0;
+                indexChanged();
             }
         } catch (...) {
             index_.clear();
             indexed_ = 0;
+            indexChanged();
             return false;
         }
         for (; indexed_ < ids.size(); ++indexed_) insert(ids[indexed_], indexed_);
         return true;
     }
+    // After index_ was made again: its entries and its size less one, for
+    // slotInIndex (one empty entry while it is empty, so that a look finds
+    // nothing without a test of its own).
+    static inline const uInt64 kNoEntries[1] = {0};
+    void indexChanged() const {
+        indexEntries_ = index_.empty() ? kNoEntries : index_.data();
+        indexMask_ = index_.empty() ? 0 : index_.size() - 1;
+    }
     mutable std::vector<uInt64> index_;
+    mutable const uInt64* indexEntries_ = kNoEntries;
+    mutable size_t indexMask_ = 0;
     mutable size_t indexed_ = 0;  // the ids in the index
 };
 
@@ -175,8 +191,6 @@ bool addAttribute(tChannelAttributes& set, tAttributeBase* a);
 // creation (attribute_rules.cpp); false when an allocation failed.
 bool deriveAttributes(tChannelAttributes& set, const tCreatorRow& creator, const tChannelRange& range);
 
-// Test control: the next list comes back empty without error.
-extern std::atomic<bool> gEmptyListOnce;
 
 // The attribute id of a channel's set into list (and the set's transaction
 // into transactions): 0, or why it could not be listed (the channel's kind
@@ -200,5 +214,13 @@ __attribute__((always_inline)) inline int32 listSetAttribute(tChannelAttributes*
 // channels, with no call per channel.
 int32 listTaskChannelAttributes(const tTaskRecord& record, tAttributeID id, tAttributeList& list,
                                 tAttributeTransactionList* transactions);
+// getChannelAttributeList's whole way (attributes.cpp): the frame, the empty
+// list once, the list in the call context or under the task's lock. Its
+// common way is beside the channels (channels.cpp).
+__attribute__((noinline)) void listChannelAttributesFully(tTask* task, tAttributeID id,
+                                                          const nVQSTRING100::tWideStringList& channelNames,
+                                                          tAttributeList& attributes,
+                                                          tAttributeTransactionList* transactions,
+                                                          tStatus2& status);
 
 }  // namespace nVQTASKSVC100

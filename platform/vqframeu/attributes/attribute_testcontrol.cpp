@@ -338,7 +338,11 @@ int32 vqsimChannelLock(void* task, int32 channel, int32 locked) {
     return 0;
 }
 
-void vqsimAttributeListEmptyOnce(void) { gEmptyListOnce = true; }
+void vqsimAttributeListEmptyOnce(void) {
+    gEmptyListOnce = true;
+    tStateLock lock;  // the next list takes the whole way, which gives it
+    endQuietContexts();
+}
 
 int32 vqsimOpenAttributeTransactions(void) { return int32(openTransactionsOfEveryThread()); }
 

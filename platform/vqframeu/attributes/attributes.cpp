@@ -184,8 +184,6 @@ __attribute__((noinline)) void listAttributes(tTask* task, tAttributeID id, cons
 
 }  // namespace
 
-std::atomic<bool> gEmptyListOnce{false};
-
 // Read before the exchange: the exchange writes the flag's cache line, which
 // every thread's list call would otherwise take in turn.
 bool consumeEmptyListOnce() {
@@ -214,44 +212,20 @@ __attribute__((noinline)) void verifyAttributesFully(tTask* task, tStatus2& stat
 
 // The common way (the mark already set) writes nothing and has no frame.
 void verifyAttributes(tTask* task, tStatus2& status) {
-    if (frameQuiet(status))
-        if (tTaskRecord* r = contextRecordInOwnBlock(task))
-            if (__builtin_expect(r->attributesVerified.load(std::memory_order_relaxed), 1)) return;
+    if (tTaskRecord* r = quietRecord(task, status))
+        if (__builtin_expect(r->attributesVerified.load(std::memory_order_relaxed), 1)) return;
     verifyAttributesFully(task, status);
 }
 
-namespace {
 // getChannelAttributeList's whole way: the frame, the empty list once, the
 // list in the call context or under the task's lock.
-__attribute__((noinline)) void listFully(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
-                                         tAttributeList& attributes, tAttributeTransactionList* transactions,
-                                         tStatus2& status) {
+void listChannelAttributesFully(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
+                                tAttributeList& attributes, tAttributeTransactionList* transactions,
+                                tStatus2& status) {
     if (!frameEnter("getChannelAttributeList", status)) return;
     if (consumeEmptyListOnce()) return;
     if (listEveryChannelInContext(task, id, channelNames, attributes, transactions, status)) return;
     listAttributes(task, id, channelNames, attributes, transactions, status);
-}
-// Nothing watched, no error, no empty list asked for: the common way alone.
-__attribute__((always_inline)) inline void listChannelAttributes(tTask* task, tAttributeID id,
-                                                                 const nVQSTRING100::tWideStringList& channelNames,
-                                                                 tAttributeList& attributes,
-                                                                 tAttributeTransactionList* transactions,
-                                                                 tStatus2& status) {
-    if (__builtin_expect(frameQuiet(status) && !gEmptyListOnce.load(std::memory_order_relaxed), 1) &&
-        listEveryChannelInContext(task, id, channelNames, attributes, transactions, status))
-        return;
-    listFully(task, id, channelNames, attributes, transactions, status);
-}
-}  // namespace
-
-void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
-                             tAttributeList& attributes, tStatus2& status) {
-    listChannelAttributes(task, id, channelNames, attributes, nullptr, status);
-}
-
-void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
-                             tAttributeList& attributes, tAttributeTransactionList& transactions, tStatus2& status) {
-    listChannelAttributes(task, id, channelNames, attributes, &transactions, status);
 }
 
 // A transaction's count is written only in calls on its task, one at a time
@@ -259,10 +233,11 @@ void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::t
 // transactions are counted by the thread that began them.
 namespace {
 inline int64 openEach(tAttributeTransactionList& transactions) {
+    iAttributeTransaction* const* const begin = transactions.begin();
     iAttributeTransaction* const* const end = transactions.end();
-    for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t)
+    for (iAttributeTransaction* const* t = begin; t != end; ++t)
         (*t)->open.store((*t)->open.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    return int64(transactions.size());
+    return int64(end - begin);
 }
 inline int64 endEach(tAttributeTransactionList& transactions) {
     int64 ended = 0;
@@ -286,14 +261,12 @@ __attribute__((noinline)) void endFully(tAttributeTransactionList& transactions,
 }  // namespace
 
 void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
-    tThreadState* s;
-    if (frameQuiet(status) && (s = threadStateInOwnBlock())) return countOpenTransactionsIn(s, openEach(transactions));
+    if (tThreadState* s = quietState(status)) return countOpenTransactionsIn(s, openEach(transactions));
     beginFully(transactions, status);
 }
 
 void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
-    tThreadState* s;
-    if (frameQuiet(status) && (s = threadStateInOwnBlock())) return countOpenTransactionsIn(s, -endEach(transactions));
+    if (tThreadState* s = quietState(status)) return countOpenTransactionsIn(s, -endEach(transactions));
     endFully(transactions, status);
 }
 
@@ -343,7 +316,7 @@ __attribute__((noinline)) void markNotVerifiedFully(tTask* task, tStatus2& statu
 }  // namespace
 
 void setAttributeStateNotVerified(tTask* task, tStatus2& status) {
-    if (frameQuiet(status) && markAgainInContext(contextRecordInOwnBlock(task))) return;
+    if (markAgainInContext(quietRecord(task, status))) return;
     markNotVerifiedFully(task, status);
 }
 

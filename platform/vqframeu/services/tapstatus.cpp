@@ -29,7 +29,8 @@ struct tEnvironmentProbe {
 
 namespace nVQTASKSVC100 {
 
-int32 tTapStatusChecker::IsTapPossiblyEnabled() { return gTapSwitch.load(std::memory_order_relaxed) != 0; }
+// The switch's word itself: non-zero while either side has it on.
+int32 tTapStatusChecker::IsTapPossiblyEnabled() { return gTapSwitch.load(std::memory_order_relaxed); }
 
 int32 tTapStatusChecker::IsTapCaptureEnabled(nVQSTATUS100::tStatus2& status) {
     if (status.isFatal()) return 0;

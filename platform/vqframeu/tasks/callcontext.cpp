@@ -91,8 +91,16 @@ void closeContextsOf(const tUseCount* count) {
     AcquireSRWLockShared(&gStates.lock);
     for (tThreadState* s = gStates.first; s; s = s->next) {
         const tUseCount* held = count;
-        s->use.compare_exchange_strong(held, nullptr);
+        if (s->use.compare_exchange_strong(held, nullptr)) s->quiet.store(nullptr, std::memory_order_relaxed);
     }
+    ReleaseSRWLockShared(&gStates.lock);
+}
+
+void endQuietContexts(const tTask* task) {
+    AcquireSRWLockShared(&gStates.lock);
+    for (tThreadState* s = gStates.first; s; s = s->next)
+        if (const tTask* quiet = s->quiet.load(std::memory_order_relaxed); quiet && (!task || quiet == task))
+            s->quiet.store(nullptr, std::memory_order_relaxed);
     ReleaseSRWLockShared(&gStates.lock);
 }
 
@@ -101,8 +109,8 @@ int32 tUseCount::load() const { return count.load() + contextUsesOf(this); }
 namespace {
 inline bool closeContextOf(tThreadState* s, const tUseCount* count) {
     if (!s || s->use.load(std::memory_order_relaxed) != count) return false;
-    s->task = nullptr;
-    s->record = nullptr;
+    // task and record stay as they were: nothing reads them while use is NULL.
+    s->quiet.store(nullptr, std::memory_order_relaxed);
     s->use.store(nullptr, std::memory_order_release);
     return true;
 }

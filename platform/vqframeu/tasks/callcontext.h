@@ -26,8 +26,18 @@ namespace nVQTASKSVC100 {
 
 // In cache lines of its own: only its thread writes it, at every call.
 struct alignas(128) tThreadState {
-    // The open call context, or NULL task. use is the wrapper's use count the
-    // context holds a use of: the sweep reads it from other threads.
+    // The task of the open call context while its calls may take their
+    // common way: the context is the thread's own, the record live, nothing
+    // watched (journal, injected statuses) and no empty list asked for; else
+    // NULL. Set with the context, under the state lock's shared side; cleared
+    // with it, and under the whole lock in every thread's state when a task is
+    // cleared or a test control switch that changes the framework's calls is
+    // turned on (endQuietContexts). So that the calls after getTaskMutex
+    // check one field instead of the switches, the use and the record.
+    std::atomic<const tTask*> quiet{nullptr};
+    // The open call context: its task and record (left as they were when it
+    // closes), and use, the wrapper's use count the context holds a use of,
+    // NULL while it is closed: the sweep reads it from other threads.
     const tTask* task = nullptr;
     tTaskRecord* record = nullptr;
     std::atomic<const tUseCount*> use{nullptr};
@@ -72,7 +82,11 @@ inline tTaskRecord* contextRecord(const tTask* task) { return contextRecordOf(ex
 // else NULL: the short calls' common way, which then needs no frame (their
 // whole way finds the state through the system's lookup).
 inline tThreadState* threadStateInOwnBlock() {
-    return static_cast<tThreadState*>(nVQThreadSlot::valueInOwnBlock(gThreadStateSlot));
+    const DWORD slot = gThreadStateSlot;
+    if (__builtin_expect(slot >= nVQThreadSlot::kTebSlots, 0)) return nullptr;
+    tThreadState* s;  // the slot's value, one load with the offset in the instruction
+    __asm__ volatile("movq %%gs:%c1(,%2,8), %0" : "=r"(s) : "i"(nVQThreadSlot::kTebSlotsOffset), "r"(uintptr_t(slot)));
+    return s;
 }
 // contextRecord on the common way alone (NULL when it is not taken).
 inline tTaskRecord* contextRecordInOwnBlock(const tTask* task) {
@@ -83,15 +97,49 @@ inline tTaskRecord* contextRecordInOwnBlock(const tTask* task) {
 // shared side held, so that a sweep under the whole lock sees the use): in
 // the thread's call context when it is closed, which opens it, else in the
 // wrapper's count.
+// Whether the framework's calls may take their common way now (nothing
+// watched, no empty list asked for): read under the state lock's shared side.
+inline bool callsUnwatched() {
+    return !gFrameWatched.load(std::memory_order_relaxed) && !gEmptyListOnce.load(std::memory_order_relaxed);
+}
+// Opens the thread's context on record (closed, under the shared side),
+// quiet when the calls may take their common way.
+inline void openContext(tThreadState* s, const tTask* task, tTaskRecord* record, bool quiet) {
+    s->task = task;
+    s->record = record;
+    s->use.store(&record->wrapper.useCount, std::memory_order_relaxed);
+    s->quiet.store(quiet ? task : nullptr, std::memory_order_relaxed);
+}
 inline void takeUse(tThreadState* s, const tTask* task, tTaskRecord* record) {
     if (!s || s->use.load(std::memory_order_relaxed)) {
         record->wrapper.useCount.count.fetch_add(1);
         return;
     }
-    s->task = task;
-    s->record = record;
-    s->use.store(&record->wrapper.useCount, std::memory_order_relaxed);
+    openContext(s, task, record, callsUnwatched());
 }
+// The record of the calling thread's quiet context when it is for task and
+// status holds no error: the common way of the calls after getTaskMutex,
+// which then need neither frame nor lookup. NULL otherwise.
+inline tTaskRecord* quietRecord(const tTask* task, const nVQSTATUS100::tStatus2& status) {
+    tThreadState* s = threadStateInOwnBlock();
+    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) == task && task && status.code >= 0, 1)) {
+        tTaskRecord* r = s->record;
+        if (!r) __builtin_unreachable();  // a quiet context has its record
+        return r;
+    }
+    return nullptr;
+}
+// The calling thread's state when it has a quiet context and status holds
+// no error (the calls without a task), else NULL.
+inline tThreadState* quietState(const nVQSTATUS100::tStatus2& status) {
+    tThreadState* s = threadStateInOwnBlock();
+    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) && status.code >= 0, 1)) return s;
+    return nullptr;
+}
+// With the whole state lock held: no thread's context stays quiet (its
+// next calls take their whole way, which looks at the switches and the
+// record again), or, given a task, no context quiet on that task.
+void endQuietContexts(const tTask* task = nullptr);
 
 // The uses of count held by call contexts (count's wrapper being swept or
 // asked for its uses).

@@ -69,7 +69,7 @@ const tArgument kWhatItIs = {"", kArgI32, 0, nullptr};
 int32 assignNamedArgument(tChannelAttributes* set, const tCreatorRow& creator, const tArgValue* values,
                           const char* name, uInt32 id) {
     for (size_t i = 0; id && i < creator.argCount; ++i)
-        if (strcmp(creator.args[i].name, name) == 0) return assignArgument(set, id, creator.args[i], values[i]);
+        if (sameText(creator.args[i].name, name)) return assignArgument(set, id, creator.args[i], values[i]);
     return 0;
 }
 
@@ -89,10 +89,10 @@ int32 assignChannelNature(tChannelAttributes* set, const tCreatorRow& creator, c
         if (int32 code = assignNamedArgument(set, creator, values, "idleState", nVQATTRID::kCOPulseIdleState))
             return code;
     for (const tPulseArgument& p : kPulseArguments)
-        if (strcmp(p.measurement, creator.measurement) == 0)
+        if (sameText(p.measurement, creator.measurement))
             if (int32 code = assignNamedArgument(set, creator, values, p.argument, p.attribute)) return code;
     for (const tMeasurement& m : kMeasurements) {
-        if (strcmp(m.measurement, creator.measurement) != 0) continue;
+        if (!sameText(m.measurement, creator.measurement)) continue;
         if (int32 code = assignArgument(set, m.typeAttribute, kWhatItIs, argInt(m.type))) return code;
         if (int32 code = assignNamedArgument(set, creator, values, "measTime", m.measTime)) return code;
         return assignNamedArgument(set, creator, values, "divisor", m.divisor);

@@ -314,7 +314,7 @@ bool enumArgument(const tChannel& c, const tEnumeration& e, int64& value) {
 
 const tStoredArg* storedArg(const tChannel& c, const char* name) {
     for (const tStoredArg& a : c.args)
-        if (strcmp(a.argument->name, name) == 0) return &a;
+        if (sameText(a.argument->name, name)) return &a;
     return nullptr;
 }
 
@@ -652,8 +652,8 @@ void storeArguments(const tArgument* arguments, size_t count, const tArgValue* v
 tChannelRange creationRange(const tCreatorRow& creator, const tArgValue* values) {
     tChannelRange range;
     for (size_t i = 0; i < creator.argCount; ++i) {
-        if (strcmp(creator.args[i].name, "minVal") == 0) range.low = values[i].f64;
-        if (strcmp(creator.args[i].name, "maxVal") == 0) range.high = values[i].f64;
+        if (sameText(creator.args[i].name, "minVal")) range.low = values[i].f64;
+        if (sameText(creator.args[i].name, "maxVal")) range.high = values[i].f64;
     }
     return range;
 }
@@ -889,32 +889,70 @@ tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t inde
 }
 
 namespace {
-__attribute__((noinline)) int32 listChannelAttributesFrom(const tChannel* c, const tChannel* end, tAttributeID id,
-                                                           tAttributeList& list,
-                                                           tAttributeTransactionList* transactions) {
-    for (; c != end; ++c)
-        if (int32 code = listSetAttribute(c->attributes.get(), id, list, transactions)) return code;
-    return 0;
+// The attribute of a set whose index holds id into lists that have room,
+// without a call; false (nothing listed) otherwise. An index that is not
+// current holds the first slots of the set's identifiers as they are (the
+// identifiers only grow), so an identifier it holds is answered right; one
+// it lacks takes the general way, which indexes the rest first.
+__attribute__((always_inline)) inline bool listFromIndex(tChannelAttributes* set, tAttributeID id,
+                                                         tAttributeList& list,
+                                                         tAttributeTransactionList* transactions) {
+    if (__builtin_expect(!set || list.full() || (transactions && transactions->full()), 0)) return false;
+    const int32 slot = set->slotInIndex(id);
+    if (__builtin_expect(slot < 0, 0)) return false;
+    list.append(set->attributes[size_t(slot)]);
+    if (transactions) transactions->append(&set->transaction);
+    return true;
 }
+
 }  // namespace
 
-// Without a call while the lists have room and each set's index is current
-// and holds id; from the first channel that needs more, the general way.
+// Without a call while listFromIndex can, the general way from the first
+// channel that needs more.
 int32 listTaskChannelAttributes(const tTaskRecord& record, tAttributeID id, tAttributeList& list,
                                 tAttributeTransactionList* transactions) {
     if (!record.channels) return 0;
     const tChannel* c = record.channels->channels.data();
     const tChannel* const end = c + record.channels->channels.size();
-    for (; c != end; ++c) {
-        tChannelAttributes* set = c->attributes.get();
-        if (__builtin_expect(!set || !set->indexCurrent() || list.full() || (transactions && transactions->full()), 0))
-            break;
-        const int32 slot = set->slotInIndex(id);
-        if (__builtin_expect(slot < 0, 0)) break;
-        list.append(set->attributes[size_t(slot)]);
-        if (transactions) transactions->append(&set->transaction);
+    for (; c != end && listFromIndex(c->attributes.get(), id, list, transactions); ++c) {
     }
-    return c == end ? 0 : listChannelAttributesFrom(c, end, id, list, transactions);
+    for (; c != end; ++c)
+        if (int32 code = listSetAttribute(c->attributes.get(), id, list, transactions)) return code;
+    return 0;
+}
+
+// ---- The attribute list of a call (the whole way: attributes.cpp) ----
+namespace {
+// In the thread's quiet context (nothing watched, no empty list asked for,
+// no error), no names (every channel), lists that can take more, a task of
+// one channel whose index holds id: the list without a frame or a call.
+// False when the call is not such a one (nothing was done).
+__attribute__((always_inline)) inline bool listSoleChannelQuickly(tTask* task, tAttributeID id,
+                                                                  const nVQSTRING100::tWideStringList& names,
+                                                                  tAttributeList& list,
+                                                                  tAttributeTransactionList* transactions,
+                                                                  tStatus2& status) {
+    const tTaskRecord* r = quietRecord(task, status);
+    if (__builtin_expect(!r || !names.empty() || names.allocationFailed() || list.allocationFailed() ||
+                             (transactions && transactions->allocationFailed()),
+                         0))
+        return false;
+    const tTaskChannels* channels = r->channels;
+    return __builtin_expect(channels && channels->channels.size() == 1, 1) &&
+           listFromIndex(channels->channels.front().attributes.get(), id, list, transactions);
+}
+}  // namespace
+
+void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
+                             tAttributeList& attributes, tStatus2& status) {
+    if (listSoleChannelQuickly(task, id, channelNames, attributes, nullptr, status)) return;
+    listChannelAttributesFully(task, id, channelNames, attributes, nullptr, status);
+}
+
+void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
+                             tAttributeList& attributes, tAttributeTransactionList& transactions, tStatus2& status) {
+    if (listSoleChannelQuickly(task, id, channelNames, attributes, &transactions, status)) return;
+    listChannelAttributesFully(task, id, channelNames, attributes, &transactions, status);
 }
 
 const tCreatorRow& taskChannelCreator(const tTaskRecord& record, size_t index) {

@@ -31,8 +31,6 @@ iDoneEventAction::~iDoneEventAction() {}
 iEveryNSamplesEventAction::~iEveryNSamplesEventAction() {}
 iSignalEventAction::~iSignalEventAction() {}
 
-namespace {
-
 enum tKind { kKindDone, kKindEveryN, kKindSignal };
 
 struct tRegistration {
@@ -48,6 +46,8 @@ struct tRegistration {
     bool doneFired = false;
     tRegistration* next = nullptr;
 };
+
+namespace {
 
 // Under the state lock.
 tRegistration* gRegistrations = nullptr;
@@ -425,19 +425,18 @@ void countTaskEvents() {
     WakeAllConditionVariable(&gClockWake);
 }
 
-void dropTaskEvents(tTask* task) {
-    std::vector<tRegistration*> dropped;
-    {
-        tStateLock lock;
-        if (gInjectedDone)
-            for (size_t i = gInjectedDone->size(); i-- > 0;)
-                if ((*gInjectedDone)[i].task == task) gInjectedDone->erase(gInjectedDone->begin() + long(i));
-        try {
-            unlinkRegistrations([&](const tRegistration& reg) { return reg.task == task; }, dropped);
-        } catch (...) {
-            // Unlinking only fails to note an entry: leave the rest to a later destroy.
-        }
+void unlinkTaskEvents(tTask* task, std::vector<tRegistration*>& dropped) {
+    if (gInjectedDone)
+        for (size_t i = gInjectedDone->size(); i-- > 0;)
+            if ((*gInjectedDone)[i].task == task) gInjectedDone->erase(gInjectedDone->begin() + long(i));
+    try {
+        unlinkRegistrations([&](const tRegistration& reg) { return reg.task == task; }, dropped);
+    } catch (...) {
+        // Unlinking only fails to note an entry: leave the rest to a later destroy.
     }
+}
+
+void releaseTaskEvents(tTask* task, const std::vector<tRegistration*>& dropped) {
     releaseAll(dropped);
     // A destroyed task's action runs no more once the destroy returned.
     waitForFiringOf(task);

@@ -32,6 +32,8 @@ namespace nVQTASKSVC100 {
 inline std::atomic<bool> gJournalOn{false};
 inline std::atomic<int32> gInjectionCount{0};
 inline std::atomic<bool> gFrameWatched{false};
+// Test control: the next attribute list comes back empty without error.
+inline std::atomic<bool> gEmptyListOnce{false};
 bool frameEnterWatched(const char* operation, nVQSTATUS100::tStatus2& status);
 inline bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {
     if (__builtin_expect(gFrameWatched.load(std::memory_order_relaxed), 0)) return frameEnterWatched(operation, status);
@@ -277,6 +279,7 @@ struct tTaskRecord {
     tMutexWrapper wrapper;
     tTaskRecord* next = nullptr;  // in the live list or in the list of cleared tasks
     tTaskRecord* previous = nullptr;  // in the live list (NULL for its first record)
+    uInt64 nameKey = 0;  // the hash of its name, while live: its key in the live tasks by name
     tTaskMutex taskLock;  // the task's own state, with the state lock shared (tTaskLock)
     std::atomic<bool> dead{false};  // cleared; freed once wrapper.useCount is 0
     int32 state = kTaskUnverified;
@@ -490,8 +493,13 @@ bool scanListDevices(const tTaskRecord& record, std::vector<std::wstring>& out);
 // Queues the events that the task clocks have made due (after a start, a
 // clock step or a clock switch).
 void countTaskEvents();
-// Drops (and deletes the actions of) every event registration of a destroyed task.
-void dropTaskEvents(tTask* task);
+// Drops (and deletes the actions of) every event registration of a destroyed
+// task: with the state lock held, takes them out of the lists (and the task's
+// injected done statuses away); after the lock, deletes their actions and
+// waits for a firing of the task.
+struct tRegistration;
+void unlinkTaskEvents(tTask* task, std::vector<tRegistration*>& dropped);
+void releaseTaskEvents(tTask* task, const std::vector<tRegistration*>& dropped);
 // Returns once the firing thread is not firing an event of the task (at once
 // on the firing thread itself): after a stop or an abort, what it fires of the
 // task's run has been fired.

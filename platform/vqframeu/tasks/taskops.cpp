@@ -1,5 +1,6 @@
 // The entry step of every framework operation (journal, early return,
 // injected statuses), the raise helper, and name matching and splitting.
+#include "callcontext.h"
 #include "task_internal.h"
 #include "vqsim.h"
 
@@ -41,6 +42,14 @@ T* lazy(T*& slot) {
 
 // With the simulation's lock held, after the journal switch or the injections changed.
 void watchFrameCalls() { gFrameWatched.store(gJournalOn.load() || gInjectionCount.load() != 0); }
+
+// After a switch changed, without the simulation's lock: once the framework's
+// calls are watched, no call context takes the common way any longer.
+void endQuietContextsWhenWatched() {
+    if (!gFrameWatched.load()) return;
+    tStateLock lock;
+    endQuietContexts();
+}
 
 void journal(const char* operation) {
     tSimLock lock;
@@ -242,14 +251,9 @@ bool splitNameListW(const wchar_t* text, size_t n, nVQSTRING100::tWideStringList
     return true;
 }
 
-}  // namespace nVQTASKSVC100
-
-using namespace nVQTASKSVC100;
-
-extern "C" {
-
-void vqsimInjectStatus(const char* operation, int32 code) {
-    if (!operation) return;
+namespace {
+// vqsimInjectStatus under the simulation's lock.
+void injectStatus(const char* operation, int32 code) {
     tSimLock lock;
     if (!lazy(gInjections)) return;
     for (auto& entry : *gInjections) {
@@ -273,6 +277,19 @@ void vqsimInjectStatus(const char* operation, int32 code) {
     } catch (...) {
     }
 }
+}  // namespace
+
+}  // namespace nVQTASKSVC100
+
+using namespace nVQTASKSVC100;
+
+extern "C" {
+
+void vqsimInjectStatus(const char* operation, int32 code) {
+    if (!operation) return;
+    injectStatus(operation, code);
+    endQuietContextsWhenWatched();
+}
 
 void vqsimClearInjections(void) {
     tSimLock lock;
@@ -282,9 +299,12 @@ void vqsimClearInjections(void) {
 }
 
 void vqsimJournalEnable(int32 on) {
-    tSimLock lock;
-    gJournalOn.store(on != 0);
-    watchFrameCalls();
+    {
+        tSimLock lock;
+        gJournalOn.store(on != 0);
+        watchFrameCalls();
+    }
+    endQuietContextsWhenWatched();
 }
 
 int32 vqsimJournalCount(void) {

@@ -42,9 +42,9 @@ public:
     // The live record whose task the handle is, or NULL; reads only the
     // records' addresses, never what the handle points to.
     tTaskRecord* find(const tTask* task) const {
-        if (slots_.empty()) return nullptr;
-        for (size_t at = home(task);; at = (at + 1) & mask()) {
-            tTaskRecord* r = slots_[at];
+        if (__builtin_expect(!table_, 0)) return nullptr;
+        for (size_t at = home(task);; at = (at + 1) & mask_) {
+            tTaskRecord* r = table_[at];
             if (!r) return nullptr;
             if (&r->task == task) return r;
         }
@@ -61,10 +61,10 @@ public:
         size_t at = home(&r->task);
         while (slots_[at] != r) {
             if (!slots_[at]) return;
-            at = (at + 1) & mask();
+            at = (at + 1) & mask_;
         }
         // Backward shift: later entries of the run move up into the hole.
-        for (size_t next = (at + 1) & mask(); slots_[next]; next = (next + 1) & mask()) {
+        for (size_t next = (at + 1) & mask_; slots_[next]; next = (next + 1) & mask_) {
             const size_t want = home(&slots_[next]->task);
             const bool between = at <= next ? (want > at && want <= next) : (want > at || want <= next);
             if (!between) {
@@ -78,13 +78,12 @@ public:
     size_t size() const { return count_; }
 
 private:
-    size_t mask() const { return slots_.size() - 1; }
     size_t home(const tTask* task) const {
-        return size_t((uInt64(uintptr_t(task)) * 0x9E3779B97F4A7C15ull) >> 32) & mask();
+        return size_t((uInt64(uintptr_t(task)) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
     }
     void place(tTaskRecord* r) {
         size_t at = home(&r->task);
-        while (slots_[at]) at = (at + 1) & mask();
+        while (slots_[at]) at = (at + 1) & mask_;
         slots_[at] = r;
     }
     bool grow() {
@@ -96,11 +95,16 @@ private:
         } catch (...) {
             return false;
         }
+        table_ = slots_.data();
+        mask_ = slots_.size() - 1;
         for (tTaskRecord* r : old)
             if (r) place(r);
         return true;
     }
     std::vector<tTaskRecord*> slots_;
+    // slots_'s entries and its size less one, for the lookups (NULL and 0 while it is empty).
+    tTaskRecord* const* table_ = nullptr;
+    size_t mask_ = 0;
     size_t count_ = 0;
 };
 
@@ -239,8 +243,9 @@ uInt64 nameHash(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
     return hash;
 }
 
-bool nameInUse(const nVQSTRING100::tCaseInsensitiveBasicString& name) {
-    auto range = gLiveByName.equal_range(nameHash(name));
+// Whether a live task has the name (of hash nameHash(name)).
+bool nameInUse(const nVQSTRING100::tCaseInsensitiveBasicString& name, uInt64 hash) {
+    auto range = gLiveByName.equal_range(hash);
     for (auto i = range.first; i != range.second; ++i)
         if (sameNameW(i->second->name(), name)) return true;
     return false;
@@ -266,8 +271,8 @@ bool automaticNumber(const nVQSTRING100::tCaseInsensitiveBasicString& name, uInt
 }
 
 // The first free automatic name "_unnamedTask<N>", searched from the hint,
-// and its N; the hint moves past N once the task is live.
-bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32& number) {
+// its N and its hash; the hint moves past N once the task is live.
+bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32& number, uInt64& hash) {
     for (uInt32 n = gAutomaticHint;; ++n) {
         wchar_t digits[12];
         int count = 0;
@@ -281,19 +286,21 @@ bool makeAutomaticName(nVQSTRING100::tCaseInsensitiveBasicString& name, uInt32& 
         while (count) name.push_back(digits[--count]);
         name.push_back(L'>');
         if (name.allocationFailed()) return false;
-        if (!nameInUse(name)) {
+        hash = nameHash(name);
+        if (!nameInUse(name, hash)) {
             number = n;
             return true;
         }
     }
 }
 
-// Puts a record into the live tasks (newest first); false when the lookups
-// could not grow.
-bool linkLive(tTaskRecord* r) {
+// Puts a record into the live tasks (newest first), its name of hash
+// nameHash(r->name()); false when the lookups could not grow.
+bool linkLive(tTaskRecord* r, uInt64 hash) {
     if (!gLiveByHandle.insert(r)) return false;
     try {
-        gLiveByName.emplace(nameHash(r->name()), r);
+        gLiveByName.emplace(hash, r);
+        r->nameKey = hash;
     } catch (...) {
         gLiveByHandle.erase(r);
         return false;
@@ -308,7 +315,7 @@ bool linkLive(tTaskRecord* r) {
 // Takes a record out of the live tasks; its automatic number is free again.
 void unlinkLive(tTaskRecord* r) {
     gLiveByHandle.erase(r);
-    auto range = gLiveByName.equal_range(nameHash(r->name()));
+    auto range = gLiveByName.equal_range(r->nameKey);
     for (auto i = range.first; i != range.second; ++i) {
         if (i->second == r) {
             gLiveByName.erase(i);
@@ -381,19 +388,21 @@ tTaskRecord* createRecord(const nVQSTRING100::tCaseInsensitiveBasicString& name,
     tSyncOpenParams params = {2, 0, 0, 0, nullptr};
     record->wrapper.waitObject.handle = syncOpen(&params);
     uInt32 automatic = 0;
-    bool named = name.empty() ? makeAutomaticName(record->name(), automatic) : record->name().assign(name);
+    uInt64 hash = 0;
+    bool named = name.empty() ? makeAutomaticName(record->name(), automatic, hash) : record->name().assign(name);
     if (!record->wrapper.waitObject.handle || !named || record->name().allocationFailed() ||
         record->task.scratchChannelString.allocationFailed()) {
         freeRecord(record);
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
     }
-    if (!name.empty() && nameInUse(name)) {
+    if (!name.empty()) hash = nameHash(name);
+    if (!name.empty() && nameInUse(name, hash)) {
         freeRecord(record);
         VQFRAME_REFUSE(status, tRefusal(kVQFrameErrorNameInUse).text(kReportValueGiven, name.c_str(), name.size()));
         return nullptr;
     }
-    if (!linkLive(record)) {
+    if (!linkLive(record, hash)) {
         freeRecord(record);
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return nullptr;
@@ -666,7 +675,8 @@ tTaskSyncManager& tTaskSyncManager::getInstance() {
 // A cleared task still held is swept under the whole lock.
 // The caller's use opens its call context (callcontext.h), which the calls
 // that follow on the task reuse instead of looking the handle up again.
-tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus2& status) {
+namespace {
+__attribute__((noinline)) tMutexWrapper* getTaskMutexFully(tTask* task, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getTaskMutex", status)) return nullptr;
     if (gClearedPending.load(std::memory_order_relaxed)) sweepUnderTheWholeLock();
     tThreadState* s = threadState();  // made before the lookup, so that the stripe is found once
@@ -681,6 +691,31 @@ tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus
         return nullptr;
     }
     return &r->wrapper;
+}
+
+// The common way: no error, nothing cleared waiting, the thread's state in
+// its own block without a context open, the whole lock neither held nor
+// wanted, nothing watched (looked at under the shared side, so that a switch
+// turned on meanwhile ends the quiet context it opens), a live task. Its
+// record, with the quiet context opened on it; NULL when the call is not
+// such a one (nothing was done).
+__attribute__((always_inline)) inline tTaskRecord* openContextQuickly(tTask* task, nVQSTATUS100::tStatus2& status) {
+    if (__builtin_expect(status.code < 0 || gClearedPending.load(std::memory_order_relaxed), 0)) return nullptr;
+    tThreadState* s = threadStateInOwnBlock();
+    if (__builtin_expect(!s || s->use.load(std::memory_order_relaxed), 0)) return nullptr;
+    const int32 held = s->sharing.load(std::memory_order_relaxed);
+    s->sharing.exchange(held + 1);  // the shared side, as enterShared takes it
+    tTaskRecord* r = nullptr;
+    if (__builtin_expect(gWhole.load() == 0 && callsUnwatched(), 1) && (r = gLiveByHandle.find(task)))
+        openContext(s, task, r, true);
+    s->sharing.store(held, std::memory_order_release);
+    return r;
+}
+}  // namespace
+
+tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus2& status) {
+    if (tTaskRecord* r = openContextQuickly(task, status)) return &r->wrapper;
+    return getTaskMutexFully(task, status);
 }
 
 void tTaskSyncManager::releaseTaskMutex(tMutexWrapper* wrapper) {
@@ -818,19 +853,22 @@ void MAPIAddChannelsToTask(tTask* task, const nVQSTRING100::tCaseInsensitiveBasi
 void MAPIDestroyTask(tTask* task, iTaskRegistrar*, nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("MAPIDestroyTask", status)) return;
     runControlHook("MAPIDestroyTask", task, -1);
+    std::vector<tRegistration*> events;
     {
         tStateLock lock;
         tTaskRecord* r = requireLiveTask(task, status);
         if (!r) return;
         unlinkLive(r);
         r->dead = true;
+        endQuietContexts(task);  // a context still open on it takes the whole way, which sees it dead
         r->state = kTaskUnverified;
         wakeTask(r);
         r->next = gCleared;
         gCleared = r;
         sweepClearedTasks();
+        unlinkTaskEvents(task, events);
     }
-    dropTaskEvents(task);  // deletes the actions without the lock
+    releaseTaskEvents(task, events);  // deletes the actions without the lock
 }
 
 void resetTasks() {

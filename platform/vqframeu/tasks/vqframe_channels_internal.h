@@ -5,6 +5,8 @@
 #include "vqframe_attr.h"
 #include "vqframe_channels.h"
 
+#include <string.h>
+
 #include <string>
 #include <memory>
 #include <vector>
@@ -440,6 +442,9 @@ bool resolveChannels(const tTaskRecord& record, const nVQSTRING100::tWideStringL
 bool channelKindListed(const char* kinds, const tCreatorRow& creator);
 // Whether a ","-separated list of names holds name.
 bool nameListed(const char* names, const char* name);
+// Whether two texts (argument names, measurements) are the same: most that
+// differ do so in their first character, which is compared without a call.
+inline bool sameText(const char* a, const char* b) { return a[0] == b[0] && strcmp(a, b) == 0; }
 
 // What a new channel is and spans, on its attributes (channelnature.cpp): an
 // analog output's type and a counter input's measurement by the creator, a
