@@ -213,6 +213,9 @@ TYPED_TEST(AttributeValues, CommitRunsForAnUnchangedValueAndAfterAReset) {
     tStatus2 status;
     EXPECT_EQ(this->commitSet(0, status), 0u);
     EXPECT_EQ(this->commit.calls, 1);
+    // The unchanged value itself is left alone: not coerced again, the flag kept.
+    EXPECT_EQ(this->coercer.calls, 1);
+    this->expectFields(1, 7, sample<typename TestFixture::T>(0), sample<typename TestFixture::T>(0));
     this->commit.result = 5;
     EXPECT_EQ(this->commitSet(0, status), 5u);
     EXPECT_EQ(this->resetAndCommit(status), 5u);

@@ -4,6 +4,7 @@
 // value types.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <math.h>
@@ -197,13 +198,20 @@ TYPED_TEST(ChannelHelpers, FailureOnTheThirdChannelNamesItAndLeavesTheFourthAlon
     ASSERT_EQ(vqsimChannelAttributeSetCommittalStrategy(task, 2, TypeParam::id, 1, 1, kRefused), 0);
     const vqsimAttributeInfo before2 = this->info(2, TypeParam::id), before3 = this->info(3, TypeParam::id);
     tStatus2 status;
+    vqsimJournalClear();
+    vqsimJournalEnable(1);
     TypeParam::set(task, names({}), sample<T>(1), status);
+    vqsimJournalEnable(0);
+    const std::vector<std::string> journal = frameworkJournal();
+    vqsimJournalClear();
     EXPECT_EQ(status.getCode(), kRefused);
     EXPECT_NE(usageTextOf(status).find("Channel Name: v2"), std::string::npos) << usageTextOf(status);
     EXPECT_EQ(this->info(1, TypeParam::id).state, 1);
     const vqsimAttributeInfo after2 = this->info(2, TypeParam::id), after3 = this->info(3, TypeParam::id);
     // A failed set with commit is put back; an observable set is not after its commit.
     if (!std::is_same<TypeParam, ObservableI32>::value) {
+        // The walk stops at the failure: no context asked for a channel after it.
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "getChannelAttributeErrorContext"), 1);
         EXPECT_EQ(after2.state, before2.state);
         EXPECT_EQ(memcmp(&after2.requestedValue, &before2.requestedValue, sizeof before2.requestedValue), 0);
     }

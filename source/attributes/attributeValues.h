@@ -146,7 +146,10 @@ const T& readAttributeValue(tAttribute<T, S>& attribute, tStatus2& status) {
 // equal to the requested value); otherwise coerces a copy, stores the value
 // as requested and the coerced copy as in force, state 1, auxiliary flag 0.
 // Inline in the set helpers, which run it for every attribute they change.
-template <class T, class S>
+// kUnchangedSeen: the caller has already left an unchanged value alone (the
+// helpers' pre-check, tAttributeStep::alreadyHolds, for an attribute without
+// committal strategy), so the value is not compared again.
+template <class T, class S, bool kUnchangedSeen = false>
 __attribute__((always_inline)) inline uInt32 setAttributeValue(tAttribute<T, S>& attribute, const T& value,
                                                                tStatus2& status) {
     if (status.isFatal()) return 0;
@@ -155,7 +158,8 @@ __attribute__((always_inline)) inline uInt32 setAttributeValue(tAttribute<T, S>&
         return 0;
     }
     if (status.isFatal()) return 0;
-    if (attribute.state == nVQATTR200::kAttributeStateSet && tValueRules<T>::equal(value, attribute.requestedValue))
+    if (!kUnchangedSeen && attribute.state == nVQATTR200::kAttributeStateSet &&
+        tValueRules<T>::equal(value, attribute.requestedValue))
         return 0;
     T candidate(value);
     if (!copyMade<T, S>(candidate, status)) return 0;
@@ -175,8 +179,10 @@ __attribute__((always_inline)) inline uInt32 setAttributeValue(tAttribute<T, S>&
 // values are put back (moved back from saved copies, which cannot fail) and
 // the result is 0. Without committal strategy it is the plain set. An
 // unchanged value is still committed.
+// Out of line: the helpers that inline the plain set keep its saved copies
+// out of their own frames.
 template <class T, class S>
-uInt32 commitAttributeValue(tAttribute<T, S>& attribute, const T& value, tStatus2& status) {
+__attribute__((noinline)) uInt32 commitAttributeValue(tAttribute<T, S>& attribute, const T& value, tStatus2& status) {
     if (!attribute.committalStrategy) return setAttributeValue(attribute, value, status);
     if (status.isFatal()) return 0;
     const uInt32 savedState = attribute.state;

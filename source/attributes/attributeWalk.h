@@ -70,8 +70,11 @@ struct tAttributeStep {
             raiseCode(status, kErrorWrongAttributeType);
             return 0;
         }
+        if (typed->committalStrategy) return commitAttributeValue(*typed, value, status);
+        // Without committal strategy the pre-check is the plain set's own
+        // unchanged rule, taken before the lock check.
         if (alreadyHolds(*typed, value)) return 0;
-        return commitAttributeValue(*typed, value, status);
+        return setAttributeValue<T, S, true>(*typed, value, status);
     }
 
     // Resets one attribute (the caller checks the status first); nonzero when

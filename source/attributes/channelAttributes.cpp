@@ -13,7 +13,7 @@ template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 void tChannelHelper<T, S, kObservable, kEmpty>::reset(tTask* task, const tWideStringList& names, tAttributeID id,
                                               tStatus2& status) {
     nChannelCall::tCallLists lists;
-    tAttributeList& list = *lists.list;
+    tAttributeList& list = lists.list();
     nChannelCall::tTransaction transaction(task, names, id, lists, sites.resetList, status);
     if (status.isFatal()) return;
     if (list.empty()) return refuseEmptyList(id, sites.getEmpty, status);

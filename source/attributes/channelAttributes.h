@@ -142,8 +142,10 @@ private:
     nVQATTR200::tAttributeTransactionList ownTransactions_{transactionRoom_, kListsInPlace};
 
 public:
-    nVQATTR200::tAttributeList* const list = &ownList_.list;
-    nVQATTR200::tAttributeTransactionList* const transactions = &ownTransactions_;
+    // Functions, not pointer members, so that making the lists stores no
+    // pointers to themselves.
+    nVQATTR200::tAttributeList& list() { return ownList_.list; }
+    nVQATTR200::tAttributeTransactionList& transactions() { return ownTransactions_; }
     // Here and not in the transaction: the framework gets its address, so
     // that the transaction's own fields stay in registers.
     tStatus2 transactionStatus;
@@ -156,8 +158,8 @@ class tTransaction {
 public:
     __attribute__((always_inline)) tTransaction(tTask* task, const tWideStringList& names, tAttributeID id,
                                                 tCallLists& lists, const tRaiseSite& listSite, tStatus2& status)
-        : id_(id), status_(status), own_(lists.transactionStatus), transactions_(*lists.transactions) {
-        nVQATTR200::tAttributeList& list = *lists.list;
+        : id_(id), status_(status), own_(lists.transactionStatus), transactions_(lists.transactions()) {
+        nVQATTR200::tAttributeList& list = lists.list();
         prepareList(list, listSite, status);
         nVQTASKSVC100::getChannelAttributeList(task, id, names, list, transactions_, status);
         nVQTASKSVC100::beginAttributeTransaction(transactions_, id, status);
@@ -232,17 +234,21 @@ template <class T, class S, bool kObservable, tEmptyListRule kEmpty>
 __attribute__((always_inline)) inline void tChannelHelper<T, S, kObservable, kEmpty>::set(tTask* task, const tWideStringList& names, tAttributeID id,
                                             const T& value, tStatus2& status) {
     nChannelCall::tCallLists lists;
-    nVQATTR200::tAttributeList& list = *lists.list;
+    nVQATTR200::tAttributeList& list = lists.list();
     nChannelCall::tTransaction transaction(task, names, id, lists, sites.setList, status);
     if (status.isFatal()) return;
     if (list.empty()) return refuseEmptyList(id, sites.getEmpty, status);
     uInt32 changed = 0;
+    // The list is walked while the status holds no error (an observable
+    // attribute to its end); the status was seen free of errors above.
     for (size_t i = 0; i < list.size(); ++i) {
-        if (!kObservable && status.isFatal()) break;
         bool castFailed = false;
         changed += tStep::set(list[i], value, castFailed, status);
-        if (castFailed && !kObservable) continue;  // no error context for a plain attribute of another class
-        if (status.isFatal()) nChannelCall::offerErrorContext(task, names, id, uInt32(i), sites.setContext, status);
+        if (status.isNotFatal()) continue;
+        // No error context for a plain attribute of another class.
+        if (kObservable || !castFailed)
+            nChannelCall::offerErrorContext(task, names, id, uInt32(i), sites.setContext, status);
+        if (!kObservable) break;
     }
     nChannelCall::markChanged(task, changed, status);
 }
