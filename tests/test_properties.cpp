@@ -1098,6 +1098,37 @@ TEST_F(Properties, ChannelPropertiesFallBackToSixtyFourBits) {
     EXPECT_EQ(journalCount("getChannelAttributeList"), 1);
 }
 
+// The status with which a channel set's or reset's attribute transaction
+// ends joins the call's status by the merge rule: a warning of the end is the
+// call's answer when the call had none, and the first error is kept (a
+// transaction that could not begin ends without being asked). An injected
+// error of the end fails it before it closes anything, leaving the
+// transactions open for the tests after this one, so the end only warns here.
+TEST_F(Properties, TheEndOfAChannelTransactionJoinsTheCallsStatus) {
+    struct tCase {
+        const char* what;
+        const char* beginInjection;
+        int32 beginCode;
+        int32 endCode;
+        int32 result;
+        bool reset;
+    } const cases[] = {
+        {"a set whose end warns", nullptr, 0, 4321, 4321, false},
+        {"a reset whose end warns", nullptr, 0, 4321, 4321, true},
+        {"a set whose begin failed", "beginAttributeTransaction", -200077, 4321, -200077, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vqsimClearInjections();
+        if (c.beginInjection) vqsimInjectStatus(c.beginInjection, c.beginCode);
+        vqsimInjectStatus("endAttributeTransaction", c.endCode);
+        EXPECT_EQ(c.reset ? OrvelResetAIMax(task, "") : OrvelSetAIMax(task, "", 4.0), c.result);
+    }
+    vqsimClearInjections();
+    EXPECT_EQ(OrvelSetAIMax(task, "", 4.5), 0);
+    EXPECT_EQ(vqsimOpenAttributeTransactions(), 0);
+}
+
 // A single-terminal set refuses two or more names and changes nothing; one
 // name (or none) is set filtered.
 TEST_F(Properties, SingleTerminalSetsTakeOneName) {

@@ -36,9 +36,11 @@ tSyncHandle syncOpen(const tSyncOpenParams* params) {
     if (!params) return nullptr;
     LONG initial = params->kind == 1 ? 1 : (params->initialCount > 0 ? params->initialCount : 0);
     LONG maximum = params->kind == 1 ? 1 : 0x7FFFFFFF;
-    // Not from the counted allocator: its tests count what the callers allocate.
-    tSemaphore* s = new (std::nothrow) tSemaphore;
-    if (!s) return nullptr;
+    // Not counted: the allocator's tests count what the callers allocate.
+    // The thread's cache of blocks serves it, without the system heap's lock.
+    void* block = _memNewUncounted(sizeof(tSemaphore));
+    if (!block) return nullptr;
+    tSemaphore* s = new (block) tSemaphore;
     s->count.store(initial, std::memory_order_relaxed);
     s->maximum = maximum;
     return s;
@@ -47,7 +49,8 @@ tSyncHandle syncOpen(const tSyncOpenParams* params) {
 void syncClose(tSyncHandle handle) {
     if (!handle) return;
     tSemaphore* s = static_cast<tSemaphore*>(handle);
-    delete s;
+    s->~tSemaphore();
+    _memDeleteUncounted(s);
 }
 
 int32 syncAcquire(tSyncHandle handle, uInt32 timeoutMs, uInt32) {

@@ -7,9 +7,11 @@
 // channels at the same sample offsets once every n / gcd(n, L) registers,
 // so a table of those registers (each lane's first code, and for values its
 // channel's gain and minimum) gives every register of a period by one add
-// to the codes. A table is made, and written from, with one register width:
-// the widest the processor has, unless test control chose another
-// (vqsimSampleRegisterBits).
+// to the codes; values are written in spans in which no lane's code wraps,
+// a register then one add, one multiply and one add from the table's
+// room, which each writeValues fills. A table is made, and written from,
+// with one register width: the widest the processor has, unless test
+// control chose another (vqsimSampleRegisterBits).
 #pragma once
 #include <stddef.h>
 
@@ -31,7 +33,7 @@ struct tWaveformLanes {
     uInt32 count = 0;         // n
     uInt32 registers = 0;     // the registers of one period
     uInt64 periodScans = 0;   // the scans one period covers
-    const uInt64* words = nullptr;
+    uInt64* words = nullptr;  // a values table's room is written by each writeValues
     uInt32 registerBits = 0;  // the register width the table was made for
 };
 
