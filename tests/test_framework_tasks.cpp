@@ -644,6 +644,25 @@ TEST_F(FrameworkTasks, ClearedTaskLivesUntilTheLastUseIsGivenBack) {
     EXPECT_EQ(vqsimClearedTasksHeld(), 0);
 }
 
+// A cleared task whose last use was given back without the manager is freed
+// by the next getTaskMutex, also on its common way.
+TEST_F(FrameworkTasks, TheNextTaskMutexSweepsAClearedTaskNoUseHolds) {
+    tTask* task = create(L"held");
+    tTask* other = create(L"other");
+    tStatus2 status;
+    tMutexWrapper* held = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(destroy(task), 0);
+    held->useCount.fetch_sub(1);  // given back: nothing sweeps yet
+    const int64 before = vqsimLiveAllocations();
+    tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(other, status);
+    EXPECT_LT(vqsimLiveAllocations(), before) << "the cleared task was not freed";
+    EXPECT_EQ(status.getCode(), 0);
+    tTaskSyncManager::getInstance().releaseTaskMutex(wrapper);
+    EXPECT_EQ(vqsimClearedTasksHeld(), 0);
+    EXPECT_EQ(destroy(other), 0);
+}
+
 TEST_F(FrameworkTasks, LockWaitersAreLetInOneAtATimeAndDrainAfterAClear) {
     tTask* task = createWithChannel(L"contended");
     const int kThreads = 4, kRounds = 500;

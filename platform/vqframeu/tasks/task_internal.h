@@ -31,9 +31,25 @@ namespace nVQTASKSVC100 {
 // simulation's lock), so that a call looks at one flag.
 inline std::atomic<bool> gJournalOn{false};
 inline std::atomic<int32> gInjectionCount{0};
-inline std::atomic<bool> gFrameWatched{false};
-// Test control: the next attribute list comes back empty without error.
-inline std::atomic<bool> gEmptyListOnce{false};
+// The switches that keep getTaskMutex off its common way, in one word that
+// it reads at once (callSwitchesOff): frameWatched; emptyListOnce, test
+// control's next attribute list empty without error; clearedPending, a
+// cleared task still held waits for the sweep (tasks.cpp, read without the
+// state lock).
+struct alignas(4) tCallSwitches {
+    std::atomic<bool> frameWatched{false};
+    std::atomic<bool> emptyListOnce{false};
+    std::atomic<bool> clearedPending{false};
+    std::atomic<bool> unused{false};  // stays false: the word is 0 when every switch is off
+};
+inline tCallSwitches gCallSwitches;
+inline std::atomic<bool>& gFrameWatched = gCallSwitches.frameWatched;
+inline std::atomic<bool>& gEmptyListOnce = gCallSwitches.emptyListOnce;
+// Whether every switch is off, in one load.
+inline bool callSwitchesOff() {
+    typedef uInt32 __attribute__((may_alias)) tWord;
+    return __atomic_load_n(reinterpret_cast<const tWord*>(&gCallSwitches), __ATOMIC_RELAXED) == 0;
+}
 bool frameEnterWatched(const char* operation, nVQSTATUS100::tStatus2& status);
 inline bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {
     if (__builtin_expect(gFrameWatched.load(std::memory_order_relaxed), 0)) return frameEnterWatched(operation, status);

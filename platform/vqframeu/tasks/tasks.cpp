@@ -32,7 +32,7 @@ namespace {
 SRWLOCK gStateLock = SRWLOCK_INIT;
 tTaskRecord* gLive = nullptr;     // newest first
 tTaskRecord* gCleared = nullptr;  // dead, still held by a use
-std::atomic<bool> gClearedPending{false};  // gCleared is not empty: read without the state lock
+std::atomic<bool>& gClearedPending = gCallSwitches.clearedPending;  // gCleared is not empty
 
 // The live tasks' handles: open addressing with linear probing in a table of
 // a power-of-two size at most half full, so that a lookup is a multiply, a
@@ -693,20 +693,20 @@ __attribute__((noinline)) tMutexWrapper* getTaskMutexFully(tTask* task, nVQSTATU
     return &r->wrapper;
 }
 
-// The common way: no error, nothing cleared waiting, the thread's state in
-// its own block without a context open, the whole lock neither held nor
-// wanted, nothing watched (looked at under the shared side, so that a switch
-// turned on meanwhile ends the quiet context it opens), a live task. Its
+// The common way: no error, the thread's state in its own block without a
+// context open, the whole lock neither held nor wanted, nothing watched and
+// nothing cleared waiting (the switches, looked at under the shared side, so
+// that a switch turned on meanwhile ends the quiet context it opens), a live task. Its
 // record, with the quiet context opened on it; NULL when the call is not
 // such a one (nothing was done).
 __attribute__((always_inline)) inline tTaskRecord* openContextQuickly(tTask* task, nVQSTATUS100::tStatus2& status) {
-    if (__builtin_expect(status.code < 0 || gClearedPending.load(std::memory_order_relaxed), 0)) return nullptr;
+    if (__builtin_expect(status.code < 0, 0)) return nullptr;
     tThreadState* s = threadStateInOwnBlock();
     if (__builtin_expect(!s || s->use.load(std::memory_order_relaxed), 0)) return nullptr;
     const int32 held = s->sharing.load(std::memory_order_relaxed);
     s->sharing.exchange(held + 1);  // the shared side, as enterShared takes it
     tTaskRecord* r = nullptr;
-    if (__builtin_expect(gWhole.load() == 0 && callsUnwatched(), 1) && (r = gLiveByHandle.find(task)))
+    if (__builtin_expect(gWhole.load() == 0 && callSwitchesOff(), 1) && (r = gLiveByHandle.find(task)))
         openContext(s, task, r, true);
     s->sharing.store(held, std::memory_order_release);
     return r;
