@@ -668,6 +668,16 @@ namespace {
 // The number after the letters of one segment of a physical channel name
 // ("ai3" 3, "port1" 1), or fallback when it has none.
 uInt32 segmentNumber(const std::wstring& name, size_t begin, size_t end, uInt32 fallback) {
+    // Names are ASCII as a rule: their digits are read here, without a call
+    // per unit; a run that meets any other unit is left to the system's rules.
+    size_t ascii = end;
+    while (ascii > begin && name[ascii - 1] >= L'0' && name[ascii - 1] <= L'9') --ascii;
+    if (ascii == begin || name[ascii - 1] < 0x80) {
+        if (ascii == end || end - ascii > 9) return fallback;
+        uInt32 value = 0;
+        for (size_t i = ascii; i < end; ++i) value = value * 10 + uInt32(name[i] - L'0');
+        return value;
+    }
     size_t digits = end;
     while (digits > begin && iswdigit(name[digits - 1])) --digits;
     if (digits == end || end - digits > 9) return fallback;
@@ -723,6 +733,13 @@ void loopbackLevel(const std::wstring& input, bool& looped, float64& level) {
     level = drivenLevel(name, n, driven) && driven.driven ? driven.value : 0.0;
 }
 
+// Whether an argument's name is the one given, exactly; compared in place,
+// the names being short and most differing at their first letter.
+bool sameArgName(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
 }  // namespace
 
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
@@ -736,8 +753,8 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
         if (channelKind == kChannelKindAnalog && !c.physical.empty() && c.physical.front().kind == kPhysAI)
             loopbackLevel(c.physical.front().name, scale.loopback, scale.level);
         for (const tStoredArg& a : c.args) {
-            if (strcmp(a.argument->name, "minVal") == 0) scale.minVal = a.f64;
-            if (strcmp(a.argument->name, "maxVal") == 0) scale.maxVal = a.f64;
+            if (sameArgName(a.argument->name, "minVal")) scale.minVal = a.f64;
+            if (sameArgName(a.argument->name, "maxVal")) scale.maxVal = a.f64;
         }
         // The limits in force: a set of the minimum or maximum changes them.
         uInt32 minID = 0, maxID = 0;
