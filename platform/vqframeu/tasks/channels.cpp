@@ -733,13 +733,6 @@ void loopbackLevel(const std::wstring& input, bool& looped, float64& level) {
     level = drivenLevel(name, n, driven) && driven.driven ? driven.value : 0.0;
 }
 
-// Whether an argument's name is the one given, exactly; compared in place,
-// the names being short and most differing at their first letter.
-bool sameArgName(const char* a, const char* b) {
-    while (*a && *a == *b) ++a, ++b;
-    return *a == *b;
-}
-
 }  // namespace
 
 void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std::vector<tInputChannelScale>& out) {
@@ -752,15 +745,19 @@ void readerChannelScales(const tTaskChannels& channels, uInt32 channelKind, std:
         if (!c.physical.empty()) physicalSignal(c.physical.front(), scale.signal, scale.firstLine);
         if (channelKind == kChannelKindAnalog && !c.physical.empty() && c.physical.front().kind == kPhysAI)
             loopbackLevel(c.physical.front().name, scale.loopback, scale.level);
-        for (const tStoredArg& a : c.args) {
-            if (sameArgName(a.argument->name, "minVal")) scale.minVal = a.f64;
-            if (sameArgName(a.argument->name, "maxVal")) scale.maxVal = a.f64;
-        }
-        // The limits in force: a set of the minimum or maximum changes them.
+        // The limits in force: a set of the minimum or maximum changes them;
+        // the creation's limits stand where the channel has no such attribute.
         uInt32 minID = 0, maxID = 0;
+        bool haveMin = false, haveMax = false;
         if (limitAttributes(c.creator->ioKind, minID, maxID)) {
-            attributeF64(c.attributes.get(), minID, scale.minVal);
-            attributeF64(c.attributes.get(), maxID, scale.maxVal);
+            haveMin = attributeF64(c.attributes.get(), minID, scale.minVal);
+            haveMax = attributeF64(c.attributes.get(), maxID, scale.maxVal);
+        }
+        if (!haveMin || !haveMax) {
+            for (const tStoredArg& a : c.args) {
+                if (!haveMin && strcmp(a.argument->name, "minVal") == 0) scale.minVal = a.f64;
+                if (!haveMax && strcmp(a.argument->name, "maxVal") == 0) scale.maxVal = a.f64;
+            }
         }
         if (c.creator->ioKind == kIoCI && !c.physical.empty()) {
             // Its count is the one CICount reports, at each sample's moment.
