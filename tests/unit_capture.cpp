@@ -332,7 +332,8 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     VqTapSetParamElementSize_generic(cookie, 4, &one, 4, 4, lineFeedNames, kTapInt32Arg);
     memcpy(lineFeedNames + 20, "line\nfeed", sizeof "line\nfeed");
     VqTapSetParamElementSize_generic(cookie, 5, &one, 4, 4, lineFeedNames + 20, kTapInt32Arg);
-    VqTapEndParams(cookie, 6);
+    VqTapSetParamElementSize_generic(cookie, 6, odd, 1, 3, "octets", 10);  // an array of uInt8
+    VqTapEndParams(cookie, 7);
     VqTapEndReturns(&cookie, 0);
     EXPECT_EQ(cookie, 0u);
     // A call made within another (the library's own task control of a
@@ -469,7 +470,8 @@ TEST(TraceFile, WritesEachCallAsText) {
         "feed = 1 (type 75, size 4/4)",
         "#3 param 5 line",  // the same name again: the same parameter
         "feed = 1 (type 75, size 4/4)",
-        "#3 end params 6",
+        "#3 param 6 octets = [1, 254, 32] (type 10, size 1/3)",
+        "#3 end params 7",
         "#3 end returns 0",
         "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
         "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",
