@@ -145,38 +145,33 @@ void copyBytes(char* to, const char* from, size_t n) {
     }
 }
 
-// A name of the caller's, measured once, eight bytes at a time: its length,
-// and whether it holds a line feed (written as CR LF, as every line end is).
-// Each eight are read from an address that is a multiple of 8, so a read
-// never reaches into a page the name does not begin or end in; the bytes
-// read before the name's start count as neither a NUL nor a line feed.
+// A name of the caller's, measured once, sixteen bytes at a time: its
+// length, and whether it holds a line feed (written as CR LF, as every line
+// end is). Each sixteen are read from an address that is a multiple of 16,
+// so a read never reaches into a page the name does not begin or end in;
+// the bytes read before the name's start are not looked at.
 struct tName {
     const char* text;
     size_t length = 0;
     bool lineFeed = false;
     explicit tName(const char* name) : text(name) {
-        const uInt64 ones = 0x0101010101010101ull, highs = 0x8080808080808080ull, lineFeeds = 0x0A0A0A0A0A0A0A0Aull;
         const uintptr_t start = reinterpret_cast<uintptr_t>(name);
-        const char* word = reinterpret_cast<const char*>(start & ~uintptr_t(7));
-        const unsigned before = unsigned(start & 7);
-        uInt64 v;
-        __builtin_memcpy(&v, __builtin_assume_aligned(word, 8), 8);
-        if (before) v |= ~0ull >> (64 - 8 * before);  // the bytes before the name (the low ones)
-        for (;;) {
-            // The lowest byte marked is the first NUL (or line feed); one
-            // marked above a true one may be false, which changes nothing.
-            const uInt64 nul = (v - ones) & ~v & highs;
-            const uInt64 x = v ^ lineFeeds;
-            const uInt64 feed = (x - ones) & ~x & highs;
-            if (nul) {
-                lineFeed |= (feed & ((nul & (0 - nul)) - 1)) != 0;
-                length = size_t(word - name) + unsigned(__builtin_ctzll(nul)) / 8;
-                return;
-            }
+        const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
+        const unsigned before = unsigned(start & 15);
+        const __m128i nuls = _mm_setzero_si128(), lineFeeds = _mm_set1_epi8('\n');
+        __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+        // One bit a byte, the lowest for the first byte.
+        unsigned nul = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nuls))) >> before << before;
+        unsigned feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds))) >> before << before;
+        while (nul == 0) {
             lineFeed |= feed != 0;
-            word += 8;
-            __builtin_memcpy(&v, __builtin_assume_aligned(word, 8), 8);
+            block += 16;
+            v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+            nul = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nuls)));
+            feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds)));
         }
+        lineFeed |= (feed & ((nul & (0 - nul)) - 1)) != 0;  // a line feed before the first NUL
+        length = size_t(block - name) + unsigned(__builtin_ctz(nul));
     }
 };
 // Whether two runs of bytes are the same, here too, not through the C
