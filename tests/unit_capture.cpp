@@ -326,13 +326,15 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     const float64 reals[] = {-0.0, 999999999999999.0, 1e15, 0.5, 1e-5, -123456789.0, 9007199254740992.0};
     VqTapSetParamElementSize_generic(cookie, 3, reals, 8, sizeof reals, "reals", kTapFloat64Array);
     const int32 one = 1;
-    // CR LF in the file: the name read eight bytes at a time, with its line
-    // feed in the first eight (and its end in the next) or in the last.
-    alignas(8) char lineFeedNames[32] = "line\nfeed";
-    VqTapSetParamElementSize_generic(cookie, 4, &one, 4, 4, lineFeedNames, kTapInt32Arg);
-    memcpy(lineFeedNames + 20, "line\nfeed", sizeof "line\nfeed");
-    VqTapSetParamElementSize_generic(cookie, 5, &one, 4, 4, lineFeedNames + 20, kTapInt32Arg);
-    VqTapEndParams(cookie, 6);
+    // CR LF in the file: the name read sixteen bytes at a time, with its
+    // line feed in the first sixteen (and its end in the next) or in the last.
+    alignas(16) char lineFeedNames[40] = {};
+    memcpy(lineFeedNames + 10, "line\nfeed", sizeof "line\nfeed");
+    VqTapSetParamElementSize_generic(cookie, 4, &one, 4, 4, lineFeedNames + 10, kTapInt32Arg);
+    memcpy(lineFeedNames + 28, "line\nfeed", sizeof "line\nfeed");
+    VqTapSetParamElementSize_generic(cookie, 5, &one, 4, 4, lineFeedNames + 28, kTapInt32Arg);
+    VqTapSetParamElementSize_generic(cookie, 6, odd, 1, 3, "octets", 10);  // an array of uInt8
+    VqTapEndParams(cookie, 7);
     VqTapEndReturns(&cookie, 0);
     EXPECT_EQ(cookie, 0u);
     // A call made within another (the library's own task control of a
@@ -469,7 +471,8 @@ TEST(TraceFile, WritesEachCallAsText) {
         "feed = 1 (type 75, size 4/4)",
         "#3 param 5 line",  // the same name again: the same parameter
         "feed = 1 (type 75, size 4/4)",
-        "#3 end params 6",
+        "#3 param 6 octets = [1, 254, 32] (type 10, size 1/3)",
+        "#3 end params 7",
         "#3 end returns 0",
         "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
         "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",

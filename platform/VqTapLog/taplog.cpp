@@ -156,6 +156,37 @@ tRecordView tracedView(tRecordKind kind, const void* data, uInt32 elementSize, u
     return view;
 }
 
+// A record of a kept call: kept with a copy of its bytes, then traced from
+// the copy; out of line, so that a call only traced pays nothing for it.
+__attribute__((noinline)) void keepRecord(tCall& call, uInt32 index, const void* data, tRecordView view) {
+    tRecord record;
+    record.kind = view.kind;
+    record.index = index;
+    record.dataAddress = uInt64(reinterpret_cast<uintptr_t>(data));
+    record.elementSize = view.elementSize;
+    record.totalSize = view.totalSize;
+    record.name = view.name;
+    record.typeCode = view.typeCode;
+    record.successFlag = view.successFlag;
+    if (view.totalSize == 0) {
+        record.bytesKept = true;
+    } else if (data && view.totalSize <= uInt64(SIZE_MAX)) {
+        try {
+            const uInt8* bytes = static_cast<const uInt8*>(data);
+            record.bytes.assign(bytes, bytes + size_t(view.totalSize));
+            record.bytesKept = true;
+        } catch (...) {
+            // Too large to keep: the record stays, without its bytes.
+        }
+    }
+    call.records.push_back(std::move(record));
+    const tRecord& kept = call.records.back();
+    view.bytesKept = kept.bytesKept;
+    view.bytes = kept.bytes.data();
+    view.byteCount = kept.bytes.size();
+    traceRecord(call.trace, view);
+}
+
 void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, uInt32 elementSize, uInt64 totalSize,
                const char* name, int32 typeCode, int32 successFlag) {
     tStore& s = store();
@@ -163,37 +194,9 @@ void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, 
     tCall* call = s.findOpen(cookie);
     if (!call) return;
     try {
-        if (!call->kept) {
-            traceRecord(call->trace, tracedView(kind, data, elementSize, totalSize, name, typeCode, successFlag));
-            return;
-        }
-        tRecordView view = tracedView(kind, data, elementSize, totalSize, name, typeCode, successFlag);
-        tRecord record;
-        record.kind = kind;
-        record.index = index;
-        record.dataAddress = uInt64(reinterpret_cast<uintptr_t>(data));
-        record.elementSize = elementSize;
-        record.totalSize = totalSize;
-        record.name = view.name;
-        record.typeCode = typeCode;
-        record.successFlag = successFlag;
-        if (totalSize == 0) {
-            record.bytesKept = true;
-        } else if (data && totalSize <= uInt64(SIZE_MAX)) {
-            try {
-                const uInt8* bytes = static_cast<const uInt8*>(data);
-                record.bytes.assign(bytes, bytes + size_t(totalSize));
-                record.bytesKept = true;
-            } catch (...) {
-                // Too large to keep: the record stays, without its bytes.
-            }
-        }
-        call->records.push_back(std::move(record));
-        const tRecord& kept = call->records.back();
-        view.bytesKept = kept.bytesKept;
-        view.bytes = kept.bytes.data();
-        view.byteCount = kept.bytes.size();
-        traceRecord(call->trace, view);
+        const tRecordView view = tracedView(kind, data, elementSize, totalSize, name, typeCode, successFlag);
+        if (call->kept) keepRecord(*call, index, data, view);
+        else traceRecord(call->trace, view);
     } catch (...) {
     }
 }

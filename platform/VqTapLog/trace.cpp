@@ -24,6 +24,7 @@
 #include "vqthreadslot.h"
 
 #include <windows.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <charconv>
@@ -144,38 +145,33 @@ void copyBytes(char* to, const char* from, size_t n) {
     }
 }
 
-// A name of the caller's, measured once, eight bytes at a time: its length,
-// and whether it holds a line feed (written as CR LF, as every line end is).
-// Each eight are read from an address that is a multiple of 8, so a read
-// never reaches into a page the name does not begin or end in; the bytes
-// read before the name's start count as neither a NUL nor a line feed.
+// A name of the caller's, measured once, sixteen bytes at a time: its
+// length, and whether it holds a line feed (written as CR LF, as every line
+// end is). Each sixteen are read from an address that is a multiple of 16,
+// so a read never reaches into a page the name does not begin or end in;
+// the bytes read before the name's start are not looked at.
 struct tName {
     const char* text;
     size_t length = 0;
     bool lineFeed = false;
     explicit tName(const char* name) : text(name) {
-        const uInt64 ones = 0x0101010101010101ull, highs = 0x8080808080808080ull, lineFeeds = 0x0A0A0A0A0A0A0A0Aull;
         const uintptr_t start = reinterpret_cast<uintptr_t>(name);
-        const char* word = reinterpret_cast<const char*>(start & ~uintptr_t(7));
-        const unsigned before = unsigned(start & 7);
-        uInt64 v;
-        __builtin_memcpy(&v, __builtin_assume_aligned(word, 8), 8);
-        if (before) v |= ~0ull >> (64 - 8 * before);  // the bytes before the name (the low ones)
-        for (;;) {
-            // The lowest byte marked is the first NUL (or line feed); one
-            // marked above a true one may be false, which changes nothing.
-            const uInt64 nul = (v - ones) & ~v & highs;
-            const uInt64 x = v ^ lineFeeds;
-            const uInt64 feed = (x - ones) & ~x & highs;
-            if (nul) {
-                lineFeed |= (feed & ((nul & (0 - nul)) - 1)) != 0;
-                length = size_t(word - name) + unsigned(__builtin_ctzll(nul)) / 8;
-                return;
-            }
+        const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
+        const unsigned before = unsigned(start & 15);
+        const __m128i nuls = _mm_setzero_si128(), lineFeeds = _mm_set1_epi8('\n');
+        __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+        // One bit a byte, the lowest for the first byte.
+        unsigned nul = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nuls))) >> before << before;
+        unsigned feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds))) >> before << before;
+        while (nul == 0) {
             lineFeed |= feed != 0;
-            word += 8;
-            __builtin_memcpy(&v, __builtin_assume_aligned(word, 8), 8);
+            block += 16;
+            v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+            nul = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nuls)));
+            feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds)));
         }
+        lineFeed |= (feed & ((nul & (0 - nul)) - 1)) != 0;  // a line feed before the first NUL
+        length = size_t(block - name) + unsigned(__builtin_ctz(nul));
     }
 };
 // Whether two runs of bytes are the same, here too, not through the C
@@ -211,16 +207,15 @@ char* writeUnsigned(char* end, uInt64 value) {
     return end;
 }
 
-// The 8 upper-case hexadecimal digits of value, first digit in the lowest
-// byte: each digit spread to a byte of its own, then turned into its
-// character all at once (10 to 15 become A to F).
-uInt64 hexDigits(uInt32 value) {
-    uInt64 v = (uInt64(value) & 0xFFFF0000u) << 16 | (value & 0xFFFFu);
-    v = (v & 0x0000FF000000FF00ull) << 8 | (v & 0x000000FF000000FFull);
-    v = (v & 0x00F000F000F000F0ull) << 4 | (v & 0x000F000F000F000Full);
-    v = __builtin_bswap64(v);  // the most significant digit first
-    const uInt64 letters = ((v + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
-    return v + 0x3030303030303030ull + letters * 7;
+// The 16 upper-case hexadecimal digits of value at `to`, the most
+// significant first: each half byte spread to a byte of its own, then all
+// turned into their characters at once (10 to 15 become A to F).
+void hexDigits(uInt64 value, char* to) {
+    const __m128i bytes = _mm_cvtsi64_si128(int64(__builtin_bswap64(value)));  // the most significant first
+    const __m128i low4 = _mm_set1_epi8(0x0F);
+    const __m128i digits = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low4), _mm_and_si128(bytes, low4));
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(digits, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi8(_mm_add_epi8(digits, _mm_set1_epi8('0')), letters));
 }
 
 // The trace file's lines not yet written, in a buffer of fixed size, and
@@ -301,10 +296,12 @@ public:
         *at_++ = c;
         return *this;
     }
-    tLine& addName(const tName& name) { return name.lineFeed ? addText(name.text) : add(name.text, name.length); }
+    __attribute__((always_inline)) tLine& addName(const tName& name) {
+        return name.lineFeed ? addText(name.text) : add(name.text, name.length);
+    }
     // A text of the caller's (a name, a note): a line feed in it is written
     // as CR LF, as every line end is.
-    tLine& addText(const char* text) {
+    __attribute__((noinline)) tLine& addText(const char* text) {
         for (;;) {
             char* const stop = end();
             char c;
@@ -328,8 +325,12 @@ public:
         add("\r\n", 2);
         out_.lineDone(at_, timed);
     }
-    tLine& addUnsigned(uInt64 value) {
-        if (value < 10) return add(char('0' + value));
+    // One digit here, more out of line, so that the callers of the one keep
+    // their registers.
+    __attribute__((always_inline)) tLine& addUnsigned(uInt64 value) {
+        return value < 10 ? add(char('0' + value)) : addDigits(value);
+    }
+    __attribute__((noinline)) tLine& addDigits(uInt64 value) {
         char digits[kMostDigits];
         const char* first = writeUnsigned(digits + kMostDigits, value);
         return add(first, size_t(digits + kMostDigits - first));
@@ -388,9 +389,7 @@ public:
         char* at = reserve(18);
         at[0] = '0';
         at[1] = 'x';
-        const uInt64 high = hexDigits(uInt32(value >> 32)), low = hexDigits(uInt32(value));
-        __builtin_memcpy(at + 2, &high, 8);
-        __builtin_memcpy(at + 10, &low, 8);
+        hexDigits(value, at + 2);
         at_ += 18;
         return *this;
     }
@@ -404,7 +403,7 @@ private:
     }
     // The buffer is full: what it holds is written, this line's beginning with
     // it, and the line goes on at its start.
-    void spill() {
+    __attribute__((noinline, cold)) void spill() {
         out_.used_ = size_t(at_ - out_.buffer_);
         out_.write();
         out_.pendingSince_ = GetTickCount64();
@@ -460,8 +459,22 @@ void quoted(tLine& line, const tRecordView& record) {
 }
 
 void element(tLine& line, tShape shape, uInt32 width, const uInt8* p) {
-    uInt64 raw = 0;
-    memcpy(&raw, p, width);  // little-endian
+    // Little-endian, read at the element's width (the C library's copy of a
+    // width known only here is slow).
+    uInt64 raw;
+    if (width == 8) {
+        memcpy(&raw, p, 8);
+    } else if (width == 4) {
+        uInt32 v;
+        memcpy(&v, p, 4);
+        raw = v;
+    } else if (width == 2) {
+        uInt16 v;
+        memcpy(&v, p, 2);
+        raw = v;
+    } else {
+        raw = p[0];
+    }
     if (shape == tShape::real) {
         double value;
         memcpy(&value, p, 8);
