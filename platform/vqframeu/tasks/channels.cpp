@@ -911,9 +911,11 @@ namespace {
 __attribute__((always_inline)) inline bool listFromIndex(tChannelAttributes* set, tAttributeID id,
                                                          tAttributeList& list,
                                                          tAttributeTransactionList* transactions) {
-    if (__builtin_expect(!set || list.full() || (transactions && transactions->full()), 0)) return false;
+    if (__builtin_expect(!set, 0)) return false;
+    // The slot before the lists' room: fewer values live at once, so that a
+    // caller's common way keeps them in the registers it may use without saving.
     const int32 slot = set->slotInIndex(id);
-    if (__builtin_expect(slot < 0, 0)) return false;
+    if (__builtin_expect(slot < 0 || list.full() || (transactions && transactions->full()), 0)) return false;
     list.append(set->attributes[size_t(slot)]);
     if (transactions) transactions->append(&set->transaction);
     return true;
@@ -947,19 +949,13 @@ __attribute__((always_inline)) inline bool listSoleChannelQuickly(tTask* task, t
                                                                   tAttributeTransactionList* transactions,
                                                                   tStatus2& status) {
     const tTaskRecord* r = quietRecord(task, status);
-    if (__builtin_expect(!r || !names.empty() || names.allocationFailed(), 0)) return false;
+    if (__builtin_expect(!r || !names.empty() || names.allocationFailed() || list.allocationFailed() ||
+                             (transactions && transactions->allocationFailed()),
+                         0))
+        return false;
     const tTaskChannels* channels = r->channels;
     if (__builtin_expect(!channels || channels->channels.size() != 1, 0)) return false;
-    tChannelAttributes* set = channels->channels.front().attributes.get();
-    if (__builtin_expect(!set, 0)) return false;
-    // The slot before the lists: fewer values live at once, so that the
-    // common way keeps them in the registers it may use without saving.
-    const int32 slot = set->slotInIndex(id);
-    if (__builtin_expect(slot < 0 || list.allocationFailed() || list.full(), 0)) return false;
-    if (transactions && __builtin_expect(transactions->allocationFailed() || transactions->full(), 0)) return false;
-    list.append(set->attributes[size_t(slot)]);
-    if (transactions) transactions->append(&set->transaction);
-    return true;
+    return listFromIndex(channels->channels.front().attributes.get(), id, list, transactions);
 }
 }  // namespace
 
