@@ -14,17 +14,24 @@ namespace nVQThreadSlot {
 constexpr DWORD kTebSlots = 64;            // the slots that live in the thread's own block
 constexpr DWORD kTebSlotsOffset = 0x1480;  // where they start in it
 
+// The value of a slot below kTebSlots: one load, with the block's offset in
+// the instruction.
+inline void* ownBlockValue(DWORD slot) {
+    void* v;
+    __asm__ volatile("movq %%gs:%c1(,%2,8), %0" : "=r"(v) : "i"(kTebSlotsOffset), "r"(uintptr_t(slot)));
+    return v;
+}
+
 // The calling thread's value of slot; NULL when slot is TLS_OUT_OF_INDEXES.
 inline void* value(DWORD slot) {
-    if (__builtin_expect(slot < kTebSlots, 1)) return reinterpret_cast<void*>(__readgsqword(kTebSlotsOffset + 8 * slot));
+    if (__builtin_expect(slot < kTebSlots, 1)) return ownBlockValue(slot);
     if (slot == TLS_OUT_OF_INDEXES) return nullptr;
     return TlsGetValue(slot);
 }
 // The calling thread's value of slot when the slot lives in the thread's own
 // block (one load, no call); NULL for any other slot.
 inline void* valueInOwnBlock(DWORD slot) {
-    return __builtin_expect(slot < kTebSlots, 1) ? reinterpret_cast<void*>(__readgsqword(kTebSlotsOffset + 8 * slot))
-                                                 : nullptr;
+    return __builtin_expect(slot < kTebSlots, 1) ? ownBlockValue(slot) : nullptr;
 }
 
 }  // namespace nVQThreadSlot

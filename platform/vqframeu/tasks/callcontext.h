@@ -82,11 +82,7 @@ inline tTaskRecord* contextRecord(const tTask* task) { return contextRecordOf(ex
 // else NULL: the short calls' common way, which then needs no frame (their
 // whole way finds the state through the system's lookup).
 inline tThreadState* threadStateInOwnBlock() {
-    const DWORD slot = gThreadStateSlot;
-    if (__builtin_expect(slot >= nVQThreadSlot::kTebSlots, 0)) return nullptr;
-    tThreadState* s;  // the slot's value, one load with the offset in the instruction
-    __asm__ volatile("movq %%gs:%c1(,%2,8), %0" : "=r"(s) : "i"(nVQThreadSlot::kTebSlotsOffset), "r"(uintptr_t(slot)));
-    return s;
+    return static_cast<tThreadState*>(nVQThreadSlot::valueInOwnBlock(gThreadStateSlot));
 }
 // contextRecord on the common way alone (NULL when it is not taken).
 inline tTaskRecord* contextRecordInOwnBlock(const tTask* task) {
