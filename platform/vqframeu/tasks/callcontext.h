@@ -60,6 +60,15 @@ struct alignas(128) tThreadState {
     tThreadState* previous = nullptr;
 };
 
+// Raises the thread's own count of the state lock's shared side from held
+// by an exchange, a full barrier: whoever takes the whole lock then sees the
+// count, or the thread sees that lock wanted. On the field where it is (the
+// atomic's exchange would take its address into a register of its own first).
+inline void countSharing(tThreadState* s, int32 held) {
+    int32 raised = held + 1;
+    __asm__ volatile("xchgl %0, %1" : "+r"(raised), "+m"(s->sharing) : : "memory");
+}
+
 // The thread-local slot of the states, taken at the first state made
 // (TLS_OUT_OF_INDEXES until then, or while none can be had) and given back
 // when the framework is unloaded.

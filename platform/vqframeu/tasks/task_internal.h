@@ -55,12 +55,6 @@ inline bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {
     if (__builtin_expect(gFrameWatched.load(std::memory_order_relaxed), 0)) return frameEnterWatched(operation, status);
     return status.isNotFatal();
 }
-// Whether frameEnter would only answer true: nothing watched, no error in
-// the status. The short framework calls take their common way on this
-// without a frame of their own, and their whole way (frameEnter first) else.
-inline bool frameQuiet(const nVQSTATUS100::tStatus2& status) {
-    return __builtin_expect(!gFrameWatched.load(std::memory_order_relaxed) && status.code >= 0, 1);
-}
 // Raises code by the merge rule with the component "vqframeu".
 void frameRaise(nVQSTATUS100::tStatus2& status, int32 code, const char* file, uInt32 line);
 #define VQFRAME_RAISE(status, code) ::nVQTASKSVC100::frameRaise((status), (code), __FILE__, __LINE__)

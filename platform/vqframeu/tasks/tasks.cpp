@@ -158,7 +158,7 @@ inline void* enterShared(tThreadState* s = existingThreadState()) {
     if (!s) return enterStripe();
     for (;;) {
         const int32 held = s->sharing.load(std::memory_order_relaxed);
-        s->sharing.exchange(held + 1);  // orders the count before the look at gWhole
+        countSharing(s, held);  // orders the count before the look at gWhole
         if (gWhole.load() == 0) return reinterpret_cast<void*>(uintptr_t(s) | 1);
         s->sharing.store(held, std::memory_order_release);
         waitForTheWholeLock();
@@ -722,7 +722,7 @@ tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus
     if (__builtin_expect(status.code < 0 || !s || s->use.load(std::memory_order_relaxed), 0))
         return getTaskMutexFully(this, task, status);
     const int32 held = s->sharing.load(std::memory_order_relaxed);
-    s->sharing.exchange(held + 1);  // the shared side, as enterShared takes it
+    countSharing(s, held);  // the shared side, as enterShared takes it
     if (__builtin_expect(!callSwitchesOff(), 0)) {
         s->sharing.store(held, std::memory_order_release);
         return getTaskMutexFully(this, task, status);
