@@ -959,8 +959,9 @@ __attribute__((always_inline)) inline bool listInQuietContext(tTask* task, tAttr
                                                               tAttributeList& list,
                                                               tAttributeTransactionList* transactions,
                                                               tStatus2& status) {
+    if (__builtin_expect(!names.empty() || names.allocationFailed(), 0)) return false;
     const tTaskRecord* r = quietRecord(task, status);
-    if (__builtin_expect(!r || !names.empty() || names.allocationFailed(), 0)) return false;
+    if (__builtin_expect(!r, 0)) return false;
     const tTaskChannels* channels = r->channels;
     if (__builtin_expect(list.allocationFailed() || (transactions && transactions->allocationFailed()) ||
                              !channels || !listFromIndex(channels->soleAttributes, id, list, transactions),
