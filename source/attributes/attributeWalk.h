@@ -56,14 +56,16 @@ struct tAttributeStep {
     // Sets one attribute; nonzero when it changed. An observable attribute
     // (kCastObservableOrPlain) takes the observable set whatever the status;
     // otherwise nothing happens while the status holds an error, and a failed
-    // cast raises -89000 and sets castFailed.
+    // cast raises -89000 and sets castFailed. kStatusFree: the caller has
+    // seen the status free of errors (a plain walk that stops at the first).
+    template <bool kStatusFree = false>
     static uInt32 set(nVQATTR200::iAttribute* attribute, const T& value, bool& castFailed, tStatus2& status) {
         castFailed = false;
         if (kPolicy != kCastPlain) {
             if (tObservable* observable = nVQOBJRT100::classCast<tObservable>(attribute))
                 return setObservableAttributeValue(*observable, value, status);
         }
-        if (status.isFatal()) return 0;
+        if (!kStatusFree && status.isFatal()) return 0;
         tPlain* typed = nVQOBJRT100::classCast<tPlain>(attribute);
         if (!typed) {
             castFailed = true;
