@@ -25,6 +25,15 @@ struct tAttributeStep {
     typedef tAttribute<T, S> tPlain;
     typedef tAttributeObservable<T, S> tObservable;
 
+    // The class cast with the class identity asked for before the attribute's
+    // cast is looked up (the asking may call out; the lookup is then not
+    // kept across it).
+    template <class C>
+    static C* castFirstAsking(nVQATTR200::iAttribute* attribute) {
+        const nVQOBJRT100::tClass* identity = C::classObject();
+        return attribute ? static_cast<C*>(attribute->___CPPKRLDynamicCast(identity)) : nullptr;
+    }
+
     // The attribute as the helper's class for reading; NULL and -89000 (the
     // code alone) for a NULL entry or another class.
     static tPlain* castForRead(nVQATTR200::iAttribute* attribute, tStatus2& status) {
@@ -66,7 +75,7 @@ struct tAttributeStep {
                 return setObservableAttributeValue(*observable, value, status);
         }
         if (!kStatusFree && status.isFatal()) return 0;
-        tPlain* typed = nVQOBJRT100::classCast<tPlain>(attribute);
+        tPlain* typed = castFirstAsking<tPlain>(attribute);
         if (!typed) {
             castFailed = true;
             raiseCode(status, kErrorWrongAttributeType);
