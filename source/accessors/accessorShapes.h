@@ -17,8 +17,11 @@ namespace nAccessor {
 // handle, channel ...), so that an export only jumps to its shape. The frame's
 // closures are built inside the shape, not in every export, and flattened into it,
 // so that the call (its task, lock and size answer) stays in registers
-// instead of being handed from closure to closure in memory.
-#define VQ_SHAPE __attribute__((noinline, flatten))
+// instead of being handed from closure to closure in memory. No store pairing
+// into vector registers: a shape's paired stores (a call list's first and
+// end pointer, an attribute's requested and coerced value) would cost more
+// instructions to build the vector than the second store.
+#define VQ_SHAPE __attribute__((noinline, flatten, optimize("no-tree-slp-vectorize")))
 
 // ---- Scalars and strings ----
 // The scalar shapes take the export's own arguments in its order (the
