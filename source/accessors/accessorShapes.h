@@ -51,7 +51,7 @@ VQ_SHAPE int32 scalarGet(Arguments... arguments) {
     typename K::C* const data = in.value();
     const Address a = in.address();
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             K::paramGet(c, data, s.id);
@@ -78,7 +78,7 @@ VQ_SHAPE int32 scalarSet(Arguments... arguments) {
     const typename K::C data = in.value();
     const Address a = in.address();
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             K::paramSet(c, data, s.id);
@@ -93,7 +93,7 @@ template <class Family, class Address, class... Where>
 VQ_SHAPE int32 resetAccessor(const tSite& s, Where... where) {
     const Address a{where...};
     return exportFrame(
-        s.name, a.frameSite(), [&](tCapture& c) { a.capture(c); },
+        s.exportName(), a.frameSite(), [&](tCapture& c) { a.capture(c); },
         [&](tCall& call) {
             if (!call.ok()) return;
             a.call(call, [&](const auto&... target) { Family::reset(target..., s, call.status); });
@@ -113,7 +113,7 @@ VQ_SHAPE int32 textGet(const tSite& s, char* data, uInt32 bufferSize, Where... w
     const Address a{where...};
     bool written = false;
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramBuffer("data", data);
@@ -152,7 +152,7 @@ template <class Family, class Address, class... Where>
 VQ_SHAPE int32 stringSet(const tSite& s, const char* data, Where... where) {
     const Address a{where...};
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramString("data", data);
@@ -180,7 +180,7 @@ template <class K, class Family, class Address, class... Where>
 VQ_SHAPE int32 arrayGet(const tSite& s, typename K::C* data, uInt32 arraySizeInElements, Where... where) {
     const Address a{where...};
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramPointer("data", data, K::kCode);
@@ -214,7 +214,7 @@ template <class K, class Family, class Address, class... Where>
 VQ_SHAPE int32 arraySet(const tSite& s, const typename K::C* data, uInt32 arraySizeInElements, Where... where) {
     const Address a{where...};
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramArray("data", data, arraySizeInElements, sizeof(typename K::C), K::kCode);

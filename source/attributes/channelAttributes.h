@@ -258,7 +258,6 @@ __attribute__((always_inline)) inline void tChannelHelper<T, S, kObservable, kEm
     nVQATTR200::tAttributeList& list = lists.list();
     nChannelCall::tTransaction transaction(task, names, id, lists, sites.setList, status);
     if (status.isFatal()) return;
-    if (list.empty()) return refuseEmptyList(id, sites.getEmpty, status);
     uInt32 changed = 0;
     // The list is walked while the status holds no error (an observable
     // attribute to its end); the status was seen free of errors above, and a
@@ -272,12 +271,15 @@ __attribute__((always_inline)) inline void tChannelHelper<T, S, kObservable, kEm
             nChannelCall::offerErrorContext(task, names, id, uInt32(i), sites.setContext, status);
         return kObservable;
     };
-    // The attribute of a task's one channel is set without the walk's count.
-    if (__builtin_expect(list.begin() + 1 == list.end(), 1))
+    // The attribute of a task's one channel is set without the walk's count
+    // (and is no empty list).
+    if (__builtin_expect(list.begin() + 1 == list.end(), 1)) {
         setOne(0);
-    else
+    } else {
+        if (list.empty()) return refuseEmptyList(id, sites.getEmpty, status);
         for (size_t i = 0; i < list.size() && setOne(i); ++i) {
         }
+    }
     nChannelCall::markChanged(task, changed, status);
 }
 
