@@ -73,7 +73,10 @@ const int32 kCodeLimit = 128;  // above every code of kCodes
 struct tCodeIndex {
     const tCodeInfo* byCode[kCodeLimit] = {};
     constexpr tCodeIndex() {
-        for (const tCodeInfo& info : kCodes) byCode[info.code] = &info;
+        for (const tCodeInfo& info : kCodes) {
+            if ((info.width & (info.width - 1)) != 0) throw "each width is a power of two";
+            byCode[info.code] = &info;
+        }
     }
 };
 constexpr tCodeIndex kCodeIndex;  // a code of 128 or more does not compile
@@ -492,11 +495,12 @@ void numbers(tLine& line, const tCodeInfo& info, const tRecordView& record, bool
         line.addPointer(record.bytes);
         return;
     }
-    if (record.byteCount % info.width != 0) {
+    // Each width is a power of two (kCodeIndex holds it): no division.
+    if ((record.byteCount & (info.width - 1)) != 0) {
         hexBytes(line, record);
         return;
     }
-    const size_t count = record.byteCount / info.width;
+    const size_t count = record.byteCount >> __builtin_ctz(info.width);
     if (!info.array && count == 1) {
         element(line, info.shape, info.width, record.bytes);
         return;
@@ -512,7 +516,7 @@ void numbers(tLine& line, const tCodeInfo& info, const tRecordView& record, bool
 }
 
 // pointerRecord: the record of an array argument's pointer, not of its data.
-void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
+__attribute__((noinline)) void renderAnyValue(tLine& line, const tRecordView& record, bool pointerRecord) {
     if (!record.bytesKept) {
         line.add("(bytes not kept)");
         return;
@@ -560,6 +564,23 @@ void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
         numbers(line, *info, record, pointerRecord);
         break;
     }
+}
+
+// A pointer or a number of one element here, any other value out of line,
+// so that these keep few registers.
+__attribute__((noinline)) void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
+    const tCodeInfo* const info = record.bytesKept ? findCode(record.typeCode) : nullptr;
+    if (info && record.byteCount == info->width) {
+        if (info->shape == tShape::pointer) {
+            line.addPointer(record.bytes);
+            return;
+        }
+        if (!info->array && info->shape <= tShape::real) {
+            element(line, info->shape, info->width, record.bytes);
+            return;
+        }
+    }
+    renderAnyValue(line, record, pointerRecord);
 }
 
 // The trace file, opened on first use, with the run's header line; a file
@@ -734,24 +755,17 @@ struct tThreadSlots {
     DWORD fiber = FlsAlloc(freeOpenCalls);
     bool usable() const { return local != TLS_OUT_OF_INDEXES && fiber != FLS_OUT_OF_INDEXES; }
 };
-const tThreadSlots& threadSlots() {
-    static const tThreadSlots slots;
-    return slots;
-}
+const tThreadSlots& threadSlots() { return madeAtFirstUse<tThreadSlots>(); }
 void WINAPI freeOpenCalls(void* calls) {
     TlsSetValue(threadSlots().local, nullptr);
     delete static_cast<tOpenCalls*>(calls);
 }
-// The thread's open calls; made at the first need when make is set. The
-// first 64 slots are read from the thread's own block (no call).
-tOpenCalls* openCalls(bool make) {
+// The thread's open calls through a slot past the thread's own block, or
+// made at their first need.
+__attribute__((noinline)) tOpenCalls* openCallsMade(bool make) {
     const tThreadSlots& slots = threadSlots();
     const DWORD local = slots.local;
     tOpenCalls* calls;
-    if (local < nVQThreadSlot::kTebSlots) {
-        calls = static_cast<tOpenCalls*>(nVQThreadSlot::value(local));
-        if (calls || !make) return calls;
-    }
     if (!slots.usable()) return nullptr;
     const DWORD error = GetLastError();  // the caller's, whatever the slot calls do
     calls = static_cast<tOpenCalls*>(TlsGetValue(local));
@@ -769,6 +783,16 @@ tOpenCalls* openCalls(bool make) {
     }
     SetLastError(error);
     return calls;
+}
+// The thread's open calls; made at the first need when make is set. The
+// first 64 slots are read from the thread's own block (no call).
+inline tOpenCalls* openCalls(bool make) {
+    const DWORD local = threadSlots().local;
+    if (local < nVQThreadSlot::kTebSlots) {
+        tOpenCalls* const calls = static_cast<tOpenCalls*>(nVQThreadSlot::ownBlockValue(local));
+        if (calls || !make) return calls;
+    }
+    return openCallsMade(make);
 }
 
 // A pointer recorded as a return names nothing written through it: the
