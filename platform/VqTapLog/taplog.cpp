@@ -187,7 +187,7 @@ __attribute__((noinline)) void keepRecord(tCall& call, uInt32 index, const void*
     traceRecord(call.trace, view);
 }
 
-void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, uInt32 elementSize, uInt64 totalSize,
+__attribute__((always_inline)) inline void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, uInt32 elementSize, uInt64 totalSize,
                const char* name, int32 typeCode, int32 successFlag) {
     tStore& s = store();
     std::lock_guard<tLock> guard(s.lock);

@@ -286,12 +286,12 @@ public:
         for (; *text; ++text) add(*text);
         return *this;
     }
-    // The first n bytes of text, which holds kShort: all kShort are copied
-    // at once, and what follows the n is written over or never counted.
-    static const size_t kShort = 24;
-    tLine& addShort(const char* text, size_t n) {
-        __builtin_memcpy(reserve(kShort), text, kShort);
-        at_ += n;
+    // Room for the next n bytes (n at most 64), which the caller writes
+    // itself and then ends with wrote(): a run of short parts with one look
+    // at the room.
+    char* room(size_t n) { return reserve(n); }
+    tLine& wrote(char* end) {
+        at_ = end;
         return *this;
     }
     tLine& add(char c) {
@@ -720,8 +720,33 @@ size_t position(const tTraceCall& call, const char* name, size_t length) {
     return 0;
 }
 
-// "#<number> ", the start of each line of the call.
-void addCookie(tLine& line, const tTraceCall& call) { line.addShort(call.prefix, call.prefixLength); }
+// The decimal digits of value at `at`; the end of them.
+__attribute__((noinline)) char* putDigits(char* at, uInt64 value) {
+    char digits[kMostDigits];
+    const char* first = writeUnsigned(digits + kMostDigits, value);
+    const size_t n = size_t(digits + kMostDigits - first);
+    copyBytes(at, first, n);
+    return at + n;
+}
+inline char* putUnsigned(char* at, uInt64 value) {
+    if (value >= 10) return putDigits(at, value);
+    *at = char('0' + value);
+    return at + 1;
+}
+
+// "#<number> " (at most 22 bytes), the start of each line of the call, and
+// word (at most 15 characters) at once, in the line's room, with at least 26
+// bytes of it left after them for the caller (see tLine::room). The number
+// is copied with all 24 bytes of its room; what follows it is written over.
+template <size_t N>
+char* startLine(tLine& line, const tTraceCall& call, const char (&word)[N]) {
+    static_assert(N <= 16, "a word of at most 15 characters");
+    static_assert(sizeof call.prefix == 24, "the number's room");
+    char* const at = line.room(64) + call.prefixLength;
+    __builtin_memcpy(at - call.prefixLength, call.prefix, sizeof call.prefix);
+    __builtin_memcpy(at, word, N - 1);
+    return at + N - 1;
+}
 
 // The calls open on this thread, innermost last: a call that starts while
 // another is open is made within it (the library's own, such as the task
@@ -849,8 +874,7 @@ void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen is
         ++depth;
     }
     traceLine(file, [&](tLine& line) {
-        addCookie(line, call);
-        line.add("call ", 5).addName(name);
+        line.wrote(startLine(line, call, "call ")).addName(name);
         if (outer) {
             line.add(" (within #", 10).addUnsigned(outer->cookie).add(' ').addText(outer->functionName);
             line.add(')');
@@ -885,26 +909,31 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
         }
     }
     traceLine(file, [&](tLine& line) {
-        addCookie(line, call);
         switch (record.kind) {
-        case tRecordKind::param:
-            line.add("param ", 6).addUnsigned(call.params.size()).add(' ').addName(name).add(" = ", 3);
+        case tRecordKind::param: {
+            char* at = putUnsigned(startLine(line, call, "param "), call.params.size());
+            *at++ = ' ';
+            line.wrote(at).addName(name).add(" = ", 3);
             renderValue(line, record, !again);
             break;
+        }
         case tRecordKind::ret: {
             // An output written through a parameter ("*sampsPerChanRead") or into
             // its array ("readArray") is shown at that parameter's place; a
             // pointer that only passed in, as an input.
             const bool through = record.name[0] == '*';
             const size_t at = position(call, record.name + through, given.length - through);
-            line.add(passedPointer(record) ? "in " : "out ", passedPointer(record) ? 3 : 4);
-            if (at) line.addUnsigned(at).add(' ');
-            line.addName(name).add(" = ", 3);
+            char* end = passedPointer(record) ? startLine(line, call, "in ") : startLine(line, call, "out ");
+            if (at) {
+                end = putUnsigned(end, at);
+                *end++ = ' ';
+            }
+            line.wrote(end).addName(name).add(" = ", 3);
             renderValue(line, record, false);
             break;
         }
         default: {
-            line.add("result ", 7).addName(name).add(" = ", 3);
+            line.wrote(startLine(line, call, "result ")).addName(name).add(" = ", 3);
             renderValue(line, record, false);
             // A failure's text.
             int32 code = 0;
@@ -922,10 +951,8 @@ void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
     traceLine(file, [&](tLine& line) {
-        addCookie(line, call);
-        if (returns) line.add("end returns ", 12);
-        else line.add("end params ", 11);
-        line.addUnsigned(count);
+        line.wrote(putUnsigned(returns ? startLine(line, call, "end returns ") : startLine(line, call, "end params "),
+                               count));
     }, returns);
     if (!returns) return;
     // A cleared task is a point a program's trace is complete up to.
