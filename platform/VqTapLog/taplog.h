@@ -62,9 +62,16 @@ public:
     void clear() { size_ = 0; }
     void shrink(size_t n) { size_ = n < size_ ? n : size_; }
     // Throws when it cannot grow; then nothing is appended.
-    void append(const char* bytes, size_t n);
+    void append(const char* bytes, size_t n) {
+        if (n > capacity_ - size_) grow(n);
+        copyIn(bytes, n);
+        size_ += n;
+    }
 
 private:
+    void grow(size_t n);
+    void copyIn(const char* bytes, size_t n);
+
     std::unique_ptr<char[]> data_;
     size_t size_ = 0;
     size_t capacity_ = 0;

@@ -371,6 +371,11 @@ public:
                 return addSigned(whole);
             }
         }
+        return addShortestReal(value);
+    }
+    // The search of addReal, out of line, so that whole numbers keep their
+    // callers' registers.
+    __attribute__((noinline)) tLine& addShortestReal(double value) {
         char text[64];
         for (int digits = 15; digits < 17; ++digits) {
             const std::to_chars_result written =
@@ -828,17 +833,15 @@ bool passedPointer(const tRecordView& record) {
 
 }  // namespace
 
-void tBytes::append(const char* bytes, size_t n) {
-    if (n > capacity_ - size_) {
-        const size_t capacity = std::max(std::max(capacity_ * 2, size_ + n), size_t(64));
-        std::unique_ptr<char[]> grown(new char[capacity]);
-        copyBytes(grown.get(), data_.get(), size_);
-        data_ = std::move(grown);
-        capacity_ = capacity;
-    }
-    copyBytes(data_.get() + size_, bytes, n);
-    size_ += n;
+void tBytes::grow(size_t n) {
+    const size_t capacity = std::max(std::max(capacity_ * 2, size_ + n), size_t(64));
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    copyBytes(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+    capacity_ = capacity;
 }
+
+void tBytes::copyIn(const char* bytes, size_t n) { copyBytes(data_.get() + size_, bytes, n); }
 
 void tTraceCall::open(uInt64 callCookie, const char* functionName) {
     cookie = callCookie;
