@@ -90,7 +90,7 @@ struct tTraceCall {
     uInt8 prefixLength = 0;
     tBytes paramNames;
     std::vector<uInt32> params;
-    void open(uInt64 callCookie, const char* functionName);
+    void open(uInt64 callCookie);
 };
 
 struct tCall {
@@ -115,7 +115,7 @@ struct tCall {
 // thread had open that ended without its returns (its records were dropped)
 // is not one the new call is made within.
 using tIsOpen = bool (*)(void* context, uInt64 cookie);
-void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context);
+void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context);
 void traceRecord(tTraceCall& call, const tRecordView& record);
 // returns: the end of the returns (the call is then no longer open on this
 // thread), else of the parameters.

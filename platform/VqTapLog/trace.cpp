@@ -571,10 +571,14 @@ __attribute__((noinline)) void renderAnyValue(tLine& line, const tRecordView& re
     }
 }
 
-// A pointer or a number of one element here, any other value out of line,
+// A pointer, a number of one element or an empty text here, any other value out of line,
 // so that these keep few registers.
 __attribute__((noinline)) void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
     const tCodeInfo* const info = record.bytesKept ? findCode(record.typeCode) : nullptr;
+    if (info && info->shape == tShape::text && record.byteCount == 0) {
+        line.add("\"\"", 2);  // as quoted writes it
+        return;
+    }
     if (info && record.byteCount == info->width) {
         if (info->shape == tShape::pointer) {
             line.addPointer(record.bytes);
@@ -843,7 +847,7 @@ void tBytes::grow(size_t n) {
 
 void tBytes::copyIn(const char* bytes, size_t n) { copyBytes(data_.get() + size_, bytes, n); }
 
-void tTraceCall::open(uInt64 callCookie, const char* functionName) {
+void tTraceCall::open(uInt64 callCookie) {
     cookie = callCookie;
     char* end = prefix + sizeof prefix;
     *--end = ' ';
@@ -851,15 +855,16 @@ void tTraceCall::open(uInt64 callCookie, const char* functionName) {
     *--first = '#';
     prefixLength = uInt8(end + 1 - first);
     copyBytes(prefix, first, prefixLength);
-    clearsTask = sameBytes(functionName, kClearTask, sizeof kClearTask);  // with its NUL
+    clearsTask = false;  // known as its start is traced
     paramNames.clear();
     params.clear();
 }
 
-void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context) {
+void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
     const tName name(functionName);
+    call.clearsTask = name.length == sizeof kClearTask - 1 && sameBytes(functionName, kClearTask, name.length);
     const tOpenCall* outer = nullptr;
     if (tOpenCalls* open = openCalls(true)) {
         // The calls no longer open are dropped from the thread's; the call
@@ -950,14 +955,11 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
     });
 }
 
-void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
-    traceLine(file, [&](tLine& line) {
-        line.wrote(putUnsigned(returns ? startLine(line, call, "end returns ") : startLine(line, call, "end params "),
-                               count));
-    }, returns);
-    if (!returns) return;
+namespace {
+
+// After the end of a call's returns, out of line, so that the end of the
+// parameters keeps few registers.
+__attribute__((noinline)) void callEnded(tTraceFile& file, const tTraceCall& call) {
     // A cleared task is a point a program's trace is complete up to.
     if (call.clearsTask) file.output().write();
     // The call is no longer open on this thread (nor any opened within it).
@@ -967,6 +969,18 @@ void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
         if (i >= 0) open->depth = i;
         else if (open->depth > kMostOpen) --open->depth;  // one of the calls too deep to follow
     }
+}
+
+}  // namespace
+
+void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
+    tTraceFile& file = traceFile();
+    if (!file.open()) return;
+    traceLine(file, [&](tLine& line) {
+        line.wrote(putUnsigned(returns ? startLine(line, call, "end returns ") : startLine(line, call, "end params "),
+                               count));
+    }, returns);
+    if (returns) callEnded(file, call);
 }
 
 void traceNote(const char* text) {
