@@ -25,6 +25,7 @@
 
 #include <windows.h>
 #include <emmintrin.h>
+#include <intrin.h>
 
 #include <algorithm>
 #include <charconv>
@@ -685,10 +686,65 @@ struct tTimeAndThread {
 };
 tTimeAndThread gTimeAndThread;
 
+// The time of day in 100 ns since 1601. The system's clock counts it by the
+// processor's time-stamp counter, but a read through the system costs about
+// as much as a record's line: so the system's clock is read at most every
+// kClockWindow, and in between the counter gives the time past that read, at
+// the rate the last two windows measured. A rate is used only once two
+// windows in a row agree on it to 1/1024 (a read held up, or the clock set,
+// makes a window disagree), so that the time stays within a microsecond of
+// the system's; until then, and whenever the counter does not move on, each
+// time is the system's read. The caller serialises the calls.
+class tClock {
+public:
+    uInt64 now() {
+        const uInt64 counter = __rdtsc();
+        const uInt64 past = counter - counter_;
+        if (scale_ != 0 && past < window_) return ticks_ + uInt64((unsigned __int128)past * scale_ >> 32);
+        return read();
+    }
+
+private:
+    static const uInt64 kWindow = 2500;  // 250 µs, in 100 ns
+    static uInt64 systemTime() {
+        FILETIME now;
+        GetSystemTimePreciseAsFileTime(&now);
+        return (uInt64(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    }
+    __attribute__((noinline)) uInt64 read() {
+        // The counter halfway through the system's read.
+        const uInt64 before = __rdtsc();
+        const uInt64 ticks = systemTime();
+        const uInt64 counter = before + (__rdtsc() - before) / 2;
+        if (ticks_ == 0 || ticks < ticks_ || counter <= counter_) {
+            start(ticks, counter);  // the first read, or the clock or counter went back
+        } else if (ticks - ticks_ >= kWindow) {
+            const uInt64 scale = uInt64(((unsigned __int128)(ticks - ticks_) << 32) / (counter - counter_));
+            const uInt64 off = scale > measured_ ? scale - measured_ : measured_ - scale;
+            scale_ = measured_ != 0 && off <= measured_ / 1024 ? scale : 0;
+            measured_ = scale;
+            window_ = scale_ != 0 ? uInt64(((unsigned __int128)kWindow << 32) / scale_) : 0;
+            ticks_ = ticks;
+            counter_ = counter;
+        }
+        return ticks;
+    }
+    void start(uInt64 ticks, uInt64 counter) {
+        ticks_ = ticks;
+        counter_ = counter;
+        scale_ = measured_ = window_ = 0;
+    }
+
+    uInt64 ticks_ = 0;     // the system's time at the last read used (0: none yet)
+    uInt64 counter_ = 0;   // the counter then
+    uInt64 scale_ = 0;     // 100 ns per count, times 2^32; 0: none agreed yet
+    uInt64 measured_ = 0;  // the last window's rate
+    uInt64 window_ = 0;    // kWindow in counts
+};
+tClock gClock;
+
 void addTimeAndThread(tLine& line) {
-    FILETIME now;
-    GetSystemTimePreciseAsFileTime(&now);
-    const uInt64 ticks = (uInt64(now.dwHighDateTime) << 32) | now.dwLowDateTime;  // 100 ns since 1601
+    const uInt64 ticks = gClock.now();  // 100 ns since 1601
     tTimeAndThread& t = gTimeAndThread;
     const uInt64 second = ticks / 10000000ull;
     if (second != t.second || t.length == 0) {
