@@ -557,10 +557,11 @@ class Property:
         if op == "R":
             return call("resetAccessor", [fam, a], [])
         if t in C_SCALAR:
+            # The scalar shapes take the export's arguments in its order and the site last.
+            targs = [KIND[t], fam, a]
             if op == "G":
-                preset = {"-": [], "none": ["tPreset::none"], "0": ["tPreset::zero"]}[self.preset]
-                return call("scalarGet", [KIND[t], fam, a] + preset, ["data"])
-            return call("scalarSet", [KIND[t], fam, a], ["data"])
+                targs += {"-": [], "none": ["tPreset::none"], "0": ["tPreset::zero"]}[self.preset]
+            return f"{'scalarGet' if op == 'G' else 'scalarSet'}<{', '.join(targs)}>({', '.join(where + ['data', '&kSite'])})"
         if t == "str" or self.rule == "terminalList":
             get = "checkedStringGet" if self.null_refused else "stringGet"
             return (call(get, [fam, a], ["data", "bufferSize"]) if op == "G"

@@ -162,6 +162,30 @@ TYPED_TEST(AttributeValues, PlainSetStoresOnceAndResetReturnsToTheDefault) {
     EXPECT_EQ(this->observer.calls, 0);
 }
 
+// Without a coercer the value is stored as requested and as in force, with
+// every other step of the set: the lock check, the unchanged rule, state 1
+// and the auxiliary flag cleared.
+TYPED_TEST(AttributeValues, PlainSetWithoutCoercerStoresTheValueAsRequestedAndInForce) {
+    typedef typename TestFixture::T T;
+    this->setFirst();
+    this->attribute.coercer = nullptr;
+    tStatus2 status;
+    EXPECT_EQ(this->set(0, status), 0u);  // unchanged
+    this->expectFields(1, 7, sample<T>(0), sample<T>(0));
+    this->owner.locked = 1;
+    EXPECT_EQ(this->set(1, status), 0u);
+    EXPECT_EQ(status.getCode(), kErrorAttributeLocked);
+    this->expectFields(1, 7, sample<T>(0), sample<T>(0));
+    this->owner.locked = 0;
+    status.clear();
+    EXPECT_EQ(this->reset(status), 1u);
+    this->attribute.auxiliaryFlag = 7;
+    EXPECT_EQ(this->set(1, status), 1u);  // state 0: stored
+    EXPECT_EQ(status.getCode(), 0);
+    this->expectFields(1, 0, sample<T>(1), sample<T>(1));
+    EXPECT_EQ(this->coercer.calls, 1);  // setFirst's only
+}
+
 TYPED_TEST(AttributeValues, LockedOwnerRefusesAPlainSetEvenOfTheSameValueButNotAReset) {
     typedef typename TestFixture::T T;
     this->setFirst();

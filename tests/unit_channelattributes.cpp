@@ -421,4 +421,38 @@ TEST_F(ChannelTask, ListsOfAFewChannelsNeedNoAllocation) {
     }
 }
 
+// More channels than the lists of a call have room for: the lists grow out
+// of their room, the calls agree as on a few channels, and what the lists
+// grew into is given back with them.
+TEST_F(ChannelTask, ListsOfManyChannelsGrowAndGiveTheirStorageBack) {
+    tStatus2 status;
+    tWideStringList made;
+    for (const wchar_t* physical : {L"Dev1/ai4:15", L"Dev2/ai0:3"})
+        nVQTASKSVC100::MAPICreateAIVoltageChan(task, physical, L"", nVQATTRDEF100::tTerminalConfiguration(Orvel_Val_Cfg_Default),
+                                               -5.0, 5.0, nVQATTRDEF100::tVoltageUnits(Orvel_Val_Volts), L"", made,
+                                               status);
+    ASSERT_EQ(status.getCode(), 0);
+    ASSERT_GT(vqsimTaskChannelCount(task), int32(nChannelCall::kListsInPlace));
+    const tWideStringList all = names({});
+    auto calls = [&](float64 number, const wchar_t* text) {
+        const tCaseInsensitiveBasicString wide(text);
+        setChannelAttributeF64(task, all, 0x17DD, &number, status);
+        setChannelAttributeString(task, all, 0x1926, wide, status);
+        float64 gotNumber = 0;
+        tCaseInsensitiveBasicString gotText;
+        getChannelAttributeF64(task, all, 0x17DD, &gotNumber, status);
+        getChannelAttributeString(task, all, 0x1926, gotText, status);
+        EXPECT_EQ(gotNumber, number);
+        EXPECT_TRUE(tValueRules<tCaseInsensitiveBasicString>::equal(gotText, wide));
+        resetChannelAttributeF64(task, all, 0x17DD, status);
+        EXPECT_EQ(status.getCode(), 0);
+    };
+    calls(4.0, L"first value");
+    const int64 live = vqsimLiveAllocations();
+    calls(4.5, L"second");
+    EXPECT_EQ(vqsimLiveAllocations(), live);
+    EXPECT_EQ(this->info(19, 0x17DD).state, 0);
+    EXPECT_EQ(this->info(19, 0x1926).state, 1);
+}
+
 }  // namespace

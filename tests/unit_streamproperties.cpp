@@ -118,7 +118,7 @@ TEST_F(StreamRaiseSites, AGetRecordsTheLinesItsSiteFixes) {
     ASSERT_EQ(vqsimAttributeAdd(task, 0, 0x17F1, VQSIM_ATTR_I64), 0);
     ASSERT_EQ(vqsimAttributeSetValue(task, 0, 0x17F1, 2147483648.0, nullptr), 0);
     auto get = [&](const tSite& site, int32* data) {
-        return scalarGet<tI32, tChanI32I64, tChannelAddress, tPreset::zero>(site, data, task, "Dev1/ai0");
+        return scalarGet<tI32, tChanI32I64, tChannelAddress, tPreset::zero>(static_cast<TaskHandle>(task), "Dev1/ai0", data, &site);
     };
     const tSite fixed{"OrvelGetAIBridgeBalanceCoarsePot", 0x17F1, 16271, 16298};
     const tSite own{"OrvelGetAIBridgeBalanceCoarsePot", 0x17F1, 41};

@@ -5,6 +5,9 @@
 #pragma once
 #include "accessorValueKinds.h"
 
+#include <tuple>
+#include <utility>
+
 namespace nVQCBIND100 {
 namespace nAccessor {
 
@@ -14,17 +17,41 @@ namespace nAccessor {
 // handle, channel ...), so that an export only jumps to its shape. The frame's
 // closures are built inside the shape, not in every export, and flattened into it,
 // so that the call (its task, lock and size answer) stays in registers
-// instead of being handed from closure to closure in memory.
-#define VQ_SHAPE __attribute__((noinline, flatten))
+// instead of being handed from closure to closure in memory. No store pairing
+// into vector registers: a shape's paired stores (a call list's first and
+// end pointer, an attribute's requested and coerced value) would cost more
+// instructions to build the vector than the second store.
+#define VQ_SHAPE __attribute__((noinline, flatten, optimize("no-tree-slp-vectorize")))
 
 // ---- Scalars and strings ----
+// The scalar shapes take the export's own arguments in its order (the
+// address's, then the value) and the site last, so that the export only adds
+// its site to the registers it was called with.
+template <class Address, class Value, class Arguments, size_t... I>
+__attribute__((always_inline)) inline Address scalarAddress(const Arguments& arguments, std::index_sequence<I...>) {
+    return Address{std::get<I>(arguments)...};
+}
+template <class Address, class... Arguments>
+struct tScalarArguments {
+    static constexpr size_t kCount = sizeof...(Arguments);
+    std::tuple<Arguments...> all;
+    const tSite& site() const { return *std::get<kCount - 1>(all); }
+    auto value() const { return std::get<kCount - 2>(all); }
+    Address address() const {
+        return scalarAddress<Address, void>(all, std::make_index_sequence<kCount - 2>());
+    }
+};
+
 // Scalar get: the NULL check and preset follow the lock whatever its status;
 // the lookup runs only without an error.
-template <class K, class Family, class Address, tPreset kPreset = tPreset::kind, class... Where>
-VQ_SHAPE int32 scalarGet(const tSite& s, typename K::C* data, Where... where) {
-    const Address a{where...};
+template <class K, class Family, class Address, tPreset kPreset = tPreset::kind, class... Arguments>
+VQ_SHAPE int32 scalarGet(Arguments... arguments) {
+    const tScalarArguments<Address, Arguments...> in{{arguments...}};
+    const tSite& s = in.site();
+    typename K::C* const data = in.value();
+    const Address a = in.address();
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             K::paramGet(c, data, s.id);
@@ -44,11 +71,14 @@ VQ_SHAPE int32 scalarGet(const tSite& s, typename K::C* data, Where... where) {
         [&](tCapture& c, tCall&) { K::returnGet(c, data, s.id); });
 }
 
-template <class K, class Family, class Address, class... Where>
-VQ_SHAPE int32 scalarSet(const tSite& s, typename K::C data, Where... where) {
-    const Address a{where...};
+template <class K, class Family, class Address, class... Arguments>
+VQ_SHAPE int32 scalarSet(Arguments... arguments) {
+    const tScalarArguments<Address, Arguments...> in{{arguments...}};
+    const tSite& s = in.site();
+    const typename K::C data = in.value();
+    const Address a = in.address();
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             K::paramSet(c, data, s.id);
@@ -63,7 +93,7 @@ template <class Family, class Address, class... Where>
 VQ_SHAPE int32 resetAccessor(const tSite& s, Where... where) {
     const Address a{where...};
     return exportFrame(
-        s.name, a.frameSite(), [&](tCapture& c) { a.capture(c); },
+        s.exportName(), a.frameSite(), [&](tCapture& c) { a.capture(c); },
         [&](tCall& call) {
             if (!call.ok()) return;
             a.call(call, [&](const auto&... target) { Family::reset(target..., s, call.status); });
@@ -83,7 +113,7 @@ VQ_SHAPE int32 textGet(const tSite& s, char* data, uInt32 bufferSize, Where... w
     const Address a{where...};
     bool written = false;
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramBuffer("data", data);
@@ -122,7 +152,7 @@ template <class Family, class Address, class... Where>
 VQ_SHAPE int32 stringSet(const tSite& s, const char* data, Where... where) {
     const Address a{where...};
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramString("data", data);
@@ -150,7 +180,7 @@ template <class K, class Family, class Address, class... Where>
 VQ_SHAPE int32 arrayGet(const tSite& s, typename K::C* data, uInt32 arraySizeInElements, Where... where) {
     const Address a{where...};
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramPointer("data", data, K::kCode);
@@ -184,7 +214,7 @@ template <class K, class Family, class Address, class... Where>
 VQ_SHAPE int32 arraySet(const tSite& s, const typename K::C* data, uInt32 arraySizeInElements, Where... where) {
     const Address a{where...};
     return exportFrame(
-        s.name, a.frameSite(),
+        s.exportName(), a.frameSite(),
         [&](tCapture& c) {
             a.capture(c);
             c.paramArray("data", data, arraySizeInElements, sizeof(typename K::C), K::kCode);

@@ -31,6 +31,12 @@ struct tSite {
     uInt32 line;
     uInt32 outOfRangeLine = 0;
     uInt32 rangeLine() const { return outOfRangeLine ? outOfRangeLine : line; }
+    // Every accessor is captured under its export's name: its frame does not
+    // look for an export that records nothing.
+    const char* exportName() const {
+        if (!name) __builtin_unreachable();
+        return name;
+    }
 };
 
 // ---- Scalar value kinds ----

@@ -5,7 +5,7 @@
 //
 //     int32 OrvelGetAIMax(TaskHandle taskHandle, const char channel[], float64* data) {
 //         static constexpr tSite kSite{"OrvelGetAIMax", 0x17DD, 41};
-//         return scalarGet<tF64, tChanF64, tChannelAddress>(kSite, data, taskHandle, channel);
+//         return scalarGet<tF64, tChanF64, tChannelAddress>(taskHandle, channel, data, &kSite);
 //     }
 //
 // An accessor is three independent choices, each in a header of its own:

@@ -146,21 +146,30 @@ const T& readAttributeValue(tAttribute<T, S>& attribute, tStatus2& status) {
 // equal to the requested value); otherwise coerces a copy, stores the value
 // as requested and the coerced copy as in force, state 1, auxiliary flag 0.
 // Inline in the set helpers, which run it for every attribute they change.
-// kUnchangedSeen: the caller has already left an unchanged value alone (the
-// helpers' pre-check, tAttributeStep::alreadyHolds, for an attribute without
-// committal strategy), so the value is not compared again.
-template <class T, class S, bool kUnchangedSeen = false>
+// kPreChecked: the caller has just seen the status free of errors and left an
+// unchanged value alone (the helpers' pre-check, tAttributeStep::alreadyHolds,
+// for an attribute without committal strategy), so neither is looked at again.
+template <class T, class S, bool kPreChecked = false>
 __attribute__((always_inline)) inline uInt32 setAttributeValue(tAttribute<T, S>& attribute, const T& value,
                                                                tStatus2& status) {
-    if (status.isFatal()) return 0;
+    if (!kPreChecked && status.isFatal()) return 0;
     if (attribute.isOwnerLocked(status) && !attribute.committalStrategy) {
         attribute.setStatusAndDescription(kErrorAttributeLocked, status);
         return 0;
     }
     if (status.isFatal()) return 0;
-    if (!kUnchangedSeen && attribute.state == nVQATTR200::kAttributeStateSet &&
+    if (!kPreChecked && attribute.state == nVQATTR200::kAttributeStateSet &&
         tValueRules<T>::equal(value, attribute.requestedValue))
         return 0;
+    // A number or a time without coercer: its copy cannot fail and nothing
+    // changes it, so the value is stored as requested and in force at once.
+    if (std::is_trivially_copyable<T>::value && !attribute.coercer) {
+        attribute.state = nVQATTR200::kAttributeStateSet;
+        attribute.auxiliaryFlag = 0;
+        attribute.requestedValue = value;
+        attribute.coercedValue = value;
+        return 1;
+    }
     T candidate(value);
     if (!copyMade<T, S>(candidate, status)) return 0;
     if (attribute.coercer) attribute.coercer->coerce(candidate, attribute.attributeID, attribute.coercerContext, status);
@@ -180,9 +189,12 @@ __attribute__((always_inline)) inline uInt32 setAttributeValue(tAttribute<T, S>&
 // the result is 0. Without committal strategy it is the plain set. An
 // unchanged value is still committed.
 // Out of line: the helpers that inline the plain set keep its saved copies
-// out of their own frames.
+// out of their own frames. A number comes by value, so that the caller's
+// value need not be in memory for this call.
+template <class T>
+using tValueIn = typename std::conditional<std::is_arithmetic<T>::value, const T, const T&>::type;
 template <class T, class S>
-__attribute__((noinline)) uInt32 commitAttributeValue(tAttribute<T, S>& attribute, const T& value, tStatus2& status) {
+__attribute__((noinline)) uInt32 commitAttributeValue(tAttribute<T, S>& attribute, tValueIn<T> value, tStatus2& status) {
     if (!attribute.committalStrategy) return setAttributeValue(attribute, value, status);
     if (status.isFatal()) return 0;
     const uInt32 savedState = attribute.state;

@@ -25,6 +25,15 @@ struct tAttributeStep {
     typedef tAttribute<T, S> tPlain;
     typedef tAttributeObservable<T, S> tObservable;
 
+    // The class cast with the class identity asked for before the attribute's
+    // cast is looked up (the asking may call out; the lookup is then not
+    // kept across it).
+    template <class C>
+    static C* castFirstAsking(nVQATTR200::iAttribute* attribute) {
+        const nVQOBJRT100::tClass* identity = C::classObject();
+        return attribute ? static_cast<C*>(attribute->___CPPKRLDynamicCast(identity)) : nullptr;
+    }
+
     // The attribute as the helper's class for reading; NULL and -89000 (the
     // code alone) for a NULL entry or another class.
     static tPlain* castForRead(nVQATTR200::iAttribute* attribute, tStatus2& status) {
@@ -56,15 +65,17 @@ struct tAttributeStep {
     // Sets one attribute; nonzero when it changed. An observable attribute
     // (kCastObservableOrPlain) takes the observable set whatever the status;
     // otherwise nothing happens while the status holds an error, and a failed
-    // cast raises -89000 and sets castFailed.
+    // cast raises -89000 and sets castFailed. kStatusFree: the caller has
+    // seen the status free of errors (a plain walk that stops at the first).
+    template <bool kStatusFree = false>
     static uInt32 set(nVQATTR200::iAttribute* attribute, const T& value, bool& castFailed, tStatus2& status) {
         castFailed = false;
         if (kPolicy != kCastPlain) {
             if (tObservable* observable = nVQOBJRT100::classCast<tObservable>(attribute))
                 return setObservableAttributeValue(*observable, value, status);
         }
-        if (status.isFatal()) return 0;
-        tPlain* typed = nVQOBJRT100::classCast<tPlain>(attribute);
+        if (!kStatusFree && status.isFatal()) return 0;
+        tPlain* typed = castFirstAsking<tPlain>(attribute);
         if (!typed) {
             castFailed = true;
             raiseCode(status, kErrorWrongAttributeType);

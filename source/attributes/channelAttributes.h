@@ -113,42 +113,54 @@ namespace nChannelCall {
 // -50352 stays for when it cannot).
 constexpr size_t kListsInPlace = 16;
 
-// The attribute list of a get, with its room in the call's frame.
-class tCallList {
+// A list of the call's frame with its room: its destructor runs only when
+// the list grew out of the room (a list still in its room holds pointers
+// only and owns no storage).
+template <class List, class Element>
+class tRoomList {
 public:
-    tCallList() = default;
-    tCallList(const tCallList&) = delete;
-    tCallList& operator=(const tCallList&) = delete;
+    tRoomList() : list(room_, kListsInPlace) {}
+    ~tRoomList() {
+        if (static_cast<const void*>(list.data()) != static_cast<const void*>(room_)) list.~List();
+    }
+    tRoomList(const tRoomList&) = delete;
+    tRoomList& operator=(const tRoomList&) = delete;
+
+    union {
+        List list;
+    };
 
 private:
-    alignas(nVQATTR200::iAttribute*) unsigned char listRoom_[kListsInPlace * sizeof(nVQATTR200::iAttribute*)];
-
-public:
-    nVQATTR200::tAttributeList list{listRoom_, kListsInPlace};
+    alignas(Element) unsigned char room_[kListsInPlace * sizeof(Element)];
 };
+
+// The attribute list of a get.
+typedef tRoomList<nVQATTR200::tAttributeList, nVQATTR200::iAttribute*> tCallList;
 
 // The attribute and transaction lists of a set or a reset, and the status
 // of its transaction (tTransaction).
 class tCallLists {
 public:
-    tCallLists() = default;
+    tCallLists() : transactionStatus() {}
+    ~tCallLists() {}
     tCallLists(const tCallLists&) = delete;
     tCallLists& operator=(const tCallLists&) = delete;
 
 private:
     tCallList ownList_;
-    alignas(nVQATTR200::iAttributeTransaction*) unsigned char
-        transactionRoom_[kListsInPlace * sizeof(nVQATTR200::iAttributeTransaction*)];
-    nVQATTR200::tAttributeTransactionList ownTransactions_{transactionRoom_, kListsInPlace};
+    tRoomList<nVQATTR200::tAttributeTransactionList, nVQATTR200::iAttributeTransaction*> ownTransactions_;
 
 public:
     // Functions, not pointer members, so that making the lists stores no
     // pointers to themselves.
     nVQATTR200::tAttributeList& list() { return ownList_.list; }
-    nVQATTR200::tAttributeTransactionList& transactions() { return ownTransactions_; }
+    nVQATTR200::tAttributeTransactionList& transactions() { return ownTransactions_.list; }
     // Here and not in the transaction: the framework gets its address, so
-    // that the transaction's own fields stay in registers.
-    tStatus2 transactionStatus;
+    // that the transaction's own fields stay in registers. The transaction
+    // releases it as it ends (a status it never used holds nothing).
+    union {
+        tStatus2 transactionStatus;
+    };
 };
 
 // The transaction status starts as the call's status right after the
@@ -166,8 +178,17 @@ public:
         if (status.getCode() != 0) own_._assign(status);
     }
     __attribute__((always_inline)) ~tTransaction() {
+        // A call status still 0 was 0 right after the transaction began, so
+        // the transaction's own status is 0 as well: the transaction ends on
+        // the call's status itself, which is what joining its own into it
+        // would leave.
+        if (__builtin_expect(status_.getCode() == 0, 1)) {
+            nVQTASKSVC100::endAttributeTransaction(transactions_, id_, status_);
+            return;
+        }
         nVQTASKSVC100::endAttributeTransaction(transactions_, id_, own_);
         if (status_.admits(own_.getCode())) status_._assign(own_);
+        own_.~tStatus2();
     }
     tTransaction(const tTransaction&) = delete;
     tTransaction& operator=(const tTransaction&) = delete;
@@ -237,18 +258,27 @@ __attribute__((always_inline)) inline void tChannelHelper<T, S, kObservable, kEm
     nVQATTR200::tAttributeList& list = lists.list();
     nChannelCall::tTransaction transaction(task, names, id, lists, sites.setList, status);
     if (status.isFatal()) return;
-    if (list.empty()) return refuseEmptyList(id, sites.getEmpty, status);
     uInt32 changed = 0;
     // The list is walked while the status holds no error (an observable
-    // attribute to its end); the status was seen free of errors above.
-    for (size_t i = 0; i < list.size(); ++i) {
+    // attribute to its end); the status was seen free of errors above, and a
+    // plain walk stops at the first. setOne answers whether the walk goes on.
+    const auto setOne = [&](size_t i) {
         bool castFailed = false;
-        changed += tStep::set(list[i], value, castFailed, status);
-        if (status.isNotFatal()) continue;
+        changed |= tStep::template set<!kObservable>(list[i], value, castFailed, status);
+        if (status.isNotFatal()) return true;
         // No error context for a plain attribute of another class.
         if (kObservable || !castFailed)
             nChannelCall::offerErrorContext(task, names, id, uInt32(i), sites.setContext, status);
-        if (!kObservable) break;
+        return kObservable;
+    };
+    // The attribute of a task's one channel is set without the walk's count
+    // (and is no empty list).
+    if (__builtin_expect(list.begin() + 1 == list.end(), 1)) {
+        setOne(0);
+    } else {
+        if (list.empty()) return refuseEmptyList(id, sites.getEmpty, status);
+        for (size_t i = 0; i < list.size() && setOne(i); ++i) {
+        }
     }
     nChannelCall::markChanged(task, changed, status);
 }
