@@ -297,6 +297,126 @@ TEST_F(FrameworkTasks, AnErrorOnEntryMakesTheCallsUnderTheCallersUseDoNothing) {
     EXPECT_EQ(destroy(task), 0);
 }
 
+// The thread's next getTaskMutex on the task of its last call opens its
+// context again without looking the handle up; once that task is cleared and
+// freed its handle is refused at the next call and every one after it (the
+// free made the thread forget the task), also while the freed memory stays.
+TEST_F(FrameworkTasks, TheLastTaskOfAThreadIsRefusedOnceItWasFreed) {
+    vqsimKeepTaskAddresses(1);  // a call that still took the freed record would find its memory
+    tTask* task = createAnalogInputTask();
+    for (int round = 0; round < 2; ++round) {  // the second round opens the same task's context again
+        tStatus2 status;
+        tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+        ASSERT_NE(wrapper, nullptr);
+        lockWrapper(wrapper);
+        nVQATTR200::tAttributeList list;
+        getChannelAttributeList(task, nVQATTRID::kAIMax, tConstCache::emptyListW, list, status);
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_EQ(list.size(), 1u);
+        unlockWrapper(wrapper);
+    }
+    EXPECT_EQ(destroy(task), 0);
+    EXPECT_EQ(vqsimClearedTasksHeld(), 0);  // freed at once: no use held it
+    for (int call = 0; call < 2; ++call) {
+        tStatus2 status;
+        EXPECT_EQ(tTaskSyncManager::getInstance().getTaskMutex(task, status), nullptr) << call;
+        EXPECT_EQ(status.getCode(), kVQFrameErrorInvalidTask) << call;
+    }
+    vqsimKeepTaskAddresses(0);
+}
+
+// A call on a NULL handle is refused whatever the thread's calls were before
+// it: in a call context opened on a task, and after that context closed.
+TEST_F(FrameworkTasks, CallsOnANullHandleAreRefusedInAndAfterACallContext) {
+    using tCall = int32 (*)();
+    const struct {
+        const char* operation;
+        tCall call;
+    } kCalls[] = {
+        {"getTaskMutex",
+         [] {
+             tStatus2 s;
+             return tTaskSyncManager::getInstance().getTaskMutex(nullptr, s) ? 1 : s.getCode();
+         }},
+        {"verifyAttributes",
+         [] {
+             tStatus2 s;
+             verifyAttributes(nullptr, s);
+             return s.getCode();
+         }},
+        {"getChannelAttributeList",
+         [] {
+             tStatus2 s;
+             nVQATTR200::tAttributeList list;
+             getChannelAttributeList(nullptr, nVQATTRID::kAIMax, tConstCache::emptyListW, list, s);
+             return list.empty() ? s.getCode() : 1;
+         }},
+        {"getChannelAttributeList with transactions",
+         [] {
+             tStatus2 s;
+             nVQATTR200::tAttributeList list;
+             nVQATTR200::tAttributeTransactionList transactions;
+             getChannelAttributeList(nullptr, nVQATTRID::kAIMax, tConstCache::emptyListW, list, transactions, s);
+             return list.empty() && transactions.empty() ? s.getCode() : 1;
+         }},
+        {"setAttributeStateNotVerified",
+         [] {
+             tStatus2 s;
+             setAttributeStateNotVerified(nullptr, s);
+             return s.getCode();
+         }},
+    };
+    tTask* task = createAnalogInputTask();
+    tStatus2 status;
+    tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+    ASSERT_NE(wrapper, nullptr);
+    lockWrapper(wrapper);
+    for (const auto& c : kCalls) EXPECT_EQ(c.call(), kVQFrameErrorInvalidTask) << c.operation << ", in the context";
+    unlockWrapper(wrapper);
+    for (const auto& c : kCalls) EXPECT_EQ(c.call(), kVQFrameErrorInvalidTask) << c.operation << ", after it";
+    EXPECT_EQ(destroy(task), 0);
+}
+
+// In a call context on a task of one channel, then of two (the second added
+// later), the list holds every channel's attribute and transaction; a begin
+// counts each transaction and an end each one it ends, exactly (a second
+// end finds nothing open).
+TEST_F(FrameworkTasks, TheListAndTransactionsOfACallContextFollowTheTasksChannels) {
+    tTask* task = createAnalogInputTask();
+    const int32 open = vqsimOpenAttributeTransactions();
+    for (size_t channels : {1u, 2u}) {
+        SCOPED_TRACE(channels);
+        if (channels == 2) {
+            ASSERT_EQ(OrvelCreateAIVoltageChan(static_cast<TaskHandle>(task), "Dev1/ai1", "", Orvel_Val_Cfg_Default,
+                                               -5.0, 5.0, Orvel_Val_Volts, nullptr),
+                      0);
+        }
+        tStatus2 status;
+        tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+        ASSERT_NE(wrapper, nullptr);
+        lockWrapper(wrapper);
+        nVQATTR200::tAttributeList list;
+        nVQATTR200::tAttributeTransactionList transactions;
+        ASSERT_TRUE(list.reserve(4) && transactions.reserve(4));  // room: the lists take the common way
+        getChannelAttributeList(task, nVQATTRID::kAIMax, tConstCache::emptyListW, list, transactions, status);
+        ASSERT_EQ(list.size(), channels);
+        ASSERT_EQ(transactions.size(), channels);
+        if (channels == 2) {
+            EXPECT_NE(list[0], list[1]);
+            EXPECT_NE(transactions[0], transactions[1]);
+        }
+        beginAttributeTransaction(transactions, nVQATTRID::kAIMax, status);
+        EXPECT_EQ(vqsimOpenAttributeTransactions(), open + int32(channels));
+        for (int end = 0; end < 2; ++end) {
+            endAttributeTransaction(transactions, nVQATTRID::kAIMax, status);
+            EXPECT_EQ(vqsimOpenAttributeTransactions(), open) << "end " << end;
+        }
+        EXPECT_EQ(status.getCode(), 0);
+        unlockWrapper(wrapper);
+    }
+    EXPECT_EQ(destroy(task), 0);
+}
+
 // Open transactions are counted by the thread that began them; test control
 // sums every thread's, those of threads that ended too.
 TEST_F(FrameworkTasks, OpenTransactionsAreCountedOverEveryThread) {

@@ -253,13 +253,19 @@ public:
 
     static const nVQOBJRT100::tClass* classObject() { return tAttributeClassOf<kKind>::get(); }
     void* ___CPPKRLDynamicCast(const nVQOBJRT100::tClass* target) override {
-        // The class as already known first, so that the common way has no frame.
+        // The class as already known first, so that the common way has no
+        // frame (the rest is a call of its own, which it jumps to).
         const nVQOBJRT100::tClass* known = tAttributeClassOf<kKind>::known.load(std::memory_order_relaxed);
         if (__builtin_expect(target == known && known, 1)) return this;
+        return castAskingTheClass(target);
+    }
+    const nVQOBJRT100::tClass* getClass() const override { return classObject(); }
+
+private:
+    __attribute__((noinline)) void* castAskingTheClass(const nVQOBJRT100::tClass* target) {
         if (target && target == classObject()) return this;
         return tAttributeBase::___CPPKRLDynamicCast(target);
     }
-    const nVQOBJRT100::tClass* getClass() const override { return classObject(); }
 };
 
 // A typed attribute with an observer that is told of every change.

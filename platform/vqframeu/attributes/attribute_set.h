@@ -116,6 +116,14 @@ struct tChannelAttributes final : iAttributeOwner {
         }
     }
 
+    // slotInIndex for an identifier in its home entry (that of nearly every
+    // one: the index is at most half full), without a loop; -1 for any other.
+    int32 slotAtHome(uInt32 id) const {
+        const uInt64 entry = indexEntries_[hashOf(id) & indexMask_];
+        if (uInt32(entry >> 32) != id) return -1;
+        return int32(uInt32(entry) - 1);  // -1 also for an empty entry (identifier 0)
+    }
+
     // Takes the identifiers of other's slots and their index (a set made as
     // a copy of other's slots); throws when they cannot be copied.
     void copySlotsOf(const tChannelAttributes& other) {
@@ -214,6 +222,11 @@ __attribute__((always_inline)) inline int32 listSetAttribute(tChannelAttributes*
 // channels, with no call per channel.
 int32 listTaskChannelAttributes(const tTaskRecord& record, tAttributeID id, tAttributeList& list,
                                 tAttributeTransactionList* transactions);
+// The attribute list of every channel of the task (a list without names) in
+// a call context or under the state lock, or -50352 in status when the list
+// or the transactions could not be allocated (attributes.cpp).
+__attribute__((noinline)) void listEveryChannel(const tTaskRecord* r, tAttributeID id, tAttributeList& list,
+                                                tAttributeTransactionList* transactions, tStatus2& status);
 // getChannelAttributeList's whole way (attributes.cpp): the frame, the empty
 // list once, the list in the call context or under the task's lock. Its
 // common way is beside the channels (channels.cpp).

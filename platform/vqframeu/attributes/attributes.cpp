@@ -131,14 +131,20 @@ __attribute__((always_inline)) inline bool listed(int32 code, tStatus2& status) 
     return false;
 }
 
+}  // namespace
+
+void listEveryChannel(const tTaskRecord* r, tAttributeID id, tAttributeList& list,
+                      tAttributeTransactionList* transactions, tStatus2& status) {
+    if (list.allocationFailed() || (transactions && transactions->allocationFailed()))
+        return VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
+    listed(listTaskChannelAttributes(*r, id, list, transactions), status);
+}
+
+namespace {
+
 void listRecordAttributes(tTaskRecord* r, tAttributeID id, const nVQSTRING100::tWideStringList& names,
                           tAttributeList& list, tAttributeTransactionList* transactions, tStatus2& status) {
-    if (names.empty() && !names.allocationFailed() && !list.allocationFailed() &&
-        !(transactions && transactions->allocationFailed())) {
-        // No names: every channel of the task, in order, with nothing to resolve.
-        listed(listTaskChannelAttributes(*r, id, list, transactions), status);
-        return;
-    }
+    if (names.empty() && !names.allocationFailed()) return listEveryChannel(r, id, list, transactions, status);
     if (list.allocationFailed() || (transactions && transactions->allocationFailed())) {
         VQFRAME_RAISE(status, kVQFrameErrorOutOfMemory);
         return;
@@ -157,19 +163,16 @@ void listRecordAttributes(tTaskRecord* r, tAttributeID id, const nVQSTRING100::t
         if (!listed(listSetAttribute(taskChannelAttributes(*r, channels[i]), id, list, transactions), status)) return;
 }
 
-// The way of nearly every call, in one pass: in the call context of the
-// task, no names (every channel of the task) and lists that can take more.
-// False when the call is not such a one (nothing was done).
+// The way of nearly every call: in the call context of the task, no names
+// (every channel of the task). False when the call is not such a one
+// (nothing was done).
 __attribute__((always_inline)) inline bool listEveryChannelInContext(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& names,
                                       tAttributeList& list, tAttributeTransactionList* transactions,
                                       tStatus2& status) {
-    if (__builtin_expect(!names.empty() || names.allocationFailed() || list.allocationFailed() ||
-                             (transactions && transactions->allocationFailed()),
-                         0))
-        return false;
+    if (__builtin_expect(!names.empty() || names.allocationFailed(), 0)) return false;
     tTaskRecord* r = contextRecordInOwnBlock(task);
     if (__builtin_expect(!r, 0)) return false;
-    listed(listTaskChannelAttributes(*r, id, list, transactions), status);
+    listEveryChannel(r, id, list, transactions, status);
     return true;
 }
 
@@ -229,44 +232,56 @@ void listChannelAttributesFully(tTask* task, tAttributeID id, const nVQSTRING100
 }
 
 // A transaction's count is written only in calls on its task, one at a time
-// (the task's lock): a load and a store, no locked add. The open
-// transactions are counted by the thread that began them.
+// (the task's lock): an add on memory, no locked add. The open transactions
+// are counted by the thread that began them: count(+1 or -1) for each
+// transaction begun or ended.
 namespace {
-inline int64 openEach(tAttributeTransactionList& transactions) {
-    iAttributeTransaction* const* const begin = transactions.begin();
-    iAttributeTransaction* const* const end = transactions.end();
-    for (iAttributeTransaction* const* t = begin; t != end; ++t)
-        (*t)->open.store((*t)->open.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    return int64(end - begin);
-}
-inline int64 endEach(tAttributeTransactionList& transactions) {
-    int64 ended = 0;
+template <class Count>
+inline void openEach(tAttributeTransactionList& transactions, Count&& count) {
     iAttributeTransaction* const* const end = transactions.end();
     for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t) {
-        const int32 open = (*t)->open.load(std::memory_order_relaxed);
-        if (open <= 0) continue;
-        (*t)->open.store(open - 1, std::memory_order_relaxed);
-        ++ended;
+        addWithoutLock((*t)->open, 1);
+        count(1);
     }
-    return ended;
+}
+template <class Count>
+inline void endEach(tAttributeTransactionList& transactions, Count&& count) {
+    iAttributeTransaction* const* const end = transactions.end();
+    for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t) {
+        if ((*t)->open.load(std::memory_order_relaxed) <= 0) continue;
+        addWithoutLock((*t)->open, -1);
+        count(-1);
+    }
+}
+// In the thread's quiet context its own count takes each change as it comes.
+inline auto countIn(tThreadState* s) {
+    return [s](int64 change) { countOpenTransactionsIn(s, change); };
+}
+// Otherwise the thread's count (or, without a state, the states' lock) takes
+// the sum once.
+template <class Each>
+__attribute__((always_inline)) inline void countSummed(Each&& each) {
+    int64 changed = 0;
+    each([&](int64 change) { changed += change; });
+    if (changed) countOpenTransactions(changed);
 }
 __attribute__((noinline)) void beginFully(tAttributeTransactionList& transactions, tStatus2& status) {
     if (!frameEnter("beginAttributeTransaction", status)) return;
-    if (const int64 begun = openEach(transactions)) countOpenTransactions(begun);
+    countSummed([&](auto&& count) { openEach(transactions, count); });
 }
 __attribute__((noinline)) void endFully(tAttributeTransactionList& transactions, tStatus2& status) {
     if (!frameEnter("endAttributeTransaction", status)) return;
-    if (const int64 ended = endEach(transactions)) countOpenTransactions(-ended);
+    countSummed([&](auto&& count) { endEach(transactions, count); });
 }
 }  // namespace
 
 void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
-    if (tThreadState* s = quietState(status)) return countOpenTransactionsIn(s, openEach(transactions));
+    if (tThreadState* s = quietState(status)) return openEach(transactions, countIn(s));
     beginFully(transactions, status);
 }
 
 void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
-    if (tThreadState* s = quietState(status)) return countOpenTransactionsIn(s, -endEach(transactions));
+    if (tThreadState* s = quietState(status)) return endEach(transactions, countIn(s));
     endFully(transactions, status);
 }
 
@@ -294,7 +309,7 @@ __attribute__((noinline)) void markNotVerifiedUnderTheTaskLock(tTask* task, tSta
     tTaskLock lock(task, status);
     if (tTaskRecord* r = lock.record()) {
         r->attributesVerified = false;
-        ++r->notVerifiedMarks;
+        addWithoutLock(r->notVerifiedMarks, 1u);
         // A changed setting takes the task back to unverified (not while it runs).
         if (r->state != kTaskRunning) r->state = kTaskUnverified;
     }
@@ -306,7 +321,7 @@ inline bool markAgainInContext(tTaskRecord* r) {
     if (!r) return false;
     const int32 state = __atomic_load_n(&r->state, __ATOMIC_RELAXED);
     if (r->attributesVerified.load() || (state != kTaskUnverified && state != kTaskRunning)) return false;
-    __atomic_store_n(&r->notVerifiedMarks, r->notVerifiedMarks + 1, __ATOMIC_RELAXED);
+    addWithoutLock(r->notVerifiedMarks, 1u);
     return true;
 }
 __attribute__((noinline)) void markNotVerifiedFully(tTask* task, tStatus2& status) {

@@ -87,11 +87,12 @@ int32 contextUsesOf(const tUseCount* count) {
     return uses;
 }
 
-void closeContextsOf(const tUseCount* count) {
+void closeContextsOn(const tTaskRecord* record) {
     AcquireSRWLockShared(&gStates.lock);
     for (tThreadState* s = gStates.first; s; s = s->next) {
-        const tUseCount* held = count;
-        if (s->use.compare_exchange_strong(held, nullptr)) s->quiet.store(nullptr, std::memory_order_relaxed);
+        const tUseCount* held = &record->wrapper.useCount;
+        if (s->use.compare_exchange_strong(held, nullptr)) s->quiet.store(s->notQuiet(), std::memory_order_relaxed);
+        if (s->record.load(std::memory_order_relaxed) == record) s->task.store(s->notQuiet(), std::memory_order_relaxed);
     }
     ReleaseSRWLockShared(&gStates.lock);
 }
@@ -99,8 +100,9 @@ void closeContextsOf(const tUseCount* count) {
 void endQuietContexts(const tTask* task) {
     AcquireSRWLockShared(&gStates.lock);
     for (tThreadState* s = gStates.first; s; s = s->next)
-        if (const tTask* quiet = s->quiet.load(std::memory_order_relaxed); quiet && (!task || quiet == task))
-            s->quiet.store(nullptr, std::memory_order_relaxed);
+        if (const void* quiet = s->quiet.load(std::memory_order_relaxed);
+            quiet != s->notQuiet() && (!task || quiet == task))
+            s->quiet.store(s->notQuiet(), std::memory_order_relaxed);
     ReleaseSRWLockShared(&gStates.lock);
 }
 
@@ -110,15 +112,16 @@ namespace {
 inline bool closeContextOf(tThreadState* s, const tUseCount* count) {
     if (!s || s->use.load(std::memory_order_relaxed) != count) return false;
     // task and record stay as they were: nothing reads them while use is NULL.
-    s->quiet.store(nullptr, std::memory_order_relaxed);
+    s->quiet.store(s->notQuiet(), std::memory_order_relaxed);
     s->use.store(nullptr, std::memory_order_release);
     return true;
 }
 // The whole way: the state found through the system's lookup, or any use
-// but the context's alone.
-__attribute__((noinline)) int32 giveBackUses(std::atomic<int32>& count, const tUseCount* of, int32 n) {
-    if (closeContextOf(existingThreadState(), of) && --n == 0) return count.load(std::memory_order_relaxed) + 1;
-    return count.fetch_sub(n);
+// but the context's alone (its parameters where fetch_sub has them, so that
+// the common way leaves n where it is).
+__attribute__((noinline)) int32 giveBackUses(tUseCount* of, int32 n) {
+    if (closeContextOf(existingThreadState(), of) && --n == 0) return of->count.load(std::memory_order_relaxed) + 1;
+    return of->count.fetch_sub(n);
 }
 }  // namespace
 
@@ -130,7 +133,7 @@ __attribute__((noinline)) int32 giveBackUses(std::atomic<int32>& count, const tU
 int32 tUseCount::fetch_sub(int32 n) {
     if (__builtin_expect(n == 1, 1) && closeContextOf(threadStateInOwnBlock(), this))
         return count.load(std::memory_order_relaxed) + 1;
-    return giveBackUses(count, this, n);
+    return giveBackUses(this, n);
 }
 
 }  // namespace nVQTASKSVC100

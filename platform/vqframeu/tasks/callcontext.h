@@ -29,17 +29,25 @@ struct alignas(128) tThreadState {
     // The task of the open call context while its calls may take their
     // common way: the context is the thread's own, the record live, nothing
     // watched (journal, injected statuses) and no empty list asked for; else
-    // NULL. Set with the context, under the state lock's shared side; cleared
-    // with it, and under the whole lock in every thread's state when a task is
-    // cleared or a test control switch that changes the framework's calls is
-    // turned on (endQuietContexts). So that the calls after getTaskMutex
-    // check one field instead of the switches, the use and the record.
-    std::atomic<const tTask*> quiet{nullptr};
-    // The open call context: its task and record (left as they were when it
-    // closes), and use, the wrapper's use count the context holds a use of,
-    // NULL while it is closed: the sweep reads it from other threads.
-    const tTask* task = nullptr;
-    tTaskRecord* record = nullptr;
+    // the state's own address (notQuiet()), which no handle is (a handle is
+    // the task inside a record, a state a block of its own), so that a call
+    // on a NULL handle needs no test of its own. Set with the context, under
+    // the state lock's shared side; cleared with it, and under the whole lock
+    // in every thread's state when a task is cleared or a test control switch
+    // that changes the framework's calls is turned on (endQuietContexts). So
+    // that the calls after getTaskMutex check one field instead of the
+    // switches, the use and the record.
+    std::atomic<const void*> quiet{this};
+    const void* notQuiet() const { return this; }
+    // The open call context: its task and record, and use, the wrapper's use
+    // count the context holds a use of, NULL while it is closed: the sweep
+    // reads it from other threads. The task and record stay as they were when
+    // the context closes, so that the thread's next getTaskMutex on the same
+    // task opens it again without the lookup; the record's free forgets them
+    // in every state (closeContextsOn), the task then notQuiet() as at first
+    // (no handle).
+    std::atomic<const void*> task{this};
+    std::atomic<tTaskRecord*> record{nullptr};
     std::atomic<const tUseCount*> use{nullptr};
     // How often the thread holds the state lock's shared side (tasks.cpp):
     // only the thread writes it; the whole lock waits until every thread's is 0.
@@ -51,6 +59,15 @@ struct alignas(128) tThreadState {
     tThreadState* next = nullptr;
     tThreadState* previous = nullptr;
 };
+
+// Raises the thread's own count of the state lock's shared side from held
+// by an exchange, a full barrier: whoever takes the whole lock then sees the
+// count, or the thread sees that lock wanted. On the field where it is (the
+// atomic's exchange would take its address into a register of its own first).
+inline void countSharing(tThreadState* s, int32 held) {
+    int32 raised = held + 1;
+    __asm__ volatile("xchgl %0, %1" : "+r"(raised), "+m"(s->sharing) : : "memory");
+}
 
 // The thread-local slot of the states, taken at the first state made
 // (TLS_OUT_OF_INDEXES until then, or while none can be had) and given back
@@ -73,8 +90,9 @@ inline tThreadState* threadState() {
 // not cleared; NULL otherwise (the caller looks the handle up). A NULL task
 // needs no test of its own: an open context (a use held) has a task.
 inline tTaskRecord* contextRecordOf(tThreadState* s, const tTask* task) {
-    if (__builtin_expect(!s || s->task != task || !s->use.load(std::memory_order_relaxed), 0)) return nullptr;
-    tTaskRecord* r = s->record;
+    if (__builtin_expect(!s || s->task.load(std::memory_order_relaxed) != task || !s->use.load(std::memory_order_relaxed), 0))
+        return nullptr;
+    tTaskRecord* r = s->record.load(std::memory_order_relaxed);
     return r->dead.load(std::memory_order_acquire) ? nullptr : r;
 }
 inline tTaskRecord* contextRecord(const tTask* task) { return contextRecordOf(existingThreadState(), task); }
@@ -101,10 +119,16 @@ inline bool callsUnwatched() {
 // Opens the thread's context on record (closed, under the shared side),
 // quiet when the calls may take their common way.
 inline void openContext(tThreadState* s, const tTask* task, tTaskRecord* record, bool quiet) {
-    s->task = task;
-    s->record = record;
+    s->task.store(task, std::memory_order_relaxed);
+    s->record.store(record, std::memory_order_relaxed);
     s->use.store(&record->wrapper.useCount, std::memory_order_relaxed);
-    s->quiet.store(quiet ? task : nullptr, std::memory_order_relaxed);
+    s->quiet.store(quiet ? static_cast<const void*>(task) : s->notQuiet(), std::memory_order_relaxed);
+}
+// Opens the thread's context (closed, under the shared side) again on its
+// last task and record, quiet.
+inline void reopenContext(tThreadState* s, const tTask* task, tTaskRecord* record) {
+    s->use.store(&record->wrapper.useCount, std::memory_order_relaxed);
+    s->quiet.store(task, std::memory_order_relaxed);
 }
 inline void takeUse(tThreadState* s, const tTask* task, tTaskRecord* record) {
     if (!s || s->use.load(std::memory_order_relaxed)) {
@@ -118,8 +142,8 @@ inline void takeUse(tThreadState* s, const tTask* task, tTaskRecord* record) {
 // which then need neither frame nor lookup. NULL otherwise.
 inline tTaskRecord* quietRecord(const tTask* task, const nVQSTATUS100::tStatus2& status) {
     tThreadState* s = threadStateInOwnBlock();
-    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) == task && task && status.code >= 0, 1)) {
-        tTaskRecord* r = s->record;
+    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) == task && status.code >= 0, 1)) {
+        tTaskRecord* r = s->record.load(std::memory_order_relaxed);
         if (!r) __builtin_unreachable();  // a quiet context has its record
         return r;
     }
@@ -129,7 +153,7 @@ inline tTaskRecord* quietRecord(const tTask* task, const nVQSTATUS100::tStatus2&
 // no error (the calls without a task), else NULL.
 inline tThreadState* quietState(const nVQSTATUS100::tStatus2& status) {
     tThreadState* s = threadStateInOwnBlock();
-    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) && status.code >= 0, 1)) return s;
+    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) != s->notQuiet() && status.code >= 0, 1)) return s;
     return nullptr;
 }
 // With the whole state lock held: no thread's context stays quiet (its
@@ -144,20 +168,31 @@ int32 contextUsesOf(const tUseCount* count);
 // it: it is then taken off the wrapper's count (which may go below 0), and
 // the context stays open until its thread gives back a use of the wrapper,
 // ends, or the record is freed, which closes every context still open on it
-// (under the whole state lock, before the record goes).
-void closeContextsOf(const tUseCount* count);
+// and makes every state forget it as its last task (under the whole state
+// lock, before the record goes).
+void closeContextsOn(const tTaskRecord* record);
 
 // With the whole state lock wanted (gWhole set): waits until no thread with a
 // state holds the shared side.
 void waitUntilNoThreadShares();
 
+// Adds to a count that one writer at a time changes: one add on memory
+// without a lock (a reader on another thread sees the count before or after
+// it), where a relaxed load and store would take a load, an add and a store.
+template <class T>
+inline void addWithoutLock(std::atomic<T>& count, T n) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8, "a count of 32 or 64 bits");
+    if constexpr (sizeof(T) == 4)
+        __asm__("addl %1, %0" : "+m"(count) : "ir"(n));
+    else
+        __asm__("addq %1, %0" : "+m"(count) : "er"(n));
+}
+
 // Counts attribute transactions begun (+n) or ended (-n) by the calling
 // thread: in its state (only the thread writes its count: no locked add),
 // or, for a thread without one, under the states' lock.
 void countOpenTransactionsWithoutState(int64 change);
-inline void countOpenTransactionsIn(tThreadState* s, int64 change) {
-    s->openTransactions.store(s->openTransactions.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
-}
+inline void countOpenTransactionsIn(tThreadState* s, int64 change) { addWithoutLock(s->openTransactions, change); }
 inline void countOpenTransactions(int64 change) {
     tThreadState* s = threadState();
     if (!s) return countOpenTransactionsWithoutState(change);

@@ -150,6 +150,10 @@ struct tTaskChannels {
     explicit tTaskChannels(tTaskRecord& owner) : record(owner), reader(*this, owner), writer(*this, owner) {}
     tTaskRecord& record;
     std::vector<tChannel> channels;
+    // The attribute set of the only channel, NULL for several (or a set not
+    // made): the list of a call on a task of one channel reads it at once
+    // (updateSides, after every change of the channels).
+    tChannelAttributes* soleAttributes = nullptr;
     tReaderSide reader;
     tWriterSide writer;
 };
@@ -239,8 +243,11 @@ void tSide<Interface, input>::getChannelNames(uInt32, nVQSTRING100::tWideStringV
 // Points the task at its reader and writer when it has channels of that side.
 void updateSides(tTaskRecord& r) {
     bool in = false, out = false;
-    if (r.channels)
+    if (r.channels) {
         for (const tChannel& c : r.channels->channels) (isInput(c.creator->ioKind) ? in : out) = true;
+        r.channels->soleAttributes =
+            r.channels->channels.size() == 1 ? r.channels->channels.front().attributes.get() : nullptr;
+    }
     r.task.reader = in ? &r.channels->reader : nullptr;
     r.task.writer = out ? &r.channels->writer : nullptr;
 }
@@ -903,18 +910,19 @@ tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t inde
 }
 
 namespace {
-// The attribute of a set whose index holds id into lists that have room,
-// without a call; false (nothing listed) otherwise. An index that is not
-// current holds the first slots of the set's identifiers as they are (the
-// identifiers only grow), so an identifier it holds is answered right; one
-// it lacks takes the general way, which indexes the rest first.
+// The attribute of a set whose index holds id in its home entry into lists
+// that have room, without a call or a loop; false (nothing listed)
+// otherwise. An index that is not current holds the first slots of the
+// set's identifiers as they are (the identifiers only grow), so an
+// identifier it holds is answered right; one it lacks, or holds further on,
+// takes the general way, which indexes the rest first.
 __attribute__((always_inline)) inline bool listFromIndex(tChannelAttributes* set, tAttributeID id,
                                                          tAttributeList& list,
                                                          tAttributeTransactionList* transactions) {
     if (__builtin_expect(!set, 0)) return false;
     // The slot before the lists' room: fewer values live at once, so that a
     // caller's common way keeps them in the registers it may use without saving.
-    const int32 slot = set->slotInIndex(id);
+    const int32 slot = set->slotAtHome(id);
     if (__builtin_expect(slot < 0 || list.full() || (transactions && transactions->full()), 0)) return false;
     list.append(set->attributes[size_t(slot)]);
     if (transactions) transactions->append(&set->transaction);
@@ -940,34 +948,38 @@ int32 listTaskChannelAttributes(const tTaskRecord& record, tAttributeID id, tAtt
 // ---- The attribute list of a call (the whole way: attributes.cpp) ----
 namespace {
 // In the thread's quiet context (nothing watched, no empty list asked for,
-// no error), no names (every channel), lists that can take more, a task of
-// one channel whose index holds id: the list without a frame or a call.
-// False when the call is not such a one (nothing was done).
-__attribute__((always_inline)) inline bool listSoleChannelQuickly(tTask* task, tAttributeID id,
-                                                                  const nVQSTRING100::tWideStringList& names,
-                                                                  tAttributeList& list,
-                                                                  tAttributeTransactionList* transactions,
-                                                                  tStatus2& status) {
+// no error) and no names (every channel): the list without a frame, without
+// a call for a task of one channel whose index holds id at home and lists
+// that can take more, else through listEveryChannel. Only the record, the identifier
+// and the lists are needed once the context and the names were seen, so
+// that the common way keeps its values in the registers it may use without
+// saving. False when the call is not such a one (nothing was done).
+__attribute__((always_inline)) inline bool listInQuietContext(tTask* task, tAttributeID id,
+                                                              const nVQSTRING100::tWideStringList& names,
+                                                              tAttributeList& list,
+                                                              tAttributeTransactionList* transactions,
+                                                              tStatus2& status) {
+    if (__builtin_expect(!names.empty() || names.allocationFailed(), 0)) return false;
     const tTaskRecord* r = quietRecord(task, status);
-    if (__builtin_expect(!r || !names.empty() || names.allocationFailed() || list.allocationFailed() ||
-                             (transactions && transactions->allocationFailed()),
-                         0))
-        return false;
+    if (__builtin_expect(!r, 0)) return false;
     const tTaskChannels* channels = r->channels;
-    if (__builtin_expect(!channels || channels->channels.size() != 1, 0)) return false;
-    return listFromIndex(channels->channels.front().attributes.get(), id, list, transactions);
+    if (__builtin_expect(list.allocationFailed() || (transactions && transactions->allocationFailed()) ||
+                             !channels || !listFromIndex(channels->soleAttributes, id, list, transactions),
+                         0))
+        listEveryChannel(r, id, list, transactions, status);
+    return true;
 }
 }  // namespace
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
                              tAttributeList& attributes, tStatus2& status) {
-    if (listSoleChannelQuickly(task, id, channelNames, attributes, nullptr, status)) return;
+    if (listInQuietContext(task, id, channelNames, attributes, nullptr, status)) return;
     listChannelAttributesFully(task, id, channelNames, attributes, nullptr, status);
 }
 
 void getChannelAttributeList(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,
                              tAttributeList& attributes, tAttributeTransactionList& transactions, tStatus2& status) {
-    if (listSoleChannelQuickly(task, id, channelNames, attributes, &transactions, status)) return;
+    if (listInQuietContext(task, id, channelNames, attributes, &transactions, status)) return;
     listChannelAttributesFully(task, id, channelNames, attributes, &transactions, status);
 }
 

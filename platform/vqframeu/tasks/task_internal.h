@@ -35,12 +35,12 @@ inline std::atomic<int32> gInjectionCount{0};
 // it reads at once (callSwitchesOff): frameWatched; emptyListOnce, test
 // control's next attribute list empty without error; clearedPending, a
 // cleared task still held waits for the sweep (tasks.cpp, read without the
-// state lock).
+// state lock); whole, the whole state lock is held or wanted (tasks.cpp).
 struct alignas(4) tCallSwitches {
     std::atomic<bool> frameWatched{false};
     std::atomic<bool> emptyListOnce{false};
     std::atomic<bool> clearedPending{false};
-    std::atomic<bool> unused{false};  // stays false: the word is 0 when every switch is off
+    std::atomic<bool> whole{false};
 };
 inline tCallSwitches gCallSwitches;
 inline std::atomic<bool>& gFrameWatched = gCallSwitches.frameWatched;
@@ -48,18 +48,12 @@ inline std::atomic<bool>& gEmptyListOnce = gCallSwitches.emptyListOnce;
 // Whether every switch is off, in one load.
 inline bool callSwitchesOff() {
     typedef uInt32 __attribute__((may_alias)) tWord;
-    return __atomic_load_n(reinterpret_cast<const tWord*>(&gCallSwitches), __ATOMIC_RELAXED) == 0;
+    return __atomic_load_n(reinterpret_cast<const tWord*>(&gCallSwitches), __ATOMIC_ACQUIRE) == 0;
 }
 bool frameEnterWatched(const char* operation, nVQSTATUS100::tStatus2& status);
 inline bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {
     if (__builtin_expect(gFrameWatched.load(std::memory_order_relaxed), 0)) return frameEnterWatched(operation, status);
     return status.isNotFatal();
-}
-// Whether frameEnter would only answer true: nothing watched, no error in
-// the status. The short framework calls take their common way on this
-// without a frame of their own, and their whole way (frameEnter first) else.
-inline bool frameQuiet(const nVQSTATUS100::tStatus2& status) {
-    return __builtin_expect(!gFrameWatched.load(std::memory_order_relaxed) && status.code >= 0, 1);
 }
 // Raises code by the merge rule with the component "vqframeu".
 void frameRaise(nVQSTATUS100::tStatus2& status, int32 code, const char* file, uInt32 line);
@@ -326,7 +320,7 @@ struct tTaskRecord {
     uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
     uInt64 acquiredAtStop = 0;          // per channel by the last stop (acquisition.cpp)
     std::atomic<bool> attributesVerified{false};  // verifyAttributes since the last setAttributeStateNotVerified
-    uInt32 notVerifiedMarks = 0;        // setAttributeStateNotVerified calls that marked the task
+    std::atomic<uInt32> notVerifiedMarks{0};  // setAttributeStateNotVerified calls that marked the task
     tTaskAttributeObjects* attributeObjects = nullptr;  // NULL until first asked for
     tAutoStart autoStart;               // task.writeAutoStart points to its attribute unless test control removed it
     tStreamTimeout readTimeout{kAttributeReadTimeout};    // the reader's timeout attribute

@@ -10,8 +10,10 @@ const nVQSTRING100::tWideStringList tConstCache::emptyListW;
 const nVQSTRING100::tWideStringList& tChannelListCache::getChannelList(
     const nVQSTRING100::tCaseInsensitiveBasicString& channels, nVQSTATUS100::tStatus2& status) {
     // "" (every channel) without journal or injection: the empty list, with
-    // no comparison or split.
-    if (__builtin_expect(channels.empty() && frameQuiet(status), 1)) return tConstCache::emptyListW;
+    // no comparison or split (and no look at the status: with an error in it
+    // the whole way answers the empty list as well).
+    if (__builtin_expect(channels.empty() && !gFrameWatched.load(std::memory_order_relaxed), 1))
+        return tConstCache::emptyListW;
     return listOf(channels, status);
 }
 

@@ -133,7 +133,9 @@ struct alignas(64) tStripe {
 };
 constexpr size_t kStripes = 16;
 tStripe gStripes[kStripes];
-alignas(64) std::atomic<int32> gWhole{0};
+// In the word of the call switches, which getTaskMutex's common way reads
+// at once.
+std::atomic<bool>& gWhole = gCallSwitches.whole;
 
 // Waits until the whole lock is given back.
 __attribute__((noinline)) void waitForTheWholeLock() {
@@ -156,7 +158,7 @@ inline void* enterShared(tThreadState* s = existingThreadState()) {
     if (!s) return enterStripe();
     for (;;) {
         const int32 held = s->sharing.load(std::memory_order_relaxed);
-        s->sharing.exchange(held + 1);  // orders the count before the look at gWhole
+        countSharing(s, held);  // orders the count before the look at gWhole
         if (gWhole.load() == 0) return reinterpret_cast<void*>(uintptr_t(s) | 1);
         s->sharing.store(held, std::memory_order_release);
         waitForTheWholeLock();
@@ -199,7 +201,7 @@ bool gKeepAddresses = false;
 void* gKeptRecords = nullptr;
 
 void freeRecord(tTaskRecord* record) {
-    closeContextsOf(&record->wrapper.useCount);
+    closeContextsOn(record);
     destroyTaskChannels(*record);
     destroyTaskOperations(*record);
     destroyTaskTimingSettings(*record);
@@ -676,7 +678,10 @@ tTaskSyncManager& tTaskSyncManager::getInstance() {
 // The caller's use opens its call context (callcontext.h), which the calls
 // that follow on the task reuse instead of looking the handle up again.
 namespace {
-__attribute__((noinline)) tMutexWrapper* getTaskMutexFully(tTask* task, nVQSTATUS100::tStatus2& status) {
+// (The manager first, where getTaskMutex has its parameters: its common way
+// reaches this by a jump with them as they are.)
+__attribute__((noinline)) tMutexWrapper* getTaskMutexFully(tTaskSyncManager*, tTask* task,
+                                                           nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getTaskMutex", status)) return nullptr;
     if (gClearedPending.load(std::memory_order_relaxed)) sweepUnderTheWholeLock();
     tThreadState* s = threadState();  // made before the lookup, so that the stripe is found once
@@ -693,29 +698,41 @@ __attribute__((noinline)) tMutexWrapper* getTaskMutexFully(tTask* task, nVQSTATU
     return &r->wrapper;
 }
 
-// The common way: no error, the thread's state in its own block without a
-// context open, the whole lock neither held nor wanted, nothing watched and
-// nothing cleared waiting (the switches, looked at under the shared side, so
-// that a switch turned on meanwhile ends the quiet context it opens), a live task. Its
-// record, with the quiet context opened on it; NULL when the call is not
-// such a one (nothing was done).
-__attribute__((always_inline)) inline tTaskRecord* openContextQuickly(tTask* task, nVQSTATUS100::tStatus2& status) {
-    if (__builtin_expect(status.code < 0, 0)) return nullptr;
-    tThreadState* s = threadStateInOwnBlock();
-    if (__builtin_expect(!s || s->use.load(std::memory_order_relaxed), 0)) return nullptr;
-    const int32 held = s->sharing.load(std::memory_order_relaxed);
-    s->sharing.exchange(held + 1);  // the shared side, as enterShared takes it
-    tTaskRecord* r = nullptr;
-    if (__builtin_expect(gWhole.load() == 0 && callSwitchesOff(), 1) && (r = gLiveByHandle.find(task)))
-        openContext(s, task, r, true);
+// The common way's lookup of another task than the thread's last, under the
+// shared side that it leaves (held: the count before it was entered):
+// the wrapper of a live task, its quiet context opened; else the whole way.
+__attribute__((noinline)) tMutexWrapper* openContextLookingUp(tThreadState* s, tTask* task,
+                                                              nVQSTATUS100::tStatus2& status, int32 held) {
+    tTaskRecord* r = gLiveByHandle.find(task);
+    if (r) openContext(s, task, r, true);
     s->sharing.store(held, std::memory_order_release);
-    return r;
+    return r ? &r->wrapper : getTaskMutexFully(nullptr, task, status);
 }
 }  // namespace
 
+// The common way: no error, the thread's state in its own block without a
+// context open, the whole lock neither held nor wanted, nothing watched and
+// nothing cleared waiting (the switches, looked at under the shared side, so
+// that a switch turned on meanwhile ends the quiet context it opens), a live
+// task: the quiet context opened on it. With no cleared task waiting for the
+// sweep the record of the thread's last task is live (a free makes every
+// state forget it), so that the same task again needs no lookup.
 tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus2& status) {
-    if (tTaskRecord* r = openContextQuickly(task, status)) return &r->wrapper;
-    return getTaskMutexFully(task, status);
+    tThreadState* s = threadStateInOwnBlock();
+    if (__builtin_expect(status.code < 0 || !s || s->use.load(std::memory_order_relaxed), 0))
+        return getTaskMutexFully(this, task, status);
+    const int32 held = s->sharing.load(std::memory_order_relaxed);
+    countSharing(s, held);  // the shared side, as enterShared takes it
+    if (__builtin_expect(!callSwitchesOff(), 0)) {
+        s->sharing.store(held, std::memory_order_release);
+        return getTaskMutexFully(this, task, status);
+    }
+    if (__builtin_expect(s->task.load(std::memory_order_relaxed) != task, 0))
+        return openContextLookingUp(s, task, status, held);
+    tTaskRecord* r = s->record.load(std::memory_order_relaxed);
+    reopenContext(s, task, r);
+    s->sharing.store(held, std::memory_order_release);
+    return &r->wrapper;
 }
 
 void tTaskSyncManager::releaseTaskMutex(tMutexWrapper* wrapper) {
