@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <ctype.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -29,6 +30,7 @@ const char kKilledChildMarker[] = "VQTRACE_KILLED_CHILD";
 const char kDroppedChildMarker[] = "VQTRACE_DROPPED_CHILD";
 const char kNestedChildMarker[] = "VQTRACE_NESTED_CHILD";
 const char kManyOpenChildMarker[] = "VQTRACE_MANY_OPEN_CHILD";
+const char kClockChildMarker[] = "VQTRACE_CLOCK_CHILD";
 
 // Runs a child test with VQTAP_LOG naming a fresh file, which it expects to
 // end with `exitCode`; answers the lines of the trace (the file is removed).
@@ -286,6 +288,75 @@ TEST(TraceFile, ThreadsTracingAtOnceWriteWholeCalls) {
     EXPECT_EQ(gets, kTracingThreads * kGetsPerThread);
     EXPECT_EQ(getsByThread.size(), size_t(kTracingThreads));
     for (const auto& thread : getsByThread) EXPECT_EQ(thread.second, kGetsPerThread) << thread.first;
+}
+
+// Calls in quick succession, and now and then a note of the system's time
+// of day as the program reads it: each call's time lies between the notes
+// before and after it. Long enough for the trace to read its clock between
+// the system's reads.
+const int kClockCalls = 20000;
+const int kCallsPerNote = 100;
+const long long kDayUs = 86400000000ll;
+
+VQ_CHILD_TEST(TraceClockChild, CallsBetweenNotes, kClockChildMarker) {
+    for (int i = 0; i <= kClockCalls; ++i) {
+        if (i % kCallsPerNote == 0) {
+            FILETIME now;
+            GetSystemTimePreciseAsFileTime(&now);
+            const unsigned long long ticks = (unsigned long long)now.dwHighDateTime << 32 | now.dwLowDateTime;
+            const unsigned long long us = ticks / 10 % (unsigned long long)kDayUs;
+            char note[64];
+            snprintf(note, sizeof note, "system %02llu:%02llu:%02llu.%06llu", us / 3600000000ull,
+                     us / 60000000ull % 60, us / 1000000ull % 60, us % 1000000ull);
+            VqTapTraceNote(note);
+        }
+        uInt64 cookie = VqTapGetCookie(5, 0, 1, "OrvelClocked");
+        VqTapEndParams(cookie, 0);
+        VqTapEndReturns(&cookie, 0);
+    }
+}
+
+// HH:MM:SS.uuuuuu as microseconds of the day, or -1.
+long long microsecondsOfDay(const std::string& time) {
+    if (!isTimeOfDay(time)) return -1;
+    const long long h = atoll(time.substr(0, 2).c_str()), m = atoll(time.substr(3, 2).c_str()),
+                    sec = atoll(time.substr(6, 2).c_str()), us = atoll(time.substr(9, 6).c_str());
+    return ((h * 60 + m) * 60 + sec) * 1000000 + us;
+}
+
+TEST(TraceFile, EachCallsTimeIsTheSystemsTimeOfDay) {
+    const std::vector<std::string> lines = traceOfChild("TraceClockChild.CallsBetweenNotes", kClockChildMarker, 0);
+    const long long kSlackUs = 3;  // each time is cut to the microsecond
+    long long dayStart = 0, lastUs = -1, lastNoteUs = -1;
+    std::vector<std::pair<long long, std::string>> sinceNote;  // the calls since the last note
+    int calls = 0, notes = 0, outside = 0;
+    std::string firstOutside;
+    for (const std::string& line : lines) {
+        const bool note = line.rfind("# system ", 0) == 0;
+        const size_t at = note ? 9 : line.find(" call OrvelClocked at ");
+        if (!note && at == std::string::npos) continue;
+        long long us = microsecondsOfDay(line.substr(note ? at : at + 22, 15));
+        ASSERT_GE(us, 0) << line;
+        if (lastUs >= 0 && us + dayStart < lastUs - kDayUs / 2) dayStart += kDayUs;  // past midnight
+        us += dayStart;
+        lastUs = us;
+        if (!note) {
+            ++calls;
+            sinceNote.emplace_back(us, line);
+            continue;
+        }
+        ++notes;
+        for (const auto& call : sinceNote) {
+            if (call.first + kSlackUs >= lastNoteUs && call.first <= us + kSlackUs) continue;
+            if (outside++ == 0) firstOutside = call.second + " (between " + std::to_string(lastNoteUs) + " and " +
+                                               std::to_string(us) + " µs)";
+        }
+        sinceNote.clear();
+        lastNoteUs = us;
+    }
+    EXPECT_EQ(calls, kClockCalls + 1);
+    EXPECT_EQ(notes, kClockCalls / kCallsPerNote + 1);
+    EXPECT_EQ(outside, 0) << "calls outside the notes around them, the first: " << firstOutside;
 }
 
 // Threads that each start, get from and stop a task of their own, many

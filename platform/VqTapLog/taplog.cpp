@@ -92,11 +92,11 @@ struct tStore {
     }
     // A call only traced, at its place or taken from the spares when there is
     // one; throws when it cannot be had.
-    tCall& openTracedCall(uInt64 cookie, const char* functionName) {
+    tCall& openTracedCall(uInt64 cookie) {
         tCall& placed = place(cookie);
         if (placed.cookie == 0) {
             placed.cookie = cookie;
-            placed.trace.open(cookie, functionName);
+            placed.trace.open(cookie);
             return placed;
         }
         openTraced.reserve(openTraced.size() + 1);
@@ -108,7 +108,7 @@ struct tStore {
             spare.pop_back();
         }
         call->cookie = cookie;
-        call->trace.open(cookie, functionName);
+        call->trace.open(cookie);
         openTraced.push_back(std::move(call));
         return *openTraced.back();
     }
@@ -187,7 +187,7 @@ __attribute__((noinline)) void keepRecord(tCall& call, uInt32 index, const void*
     traceRecord(call.trace, view);
 }
 
-void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, uInt32 elementSize, uInt64 totalSize,
+__attribute__((always_inline)) inline void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, uInt32 elementSize, uInt64 totalSize,
                const char* name, int32 typeCode, int32 successFlag) {
     tStore& s = store();
     std::lock_guard<tLock> guard(s.lock);
@@ -237,12 +237,12 @@ uInt64 VqTapGetCookie(int32, int32, int32, const char* functionName) {
             call.cookie = cookie;
             call.functionName = functionName;
             call.kept = true;
-            call.trace.open(cookie, functionName);
+            call.trace.open(cookie);
             s.calls.push_back(std::move(call));
             s.openKept[cookie] = s.calls.size() - 1;
             opened = &s.calls.back();
         } else {
-            opened = &s.openTracedCall(cookie, functionName);
+            opened = &s.openTracedCall(cookie);
         }
         traceCallStart(opened->trace, functionName, isOpenInStore, &s);
     } catch (...) {

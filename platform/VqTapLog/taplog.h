@@ -62,9 +62,16 @@ public:
     void clear() { size_ = 0; }
     void shrink(size_t n) { size_ = n < size_ ? n : size_; }
     // Throws when it cannot grow; then nothing is appended.
-    void append(const char* bytes, size_t n);
+    void append(const char* bytes, size_t n) {
+        if (n > capacity_ - size_) grow(n);
+        copyIn(bytes, n);
+        size_ += n;
+    }
 
 private:
+    void grow(size_t n);
+    void copyIn(const char* bytes, size_t n);
+
     std::unique_ptr<char[]> data_;
     size_t size_ = 0;
     size_t capacity_ = 0;
@@ -83,7 +90,7 @@ struct tTraceCall {
     uInt8 prefixLength = 0;
     tBytes paramNames;
     std::vector<uInt32> params;
-    void open(uInt64 callCookie, const char* functionName);
+    void open(uInt64 callCookie);
 };
 
 struct tCall {
@@ -108,7 +115,7 @@ struct tCall {
 // thread had open that ended without its returns (its records were dropped)
 // is not one the new call is made within.
 using tIsOpen = bool (*)(void* context, uInt64 cookie);
-void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context);
+void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context);
 void traceRecord(tTraceCall& call, const tRecordView& record);
 // returns: the end of the returns (the call is then no longer open on this
 // thread), else of the parameters.

@@ -25,6 +25,7 @@
 
 #include <windows.h>
 #include <emmintrin.h>
+#include <intrin.h>
 
 #include <algorithm>
 #include <charconv>
@@ -73,7 +74,10 @@ const int32 kCodeLimit = 128;  // above every code of kCodes
 struct tCodeIndex {
     const tCodeInfo* byCode[kCodeLimit] = {};
     constexpr tCodeIndex() {
-        for (const tCodeInfo& info : kCodes) byCode[info.code] = &info;
+        for (const tCodeInfo& info : kCodes) {
+            if ((info.width & (info.width - 1)) != 0) throw "each width is a power of two";
+            byCode[info.code] = &info;
+        }
     }
 };
 constexpr tCodeIndex kCodeIndex;  // a code of 128 or more does not compile
@@ -283,12 +287,12 @@ public:
         for (; *text; ++text) add(*text);
         return *this;
     }
-    // The first n bytes of text, which holds kShort: all kShort are copied
-    // at once, and what follows the n is written over or never counted.
-    static const size_t kShort = 24;
-    tLine& addShort(const char* text, size_t n) {
-        __builtin_memcpy(reserve(kShort), text, kShort);
-        at_ += n;
+    // Room for the next n bytes (n at most 64), which the caller writes
+    // itself and then ends with wrote(): a run of short parts with one look
+    // at the room.
+    char* room(size_t n) { return reserve(n); }
+    tLine& wrote(char* end) {
+        at_ = end;
         return *this;
     }
     tLine& add(char c) {
@@ -368,6 +372,11 @@ public:
                 return addSigned(whole);
             }
         }
+        return addShortestReal(value);
+    }
+    // The search of addReal, out of line, so that whole numbers keep their
+    // callers' registers.
+    __attribute__((noinline)) tLine& addShortestReal(double value) {
         char text[64];
         for (int digits = 15; digits < 17; ++digits) {
             const std::to_chars_result written =
@@ -492,11 +501,12 @@ void numbers(tLine& line, const tCodeInfo& info, const tRecordView& record, bool
         line.addPointer(record.bytes);
         return;
     }
-    if (record.byteCount % info.width != 0) {
+    // Each width is a power of two (kCodeIndex holds it): no division.
+    if ((record.byteCount & (info.width - 1)) != 0) {
         hexBytes(line, record);
         return;
     }
-    const size_t count = record.byteCount / info.width;
+    const size_t count = record.byteCount >> __builtin_ctz(info.width);
     if (!info.array && count == 1) {
         element(line, info.shape, info.width, record.bytes);
         return;
@@ -512,7 +522,7 @@ void numbers(tLine& line, const tCodeInfo& info, const tRecordView& record, bool
 }
 
 // pointerRecord: the record of an array argument's pointer, not of its data.
-void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
+__attribute__((noinline)) void renderAnyValue(tLine& line, const tRecordView& record, bool pointerRecord) {
     if (!record.bytesKept) {
         line.add("(bytes not kept)");
         return;
@@ -560,6 +570,27 @@ void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
         numbers(line, *info, record, pointerRecord);
         break;
     }
+}
+
+// A pointer, a number of one element or an empty text here, any other value out of line,
+// so that these keep few registers.
+__attribute__((noinline)) void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
+    const tCodeInfo* const info = record.bytesKept ? findCode(record.typeCode) : nullptr;
+    if (info && info->shape == tShape::text && record.byteCount == 0) {
+        line.add("\"\"", 2);  // as quoted writes it
+        return;
+    }
+    if (info && record.byteCount == info->width) {
+        if (info->shape == tShape::pointer) {
+            line.addPointer(record.bytes);
+            return;
+        }
+        if (!info->array && info->shape <= tShape::real) {
+            element(line, info->shape, info->width, record.bytes);
+            return;
+        }
+    }
+    renderAnyValue(line, record, pointerRecord);
 }
 
 // The trace file, opened on first use, with the run's header line; a file
@@ -655,10 +686,65 @@ struct tTimeAndThread {
 };
 tTimeAndThread gTimeAndThread;
 
+// The time of day in 100 ns since 1601. The system's clock counts it by the
+// processor's time-stamp counter, but a read through the system costs about
+// as much as a record's line: so the system's clock is read at most every
+// kClockWindow, and in between the counter gives the time past that read, at
+// the rate the last two windows measured. A rate is used only once two
+// windows in a row agree on it to 1/1024 (a read held up, or the clock set,
+// makes a window disagree), so that the time stays within a microsecond of
+// the system's; until then, and whenever the counter does not move on, each
+// time is the system's read. The caller serialises the calls.
+class tClock {
+public:
+    uInt64 now() {
+        const uInt64 counter = __rdtsc();
+        const uInt64 past = counter - counter_;
+        if (scale_ != 0 && past < window_) return ticks_ + uInt64((unsigned __int128)past * scale_ >> 32);
+        return read();
+    }
+
+private:
+    static const uInt64 kWindow = 2500;  // 250 µs, in 100 ns
+    static uInt64 systemTime() {
+        FILETIME now;
+        GetSystemTimePreciseAsFileTime(&now);
+        return (uInt64(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    }
+    __attribute__((noinline)) uInt64 read() {
+        // The counter halfway through the system's read.
+        const uInt64 before = __rdtsc();
+        const uInt64 ticks = systemTime();
+        const uInt64 counter = before + (__rdtsc() - before) / 2;
+        if (ticks_ == 0 || ticks < ticks_ || counter <= counter_) {
+            start(ticks, counter);  // the first read, or the clock or counter went back
+        } else if (ticks - ticks_ >= kWindow) {
+            const uInt64 scale = uInt64(((unsigned __int128)(ticks - ticks_) << 32) / (counter - counter_));
+            const uInt64 off = scale > measured_ ? scale - measured_ : measured_ - scale;
+            scale_ = measured_ != 0 && off <= measured_ / 1024 ? scale : 0;
+            measured_ = scale;
+            window_ = scale_ != 0 ? uInt64(((unsigned __int128)kWindow << 32) / scale_) : 0;
+            ticks_ = ticks;
+            counter_ = counter;
+        }
+        return ticks;
+    }
+    void start(uInt64 ticks, uInt64 counter) {
+        ticks_ = ticks;
+        counter_ = counter;
+        scale_ = measured_ = window_ = 0;
+    }
+
+    uInt64 ticks_ = 0;     // the system's time at the last read used (0: none yet)
+    uInt64 counter_ = 0;   // the counter then
+    uInt64 scale_ = 0;     // 100 ns per count, times 2^32; 0: none agreed yet
+    uInt64 measured_ = 0;  // the last window's rate
+    uInt64 window_ = 0;    // kWindow in counts
+};
+tClock gClock;
+
 void addTimeAndThread(tLine& line) {
-    FILETIME now;
-    GetSystemTimePreciseAsFileTime(&now);
-    const uInt64 ticks = (uInt64(now.dwHighDateTime) << 32) | now.dwLowDateTime;  // 100 ns since 1601
+    const uInt64 ticks = gClock.now();  // 100 ns since 1601
     tTimeAndThread& t = gTimeAndThread;
     const uInt64 second = ticks / 10000000ull;
     if (second != t.second || t.length == 0) {
@@ -699,8 +785,33 @@ size_t position(const tTraceCall& call, const char* name, size_t length) {
     return 0;
 }
 
-// "#<number> ", the start of each line of the call.
-void addCookie(tLine& line, const tTraceCall& call) { line.addShort(call.prefix, call.prefixLength); }
+// The decimal digits of value at `at`; the end of them.
+__attribute__((noinline)) char* putDigits(char* at, uInt64 value) {
+    char digits[kMostDigits];
+    const char* first = writeUnsigned(digits + kMostDigits, value);
+    const size_t n = size_t(digits + kMostDigits - first);
+    copyBytes(at, first, n);
+    return at + n;
+}
+inline char* putUnsigned(char* at, uInt64 value) {
+    if (value >= 10) return putDigits(at, value);
+    *at = char('0' + value);
+    return at + 1;
+}
+
+// "#<number> " (at most 22 bytes), the start of each line of the call, and
+// word (at most 15 characters) at once, in the line's room, with at least 26
+// bytes of it left after them for the caller (see tLine::room). The number
+// is copied with all 24 bytes of its room; what follows it is written over.
+template <size_t N>
+char* startLine(tLine& line, const tTraceCall& call, const char (&word)[N]) {
+    static_assert(N <= 16, "a word of at most 15 characters");
+    static_assert(sizeof call.prefix == 24, "the number's room");
+    char* const at = line.room(64) + call.prefixLength;
+    __builtin_memcpy(at - call.prefixLength, call.prefix, sizeof call.prefix);
+    __builtin_memcpy(at, word, N - 1);
+    return at + N - 1;
+}
 
 // The calls open on this thread, innermost last: a call that starts while
 // another is open is made within it (the library's own, such as the task
@@ -734,24 +845,17 @@ struct tThreadSlots {
     DWORD fiber = FlsAlloc(freeOpenCalls);
     bool usable() const { return local != TLS_OUT_OF_INDEXES && fiber != FLS_OUT_OF_INDEXES; }
 };
-const tThreadSlots& threadSlots() {
-    static const tThreadSlots slots;
-    return slots;
-}
+const tThreadSlots& threadSlots() { return madeAtFirstUse<tThreadSlots>(); }
 void WINAPI freeOpenCalls(void* calls) {
     TlsSetValue(threadSlots().local, nullptr);
     delete static_cast<tOpenCalls*>(calls);
 }
-// The thread's open calls; made at the first need when make is set. The
-// first 64 slots are read from the thread's own block (no call).
-tOpenCalls* openCalls(bool make) {
+// The thread's open calls through a slot past the thread's own block, or
+// made at their first need.
+__attribute__((noinline)) tOpenCalls* openCallsMade(bool make) {
     const tThreadSlots& slots = threadSlots();
     const DWORD local = slots.local;
     tOpenCalls* calls;
-    if (local < nVQThreadSlot::kTebSlots) {
-        calls = static_cast<tOpenCalls*>(nVQThreadSlot::value(local));
-        if (calls || !make) return calls;
-    }
     if (!slots.usable()) return nullptr;
     const DWORD error = GetLastError();  // the caller's, whatever the slot calls do
     calls = static_cast<tOpenCalls*>(TlsGetValue(local));
@@ -770,6 +874,16 @@ tOpenCalls* openCalls(bool make) {
     SetLastError(error);
     return calls;
 }
+// The thread's open calls; made at the first need when make is set. The
+// first 64 slots are read from the thread's own block (no call).
+inline tOpenCalls* openCalls(bool make) {
+    const DWORD local = threadSlots().local;
+    if (local < nVQThreadSlot::kTebSlots) {
+        tOpenCalls* const calls = static_cast<tOpenCalls*>(nVQThreadSlot::ownBlockValue(local));
+        if (calls || !make) return calls;
+    }
+    return openCallsMade(make);
+}
 
 // A pointer recorded as a return names nothing written through it: the
 // pointer passed in (callback data, a NULL buffer or reserved argument).
@@ -779,19 +893,17 @@ bool passedPointer(const tRecordView& record) {
 
 }  // namespace
 
-void tBytes::append(const char* bytes, size_t n) {
-    if (n > capacity_ - size_) {
-        const size_t capacity = std::max(std::max(capacity_ * 2, size_ + n), size_t(64));
-        std::unique_ptr<char[]> grown(new char[capacity]);
-        copyBytes(grown.get(), data_.get(), size_);
-        data_ = std::move(grown);
-        capacity_ = capacity;
-    }
-    copyBytes(data_.get() + size_, bytes, n);
-    size_ += n;
+void tBytes::grow(size_t n) {
+    const size_t capacity = std::max(std::max(capacity_ * 2, size_ + n), size_t(64));
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    copyBytes(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+    capacity_ = capacity;
 }
 
-void tTraceCall::open(uInt64 callCookie, const char* functionName) {
+void tBytes::copyIn(const char* bytes, size_t n) { copyBytes(data_.get() + size_, bytes, n); }
+
+void tTraceCall::open(uInt64 callCookie) {
     cookie = callCookie;
     char* end = prefix + sizeof prefix;
     *--end = ' ';
@@ -799,15 +911,16 @@ void tTraceCall::open(uInt64 callCookie, const char* functionName) {
     *--first = '#';
     prefixLength = uInt8(end + 1 - first);
     copyBytes(prefix, first, prefixLength);
-    clearsTask = sameBytes(functionName, kClearTask, sizeof kClearTask);  // with its NUL
+    clearsTask = false;  // known as its start is traced
     paramNames.clear();
     params.clear();
 }
 
-void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context) {
+void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
     const tName name(functionName);
+    call.clearsTask = name.length == sizeof kClearTask - 1 && sameBytes(functionName, kClearTask, name.length);
     const tOpenCall* outer = nullptr;
     if (tOpenCalls* open = openCalls(true)) {
         // The calls no longer open are dropped from the thread's; the call
@@ -825,8 +938,7 @@ void traceCallStart(const tTraceCall& call, const char* functionName, tIsOpen is
         ++depth;
     }
     traceLine(file, [&](tLine& line) {
-        addCookie(line, call);
-        line.add("call ", 5).addName(name);
+        line.wrote(startLine(line, call, "call ")).addName(name);
         if (outer) {
             line.add(" (within #", 10).addUnsigned(outer->cookie).add(' ').addText(outer->functionName);
             line.add(')');
@@ -861,26 +973,31 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
         }
     }
     traceLine(file, [&](tLine& line) {
-        addCookie(line, call);
         switch (record.kind) {
-        case tRecordKind::param:
-            line.add("param ", 6).addUnsigned(call.params.size()).add(' ').addName(name).add(" = ", 3);
+        case tRecordKind::param: {
+            char* at = putUnsigned(startLine(line, call, "param "), call.params.size());
+            *at++ = ' ';
+            line.wrote(at).addName(name).add(" = ", 3);
             renderValue(line, record, !again);
             break;
+        }
         case tRecordKind::ret: {
             // An output written through a parameter ("*sampsPerChanRead") or into
             // its array ("readArray") is shown at that parameter's place; a
             // pointer that only passed in, as an input.
             const bool through = record.name[0] == '*';
             const size_t at = position(call, record.name + through, given.length - through);
-            line.add(passedPointer(record) ? "in " : "out ", passedPointer(record) ? 3 : 4);
-            if (at) line.addUnsigned(at).add(' ');
-            line.addName(name).add(" = ", 3);
+            char* end = passedPointer(record) ? startLine(line, call, "in ") : startLine(line, call, "out ");
+            if (at) {
+                end = putUnsigned(end, at);
+                *end++ = ' ';
+            }
+            line.wrote(end).addName(name).add(" = ", 3);
             renderValue(line, record, false);
             break;
         }
         default: {
-            line.add("result ", 7).addName(name).add(" = ", 3);
+            line.wrote(startLine(line, call, "result ")).addName(name).add(" = ", 3);
             renderValue(line, record, false);
             // A failure's text.
             int32 code = 0;
@@ -894,16 +1011,11 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
     });
 }
 
-void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
-    traceLine(file, [&](tLine& line) {
-        addCookie(line, call);
-        if (returns) line.add("end returns ", 12);
-        else line.add("end params ", 11);
-        line.addUnsigned(count);
-    }, returns);
-    if (!returns) return;
+namespace {
+
+// After the end of a call's returns, out of line, so that the end of the
+// parameters keeps few registers.
+__attribute__((noinline)) void callEnded(tTraceFile& file, const tTraceCall& call) {
     // A cleared task is a point a program's trace is complete up to.
     if (call.clearsTask) file.output().write();
     // The call is no longer open on this thread (nor any opened within it).
@@ -913,6 +1025,18 @@ void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
         if (i >= 0) open->depth = i;
         else if (open->depth > kMostOpen) --open->depth;  // one of the calls too deep to follow
     }
+}
+
+}  // namespace
+
+void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
+    tTraceFile& file = traceFile();
+    if (!file.open()) return;
+    traceLine(file, [&](tLine& line) {
+        line.wrote(putUnsigned(returns ? startLine(line, call, "end returns ") : startLine(line, call, "end params "),
+                               count));
+    }, returns);
+    if (returns) callEnded(file, call);
 }
 
 void traceNote(const char* text) {
