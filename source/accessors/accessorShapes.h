@@ -42,6 +42,10 @@ struct tScalarArguments {
     }
 };
 
+// The scalar and reset shapes' closures hold the address and the value
+// themselves (the site is the export's constant), so that the copies a
+// captured call makes of them (exportFrame) leave the shape's own in registers.
+
 // Scalar get: the NULL check and preset follow the lock whatever its status;
 // the lookup runs only without an error.
 template <class K, class Family, class Address, tPreset kPreset = tPreset::kind, class... Arguments>
@@ -52,11 +56,11 @@ VQ_SHAPE int32 scalarGet(Arguments... arguments) {
     const Address a = in.address();
     return exportFrame(
         s.exportName(), a.frameSite(),
-        [&](tCapture& c) {
+        [&s, a, data](tCapture& c) {
             a.capture(c);
             K::paramGet(c, data, s.id);
         },
-        [&](tCall& call) {
+        [&s, a, data](tCall& call) {
             if (!data) {
                 if (call.ok()) raiseByRule(call.status, nRaiseSite::kAccessorNullOutput, s.line);
                 return;
@@ -68,7 +72,7 @@ VQ_SHAPE int32 scalarGet(Arguments... arguments) {
             if (!call.ok()) return;
             a.call(call, [&](const auto&... target) { Family::get(target..., s, data, call.status); });
         },
-        [&](tCapture& c, tCall&) { K::returnGet(c, data, s.id); });
+        [&s, data](tCapture& c, tCall&) { K::returnGet(c, data, s.id); });
 }
 
 template <class K, class Family, class Address, class... Arguments>
@@ -79,11 +83,11 @@ VQ_SHAPE int32 scalarSet(Arguments... arguments) {
     const Address a = in.address();
     return exportFrame(
         s.exportName(), a.frameSite(),
-        [&](tCapture& c) {
+        [&s, a, data](tCapture& c) {
             a.capture(c);
             K::paramSet(c, data, s.id);
         },
-        [&](tCall& call) {
+        [&s, a, data](tCall& call) {
             if (!call.ok()) return;
             a.call(call, [&](const auto&... target) { Family::set(target..., s, data, call.status); });
         });
@@ -93,8 +97,8 @@ template <class Family, class Address, class... Where>
 VQ_SHAPE int32 resetAccessor(const tSite& s, Where... where) {
     const Address a{where...};
     return exportFrame(
-        s.exportName(), a.frameSite(), [&](tCapture& c) { a.capture(c); },
-        [&](tCall& call) {
+        s.exportName(), a.frameSite(), [a](tCapture& c) { a.capture(c); },
+        [&s, a](tCall& call) {
             if (!call.ok()) return;
             a.call(call, [&](const auto&... target) { Family::reset(target..., s, call.status); });
         });

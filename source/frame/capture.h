@@ -119,6 +119,9 @@ public:
         if (!nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled()) return false;
         return startCapture(functionName);
     }
+    // The same start once the framework has said the capture tool may be
+    // active (the frame asks it before it makes its capture).
+    bool startPossible(const char* functionName) { return startCapture(functionName); }
     bool active() const { return cookie_ != 0; }
 
     // ---- parameter records ----

@@ -186,14 +186,16 @@ __attribute__((always_inline)) inline void recordReturns(tCapture& capture, bool
     capture.endReturns();
 }
 
-// Inlined into its export (or shape): its closures are then no objects.
-template <class Params, class Body, class Returns = tNoReturns>
-__attribute__((always_inline)) inline int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& params, Body&& body,
-                  Returns&& returns = Returns()) {
+// The frame of a call that the capture tool may record (the framework has
+// said it may be active): the call's capture around the steps. Out of line,
+// so that a call without capture has no capture object at all.
+template <class Params, class Body, class Returns>
+__attribute__((noinline)) int32 capturedFrame(const char* functionName, const tFrameSite& site, Params& params,
+                                              Body& body, Returns& returns) {
     tCapture capture;  // its destructor ends returns that were not ended
     // Whether the call is captured, held in a register: the capture's own
     // fields are read again only on a captured call.
-    const bool captured = functionName && capture.start(functionName);
+    const bool captured = capture.startPossible(functionName);
     if (captured) {
         params(capture);
         capture.endParams();
@@ -209,6 +211,29 @@ __attribute__((always_inline)) inline int32 exportFrame(const char* functionName
     call.finish();
     if (captured && site.outputsAfterUnlock)
         recordReturns(capture, site.sizeRecorded, site.resultName, call, returns, result);
+    return result;
+}
+
+// Inlined into its export (or shape): its closures are then no objects. The
+// framework's first answer on the capture is asked here, once: a call it
+// rules out runs its steps without a capture.
+template <class Params, class Body, class Returns = tNoReturns>
+__attribute__((always_inline)) inline int32 exportFrame(const char* functionName, const tFrameSite& site, Params&& params, Body&& body,
+                  Returns&& returns = Returns()) {
+    if (functionName && __builtin_expect(nVQTASKSVC100::tTapStatusChecker::IsTapPossiblyEnabled(), 0)) {
+        // Copies made on this way only: the closures and the site the steps
+        // below use are never handed out, so that they stay in registers.
+        const tFrameSite capturedSite = site;
+        typename std::decay<Params>::type capturedParams = params;
+        typename std::decay<Body>::type capturedBody = body;
+        typename std::decay<Returns>::type capturedReturns = returns;
+        return capturedFrame(functionName, capturedSite, capturedParams, capturedBody, capturedReturns);
+    }
+    tStatus2 status;
+    tCall call(site, status);
+    body(call);
+    const int32 result = call.result();
+    call.finish();
     return result;
 }
 

@@ -137,12 +137,18 @@ inline void takeUse(tThreadState* s, const tTask* task, tTaskRecord* record) {
     }
     openContext(s, task, record, callsUnwatched());
 }
+// Whether status holds no error, from the sign of its code in the code's top
+// byte (little-endian): one compare on memory, where a look at the whole
+// code loads it into a register and tests it.
+inline bool holdsNoError(const nVQSTATUS100::tStatus2& status) {
+    return reinterpret_cast<const signed char*>(&status.code)[sizeof status.code - 1] >= 0;
+}
 // The record of the calling thread's quiet context when it is for task and
 // status holds no error: the common way of the calls after getTaskMutex,
 // which then need neither frame nor lookup. NULL otherwise.
 inline tTaskRecord* quietRecord(const tTask* task, const nVQSTATUS100::tStatus2& status) {
     tThreadState* s = threadStateInOwnBlock();
-    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) == task && status.code >= 0, 1)) {
+    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) == task && holdsNoError(status), 1)) {
         tTaskRecord* r = s->record.load(std::memory_order_relaxed);
         if (!r) __builtin_unreachable();  // a quiet context has its record
         return r;
@@ -153,7 +159,8 @@ inline tTaskRecord* quietRecord(const tTask* task, const nVQSTATUS100::tStatus2&
 // no error (the calls without a task), else NULL.
 inline tThreadState* quietState(const nVQSTATUS100::tStatus2& status) {
     tThreadState* s = threadStateInOwnBlock();
-    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) != s->notQuiet() && status.code >= 0, 1)) return s;
+    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) != s->notQuiet() && holdsNoError(status), 1))
+        return s;
     return nullptr;
 }
 // With the whole state lock held: no thread's context stays quiet (its

@@ -719,7 +719,7 @@ __attribute__((noinline)) tMutexWrapper* openContextLookingUp(tThreadState* s, t
 // state forget it), so that the same task again needs no lookup.
 tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus2& status) {
     tThreadState* s = threadStateInOwnBlock();
-    if (__builtin_expect(status.code < 0 || !s || s->use.load(std::memory_order_relaxed), 0))
+    if (__builtin_expect(!holdsNoError(status) || !s || s->use.load(std::memory_order_relaxed), 0))
         return getTaskMutexFully(this, task, status);
     const int32 held = s->sharing.load(std::memory_order_relaxed);
     countSharing(s, held);  // the shared side, as enterShared takes it
