@@ -202,11 +202,16 @@ VQ_CHILD_TEST(TraceManyOpenChild, NestedDeep, kManyOpenChildMarker) {
     uInt64 after = VqTapGetCookie(5, 0, 1, "OrvelAfter");  // within none
     VqTapEndParams(after, 0);
     VqTapEndReturns(&after, 0);
+    // The thread's calls are followed again.
+    uInt64 outer = VqTapGetCookie(5, 0, 1, "OrvelOuterAfter");
+    uInt64 inner = VqTapGetCookie(5, 0, 1, "OrvelInnerAfter");  // within the outer
+    VqTapEndReturns(&inner, 0);
+    VqTapEndReturns(&outer, 0);
 }
 
 TEST(TraceFile, CallsOpenAtOnceKeepTheirRecords) {
     const auto calls = linesByCall(traceOfChild("TraceManyOpenChild.NestedDeep", kManyOpenChildMarker, 0));
-    ASSERT_EQ(calls.size(), size_t(kManyOpen + 1));
+    ASSERT_EQ(calls.size(), size_t(kManyOpen + 3));
     for (uInt32 depth = 0; depth < kManyOpen; ++depth) {
         const unsigned long long number = depth + 1;
         SCOPED_TRACE("call #" + std::to_string(number));
@@ -222,6 +227,9 @@ TEST(TraceFile, CallsOpenAtOnceKeepTheirRecords) {
     }
     ASSERT_EQ(calls.count(kManyOpen + 1), 1u);
     EXPECT_EQ(calls.at(kManyOpen + 1)[0].rfind("call OrvelAfter at ", 0), 0u) << calls.at(kManyOpen + 1)[0];
+    ASSERT_EQ(calls.count(kManyOpen + 3), 1u);
+    const std::string within = "call OrvelInnerAfter (within #" + std::to_string(kManyOpen + 2) + " OrvelOuterAfter) at ";
+    EXPECT_EQ(calls.at(kManyOpen + 3)[0].rfind(within, 0), 0u) << calls.at(kManyOpen + 3)[0];
 }
 
 TEST(TraceFile, EachEventDeliveryIsTraced) {

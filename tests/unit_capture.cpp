@@ -334,7 +334,8 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     memcpy(lineFeedNames + 28, "line\nfeed", sizeof "line\nfeed");
     VqTapSetParamElementSize_generic(cookie, 5, &one, 4, 4, lineFeedNames + 28, kTapInt32Arg);
     VqTapSetParamElementSize_generic(cookie, 6, odd, 1, 3, "octets", 10);  // an array of uInt8
-    VqTapEndParams(cookie, 7);
+    VqTapSetParamElementSize_generic(cookie, 7, "", 1, 0, "empty", 79);    // an empty text
+    VqTapEndParams(cookie, 8);
     VqTapEndReturns(&cookie, 0);
     EXPECT_EQ(cookie, 0u);
     // A call made within another (the library's own task control of a
@@ -472,7 +473,8 @@ TEST(TraceFile, WritesEachCallAsText) {
         "#3 param 5 line",  // the same name again: the same parameter
         "feed = 1 (type 75, size 4/4)",
         "#3 param 6 octets = [1, 254, 32] (type 10, size 1/3)",
-        "#3 end params 7",
+        "#3 param 7 empty = \"\" (type 79, size 1/0)",
+        "#3 end params 8",
         "#3 end returns 0",
         "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
         "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",

@@ -129,13 +129,18 @@ const char* statusText(int32 code) {
 }
 
 // Copies bytes here, not through the C library, whose copy of a few bytes
-// is slow.
-void copyBytes(char* to, const char* from, size_t n) __attribute__((optimize("no-tree-loop-distribute-patterns")));
-void copyBytes(char* to, const char* from, size_t n) {
-    // Up to 16 bytes by two copies that may overlap, more by 16 at a time.
-    if (n >= 16) {
-        for (; n > 16; n -= 16, to += 16, from += 16) __builtin_memcpy(to, from, 16);
-        __builtin_memcpy(to + n - 16, from + n - 16, 16);
+// is slow: up to 16 bytes in line by two copies that may overlap, more out
+// of line, by 16 at a time.
+void copyLong(char* to, const char* from, size_t n) __attribute__((noinline, optimize("no-tree-loop-distribute-patterns")));
+void copyLong(char* to, const char* from, size_t n) {
+    for (; n > 16; n -= 16, to += 16, from += 16) __builtin_memcpy(to, from, 16);
+    __builtin_memcpy(to + n - 16, from + n - 16, 16);
+}
+inline void copyBytes(char* to, const char* from, size_t n) {
+    if (n > 16) {
+        copyLong(to, from, n);
+    } else if (n == 16) {
+        __builtin_memcpy(to, from, 16);
     } else if (n >= 8) {
         __builtin_memcpy(to, from, 8);
         __builtin_memcpy(to + n - 8, from + n - 8, 8);
@@ -903,14 +908,40 @@ void tBytes::grow(size_t n) {
 
 void tBytes::copyIn(const char* bytes, size_t n) { copyBytes(data_.get() + size_, bytes, n); }
 
+namespace {
+
+// The "#<cookie> " of the call opened last (the caller serialises the
+// openings): the next cookie's is made from it by adding one to its last
+// digits, the digits of the others are written anew.
+struct tLastPrefix {
+    uInt64 cookie = 0;
+    char text[24] = "";
+    uInt8 length = 0;
+    void make(uInt64 next) {
+        size_t i = length >= 3 && next == cookie + 1 ? length - 2u : 0;  // its last digit
+        for (; i >= 1 && text[i] == '9'; --i) text[i] = '0';
+        if (i >= 1) {
+            ++text[i];
+        } else {
+            char* end = text + sizeof text;
+            *--end = ' ';
+            char* first = writeUnsigned(end, next);
+            *--first = '#';
+            length = uInt8(end + 1 - first);
+            memmove(text, first, length);
+        }
+        cookie = next;
+    }
+};
+tLastPrefix gLastPrefix;
+
+}  // namespace
+
 void tTraceCall::open(uInt64 callCookie) {
     cookie = callCookie;
-    char* end = prefix + sizeof prefix;
-    *--end = ' ';
-    char* first = writeUnsigned(end, cookie);
-    *--first = '#';
-    prefixLength = uInt8(end + 1 - first);
-    copyBytes(prefix, first, prefixLength);
+    gLastPrefix.make(callCookie);
+    __builtin_memcpy(prefix, gLastPrefix.text, sizeof prefix);
+    prefixLength = gLastPrefix.length;
     clearsTask = false;  // known as its start is traced
     paramNames.clear();
     params.clear();

@@ -30,8 +30,9 @@ struct tAttributeStep {
     // kept across it).
     template <class C>
     static C* castFirstAsking(nVQATTR200::iAttribute* attribute) {
+        if (!attribute) return nullptr;
         const nVQOBJRT100::tClass* identity = C::classObject();
-        return attribute ? static_cast<C*>(attribute->___CPPKRLDynamicCast(identity)) : nullptr;
+        return static_cast<C*>(attribute->___CPPKRLDynamicCast(identity));
     }
 
     // The attribute as the helper's class for reading; NULL and -89000 (the
