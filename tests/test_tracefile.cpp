@@ -367,6 +367,48 @@ TEST(TraceFile, EachCallsTimeIsTheSystemsTimeOfDay) {
     EXPECT_EQ(outside, 0) << "calls outside the notes around them, the first: " << firstOutside;
 }
 
+// The trace's clock on given readings of the counter and the system's time
+// (one count a 100 ns): two windows agree on the rate, the counter's time runs
+// 1 µs ahead of the system's next reads, which the clock hands out again
+// until the system's time has caught up, never an earlier one; a clock set
+// back an hour is the system's time at once, and goes on from there.
+TEST(TraceFile, ClockTimesNeverGoBackButForTheClockSetBack) {
+    const uInt64 t0 = 133000000000000000ull, hour = 36000000000ull;
+    struct tStep {
+        uInt64 counter;
+        bool readsSystem;  // the counter is read twice more around it
+        uInt64 systemTime;
+        uInt64 want;
+    };
+    const tStep steps[] = {
+        {1000, true, t0, t0},                           // the first read
+        {3500, true, t0 + 2500, t0 + 2500},             // a window's rate
+        {6000, true, t0 + 5000, t0 + 5000},             // the next agrees
+        {8400, false, 0, t0 + 7400},                    // the counter's time
+        {8600, true, t0 + 7390, t0 + 7400},             // the system's is 1 µs behind it: held
+        {8700, true, t0 + 7395, t0 + 7400},             // still behind
+        {8800, true, t0 + 7410, t0 + 7410},             // caught up
+        {9000, true, t0 - hour, t0 - hour},             // set back an hour
+        {9100, true, t0 - hour + 100, t0 - hour + 100}, // and on from there
+    };
+    const int n = int(sizeof steps / sizeof steps[0]);
+    std::vector<uInt64> counters, systemTimes, want;
+    for (const tStep& step : steps) {
+        counters.insert(counters.end(), step.readsSystem ? 3 : 1, step.counter);
+        if (step.readsSystem) systemTimes.push_back(step.systemTime);
+        want.push_back(step.want);
+    }
+    std::vector<uInt64> times(n);
+    ASSERT_EQ(vqsimTapClockTimes(counters.data(), int32(counters.size()), systemTimes.data(),
+                                 int32(systemTimes.size()), times.data(), n),
+              0);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(int64(times[i] - t0), int64(want[i] - t0)) << "step " << i;
+    // One reading too few.
+    EXPECT_EQ(vqsimTapClockTimes(counters.data(), int32(counters.size()) - 1, systemTimes.data(),
+                                 int32(systemTimes.size()), times.data(), n),
+              -1);
+}
+
 // Threads that each start, get from and stop a task of their own, many
 // times: a start makes the library's own task control within it.
 const int kNestingThreads = 4;

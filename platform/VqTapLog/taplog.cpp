@@ -342,4 +342,12 @@ int32 vqsimTapGetRecord(int32 callIndex, int32 recordIndex, vqsimTapRecord* out,
     return 0;
 }
 
+int32 vqsimTapClockTimes(const uInt64* counters, int32 counterCount, const uInt64* systemTimes, int32 systemCount,
+                         uInt64* times, int32 timeCount) {
+    if (!counters || !systemTimes || !times || counterCount < 0 || systemCount < 0 || timeCount < 0) return -1;
+    return clockTimes(counters, size_t(counterCount), systemTimes, size_t(systemCount), times, size_t(timeCount))
+               ? 0
+               : -1;
+}
+
 }  // extern "C"

@@ -122,5 +122,10 @@ void traceRecord(tTraceCall& call, const tRecordView& record);
 void traceEnd(const tTraceCall& call, bool returns, uInt32 count);
 // A line of its own (an event the framework delivers), not part of a call.
 void traceNote(const char* text);
+// The times the trace's clock hands out at timeCount calls, on the readings
+// given (counters and system times, each in the order the clock reads them);
+// false when they run out first.
+bool clockTimes(const uInt64* counters, size_t counterCount, const uInt64* systemTimes, size_t systemCount,
+                uInt64* times, size_t timeCount);
 
 }  // namespace nVqTapLog

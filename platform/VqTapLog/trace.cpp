@@ -694,33 +694,45 @@ tTimeAndThread gTimeAndThread;
 // The time of day in 100 ns since 1601. The system's clock counts it by the
 // processor's time-stamp counter, but a read through the system costs about
 // as much as a record's line: so the system's clock is read at most every
-// kClockWindow, and in between the counter gives the time past that read, at
+// kWindow, and in between the counter gives the time past that read, at
 // the rate the last two windows measured. A rate is used only once two
 // windows in a row agree on it to 1/1024 (a read held up, or the clock set,
 // makes a window disagree), so that the time stays within a microsecond of
 // the system's; until then, and whenever the counter does not move on, each
 // time is the system's read. The caller serialises the calls.
-class tClock {
+//
+// A time is never earlier than the last one handed out by up to kMostHeld:
+// the counter's time may run a little ahead of the system's next read, and
+// the trace's times must not go back in file order for that; the last time
+// is handed out again until the clock has caught up. A time further back is
+// the system's clock set back (by its user or its time service): that time
+// is the system's, and is handed out as it is, so that a trace's times stay
+// the time of day and are not held for as long as the clock was set back.
+// The counter and the system's clock are read through Source (the system's,
+// or a test's list of readings).
+template <class Source>
+class tClockOf {
 public:
+    explicit tClockOf(Source source = Source()) : source_(source) {}
     uInt64 now() {
-        const uInt64 counter = __rdtsc();
+        const uInt64 counter = source_.counter();
         const uInt64 past = counter - counter_;
-        if (scale_ != 0 && past < window_) return ticks_ + uInt64((unsigned __int128)past * scale_ >> 32);
-        return read();
+        uInt64 time;
+        if (scale_ != 0 && past < window_) time = ticks_ + uInt64((unsigned __int128)past * scale_ >> 32);
+        else time = read();
+        if (time < last_ && last_ - time <= kMostHeld) time = last_;
+        last_ = time;
+        return time;
     }
 
 private:
-    static const uInt64 kWindow = 2500;  // 250 µs, in 100 ns
-    static uInt64 systemTime() {
-        FILETIME now;
-        GetSystemTimePreciseAsFileTime(&now);
-        return (uInt64(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-    }
+    static const uInt64 kWindow = 2500;     // 250 µs, in 100 ns
+    static const uInt64 kMostHeld = 10000;  // 1 ms, in 100 ns: far more than the counter's time is ever ahead
     __attribute__((noinline)) uInt64 read() {
         // The counter halfway through the system's read.
-        const uInt64 before = __rdtsc();
-        const uInt64 ticks = systemTime();
-        const uInt64 counter = before + (__rdtsc() - before) / 2;
+        const uInt64 before = source_.counter();
+        const uInt64 ticks = source_.systemTime();
+        const uInt64 counter = before + (source_.counter() - before) / 2;
         if (ticks_ == 0 || ticks < ticks_ || counter <= counter_) {
             start(ticks, counter);  // the first read, or the clock or counter went back
         } else if (ticks - ticks_ >= kWindow) {
@@ -740,13 +752,44 @@ private:
         scale_ = measured_ = window_ = 0;
     }
 
+    Source source_;
     uInt64 ticks_ = 0;     // the system's time at the last read used (0: none yet)
     uInt64 counter_ = 0;   // the counter then
     uInt64 scale_ = 0;     // 100 ns per count, times 2^32; 0: none agreed yet
     uInt64 measured_ = 0;  // the last window's rate
     uInt64 window_ = 0;    // kWindow in counts
+    uInt64 last_ = 0;      // the last time handed out
 };
-tClock gClock;
+
+struct tSystemClock {
+    static uInt64 counter() { return __rdtsc(); }
+    static uInt64 systemTime() {
+        FILETIME now;
+        GetSystemTimePreciseAsFileTime(&now);
+        return (uInt64(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    }
+};
+tClockOf<tSystemClock> gClock;
+
+// Readings given by a test, in the order the clock takes them; once they are
+// used up, each reads 0 and `short_` is set.
+struct tGivenClock {
+    const uInt64* counters;
+    size_t counterCount;
+    const uInt64* systemTimes;
+    size_t systemCount;
+    bool* short_;
+    uInt64 counter() { return take(counters, counterCount); }
+    uInt64 systemTime() { return take(systemTimes, systemCount); }
+    uInt64 take(const uInt64*& from, size_t& left) {
+        if (left == 0) {
+            *short_ = true;
+            return 0;
+        }
+        --left;
+        return *from++;
+    }
+};
 
 void addTimeAndThread(tLine& line) {
     const uInt64 ticks = gClock.now();  // 100 ns since 1601
@@ -1077,6 +1120,14 @@ void traceNote(const char* text) {
         line.add("# ", 2).addText(text);
         addTimeAndThread(line);
     }, true);
+}
+
+bool clockTimes(const uInt64* counters, size_t counterCount, const uInt64* systemTimes, size_t systemCount,
+                uInt64* times, size_t timeCount) {
+    bool tooFew = false;
+    tClockOf<tGivenClock> clock(tGivenClock{counters, counterCount, systemTimes, systemCount, &tooFew});
+    for (size_t i = 0; i < timeCount && !tooFew; ++i) times[i] = clock.now();
+    return !tooFew;
 }
 
 }  // namespace nVqTapLog

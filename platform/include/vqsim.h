@@ -319,6 +319,13 @@ VQTAPLOG_API int32 vqsimTapGetCall(int32 call, vqsimTapCall* out);
 /* Fills *out for a record of a call and copies up to bytesSize of its bytes to
    bytes (may be NULL); returns 0, or -1 for a bad index. */
 VQTAPLOG_API int32 vqsimTapGetRecord(int32 call, int32 record, vqsimTapRecord* out, void* bytes, uInt64 bytesSize);
+/* Runs a fresh copy of the trace's clock on given readings instead of the
+   processor's counter and the system's time of day (each list in the order
+   the clock reads it) and fills times with what it hands out at timeCount
+   calls (100 ns since 1601); returns 0, or -1 when the readings run out first
+   or an argument is bad. */
+VQTAPLOG_API int32 vqsimTapClockTimes(const uInt64* counters, int32 counterCount, const uInt64* systemTimes,
+                                      int32 systemCount, uInt64* times, int32 timeCount);
 }
 
 /* ---- vqframeu.dll: task and device operations, watchdog tasks ----
