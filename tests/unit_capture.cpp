@@ -336,7 +336,9 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     VqTapSetParamElementSize_generic(cookie, 6, odd, 1, 3, "octets", 10);  // an array of uInt8
     VqTapSetParamElementSize_generic(cookie, 7, "", 1, 0, "empty", 79);    // an empty text
     VqTapEndParams(cookie, 8);
-    VqTapEndReturns(&cookie, 0);
+    // An output whose name begins an earlier parameter's, but is none.
+    VqTapSetReturnElementSize_generic(cookie, 0, &one, 4, 4, "*line", kTapInt32Arg);
+    VqTapEndReturns(&cookie, 1);
     EXPECT_EQ(cookie, 0u);
     // A call made within another (the library's own task control of a
     // start), which passes a pointer in and fails.
@@ -475,7 +477,8 @@ TEST(TraceFile, WritesEachCallAsText) {
         "#3 param 6 octets = [1, 254, 32] (type 10, size 1/3)",
         "#3 param 7 empty = \"\" (type 79, size 1/0)",
         "#3 end params 8",
-        "#3 end returns 0",
+        "#3 out *line = 1 (type 75, size 4/4)",
+        "#3 end returns 1",
         "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
         "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",
         "#4 end params 1",

@@ -823,12 +823,15 @@ void addShape(tLine& line, const tRecordView& record) {
     line.addUnsigned(record.totalSize).add(')');
 }
 
-// The place in the C signature (from 1) of the parameter a record names, or 0.
+// The place in the C signature (from 1) of the parameter a record names
+// (of `length` bytes, without a NUL), or 0: a parameter's name ends where
+// the next one's starts, so only one of the same length is compared.
 size_t position(const tTraceCall& call, const char* name, size_t length) {
-    const size_t n = length + 1;  // with its NUL
-    for (size_t i = 0; i < call.params.size(); ++i) {
+    const size_t count = call.params.size();
+    for (size_t i = 0; i < count; ++i) {
         const size_t at = call.params[i];
-        if (call.paramNames.size() - at >= n && sameBytes(call.paramNames.data() + at, name, n)) return i + 1;
+        const size_t end = i + 1 < count ? call.params[i + 1] : call.paramNames.size();  // past its NUL
+        if (end - at == length + 1 && sameBytes(call.paramNames.data() + at, name, length)) return i + 1;
     }
     return 0;
 }
