@@ -950,10 +950,10 @@ namespace {
 // In the thread's quiet context (nothing watched, no empty list asked for,
 // no error) and no names (every channel): the list without a frame, without
 // a call for a task of one channel whose index holds id at home and lists
-// that can take more, else through listEveryChannel. Only the record, the identifier
-// and the lists are needed once the context and the names were seen, so
-// that the common way keeps its values in the registers it may use without
-// saving. False when the call is not such a one (nothing was done).
+// that can take more, else through listEveryChannel. The names are looked
+// at first, and once the context was seen only the record, the identifier
+// and the lists are needed, so that the common way keeps few values at once.
+// False when the call is not such a one (nothing was done).
 __attribute__((always_inline)) inline bool listInQuietContext(tTask* task, tAttributeID id,
                                                               const nVQSTRING100::tWideStringList& names,
                                                               tAttributeList& list,
