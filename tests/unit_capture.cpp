@@ -190,6 +190,8 @@ TEST_F(CaptureHelper, GuardEndsUnendedReturnsWithCountZero) {
         ASSERT_TRUE(capture.start("OrvelGetAIThrmstrB"));
         capture.paramTask(nullptr);
         capture.endParams();
+        const float64 value = 2.5;
+        capture.returnValue("*data", &value, kTapFloat64Value);  // a return made: still the count 0
         EXPECT_TRUE(capture.active());
     }
     {
@@ -203,7 +205,7 @@ TEST_F(CaptureHelper, GuardEndsUnendedReturnsWithCountZero) {
     tTapCallCopy guarded = tapCall(0);
     EXPECT_EQ(guarded.fields.endParamsCount, 1);
     EXPECT_EQ(guarded.fields.endReturnsCount, 0);
-    EXPECT_EQ(guarded.records.size(), 1u);
+    EXPECT_EQ(guarded.records.size(), 2u);
     EXPECT_EQ(tapCall(1).fields.endReturnsCount, 1);
 }
 

@@ -1,5 +1,6 @@
 // Call capture: VqTapLog.dll is loaded on the first captured call and its
-// record functions found by name; the records are built here.
+// record functions found by name; the records that measure or choose (strings,
+// arrays, named arguments, buffers) are built here.
 #include "capture.h"
 
 #include "vqattribute_ids.h"
@@ -13,15 +14,7 @@
 
 namespace nVQCBIND100 {
 
-// The record functions of the capture library.
-struct tTapApi {
-    decltype(&VqTapGetCookie) getCookie;
-    decltype(&VqTapSetParamElementSize_generic) setParam;
-    decltype(&VqTapEndParams) endParams;
-    decltype(&VqTapSetReturnElementSize_generic) setReturn;
-    decltype(&VqTapSetFuncReturnElementSize_generic) setFuncReturn;
-    decltype(&VqTapEndReturns) endReturns;
-};
+tTapApi gTapApi;
 
 namespace {
 
@@ -32,13 +25,13 @@ bool find(HMODULE module, const char* name, T& function) {
     return address != nullptr;
 }
 
-// Loads the library once; NULL when it or one of its functions is missing,
+// Loads the library once; false when it or one of its functions is missing,
 // and then capture stays off for the process. The library stays loaded until
 // the process ends: it must not be unloaded from inside our own detach.
-const tTapApi* loadTapApi() {
-    static tTapApi api;
+bool loadTapApi() {
+    tTapApi& api = gTapApi;
     HMODULE module = LoadLibraryA("VqTapLog.dll");
-    if (!module) return nullptr;
+    if (!module) return false;
     bool complete = find(module, "VqTapGetCookie", api.getCookie) &&
                     find(module, "VqTapSetParamElementSize_generic", api.setParam) &&
                     find(module, "VqTapEndParams", api.endParams) &&
@@ -47,14 +40,14 @@ const tTapApi* loadTapApi() {
                     find(module, "VqTapEndReturns", api.endReturns);
     if (!complete) {
         FreeLibrary(module);
-        return nullptr;
+        return false;
     }
-    return &api;
+    return true;
 }
 
-const tTapApi* tapApi() {
-    static const tTapApi* const api = loadTapApi();  // thread-safe, once
-    return api;
+bool tapApiLoaded() {
+    static const bool loaded = loadTapApi();  // thread-safe, once
+    return loaded;
 }
 
 uInt64 sizeFromCount(int64 count, uInt32 elementSize) { return count > 0 ? uInt64(count) * elementSize : 0; }
@@ -64,25 +57,11 @@ uInt64 sizeFromCount(int64 count, uInt32 elementSize) { return count > 0 ? uInt6
 bool tCapture::startCapture(const char* functionName) {
     nVQSTATUS100::tStatus2 probe;  // discarded whatever it holds
     if (nVQTASKSVC100::tTapStatusChecker::IsTapCaptureEnabled(probe)) {
-        api_ = tapApi();
         params_ = 0;
         returns_ = 0;
-        if (api_) cookie_ = api_->getCookie(5, 0, 1, functionName);
+        if (tapApiLoaded()) cookie_ = gTapApi.getCookie(5, 0, 1, functionName);
     }
     return cookie_ != 0;
-}
-
-void tCapture::record(tSide side, const char* name, const void* data, uInt32 elementSize, uInt64 totalSize,
-                      int32 code) {
-    if (side == kParam) {
-        api_->setParam(cookie_, params_++, data, elementSize, totalSize, name, code);
-    } else {
-        api_->setReturn(cookie_, returns_++, data, elementSize, totalSize, name, code);
-    }
-}
-
-void tCapture::pointerRecord(tSide side, const char* name, const void* pointer, int32 code) {
-    record(side, name, &pointer, 8, 8, code);
 }
 
 void tCapture::stringRecord(tSide side, const char* name, const char* text) {
@@ -129,23 +108,6 @@ void tCapture::bufferRecord(const char* name, const char* buffer, int64 bufferSi
     } else {
         record(kReturn, name, buffer, 1, strnlen(buffer, size_t(bufferSize)), kTapString);
     }
-}
-
-void tCapture::endParams() {
-    if (cookie_) api_->endParams(cookie_, params_);
-}
-
-void tCapture::functionReturn(const char* name, int32 result, bool success) {
-    if (cookie_) api_->setFuncReturn(cookie_, returns_++, &result, 4, 4, name, kTapInt32Arg, success ? 1 : 0);
-}
-
-void tCapture::endReturns() {
-    if (cookie_) endReturnsWith(returns_);
-}
-
-void tCapture::endReturnsWith(uInt32 count) {
-    api_->endReturns(&cookie_, count);
-    cookie_ = 0;  // the capture library clears it too; never end a call twice
 }
 
 // ---- the named constants of the arguments logged by name ----

@@ -31,6 +31,7 @@
 // a count that is taken as 0 when negative.
 #pragma once
 #include "vqframe_tap.h"
+#include "vqtaplog.h"
 #include "vqtypes.h"
 
 #include <stddef.h>
@@ -95,7 +96,19 @@ extern const tTapNames kTapSignalNames;          // the exported signal identifi
 extern const tTapNames kTapEveryNSamplesNames;   // 1 "Orvel_Val_Acquired_Into_Buffer", 2 "..._Transferred_From_Buffer", else 75
 extern const tTapNames kTapLineGroupingNames;    // 0 "Orvel_Val_ChanPerLine", 1 "Orvel_Val_ChanForAllLines", else 75
 
-struct tTapApi;  // the record functions of the capture library
+// The record functions of the capture library, found by name when it is
+// loaded on the first captured call (capture.cpp). Read only while a call
+// holds a cookie, which it gets only once they have all been found: the
+// records then call them straight from their own frame.
+struct tTapApi {
+    decltype(&VqTapGetCookie) getCookie;
+    decltype(&VqTapSetParamElementSize_generic) setParam;
+    decltype(&VqTapEndParams) endParams;
+    decltype(&VqTapSetReturnElementSize_generic) setReturn;
+    decltype(&VqTapSetFuncReturnElementSize_generic) setFuncReturn;
+    decltype(&VqTapEndReturns) endReturns;
+};
+extern tTapApi gTapApi;
 
 // What a return record through a NULL output pointer becomes.
 enum class tTapNull { omit, recordNull };  // left out, or the NULL's 8 bytes with code 93
@@ -168,7 +181,9 @@ public:
     void paramNamed(const char* name, int32 value, const tTapNames& names) {
         if (cookie_) namedRecord(name, value, names);
     }
-    void endParams();
+    void endParams() {
+        if (cookie_) gTapApi.endParams(cookie_, params_);
+    }
 
     // ---- return records ----
     // A value through an output pointer ("*data"): sizeof(T) bytes with code.
@@ -214,24 +229,41 @@ public:
     // The function-return record ("retval", "size" or "error"): the result,
     // code 75, with the success flag result >= 0, or as given.
     void functionReturn(const char* name, int32 result) { functionReturn(name, result, result >= 0); }
-    void functionReturn(const char* name, int32 result, bool success);
+    void functionReturn(const char* name, int32 result, bool success) {
+        if (cookie_) gTapApi.setFuncReturn(cookie_, returns_++, &result, 4, 4, name, kTapInt32Arg, success ? 1 : 0);
+    }
     // Ends the returns with the number of return indexes used; clears the cookie.
-    void endReturns();
+    void endReturns() {
+        if (cookie_) endReturnsWith(returns_);
+    }
 
 private:
     enum tSide { kParam, kReturn };
-    void record(tSide side, const char* name, const void* data, uInt32 elementSize, uInt64 totalSize, int32 code);
-    void pointerRecord(tSide side, const char* name, const void* pointer, int32 code);
+    // The records of a captured call, made in its own frame: each is one call
+    // of the capture library with the next index of its side.
+    __attribute__((always_inline)) void record(tSide side, const char* name, const void* data, uInt32 elementSize,
+                                               uInt64 totalSize, int32 code) {
+        if (side == kParam) {
+            gTapApi.setParam(cookie_, params_++, data, elementSize, totalSize, name, code);
+        } else {
+            gTapApi.setReturn(cookie_, returns_++, data, elementSize, totalSize, name, code);
+        }
+    }
+    __attribute__((always_inline)) void pointerRecord(tSide side, const char* name, const void* pointer, int32 code) {
+        record(side, name, &pointer, 8, 8, code);
+    }
     void stringRecord(tSide side, const char* name, const char* text);
     void arrayRecord(tSide side, const char* name, const void* array, int64 count, uInt32 elementSize, int32 code);
     void enumRecord(tSide side, const char* name, uInt32 attributeID, int32 value);
     void namedRecord(const char* name, int32 value, const tTapNames& names);
     void bufferRecord(const char* name, const char* buffer, int64 bufferSize, bool written);
-    void endReturnsWith(uInt32 count);
+    void endReturnsWith(uInt32 count) {
+        gTapApi.endReturns(&cookie_, count);
+        cookie_ = 0;  // the capture library clears it too; never end a call twice
+    }
     bool startCapture(const char* functionName);  // the capture tool may be active
 
     uInt64 cookie_ = 0;
-    const tTapApi* api_;  // set by start() with cookie_, read only while cookie_ is set
     uInt32 params_;   // next parameter index, set by start() with cookie_
     uInt32 returns_;  // next return index, set by start() with cookie_
 };
