@@ -25,9 +25,12 @@ bool find(HMODULE module, const char* name, T& function) {
     return address != nullptr;
 }
 
-// Loads the library once; false when it or one of its functions is missing,
-// and then capture stays off for the process. The library stays loaded until
-// the process ends: it must not be unloaded from inside our own detach.
+uInt64 sizeFromCount(int64 count, uInt32 elementSize) { return count > 0 ? uInt64(count) * elementSize : 0; }
+
+}  // namespace
+
+// The library stays loaded until the process ends: it must not be unloaded
+// from inside our own detach.
 bool loadTapApi() {
     tTapApi& api = gTapApi;
     HMODULE module = LoadLibraryA("VqTapLog.dll");
@@ -45,32 +48,9 @@ bool loadTapApi() {
     return true;
 }
 
-bool tapApiLoaded() {
-    static const bool loaded = loadTapApi();  // thread-safe, once
-    return loaded;
-}
+size_t textLength(const char* text) { return strlen(text); }
 
-uInt64 sizeFromCount(int64 count, uInt32 elementSize) { return count > 0 ? uInt64(count) * elementSize : 0; }
-
-}  // namespace
-
-bool tCapture::startCapture(const char* functionName) {
-    nVQSTATUS100::tStatus2 probe;  // discarded whatever it holds
-    if (nVQTASKSVC100::tTapStatusChecker::IsTapCaptureEnabled(probe)) {
-        params_ = 0;
-        returns_ = 0;
-        if (tapApiLoaded()) cookie_ = gTapApi.getCookie(5, 0, 1, functionName);
-    }
-    return cookie_ != 0;
-}
-
-void tCapture::stringRecord(tSide side, const char* name, const char* text) {
-    if (text) {
-        record(side, name, text, 1, strlen(text), kTapString);
-    } else {
-        pointerRecord(side, name, text, kTapValue8);
-    }
-}
+bool tCapture::startCapture(const char* functionName) { return openCapture(functionName); }
 
 void tCapture::arrayRecord(tSide side, const char* name, const void* array, int64 count, uInt32 elementSize,
                            int32 code) {

@@ -109,6 +109,16 @@ struct tTapApi {
     decltype(&VqTapEndReturns) endReturns;
 };
 extern tTapApi gTapApi;
+// Finds them on the first call; false when the library or one of them is
+// missing, and then capture stays off for the process.
+bool loadTapApi();
+inline bool tapApiLoaded() {
+    static const bool loaded = loadTapApi();  // thread-safe, once
+    return loaded;
+}
+// The length of a string record's text (out of line: the records never read
+// the text of a call that is not captured).
+size_t textLength(const char* text);
 
 // What a return record through a NULL output pointer becomes.
 enum class tTapNull { omit, recordNull };  // left out, or the NULL's 8 bytes with code 93
@@ -134,7 +144,8 @@ public:
     }
     // The same start once the framework has said the capture tool may be
     // active (the frame asks it before it makes its capture).
-    bool startPossible(const char* functionName) { return startCapture(functionName); }
+    // Made in the caller's frame (a captured call's frame).
+    __attribute__((always_inline)) bool startPossible(const char* functionName) { return openCapture(functionName); }
     bool active() const { return cookie_ != 0; }
 
     // ---- parameter records ----
@@ -252,7 +263,14 @@ private:
     __attribute__((always_inline)) void pointerRecord(tSide side, const char* name, const void* pointer, int32 code) {
         record(side, name, &pointer, 8, 8, code);
     }
-    void stringRecord(tSide side, const char* name, const char* text);
+    // A NULL text is recorded as its pointer's 8 bytes, code 93.
+    __attribute__((always_inline)) void stringRecord(tSide side, const char* name, const char* text) {
+        if (text) {
+            record(side, name, text, 1, textLength(text), kTapString);
+        } else {
+            pointerRecord(side, name, text, kTapValue8);
+        }
+    }
     void arrayRecord(tSide side, const char* name, const void* array, int64 count, uInt32 elementSize, int32 code);
     void enumRecord(tSide side, const char* name, uInt32 attributeID, int32 value);
     void namedRecord(const char* name, int32 value, const tTapNames& names);
@@ -261,7 +279,16 @@ private:
         gTapApi.endReturns(&cookie_, count);
         cookie_ = 0;  // the capture library clears it too; never end a call twice
     }
-    bool startCapture(const char* functionName);  // the capture tool may be active
+    bool startCapture(const char* functionName);  // the capture tool may be active: openCapture
+    __attribute__((always_inline)) bool openCapture(const char* functionName) {
+        nVQSTATUS100::tStatus2 probe;  // discarded whatever it holds
+        if (nVQTASKSVC100::tTapStatusChecker::IsTapCaptureEnabled(probe)) {
+            params_ = 0;
+            returns_ = 0;
+            if (tapApiLoaded()) cookie_ = gTapApi.getCookie(5, 0, 1, functionName);
+        }
+        return cookie_ != 0;
+    }
 
     uInt64 cookie_ = 0;
     uInt32 params_;   // next parameter index, set by start() with cookie_
