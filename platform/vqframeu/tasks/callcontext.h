@@ -186,13 +186,15 @@ void waitUntilNoThreadShares();
 // Adds to a count that one writer at a time changes: one add on memory
 // without a lock (a reader on another thread sees the count before or after
 // it), where a relaxed load and store would take a load, an add and a store.
+// Volatile: the count is read on other threads (and test control), which the
+// compiler does not see, so the add must never be dropped as unused.
 template <class T>
 inline void addWithoutLock(std::atomic<T>& count, T n) {
     static_assert(sizeof(T) == 4 || sizeof(T) == 8, "a count of 32 or 64 bits");
     if constexpr (sizeof(T) == 4)
-        __asm__("addl %1, %0" : "+m"(count) : "ir"(n));
+        __asm__ volatile("addl %1, %0" : "+m"(count) : "ir"(n));
     else
-        __asm__("addq %1, %0" : "+m"(count) : "er"(n));
+        __asm__ volatile("addq %1, %0" : "+m"(count) : "er"(n));
 }
 
 // Counts attribute transactions begun (+n) or ended (-n) by the calling
