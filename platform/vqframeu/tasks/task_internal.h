@@ -91,8 +91,21 @@ constexpr size_t kMostNamesListed = 16;
 // (float64) are reported as their shortest exact decimal text.
 class tRefusal {
 public:
-    tRefusal() = default;
+    // Only the items below count_ are ever read, and add() fills each field
+    // of an item it hands out: a refusal leaves the rest of its room as it
+    // is, and a copy takes only the items in use (a refusal is returned by
+    // value on every channel made, and its room is 1.8 KB).
+    tRefusal() {}
     explicit tRefusal(int32 code) : code_(code) {}
+    tRefusal(const tRefusal& other) : code_(other.code_), count_(other.count_) {
+        for (size_t i = 0; i < count_; ++i) items_[i] = other.items_[i];
+    }
+    tRefusal& operator=(const tRefusal& other) {
+        code_ = other.code_;
+        count_ = other.count_;
+        for (size_t i = 0; i < count_; ++i) items_[i] = other.items_[i];
+        return *this;
+    }
     int32 code() const { return code_; }
     explicit operator bool() const { return code_ != 0; }
 
