@@ -158,8 +158,7 @@ inline void copyBytes(char* to, const char* from, size_t n) {
 // length, and whether it holds a line feed (written as CR LF, as every line
 // end is). Each sixteen are read from an address that is a multiple of 16,
 // so a read never reaches into a page the name does not begin or end in;
-// the bytes read before the name's start are not looked at. The first NUL
-// or line feed is looked for; a line feed's name is measured on out of line.
+// the bytes read before the name's start are not looked at.
 struct tName {
     const char* text;
     size_t length = 0;
@@ -168,27 +167,20 @@ struct tName {
         const uintptr_t start = reinterpret_cast<uintptr_t>(name);
         const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
         const unsigned before = unsigned(start & 15);
-        // One bit a NUL or line feed, the lowest for the first byte.
-        unsigned stops = stopsAt(block) >> before << before;
-        while (stops == 0) {
+        const __m128i nuls = _mm_setzero_si128(), lineFeeds = _mm_set1_epi8('\n');
+        __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+        // One bit a byte, the lowest for the first byte.
+        unsigned nul = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nuls))) >> before << before;
+        unsigned feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds))) >> before << before;
+        while (nul == 0) {
+            lineFeed |= feed != 0;
             block += 16;
-            stops = stopsAt(block);
+            v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+            nul = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nuls)));
+            feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds)));
         }
-        const char* const stop = block + __builtin_ctz(stops);
-        if (*stop == '\n') measureFrom(stop);
-        else length = size_t(stop - name);
-    }
-
-private:
-    static unsigned stopsAt(const char* block) {
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
-        return unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
-    }
-    __attribute__((noinline)) void measureFrom(const char* lineFeedAt) {
-        lineFeed = true;
-        while (*lineFeedAt) ++lineFeedAt;
-        length = size_t(lineFeedAt - text);
+        lineFeed |= (feed & ((nul & (0 - nul)) - 1)) != 0;  // a line feed before the first NUL
+        length = size_t(block - name) + unsigned(__builtin_ctz(nul));
     }
 };
 // Whether two runs of bytes are the same, here too, not through the C
