@@ -44,8 +44,9 @@ public:
     tLock(const tLock&) = delete;
     tLock& operator=(const tLock&) = delete;
     void lock() {
-        if (taken_.exchange(1, std::memory_order_acquire) != 0) wait();
+        if (!tryLock()) wait();
     }
+    bool tryLock() { return taken_.exchange(1, std::memory_order_acquire) == 0; }
     void unlock() { taken_.store(0, std::memory_order_release); }
 
 private:
@@ -187,10 +188,11 @@ __attribute__((noinline)) void keepRecord(tCall& call, uInt32 index, const void*
     traceRecord(call.trace, view);
 }
 
-__attribute__((always_inline)) inline void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, uInt32 elementSize, uInt64 totalSize,
-               const char* name, int32 typeCode, int32 successFlag) {
-    tStore& s = store();
-    std::lock_guard<tLock> guard(s.lock);
+// A record, the store's lock held (and given back here).
+__attribute__((noinline)) void addRecordLocked(tStore& s, uInt64 cookie, tRecordKind kind, uInt32 index,
+                                               const void* data, uInt32 elementSize, uInt64 totalSize,
+                                               const char* name, int32 typeCode, int32 successFlag) {
+    std::lock_guard<tLock> guard(s.lock, std::adopt_lock);
     tCall* call = s.findOpen(cookie);
     if (!call) return;
     try {
@@ -199,6 +201,38 @@ __attribute__((always_inline)) inline void addRecord(uInt64 cookie, tRecordKind 
         else traceRecord(call->trace, view);
     } catch (...) {
     }
+}
+
+// A record, the store made first or its lock waited for.
+__attribute__((noinline)) void addRecordWaiting(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data,
+                                                uInt32 elementSize, uInt64 totalSize, const char* name, int32 typeCode,
+                                                int32 successFlag) {
+    tStore& s = store();
+    s.lock.lock();
+    addRecordLocked(s, cookie, kind, index, data, elementSize, totalSize, name, typeCode, successFlag);
+}
+
+// A record of a call only traced at its cookie's place, the lock free at
+// once, is traced here, keeping only the store across the trace; any other
+// (the store not made yet, the lock taken, a kept call, one elsewhere) out
+// of line, so that the exports save few registers.
+__attribute__((always_inline)) inline void addRecord(uInt64 cookie, tRecordKind kind, uInt32 index, const void* data, uInt32 elementSize, uInt64 totalSize,
+               const char* name, int32 typeCode, int32 successFlag) {
+    tStore* const made = madeIfAny<tStore>();
+    if (made && made->lock.tryLock()) {
+        tCall& placed = made->place(cookie);
+        if (placed.cookie != cookie || placed.kept) {
+            addRecordLocked(*made, cookie, kind, index, data, elementSize, totalSize, name, typeCode, successFlag);
+            return;
+        }
+        try {
+            traceRecord(placed.trace, tracedView(kind, data, elementSize, totalSize, name, typeCode, successFlag));
+        } catch (...) {
+        }
+        made->lock.unlock();
+        return;
+    }
+    addRecordWaiting(cookie, kind, index, data, elementSize, totalSize, name, typeCode, successFlag);
 }
 
 // The end of a call's parameters or returns (returns: of its returns).

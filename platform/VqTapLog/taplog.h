@@ -18,10 +18,18 @@ __attribute__((noinline)) T& makeAtFirstUse(std::atomic<T*>& made) {
     return theObject;
 }
 template <class T>
+struct tMade {
+    static inline std::atomic<T*> made{nullptr};  // constant, so without a check of its own
+};
+template <class T>
 inline T& madeAtFirstUse() {
-    static std::atomic<T*> made{nullptr};  // constant, so without a check of its own
-    T* const object = made.load(std::memory_order_acquire);
-    return object ? *object : makeAtFirstUse(made);
+    T* const object = tMade<T>::made.load(std::memory_order_acquire);
+    return object ? *object : makeAtFirstUse(tMade<T>::made);
+}
+// The object once made, else NULL, without making it.
+template <class T>
+inline T* madeIfAny() {
+    return tMade<T>::made.load(std::memory_order_acquire);
 }
 
 enum class tRecordKind : int32 { param = 0, ret = 1, funcReturn = 2 };
