@@ -154,17 +154,40 @@ inline void copyBytes(char* to, const char* from, size_t n) {
     }
 }
 
-// A name of the caller's, measured once, sixteen bytes at a time: its
-// length, and whether it holds a line feed (written as CR LF, as every line
-// end is). Each sixteen are read from an address that is a multiple of 16,
-// so a read never reaches into a page the name does not begin or end in;
-// the bytes read before the name's start are not looked at.
+// A name of the caller's, measured once: its length, and whether it holds a
+// line feed (written as CR LF, as every line end is). A name of at most 15
+// bytes whose first sixteen bytes lie in one page (nearly every name) is read
+// by one load, which is kept: the name and its NUL are then copied by one
+// store of those sixteen bytes. Any other is measured out of line, sixteen
+// bytes at a time, each sixteen read from an address that is a multiple of
+// 16, so that a read never reaches into a page the name does not begin or
+// end in; the bytes read before the name's start are not looked at.
 struct tName {
     const char* text;
     size_t length = 0;
     bool lineFeed = false;
+    bool inHead = false;  // head holds the name and its NUL
+    __m128i head;
     explicit tName(const char* name) : text(name) {
-        const uintptr_t start = reinterpret_cast<uintptr_t>(name);
+        if ((reinterpret_cast<uintptr_t>(name) & 4095) <= 4096 - 16) {
+            head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+            const unsigned nul = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_setzero_si128())));
+            if (nul != 0) {
+                const unsigned feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_set1_epi8('\n'))));
+                lineFeed = (feed & ((nul & (0 - nul)) - 1)) != 0;  // a line feed before the first NUL
+                length = unsigned(__builtin_ctz(nul));
+                inHead = true;
+                return;
+            }
+        }
+        measure();
+    }
+    // The head's sixteen bytes at `to`: the name, its NUL and what followed it.
+    void storeHead(char* to) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head); }
+
+private:
+    __attribute__((noinline)) void measure() {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(text);
         const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
         const unsigned before = unsigned(start & 15);
         const __m128i nuls = _mm_setzero_si128(), lineFeeds = _mm_set1_epi8('\n');
@@ -180,7 +203,7 @@ struct tName {
             feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds)));
         }
         lineFeed |= (feed & ((nul & (0 - nul)) - 1)) != 0;  // a line feed before the first NUL
-        length = size_t(block - name) + unsigned(__builtin_ctz(nul));
+        length = size_t(block - text) + unsigned(__builtin_ctz(nul));
     }
 };
 // Whether two runs of bytes are the same, here too, not through the C
@@ -306,7 +329,12 @@ public:
         return *this;
     }
     __attribute__((always_inline)) tLine& addName(const tName& name) {
-        return name.lineFeed ? addText(name.text) : add(name.text, name.length);
+        if (name.lineFeed) return addText(name.text);
+        if (!name.inHead) return add(name.text, name.length);
+        if (16 > size_t(end() - at_)) spill();
+        name.storeHead(at_);
+        at_ += name.length;
+        return *this;
     }
     // A text of the caller's (a name, a note): a line feed in it is written
     // as CR LF, as every line end is.
@@ -1008,9 +1036,13 @@ void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, 
         if (depth < kMostOpen) {
             tOpenCall& opened = open->calls[depth];
             opened.cookie = call.cookie;
-            const size_t n = std::min(name.length, sizeof opened.functionName - 1);
-            copyBytes(opened.functionName, functionName, n);
-            opened.functionName[n] = '\0';
+            if (name.inHead) {
+                name.storeHead(opened.functionName);
+            } else {
+                const size_t n = std::min(name.length, sizeof opened.functionName - 1);
+                copyBytes(opened.functionName, functionName, n);
+                opened.functionName[n] = '\0';
+            }
         }
         ++depth;
     }
@@ -1028,7 +1060,8 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
     const tName given(record.name);
-    const tName name = given.length ? given : tName("(unnamed)");
+    static const char kUnnamed[16] = "(unnamed)";  // sixteen bytes, read as a name's head
+    const tName name = given.length ? given : tName(kUnnamed);
     bool again = false;
     if (record.kind == tRecordKind::param) {
         // A record of the name just recorded is the same parameter: the data
@@ -1040,7 +1073,8 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
         }
         if (!again) {
             const size_t at = call.paramNames.size();
-            call.paramNames.append(record.name, n + 1);  // with its NUL
+            if (given.inHead) given.storeHead(call.paramNames.appendRoom(n + 1, 16));  // with its NUL
+            else call.paramNames.append(record.name, n + 1);
             try {
                 call.params.push_back(uInt32(at));
             } catch (...) {
