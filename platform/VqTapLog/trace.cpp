@@ -206,14 +206,24 @@ private:
         length = size_t(block - text) + unsigned(__builtin_ctz(nul));
     }
 };
-// Whether two runs of bytes are the same, here too, not through the C
-// library: the names are a few characters long. A NUL in a that b does not
-// have there ends the comparison, so a shorter text than b is never read
-// past its end.
+// Whether two runs of n bytes (each of at least n bytes) are the same, here
+// too, not through the C library: the names are a few characters long. Up
+// to 16 bytes by two reads of each that may overlap, more eight at a time
+// before them.
+template <class T>
+T bytesAt(const char* p) {
+    T value;
+    __builtin_memcpy(&value, p, sizeof value);
+    return value;
+}
 bool sameBytes(const char* a, const char* b, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    if (n >= 8) {
+        for (; n > 16; n -= 8, a += 8, b += 8)
+            if (bytesAt<uInt64>(a) != bytesAt<uInt64>(b)) return false;
+        return bytesAt<uInt64>(a) == bytesAt<uInt64>(b) && bytesAt<uInt64>(a + n - 8) == bytesAt<uInt64>(b + n - 8);
+    }
+    if (n >= 4) return bytesAt<uInt32>(a) == bytesAt<uInt32>(b) && bytesAt<uInt32>(a + n - 4) == bytesAt<uInt32>(b + n - 4);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
 // Writes the decimal digits of value to end at the latest; the first digit.
@@ -715,7 +725,9 @@ struct tTimeAndThread {
     uInt64 second = ~0ull;              // since 1601, whose time of day the text holds
     DWORD thread = 0;
     size_t length = 0;                   // 0: nothing written yet
+    static const size_t kCopied = 48;   // the text is copied whole, by three 16-byte moves
     char text[kThreadAt + kMostDigits] = " at 00:00:00.000000 on thread ";
+    static_assert(kThreadAt + 10 <= kCopied && kCopied <= sizeof text, "a thread's number has at most 10 digits");
 };
 tTimeAndThread gTimeAndThread;
 
@@ -842,7 +854,9 @@ void addTimeAndThread(tLine& line) {
         copyBytes(t.text + t.kThreadAt, first, n);
         t.length = t.kThreadAt + n;
     }
-    line.add(t.text, t.length);
+    char* const at = line.room(t.kCopied);
+    __builtin_memcpy(at, t.text, t.kCopied);
+    line.wrote(at + t.length);
 }
 
 // A record's type code and sizes, after its value.
