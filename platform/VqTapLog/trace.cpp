@@ -206,6 +206,10 @@ private:
         length = size_t(block - text) + unsigned(__builtin_ctz(nul));
     }
 };
+// What a record without a name is shown as (sixteen bytes, read as a name's head).
+const char kUnnamedText[16] = "(unnamed)";
+const tName kUnnamed(kUnnamedText);
+
 // Whether two runs of n bytes (each of at least n bytes) are the same, here
 // too, not through the C library: the names are a few characters long. Up
 // to 16 bytes by two reads of each that may overlap, more eight at a time
@@ -1074,8 +1078,7 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
     const tName given(record.name);
-    static const char kUnnamed[16] = "(unnamed)";  // sixteen bytes, read as a name's head
-    const tName name = given.length ? given : tName(kUnnamed);
+    const tName& name = given.length ? given : kUnnamed;
     bool again = false;
     if (record.kind == tRecordKind::param) {
         // A record of the name just recorded is the same parameter: the data
