@@ -337,10 +337,24 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     VqTapSetParamElementSize_generic(cookie, 5, &one, 4, 4, lineFeedNames + 28, kTapInt32Arg);
     VqTapSetParamElementSize_generic(cookie, 6, odd, 1, 3, "octets", 10);  // an array of uInt8
     VqTapSetParamElementSize_generic(cookie, 7, "", 1, 0, "empty", 79);    // an empty text
-    VqTapEndParams(cookie, 8);
+    // A name that ends where a page ends, before a page that cannot be read,
+    // and one of more than sixteen bytes; so also the outputs through them.
+    const size_t page = 4096;
+    char* const pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(pages, nullptr);
+    DWORD access = 0;
+    ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &access));
+    const auto atPageEnd = [&](const char* name) { return strcpy(pages + page - strlen(name) - 1, name); };
+    VqTapSetParamElementSize_generic(cookie, 8, &one, 4, 4, atPageEnd("atPageEnd"), kTapInt32Arg);
+    VqTapSetParamElementSize_generic(cookie, 9, &one, 4, 4, "aNameOfMoreThanSixteenBytes", kTapInt32Arg);
+    VqTapSetParamElementSize_generic(cookie, 10, &one, 4, 4, nullptr, kTapInt32Arg);  // no name
+    VqTapEndParams(cookie, 11);
     // An output whose name begins an earlier parameter's, but is none.
     VqTapSetReturnElementSize_generic(cookie, 0, &one, 4, 4, "*line", kTapInt32Arg);
-    VqTapEndReturns(&cookie, 1);
+    VqTapSetReturnElementSize_generic(cookie, 1, &one, 4, 4, atPageEnd("*atPageEnd"), kTapInt32Arg);
+    VqTapSetReturnElementSize_generic(cookie, 2, &one, 4, 4, "*aNameOfMoreThanSixteenBytes", kTapInt32Arg);
+    VqTapEndReturns(&cookie, 3);
+    VirtualFree(pages, 0, MEM_RELEASE);
     EXPECT_EQ(cookie, 0u);
     // A call made within another (the library's own task control of a
     // start), which passes a pointer in and fails.
@@ -478,9 +492,14 @@ TEST(TraceFile, WritesEachCallAsText) {
         "feed = 1 (type 75, size 4/4)",
         "#3 param 6 octets = [1, 254, 32] (type 10, size 1/3)",
         "#3 param 7 empty = \"\" (type 79, size 1/0)",
-        "#3 end params 8",
+        "#3 param 8 atPageEnd = 1 (type 75, size 4/4)",
+        "#3 param 9 aNameOfMoreThanSixteenBytes = 1 (type 75, size 4/4)",
+        "#3 param 10 (unnamed) = 1 (type 75, size 4/4)",
+        "#3 end params 11",
         "#3 out *line = 1 (type 75, size 4/4)",
-        "#3 end returns 1",
+        "#3 out 8 *atPageEnd = 1 (type 75, size 4/4)",
+        "#3 out 9 *aNameOfMoreThanSixteenBytes = 1 (type 75, size 4/4)",
+        "#3 end returns 3",
         "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
         "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",
         "#4 end params 1",
