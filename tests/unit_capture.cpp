@@ -337,23 +337,31 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     VqTapSetParamElementSize_generic(cookie, 5, &one, 4, 4, lineFeedNames + 28, kTapInt32Arg);
     VqTapSetParamElementSize_generic(cookie, 6, odd, 1, 3, "octets", 10);  // an array of uInt8
     VqTapSetParamElementSize_generic(cookie, 7, "", 1, 0, "empty", 79);    // an empty text
-    // A name that ends where a page ends, before a page that cannot be read,
-    // and one of more than sixteen bytes; so also the outputs through them.
-    const size_t page = 4096;
-    char* const pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    // A name that is a line feed alone is a name (not "(unnamed)"); one whose
+    // NUL is the last byte before memory that cannot be read is kept without
+    // a read past that NUL, with a line feed in it or not; one of more than
+    // sixteen bytes; a record without a name.
+    VqTapSetParamElementSize_generic(cookie, 8, &one, 4, 4, "\n", kTapInt32Arg);
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    char* const pages =
+        static_cast<char*>(VirtualAlloc(nullptr, 2 * system.dwPageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     ASSERT_NE(pages, nullptr);
-    DWORD access = 0;
-    ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &access));
-    const auto atPageEnd = [&](const char* name) { return strcpy(pages + page - strlen(name) - 1, name); };
-    VqTapSetParamElementSize_generic(cookie, 8, &one, 4, 4, atPageEnd("atPageEnd"), kTapInt32Arg);
-    VqTapSetParamElementSize_generic(cookie, 9, &one, 4, 4, "aNameOfMoreThanSixteenBytes", kTapInt32Arg);
-    VqTapSetParamElementSize_generic(cookie, 10, &one, 4, 4, nullptr, kTapInt32Arg);  // no name
-    VqTapEndParams(cookie, 11);
-    // An output whose name begins an earlier parameter's, but is none.
+    DWORD was = 0;
+    ASSERT_TRUE(VirtualProtect(pages + system.dwPageSize, system.dwPageSize, PAGE_NOACCESS, &was));
+    const auto atPageEnd = [&](const char* name) { return strcpy(pages + system.dwPageSize - strlen(name) - 1, name); };
+    VqTapSetParamElementSize_generic(cookie, 9, &one, 4, 4, atPageEnd("page\nend"), kTapInt32Arg);
+    VqTapSetParamElementSize_generic(cookie, 10, &one, 4, 4, atPageEnd("atPageEnd"), kTapInt32Arg);
+    VqTapSetParamElementSize_generic(cookie, 11, &one, 4, 4, "aNameOfMoreThanSixteenBytes", kTapInt32Arg);
+    VqTapSetParamElementSize_generic(cookie, 12, &one, 4, 4, nullptr, kTapInt32Arg);
+    VqTapEndParams(cookie, 13);
+    // An output whose name begins an earlier parameter's, but is none; ones
+    // through parameters, at their places.
     VqTapSetReturnElementSize_generic(cookie, 0, &one, 4, 4, "*line", kTapInt32Arg);
-    VqTapSetReturnElementSize_generic(cookie, 1, &one, 4, 4, atPageEnd("*atPageEnd"), kTapInt32Arg);
-    VqTapSetReturnElementSize_generic(cookie, 2, &one, 4, 4, "*aNameOfMoreThanSixteenBytes", kTapInt32Arg);
-    VqTapEndReturns(&cookie, 3);
+    VqTapSetReturnElementSize_generic(cookie, 1, &one, 4, 4, "*page\nend", kTapInt32Arg);
+    VqTapSetReturnElementSize_generic(cookie, 2, &one, 4, 4, atPageEnd("*atPageEnd"), kTapInt32Arg);
+    VqTapSetReturnElementSize_generic(cookie, 3, &one, 4, 4, "*aNameOfMoreThanSixteenBytes", kTapInt32Arg);
+    VqTapEndReturns(&cookie, 4);
     VirtualFree(pages, 0, MEM_RELEASE);
     EXPECT_EQ(cookie, 0u);
     // A call made within another (the library's own task control of a
@@ -492,14 +500,20 @@ TEST(TraceFile, WritesEachCallAsText) {
         "feed = 1 (type 75, size 4/4)",
         "#3 param 6 octets = [1, 254, 32] (type 10, size 1/3)",
         "#3 param 7 empty = \"\" (type 79, size 1/0)",
-        "#3 param 8 atPageEnd = 1 (type 75, size 4/4)",
-        "#3 param 9 aNameOfMoreThanSixteenBytes = 1 (type 75, size 4/4)",
-        "#3 param 10 (unnamed) = 1 (type 75, size 4/4)",
-        "#3 end params 11",
+        "#3 param 8 ",
+        " = 1 (type 75, size 4/4)",
+        "#3 param 9 page",
+        "end = 1 (type 75, size 4/4)",
+        "#3 param 10 atPageEnd = 1 (type 75, size 4/4)",
+        "#3 param 11 aNameOfMoreThanSixteenBytes = 1 (type 75, size 4/4)",
+        "#3 param 12 (unnamed) = 1 (type 75, size 4/4)",
+        "#3 end params 13",
         "#3 out *line = 1 (type 75, size 4/4)",
-        "#3 out 8 *atPageEnd = 1 (type 75, size 4/4)",
-        "#3 out 9 *aNameOfMoreThanSixteenBytes = 1 (type 75, size 4/4)",
-        "#3 end returns 3",
+        "#3 out 9 *page",
+        "end = 1 (type 75, size 4/4)",
+        "#3 out 10 *atPageEnd = 1 (type 75, size 4/4)",
+        "#3 out 11 *aNameOfMoreThanSixteenBytes = 1 (type 75, size 4/4)",
+        "#3 end returns 4",
         "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
         "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",
         "#4 end params 1",
@@ -519,8 +533,8 @@ TEST(TraceFile, WritesEachCallAsText) {
     for (bool types : {true, false}) {
         SCOPED_TRACE(types ? "with the types" : "without the types");
         const std::vector<std::string> lines = traceOfChild(types);
-        ASSERT_EQ(lines.size(), sizeof expected / sizeof expected[0]);
-        for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines.size(), sizeof expected / sizeof expected[0]);
+        for (size_t i = 0; i < lines.size() && i < sizeof expected / sizeof expected[0]; ++i) {
             const std::string want = types ? expected[i] : withoutTypes(expected[i]);
             EXPECT_TRUE(lineMatches(want, lines[i])) << "line " << i << "\n  expected: " << want
                                                      << "\n  actual:   " << lines[i];
