@@ -1141,9 +1141,10 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
 
 namespace {
 
-// After the end of a call's returns, out of line, so that the end of the
+// The end of a call's returns, out of line, so that the end of the
 // parameters keeps few registers.
-__attribute__((noinline)) void callEnded(tTraceFile& file, const tTraceCall& call) {
+__attribute__((noinline)) void returnsEnded(tTraceFile& file, const tTraceCall& call, uInt32 count) {
+    traceLine(file, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end returns "), count)); }, true);
     // A cleared task is a point a program's trace is complete up to.
     if (call.clearsTask) file.output().write();
     // The call is no longer open on this thread (nor any opened within it).
@@ -1160,11 +1161,11 @@ __attribute__((noinline)) void callEnded(tTraceFile& file, const tTraceCall& cal
 void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    traceLine(file, [&](tLine& line) {
-        line.wrote(putUnsigned(returns ? startLine(line, call, "end returns ") : startLine(line, call, "end params "),
-                               count));
-    }, returns);
-    if (returns) callEnded(file, call);
+    if (returns) {
+        returnsEnded(file, call, count);
+        return;
+    }
+    traceLine(file, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end params "), count)); });
 }
 
 void traceNote(const char* text) {
