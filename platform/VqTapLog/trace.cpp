@@ -619,9 +619,9 @@ __attribute__((noinline)) void renderAnyValue(tLine& line, const tRecordView& re
     }
 }
 
-// A pointer, a number of one element or an empty text here, any other value out of line,
-// so that these keep few registers.
-__attribute__((noinline)) void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
+// A pointer, a number of one element or an empty text in the record's own
+// line, which keeps the line in its registers; any other value out of line.
+__attribute__((always_inline)) inline void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
     const tCodeInfo* const info = record.bytesKept ? findCode(record.typeCode) : nullptr;
     if (info && info->shape == tShape::text && record.byteCount == 0) {
         line.add("\"\"", 2);  // as quoted writes it
