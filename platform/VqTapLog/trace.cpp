@@ -514,7 +514,7 @@ void quoted(tLine& line, const tRecordView& record) {
     moreNote(line, shown, record.byteCount);
 }
 
-void element(tLine& line, tShape shape, uInt32 width, const uInt8* p) {
+__attribute__((always_inline)) inline void element(tLine& line, tShape shape, uInt32 width, const uInt8* p) {
     // Little-endian, read at the element's width (the C library's copy of a
     // width known only here is slow).
     uInt64 raw;
