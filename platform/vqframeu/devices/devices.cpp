@@ -107,10 +107,17 @@ void rangesFact(tCapabilityFact& fact, const tRanges& ranges) {
         fact.values[fact.count++] = ranges.pairs[i];
 }
 
+// A letter of the ASCII range folded here (the runtime's towlower looks up
+// the locale at every call), any other character by towlower.
+inline wint_t lowered(wchar_t c) {
+    if (c < 0x80) return c >= L'A' && c <= L'Z' ? wint_t(c + (L'a' - L'A')) : wint_t(c);
+    return towlower(c);
+}
+
 bool startsWithNoCase(const wchar_t*& p, const wchar_t* end, const wchar_t* word) {
     const wchar_t* q = p;
     for (; *word; ++word, ++q)
-        if (q == end || towlower(*q) != towlower(*word)) return false;
+        if (q == end || lowered(*q) != lowered(*word)) return false;
     p = q;
     return true;
 }
