@@ -23,7 +23,9 @@ struct tOwnedStrategy {
 };
 
 struct tChannelAttributes final : iAttributeOwner {
-    tChannelAttributes() = default;
+    // Provided, so that a set made with () is not zeroed whole before its
+    // members are: the room around the transaction is only room.
+    tChannelAttributes() {}
     tChannelAttributes(const tChannelAttributes&) = delete;
     tChannelAttributes& operator=(const tChannelAttributes&) = delete;
     ~tChannelAttributes() {
@@ -77,9 +79,9 @@ struct tChannelAttributes final : iAttributeOwner {
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
     // Written by every set on the channel: room on both sides keeps its line
     // clear of other blocks of the heap (another task's, written by its calls).
-    char roomBefore[128] = {};
+    char roomBefore[128];
     iAttributeTransaction transaction;
-    char roomAfter[128] = {};
+    char roomAfter[128];
 
     // The slots of the scale-name attributes, found at the first look after
     // the slots last changed (slotsChanged), so that a read, which asks for
