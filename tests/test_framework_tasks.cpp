@@ -325,6 +325,53 @@ TEST_F(FrameworkTasks, TheLastTaskOfAThreadIsRefusedOnceItWasFreed) {
     vqsimKeepTaskAddresses(0);
 }
 
+// A thread's getTaskMutex on the task of its last call, which needs no
+// lookup, still waits while the whole state lock is held: it does not open
+// its context on the record under that lock (where a clear and a sweep take
+// the record's uses as they find them). The holder of the lock sees either
+// the call wait for it or the call return.
+TEST_F(FrameworkTasks, TheLastTaskOfAThreadWaitsWhileTheWholeStateLockIsHeld) {
+    struct tRun {
+        tTask* task;
+        std::atomic<int> step{0};  // 1: the task is the caller's last; 2: the caller calls again
+        std::atomic<bool> returned{false};
+        bool returnedUnderTheLock = false;
+        bool wrappers = true;
+    } run{createAnalogInputTask()};
+    std::thread caller([&run] {
+        for (int call = 0; call < 2; ++call) {
+            if (call == 1) {
+                run.step.store(1);
+                while (run.step.load() != 2) std::this_thread::yield();
+            }
+            tStatus2 status;
+            tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(run.task, status);
+            if (call == 1) run.returned.store(true);
+            if (!wrapper) {
+                run.wrappers = false;
+                continue;
+            }
+            lockWrapper(wrapper);
+            unlockWrapper(wrapper);
+        }
+    });
+    while (run.step.load() != 1) std::this_thread::yield();
+    vqsimHoldStateLock(
+        [](void* context) {
+            tRun& r = *static_cast<tRun*>(context);
+            const int64 waits = vqsimStateLockWaits();
+            r.step.store(2);
+            while (!r.returned.load() && vqsimStateLockWaits() == waits) std::this_thread::yield();
+            r.returnedUnderTheLock = r.returned.load();
+        },
+        &run);
+    caller.join();
+    EXPECT_FALSE(run.returnedUnderTheLock);
+    EXPECT_TRUE(run.returned.load());
+    EXPECT_TRUE(run.wrappers);
+    EXPECT_EQ(destroy(run.task), 0);
+}
+
 // A call on a NULL handle is refused whatever the thread's calls were before
 // it: in a call context opened on a task, and after that context closed.
 TEST_F(FrameworkTasks, CallsOnANullHandleAreRefusedInAndAfterACallContext) {

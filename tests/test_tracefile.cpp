@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "child_process.h"
+#include "import_slot.h"
 #include "vqcbind.h"
+#include "vqframe_tap.h"
 #include "vqsim.h"
 #include "vqtaplog.h"
 
@@ -31,6 +33,7 @@ const char kDroppedChildMarker[] = "VQTRACE_DROPPED_CHILD";
 const char kNestedChildMarker[] = "VQTRACE_NESTED_CHILD";
 const char kManyOpenChildMarker[] = "VQTRACE_MANY_OPEN_CHILD";
 const char kClockChildMarker[] = "VQTRACE_CLOCK_CHILD";
+const char kQueriesChildMarker[] = "VQTRACE_QUERIES_CHILD";
 
 // Runs a child test with VQTAP_LOG naming a fresh file, which it expects to
 // end with `exitCode`; answers the lines of the trace (the file is removed).
@@ -515,6 +518,82 @@ TEST(TraceFile, AClearedTaskIsInTheFileWhenTheProgramIsKilled) {
     const std::vector<std::string> made = {"OrvelCreateTask", "OrvelCreateAIVoltageChan", "OrvelGetAIMax",
                                            "OrvelClearTask"};
     EXPECT_EQ(names, made);
+}
+
+// What a get and a set ask the framework about capture, counted at the
+// library's import slots of the two questions: whether capture may be on,
+// once a call whatever the answer; whether this call is captured, only when
+// it may be, and then once.
+int gPossibleAsked = 0, gCapturedAsked = 0;
+int32 (*gPossible)() = nullptr;
+int32 (*gCaptured)(nVQSTATUS100::tStatus2&) = nullptr;
+int32 countedPossible() {
+    ++gPossibleAsked;
+    return gPossible();
+}
+int32 countedCaptured(nVQSTATUS100::tStatus2& status) {
+    ++gCapturedAsked;
+    return gCaptured(status);
+}
+
+void expectCaptureQueriesOfAGetAndASet(int capturedAsked) {
+    TaskHandle task = newVoltageTask();
+    ASSERT_NE(task, nullptr);
+    {
+        const HMODULE library = GetModuleHandleA("vqcbindu.dll");
+        tImportSlot possible(library, "vqframeu.dll", "_ZN13nVQTASKSVC10017tTapStatusChecker20IsTapPossiblyEnabledEv");
+        tImportSlot captured(library, "vqframeu.dll",
+                             "_ZN13nVQTASKSVC10017tTapStatusChecker19IsTapCaptureEnabledERN12nVQSTATUS1008tStatus2E");
+        ASSERT_TRUE(possible.found());
+        ASSERT_TRUE(captured.found());
+        gPossible = reinterpret_cast<int32 (*)()>(possible.original());
+        gCaptured = reinterpret_cast<int32 (*)(nVQSTATUS100::tStatus2&)>(captured.original());
+        possible.turnTo(reinterpret_cast<void*>(&countedPossible));
+        captured.turnTo(reinterpret_cast<void*>(&countedCaptured));
+        float64 value = 0;
+        const struct {
+            const char* call;
+            int32 (*make)(TaskHandle, float64&);
+        } kCalls[] = {
+            {"OrvelGetAIMax", [](TaskHandle t, float64& v) { return OrvelGetAIMax(t, "", &v); }},
+            {"OrvelSetAIMax", [](TaskHandle t, float64&) { return OrvelSetAIMax(t, "", 4.5); }},
+        };
+        for (const auto& c : kCalls) {
+            SCOPED_TRACE(c.call);
+            gPossibleAsked = gCapturedAsked = 0;
+            EXPECT_EQ(c.make(task, value), 0);
+            EXPECT_EQ(gPossibleAsked, 1);
+            EXPECT_EQ(gCapturedAsked, capturedAsked);
+        }
+    }
+    EXPECT_EQ(OrvelClearTask(task), 0);
+}
+
+VQ_CHILD_TEST(TraceQueriesChild, GetAndSet, kQueriesChildMarker) { expectCaptureQueriesOfAGetAndASet(1); }
+
+TEST(TraceFile, AGetAndASetAskWhetherCaptureMayBeOnOnce) {
+    if (GetEnvironmentVariableA(VQTAP_LOG_VARIABLE, nullptr, 0) > 1) GTEST_SKIP() << "VQTAP_LOG traces this process";
+    const struct {
+        const char* how;
+        int32 capture;  // the test control's switch
+        int capturedAsked;
+    } kCases[] = {{"neither traced nor kept", 0, 0}, {"kept by the test control", 1, 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.how);
+        vqsimTapSetCapture(c.capture);
+        expectCaptureQueriesOfAGetAndASet(c.capturedAsked);
+        vqsimTapSetCapture(0);
+        vqsimTapClear();
+    }
+    SCOPED_TRACE("traced to VQTAP_LOG");
+    const std::vector<std::string> lines = traceOfChild("TraceQueriesChild.GetAndSet", kQueriesChildMarker, 0);
+    std::vector<std::string> names;
+    for (const auto& call : linesByCall(lines)) {
+        const std::string& start = call.second[0];
+        names.push_back(start.substr(5, start.find(" at ") - 5));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"OrvelCreateTask", "OrvelCreateAIVoltageChan", "OrvelGetAIMax",
+                                               "OrvelSetAIMax", "OrvelClearTask"}));
 }
 
 }  // namespace

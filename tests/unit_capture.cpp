@@ -337,10 +337,27 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     VqTapSetParamElementSize_generic(cookie, 5, &one, 4, 4, lineFeedNames + 28, kTapInt32Arg);
     VqTapSetParamElementSize_generic(cookie, 6, odd, 1, 3, "octets", 10);  // an array of uInt8
     VqTapSetParamElementSize_generic(cookie, 7, "", 1, 0, "empty", 79);    // an empty text
-    VqTapEndParams(cookie, 8);
-    // An output whose name begins an earlier parameter's, but is none.
+    // A name that is a line feed alone is a name (not "(unnamed)"); one whose
+    // NUL is the last byte before memory that cannot be read is kept without
+    // a read past that NUL.
+    VqTapSetParamElementSize_generic(cookie, 8, &one, 4, 4, "\n", kTapInt32Arg);
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    char* const pages =
+        static_cast<char*>(VirtualAlloc(nullptr, 2 * system.dwPageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(pages, nullptr);
+    DWORD was = 0;
+    ASSERT_TRUE(VirtualProtect(pages + system.dwPageSize, system.dwPageSize, PAGE_NOACCESS, &was));
+    char* const atPageEnd = pages + system.dwPageSize - sizeof "page\nend";
+    memcpy(atPageEnd, "page\nend", sizeof "page\nend");
+    VqTapSetParamElementSize_generic(cookie, 9, &one, 4, 4, atPageEnd, kTapInt32Arg);
+    VqTapEndParams(cookie, 10);
+    // An output whose name begins an earlier parameter's, but is none; one
+    // through a parameter whose name holds a line feed, at its place.
     VqTapSetReturnElementSize_generic(cookie, 0, &one, 4, 4, "*line", kTapInt32Arg);
-    VqTapEndReturns(&cookie, 1);
+    VqTapSetReturnElementSize_generic(cookie, 1, &one, 4, 4, "*page\nend", kTapInt32Arg);
+    VqTapEndReturns(&cookie, 2);
+    VirtualFree(pages, 0, MEM_RELEASE);
     EXPECT_EQ(cookie, 0u);
     // A call made within another (the library's own task control of a
     // start), which passes a pointer in and fails.
@@ -478,9 +495,15 @@ TEST(TraceFile, WritesEachCallAsText) {
         "feed = 1 (type 75, size 4/4)",
         "#3 param 6 octets = [1, 254, 32] (type 10, size 1/3)",
         "#3 param 7 empty = \"\" (type 79, size 1/0)",
-        "#3 end params 8",
+        "#3 param 8 ",
+        " = 1 (type 75, size 4/4)",
+        "#3 param 9 page",
+        "end = 1 (type 75, size 4/4)",
+        "#3 end params 10",
         "#3 out *line = 1 (type 75, size 4/4)",
-        "#3 end returns 1",
+        "#3 out 9 *page",
+        "end = 1 (type 75, size 4/4)",
+        "#3 end returns 2",
         "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
         "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",
         "#4 end params 1",
@@ -500,8 +523,8 @@ TEST(TraceFile, WritesEachCallAsText) {
     for (bool types : {true, false}) {
         SCOPED_TRACE(types ? "with the types" : "without the types");
         const std::vector<std::string> lines = traceOfChild(types);
-        ASSERT_EQ(lines.size(), sizeof expected / sizeof expected[0]);
-        for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines.size(), sizeof expected / sizeof expected[0]);
+        for (size_t i = 0; i < lines.size() && i < sizeof expected / sizeof expected[0]; ++i) {
             const std::string want = types ? expected[i] : withoutTypes(expected[i]);
             EXPECT_TRUE(lineMatches(want, lines[i])) << "line " << i << "\n  expected: " << want
                                                      << "\n  actual:   " << lines[i];

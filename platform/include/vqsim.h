@@ -76,6 +76,14 @@ VQFRAME_API int32 vqsimClearedTasksHeld(void);
    task gets the handle of a cleared one (a stale handle stays invalid); off
    gives back what was kept. */
 VQFRAME_API void vqsimKeepTaskAddresses(int32 on);
+/* Runs run(context) with the framework's whole state lock held, as a thread
+   stopped in the middle of a change of the task registry holds it: a call
+   that needs the state lock meanwhile waits until run returns. run must call
+   nothing of the framework but vqsimStateLockWaits. */
+VQFRAME_API void vqsimHoldStateLock(void (*run)(void* context), void* context);
+/* The times a framework call found the whole state lock held or wanted and
+   waited until it was given back, on every thread since the start. */
+VQFRAME_API int64 vqsimStateLockWaits(void);
 /* The state of a task (VQSIM_TASK_...), or the framework's invalid-task code. */
 VQFRAME_API int32 vqsimTaskState(void* task);
 /* Threads waiting in the framework's waits on a task (until done, for the next

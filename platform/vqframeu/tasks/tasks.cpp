@@ -137,8 +137,12 @@ tStripe gStripes[kStripes];
 // at once.
 std::atomic<bool>& gWhole = gCallSwitches.whole;
 
+// Test control: the waits below, from every thread.
+std::atomic<int64> gWholeLockWaits{0};
+
 // Waits until the whole lock is given back.
 __attribute__((noinline)) void waitForTheWholeLock() {
+    gWholeLockWaits.fetch_add(1, std::memory_order_relaxed);
     AcquireSRWLockShared(&gStateLock);
     ReleaseSRWLockShared(&gStateLock);
 }
@@ -1150,6 +1154,13 @@ int32 vqsimClearedTasksHeld(void) {
     for (tTaskRecord* r = gCleared; r; r = r->next) ++n;
     return n;
 }
+
+void vqsimHoldStateLock(void (*run)(void* context), void* context) {
+    tStateLock lock;
+    run(context);
+}
+
+int64 vqsimStateLockWaits(void) { return gWholeLockWaits.load(std::memory_order_relaxed); }
 
 void vqsimKeepTaskAddresses(int32 on) {
     tStateLock lock;
