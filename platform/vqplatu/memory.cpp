@@ -99,7 +99,9 @@ std::atomic<int64> gHolding{0};
 void* gFailedFrames[16];
 volatile int32 gFailedFrameCount = 0;
 
-tThreadHeap* makeThreadHeap() {
+// Out of line, as are the other rare ways, so that the common ways save no
+// registers.
+__attribute__((noinline)) tThreadHeap* makeThreadHeap() {
     return gShared.slot == TLS_OUT_OF_INDEXES ? nullptr : gHeaps.make(gShared.slot);
 }
 
@@ -208,7 +210,7 @@ bool holds(const unsigned char* block, size_t size, const unsigned char* pattern
     return false;
 }
 
-void inspectFreed(void* block) {
+__attribute__((noinline)) void inspectFreed(void* block) {
     const tHead* head = headOf(block);
     const size_t size = head->sizeClass ? bytesOf(head->sizeClass) : _msize(const_cast<tHead*>(head)) - kHead;
     AcquireSRWLockShared(&gWatchLock);

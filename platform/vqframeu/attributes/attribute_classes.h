@@ -168,13 +168,15 @@ bool withKind(int32 kind, F&& f) {
     }
 }
 
+// Rounded up to whole quadwords, the alignment of every field of an
+// attribute and of a vector's elements.
 inline size_t roundedToAlignment(size_t bytes) {
-    const size_t align = alignof(std::max_align_t);
+    const size_t align = sizeof(uInt64);
     return (bytes + align - 1) / align * align;
 }
 
 // The room an attribute of a kind takes in a set's block: its size rounded
-// up to the allocator's alignment, so the next one starts aligned.
+// up to whole quadwords, so the next one starts aligned.
 inline size_t attributeFootprint(int32 kind, bool observable) {
     size_t size = 0;
     withKind(kind, [&](auto tag) {

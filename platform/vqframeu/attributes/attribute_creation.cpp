@@ -318,11 +318,16 @@ tChannelAttributes* makeChannelAttributes(const tCreatorRow& creator, const tArg
         for (uInt32 r : plan.moved)
             followCopiedBytes(kAttributeCatalogue[plan.rows[r]].kind,
                               reinterpret_cast<tAttributeBase*>(block + plan.offsets[r]), distance);
-        for (size_t r = 0; r < plan.rows.size(); ++r) {
-            if (!plan.prototype.attributes[r]) continue;
-            tAttributeBase* a = reinterpret_cast<tAttributeBase*>(block + plan.offsets[r]);
-            a->owner = set.get();
-            set->attributes[r] = a;
+        // Through local pointers: the stores into the block do not reload them.
+        iAttributeOwner* const owner = set.get();
+        tAttributeBase** const slots = set->attributes.data();
+        tAttributeBase* const* const prototypes = plan.prototype.attributes.data();
+        const size_t* const offsets = plan.offsets.data();
+        for (size_t r = 0, rows = plan.rows.size(); r < rows; ++r) {
+            if (!prototypes[r]) continue;
+            tAttributeBase* a = reinterpret_cast<tAttributeBase*>(block + offsets[r]);
+            a->owner = owner;
+            slots[r] = a;
         }
         for (uInt32 r : plan.madeEachTime) {
             tAttributeBase* a = newDefaultAttribute(plan, r, block + plan.offsets[r]);

@@ -23,7 +23,9 @@ struct tOwnedStrategy {
 };
 
 struct tChannelAttributes final : iAttributeOwner {
-    tChannelAttributes() = default;
+    // Provided, so that a set made with () is not zeroed whole before its
+    // members are: the room around the transaction is only room.
+    tChannelAttributes() {}
     tChannelAttributes(const tChannelAttributes&) = delete;
     tChannelAttributes& operator=(const tChannelAttributes&) = delete;
     ~tChannelAttributes() {
@@ -77,9 +79,9 @@ struct tChannelAttributes final : iAttributeOwner {
     std::vector<std::unique_ptr<tOwnedStrategy>> strategies;
     // Written by every set on the channel: room on both sides keeps its line
     // clear of other blocks of the heap (another task's, written by its calls).
-    char roomBefore[128] = {};
+    char roomBefore[128];
     iAttributeTransaction transaction;
-    char roomAfter[128] = {};
+    char roomAfter[128];
 
     // The slots of the scale-name attributes, found at the first look after
     // the slots last changed (slotsChanged), so that a read, which asks for
@@ -124,18 +126,16 @@ struct tChannelAttributes final : iAttributeOwner {
         return int32(uInt32(entry) - 1);  // -1 also for an empty entry (identifier 0)
     }
 
-    // Takes the identifiers of other's slots and their index (a set made as
-    // a copy of other's slots); throws when they cannot be copied.
+    // Takes the identifiers of other's slots and looks them up in other's
+    // index (a set made as a copy of other's slots, which outlives it and
+    // whose slots no longer change); throws when the identifiers cannot be
+    // copied. The index is copied only when this set's identifiers grow.
     void copySlotsOf(const tChannelAttributes& other) {
         ids = other.ids;
-        try {
-            index_ = other.index_;
-            indexed_ = other.indexed_;
-        } catch (...) {  // the index is made again at the first look
-            index_.clear();
-            indexed_ = 0;
-        }
-        indexChanged();
+        index_.clear();
+        indexEntries_ = other.indexEntries_;
+        indexMask_ = other.indexMask_;
+        indexed_ = other.indexed_;
     }
 
 private:
@@ -162,6 +162,10 @@ private:
     }
     bool indexNew() const {
         try {
+            if (index_.empty() && indexed_) {  // another set's index, which this set's own starts as
+                index_.assign(indexEntries_, indexEntries_ + indexMask_ + 1);
+                indexChanged();
+            }
             if (2 * ids.size() > index_.size()) {  // at most half full
                 size_t capacity = 64;
                 while (capacity < 2 * ids.size()) capacity *= 2;

@@ -107,10 +107,17 @@ void rangesFact(tCapabilityFact& fact, const tRanges& ranges) {
         fact.values[fact.count++] = ranges.pairs[i];
 }
 
+// A letter of the ASCII range folded here (the runtime's towlower looks up
+// the locale at every call), any other character by towlower.
+inline wint_t lowered(wchar_t c) {
+    if (c < 0x80) return c >= L'A' && c <= L'Z' ? wint_t(c + (L'a' - L'A')) : wint_t(c);
+    return towlower(c);
+}
+
 bool startsWithNoCase(const wchar_t*& p, const wchar_t* end, const wchar_t* word) {
     const wchar_t* q = p;
     for (; *word; ++word, ++q)
-        if (q == end || towlower(*q) != towlower(*word)) return false;
+        if (q == end || lowered(*q) != lowered(*word)) return false;
     p = q;
     return true;
 }
@@ -137,8 +144,19 @@ const tDeviceFacts* device(const wchar_t*& p, const wchar_t* end) {
     return nullptr;
 }
 
+// "<device>/<what><n>", its room taken at once, n in decimal.
 std::wstring numbered(const tDeviceFacts& d, const wchar_t* what, uInt32 n) {
-    return std::wstring(d.name) + L"/" + what + std::to_wstring(n);
+    wchar_t digits[10];
+    size_t first = sizeof digits / sizeof digits[0];
+    do {
+        digits[--first] = wchar_t(L'0' + n % 10);
+        n /= 10;
+    } while (n);
+    const size_t count = sizeof digits / sizeof digits[0] - first;
+    std::wstring name;
+    name.reserve(wcslen(d.name) + 1 + wcslen(what) + count);
+    name.append(d.name).append(1, L'/').append(what).append(digits + first, count);
+    return name;
 }
 
 void addLines(const tDeviceFacts& d, uInt32 port, uInt32 first, uInt32 last, std::vector<tPhysicalChannel>& out) {
