@@ -339,7 +339,8 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     VqTapSetParamElementSize_generic(cookie, 7, "", 1, 0, "empty", 79);    // an empty text
     // A name that is a line feed alone is a name (not "(unnamed)"); one whose
     // NUL is the last byte before memory that cannot be read is kept without
-    // a read past that NUL.
+    // a read past that NUL, with a line feed in it or not; one of more than
+    // sixteen bytes; a record without a name.
     VqTapSetParamElementSize_generic(cookie, 8, &one, 4, 4, "\n", kTapInt32Arg);
     SYSTEM_INFO system;
     GetSystemInfo(&system);
@@ -348,15 +349,19 @@ VQ_CHILD_TEST(TraceFileChild, MakeCalls, kChildMarker) {
     ASSERT_NE(pages, nullptr);
     DWORD was = 0;
     ASSERT_TRUE(VirtualProtect(pages + system.dwPageSize, system.dwPageSize, PAGE_NOACCESS, &was));
-    char* const atPageEnd = pages + system.dwPageSize - sizeof "page\nend";
-    memcpy(atPageEnd, "page\nend", sizeof "page\nend");
-    VqTapSetParamElementSize_generic(cookie, 9, &one, 4, 4, atPageEnd, kTapInt32Arg);
-    VqTapEndParams(cookie, 10);
-    // An output whose name begins an earlier parameter's, but is none; one
-    // through a parameter whose name holds a line feed, at its place.
+    const auto atPageEnd = [&](const char* name) { return strcpy(pages + system.dwPageSize - strlen(name) - 1, name); };
+    VqTapSetParamElementSize_generic(cookie, 9, &one, 4, 4, atPageEnd("page\nend"), kTapInt32Arg);
+    VqTapSetParamElementSize_generic(cookie, 10, &one, 4, 4, atPageEnd("atPageEnd"), kTapInt32Arg);
+    VqTapSetParamElementSize_generic(cookie, 11, &one, 4, 4, "aNameOfMoreThanSixteenBytes", kTapInt32Arg);
+    VqTapSetParamElementSize_generic(cookie, 12, &one, 4, 4, nullptr, kTapInt32Arg);
+    VqTapEndParams(cookie, 13);
+    // An output whose name begins an earlier parameter's, but is none; ones
+    // through parameters, at their places.
     VqTapSetReturnElementSize_generic(cookie, 0, &one, 4, 4, "*line", kTapInt32Arg);
     VqTapSetReturnElementSize_generic(cookie, 1, &one, 4, 4, "*page\nend", kTapInt32Arg);
-    VqTapEndReturns(&cookie, 2);
+    VqTapSetReturnElementSize_generic(cookie, 2, &one, 4, 4, atPageEnd("*atPageEnd"), kTapInt32Arg);
+    VqTapSetReturnElementSize_generic(cookie, 3, &one, 4, 4, "*aNameOfMoreThanSixteenBytes", kTapInt32Arg);
+    VqTapEndReturns(&cookie, 4);
     VirtualFree(pages, 0, MEM_RELEASE);
     EXPECT_EQ(cookie, 0u);
     // A call made within another (the library's own task control of a
@@ -499,11 +504,16 @@ TEST(TraceFile, WritesEachCallAsText) {
         " = 1 (type 75, size 4/4)",
         "#3 param 9 page",
         "end = 1 (type 75, size 4/4)",
-        "#3 end params 10",
+        "#3 param 10 atPageEnd = 1 (type 75, size 4/4)",
+        "#3 param 11 aNameOfMoreThanSixteenBytes = 1 (type 75, size 4/4)",
+        "#3 param 12 (unnamed) = 1 (type 75, size 4/4)",
+        "#3 end params 13",
         "#3 out *line = 1 (type 75, size 4/4)",
         "#3 out 9 *page",
         "end = 1 (type 75, size 4/4)",
-        "#3 end returns 2",
+        "#3 out 10 *atPageEnd = 1 (type 75, size 4/4)",
+        "#3 out 11 *aNameOfMoreThanSixteenBytes = 1 (type 75, size 4/4)",
+        "#3 end returns 4",
         "#4 call OrvelStartTask at @ANY@ on thread @ANY@",
         "#4 param 1 taskHandle = 0x0000000000ABCDEF (type 93, size 8/8)",
         "#4 end params 1",

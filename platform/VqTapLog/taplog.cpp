@@ -144,17 +144,10 @@ bool isOpenInStore(void* store, uInt64 cookie) { return static_cast<tStore*>(sto
 // bytes, while they are valid.
 tRecordView tracedView(tRecordKind kind, const void* data, uInt32 elementSize, uInt64 totalSize, const char* name,
                        int32 typeCode, int32 successFlag) {
-    tRecordView view;
-    view.kind = kind;
-    view.name = name ? name : "";
-    view.elementSize = elementSize;
-    view.totalSize = totalSize;
-    view.typeCode = typeCode;
-    view.successFlag = successFlag;
-    view.bytesKept = totalSize == 0 || (data && totalSize <= uInt64(SIZE_MAX));
-    view.bytes = static_cast<const uInt8*>(data);
-    view.byteCount = view.bytesKept ? size_t(totalSize) : 0;
-    return view;
+    const bool kept = totalSize == 0 || (data && totalSize <= uInt64(SIZE_MAX));
+    return tRecordView{kind,      name ? name : "", static_cast<const uInt8*>(data), kept ? size_t(totalSize) : 0,
+                       kept,      elementSize,      totalSize,                       typeCode,
+                       successFlag};
 }
 
 // A record of a kept call: kept with a copy of its bytes, then traced from
@@ -236,7 +229,8 @@ __attribute__((always_inline)) inline void addRecord(uInt64 cookie, tRecordKind 
 }
 
 // The end of a call's parameters or returns (returns: of its returns).
-void endRecords(uInt64 cookie, bool returns, uInt32 count) {
+template <bool returns>
+void endRecords(uInt64 cookie, uInt32 count) {
     tStore& s = store();
     std::lock_guard<tLock> guard(s.lock);
     tCall* call = s.findOpen(cookie);
@@ -300,13 +294,13 @@ void VqTapSetFuncReturnElementSize_generic(uInt64 cookie, uInt32 index, const vo
     addRecord(cookie, tRecordKind::funcReturn, index, data, elementSize, totalSize, name, typeCode, successFlag);
 }
 
-void VqTapEndParams(uInt64 cookie, uInt32 count) { endRecords(cookie, false, count); }
+void VqTapEndParams(uInt64 cookie, uInt32 count) { endRecords<false>(cookie, count); }
 
 void VqTapEndReturns(uInt64* cookieAddress, uInt32 count) {
     if (!cookieAddress) return;
     const uInt64 cookie = *cookieAddress;
     *cookieAddress = 0;
-    endRecords(cookie, true, count);
+    endRecords<true>(cookie, count);
 }
 
 void VqTapTraceNote(const char* text) {

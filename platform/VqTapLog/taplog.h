@@ -76,6 +76,16 @@ public:
         size_ += n;
     }
 
+    // Room for `room` bytes at the end, of which the first n (at most room)
+    // are appended: the caller writes them. Throws when it cannot grow; then
+    // nothing is appended.
+    char* appendRoom(size_t n, size_t room) {
+        if (room > capacity_ - size_) grow(room);
+        char* const at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+
 private:
     void grow(size_t n);
     void copyIn(const char* bytes, size_t n);

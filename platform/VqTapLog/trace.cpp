@@ -154,17 +154,40 @@ inline void copyBytes(char* to, const char* from, size_t n) {
     }
 }
 
-// A name of the caller's, measured once, sixteen bytes at a time: its
-// length, and whether it holds a line feed (written as CR LF, as every line
-// end is). Each sixteen are read from an address that is a multiple of 16,
-// so a read never reaches into a page the name does not begin or end in;
-// the bytes read before the name's start are not looked at.
+// A name of the caller's, measured once: its length, and whether it holds a
+// line feed (written as CR LF, as every line end is). A name of at most 15
+// bytes whose first sixteen bytes lie in one page (nearly every name) is read
+// by one load, which is kept: the name and its NUL are then copied by one
+// store of those sixteen bytes. Any other is measured out of line, sixteen
+// bytes at a time, each sixteen read from an address that is a multiple of
+// 16, so that a read never reaches into a page the name does not begin or
+// end in; the bytes read before the name's start are not looked at.
 struct tName {
     const char* text;
     size_t length = 0;
     bool lineFeed = false;
+    bool inHead = false;  // head holds the name and its NUL
+    __m128i head;
     explicit tName(const char* name) : text(name) {
-        const uintptr_t start = reinterpret_cast<uintptr_t>(name);
+        if ((reinterpret_cast<uintptr_t>(name) & 4095) <= 4096 - 16) {
+            head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+            const unsigned nul = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_setzero_si128())));
+            if (nul != 0) {
+                const unsigned feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_set1_epi8('\n'))));
+                lineFeed = (feed & ((nul & (0 - nul)) - 1)) != 0;  // a line feed before the first NUL
+                length = unsigned(__builtin_ctz(nul));
+                inHead = true;
+                return;
+            }
+        }
+        measure();
+    }
+    // The head's sixteen bytes at `to`: the name, its NUL and what followed it.
+    void storeHead(char* to) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head); }
+
+private:
+    __attribute__((noinline)) void measure() {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(text);
         const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
         const unsigned before = unsigned(start & 15);
         const __m128i nuls = _mm_setzero_si128(), lineFeeds = _mm_set1_epi8('\n');
@@ -180,17 +203,31 @@ struct tName {
             feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds)));
         }
         lineFeed |= (feed & ((nul & (0 - nul)) - 1)) != 0;  // a line feed before the first NUL
-        length = size_t(block - name) + unsigned(__builtin_ctz(nul));
+        length = size_t(block - text) + unsigned(__builtin_ctz(nul));
     }
 };
-// Whether two runs of bytes are the same, here too, not through the C
-// library: the names are a few characters long. A NUL in a that b does not
-// have there ends the comparison, so a shorter text than b is never read
-// past its end.
+// What a record without a name is shown as (sixteen bytes, read as a name's head).
+const char kUnnamedText[16] = "(unnamed)";
+const tName kUnnamed(kUnnamedText);
+
+// Whether two runs of n bytes (each of at least n bytes) are the same, here
+// too, not through the C library: the names are a few characters long. Up
+// to 16 bytes by two reads of each that may overlap, more eight at a time
+// before them.
+template <class T>
+T bytesAt(const char* p) {
+    T value;
+    __builtin_memcpy(&value, p, sizeof value);
+    return value;
+}
 bool sameBytes(const char* a, const char* b, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    if (n >= 8) {
+        for (; n > 16; n -= 8, a += 8, b += 8)
+            if (bytesAt<uInt64>(a) != bytesAt<uInt64>(b)) return false;
+        return bytesAt<uInt64>(a) == bytesAt<uInt64>(b) && bytesAt<uInt64>(a + n - 8) == bytesAt<uInt64>(b + n - 8);
+    }
+    if (n >= 4) return bytesAt<uInt32>(a) == bytesAt<uInt32>(b) && bytesAt<uInt32>(a + n - 4) == bytesAt<uInt32>(b + n - 4);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
 // Writes the decimal digits of value to end at the latest; the first digit.
@@ -306,7 +343,12 @@ public:
         return *this;
     }
     __attribute__((always_inline)) tLine& addName(const tName& name) {
-        return name.lineFeed ? addText(name.text) : add(name.text, name.length);
+        if (name.lineFeed) return addText(name.text);
+        if (!name.inHead) return add(name.text, name.length);
+        if (16 > size_t(end() - at_)) spill();
+        name.storeHead(at_);
+        at_ += name.length;
+        return *this;
     }
     // A text of the caller's (a name, a note): a line feed in it is written
     // as CR LF, as every line end is.
@@ -472,7 +514,7 @@ void quoted(tLine& line, const tRecordView& record) {
     moreNote(line, shown, record.byteCount);
 }
 
-void element(tLine& line, tShape shape, uInt32 width, const uInt8* p) {
+__attribute__((always_inline)) inline void element(tLine& line, tShape shape, uInt32 width, const uInt8* p) {
     // Little-endian, read at the element's width (the C library's copy of a
     // width known only here is slow).
     uInt64 raw;
@@ -577,9 +619,9 @@ __attribute__((noinline)) void renderAnyValue(tLine& line, const tRecordView& re
     }
 }
 
-// A pointer, a number of one element or an empty text here, any other value out of line,
-// so that these keep few registers.
-__attribute__((noinline)) void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
+// A pointer, a number of one element or an empty text in the record's own
+// line, which keeps the line in its registers; any other value out of line.
+__attribute__((always_inline)) inline void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
     const tCodeInfo* const info = record.bytesKept ? findCode(record.typeCode) : nullptr;
     if (info && info->shape == tShape::text && record.byteCount == 0) {
         line.add("\"\"", 2);  // as quoted writes it
@@ -687,7 +729,9 @@ struct tTimeAndThread {
     uInt64 second = ~0ull;              // since 1601, whose time of day the text holds
     DWORD thread = 0;
     size_t length = 0;                   // 0: nothing written yet
+    static const size_t kCopied = 48;   // the text is copied whole, by three 16-byte moves
     char text[kThreadAt + kMostDigits] = " at 00:00:00.000000 on thread ";
+    static_assert(kThreadAt + 10 <= kCopied && kCopied <= sizeof text, "a thread's number has at most 10 digits");
 };
 tTimeAndThread gTimeAndThread;
 
@@ -814,7 +858,9 @@ void addTimeAndThread(tLine& line) {
         copyBytes(t.text + t.kThreadAt, first, n);
         t.length = t.kThreadAt + n;
     }
-    line.add(t.text, t.length);
+    char* const at = line.room(t.kCopied);
+    __builtin_memcpy(at, t.text, t.kCopied);
+    line.wrote(at + t.length);
 }
 
 // A record's type code and sizes, after its value.
@@ -1008,9 +1054,13 @@ void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, 
         if (depth < kMostOpen) {
             tOpenCall& opened = open->calls[depth];
             opened.cookie = call.cookie;
-            const size_t n = std::min(name.length, sizeof opened.functionName - 1);
-            copyBytes(opened.functionName, functionName, n);
-            opened.functionName[n] = '\0';
+            if (name.inHead) {
+                name.storeHead(opened.functionName);
+            } else {
+                const size_t n = std::min(name.length, sizeof opened.functionName - 1);
+                copyBytes(opened.functionName, functionName, n);
+                opened.functionName[n] = '\0';
+            }
         }
         ++depth;
     }
@@ -1028,7 +1078,7 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
     const tName given(record.name);
-    const tName name = given.length ? given : tName("(unnamed)");
+    const tName& name = given.length ? given : kUnnamed;
     bool again = false;
     if (record.kind == tRecordKind::param) {
         // A record of the name just recorded is the same parameter: the data
@@ -1040,7 +1090,8 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
         }
         if (!again) {
             const size_t at = call.paramNames.size();
-            call.paramNames.append(record.name, n + 1);  // with its NUL
+            if (given.inHead) given.storeHead(call.paramNames.appendRoom(n + 1, 16));  // with its NUL
+            else call.paramNames.append(record.name, n + 1);
             try {
                 call.params.push_back(uInt32(at));
             } catch (...) {
@@ -1090,9 +1141,10 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
 
 namespace {
 
-// After the end of a call's returns, out of line, so that the end of the
+// The end of a call's returns, out of line, so that the end of the
 // parameters keeps few registers.
-__attribute__((noinline)) void callEnded(tTraceFile& file, const tTraceCall& call) {
+__attribute__((noinline)) void returnsEnded(tTraceFile& file, const tTraceCall& call, uInt32 count) {
+    traceLine(file, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end returns "), count)); }, true);
     // A cleared task is a point a program's trace is complete up to.
     if (call.clearsTask) file.output().write();
     // The call is no longer open on this thread (nor any opened within it).
@@ -1109,11 +1161,11 @@ __attribute__((noinline)) void callEnded(tTraceFile& file, const tTraceCall& cal
 void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    traceLine(file, [&](tLine& line) {
-        line.wrote(putUnsigned(returns ? startLine(line, call, "end returns ") : startLine(line, call, "end params "),
-                               count));
-    }, returns);
-    if (returns) callEnded(file, call);
+    if (returns) {
+        returnsEnded(file, call, count);
+        return;
+    }
+    traceLine(file, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end params "), count)); });
 }
 
 void traceNote(const char* text) {

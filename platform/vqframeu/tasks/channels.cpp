@@ -953,13 +953,17 @@ namespace {
 // that can take more, else through listEveryChannel. The names are looked
 // at first, and once the context was seen only the record, the identifier
 // and the lists are needed, so that the common way keeps few values at once.
-// False when the call is not such a one (nothing was done).
+// The shared empty list (what getChannelList answers for "") is known by its
+// address, without a read of it: with many threads calling at once, the read
+// of its line was the one read of the common way that took longer than on
+// one thread. False when the call is not such a one (nothing was done).
 __attribute__((always_inline)) inline bool listInQuietContext(tTask* task, tAttributeID id,
                                                               const nVQSTRING100::tWideStringList& names,
                                                               tAttributeList& list,
                                                               tAttributeTransactionList* transactions,
                                                               tStatus2& status) {
-    if (__builtin_expect(!names.empty() || names.allocationFailed(), 0)) return false;
+    if (__builtin_expect(&names != &tConstCache::emptyListW && (!names.empty() || names.allocationFailed()), 0))
+        return false;
     const tTaskRecord* r = quietRecord(task, status);
     if (__builtin_expect(!r, 0)) return false;
     const tTaskChannels* channels = r->channels;
