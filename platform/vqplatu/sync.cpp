@@ -28,6 +28,27 @@ bool tryTake(tSemaphore& s) {
     return false;
 }
 
+// The wait of an acquire that found the count 0, out of line, so that an
+// uncontended acquire saves no registers.
+__attribute__((noinline)) int32 acquireWaiting(tSemaphore& s, uInt32 timeoutMs) {
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        DWORD wait = INFINITE;
+        if (timeoutMs != INFINITE) {
+            const ULONGLONG spent = GetTickCount64() - start;
+            if (spent >= timeoutMs) return tryTake(s) ? 0 : 1;
+            wait = DWORD(timeoutMs - spent);
+        }
+        s.waiters.fetch_add(1, std::memory_order_seq_cst);
+        LONG zero = 0;
+        // Sleeps only while the count is still 0; a release in between
+        // changes the word, and the wait returns at once.
+        if (s.count.load(std::memory_order_seq_cst) == 0) WaitOnAddress(&s.count, &zero, sizeof zero, wait);
+        s.waiters.fetch_sub(1, std::memory_order_relaxed);
+        if (tryTake(s)) return 0;
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -57,22 +78,7 @@ int32 syncAcquire(tSyncHandle handle, uInt32 timeoutMs, uInt32) {
     if (!handle) return -1;
     tSemaphore& s = *static_cast<tSemaphore*>(handle);
     if (tryTake(s)) return 0;
-    const ULONGLONG start = GetTickCount64();
-    for (;;) {
-        DWORD wait = INFINITE;
-        if (timeoutMs != INFINITE) {
-            const ULONGLONG spent = GetTickCount64() - start;
-            if (spent >= timeoutMs) return tryTake(s) ? 0 : 1;
-            wait = DWORD(timeoutMs - spent);
-        }
-        s.waiters.fetch_add(1, std::memory_order_seq_cst);
-        LONG zero = 0;
-        // Sleeps only while the count is still 0; a release in between
-        // changes the word, and the wait returns at once.
-        if (s.count.load(std::memory_order_seq_cst) == 0) WaitOnAddress(&s.count, &zero, sizeof zero, wait);
-        s.waiters.fetch_sub(1, std::memory_order_relaxed);
-        if (tryTake(s)) return 0;
-    }
+    return acquireWaiting(s, timeoutMs);
 }
 
 void syncRelease(tSyncHandle handle, uInt32) {

@@ -34,6 +34,7 @@ bool rowApplies(const tAttributeCatalogueRow& row, const tCreatorRow& creator) {
 constexpr int32 kArgumentAdds = -2;
 constexpr int32 kArgumentSetsNone = -1;
 struct tCreatorPlan {
+    const tCreatorRow* creator = nullptr;
     std::vector<uInt32> rows;
     // Each row's room: its attribute and, for a vector, the elements of its
     // default, requested and coerced values, which start in the block.
@@ -121,7 +122,33 @@ tAttributeBase* newDefaultAttribute(const tCreatorPlan& plan, size_t r, uInt8* r
 void makePrototype(tCreatorPlan& plan);
 void planCopies(tCreatorPlan& plan);
 
+// The plans kept, found without a lock: a slot, once it holds a plan, keeps
+// it (plans are never changed or removed); a creator's plan sits in the
+// first free slot from its home on, or in none when they are all taken.
+constexpr size_t kPublishedPlans = 256;
+std::atomic<const tCreatorPlan*> gPublishedPlans[kPublishedPlans];
+size_t homeOfCreator(const tCreatorRow& creator) {
+    return size_t((uintptr_t(&creator) >> 4) * 0x9E3779B97F4A7C15ull >> 56) % kPublishedPlans;
+}
+const tCreatorPlan* publishedPlan(const tCreatorRow& creator) {
+    for (size_t i = 0, at = homeOfCreator(creator); i < kPublishedPlans; ++i, at = (at + 1) % kPublishedPlans) {
+        const tCreatorPlan* plan = gPublishedPlans[at].load(std::memory_order_acquire);
+        if (!plan) return nullptr;
+        if (plan->creator == &creator) return plan;
+    }
+    return nullptr;
+}
+// With the lock of the kept plans held.
+void publishPlan(const tCreatorPlan& plan) {
+    for (size_t i = 0, at = homeOfCreator(*plan.creator); i < kPublishedPlans; ++i, at = (at + 1) % kPublishedPlans) {
+        if (gPublishedPlans[at].load(std::memory_order_relaxed)) continue;
+        gPublishedPlans[at].store(&plan, std::memory_order_release);
+        return;
+    }
+}
+
 const tCreatorPlan& planOfCreator(const tCreatorRow& creator) {
+    if (const tCreatorPlan* published = publishedPlan(creator)) return *published;
     static SRWLOCK lock = SRWLOCK_INIT;
     static std::unordered_map<const tCreatorRow*, std::unique_ptr<tCreatorPlan>>* known =
         new std::unordered_map<const tCreatorRow*, std::unique_ptr<tCreatorPlan>>();  // lives as long as the process
@@ -132,6 +159,7 @@ const tCreatorPlan& planOfCreator(const tCreatorRow& creator) {
     if (have) return *have;  // entries are never changed or removed, and stay where they are
     std::unique_ptr<tCreatorPlan> made(new tCreatorPlan());
     tCreatorPlan& plan = *made;
+    plan.creator = &creator;
     for (size_t i = 0; i < sizeof kAttributeCatalogue / sizeof kAttributeCatalogue[0]; ++i) {
         const tAttributeCatalogueRow& row = kAttributeCatalogue[i];
         if (!rowApplies(row, creator)) continue;
@@ -153,7 +181,9 @@ const tCreatorPlan& planOfCreator(const tCreatorRow& creator) {
     planCopies(plan);
     AcquireSRWLockExclusive(&lock);
     try {
-        const tCreatorPlan& entry = *known->emplace(&creator, std::move(made)).first->second;
+        const auto placed = known->emplace(&creator, std::move(made));
+        const tCreatorPlan& entry = *placed.first->second;
+        if (placed.second) publishPlan(entry);
         ReleaseSRWLockExclusive(&lock);
         return entry;
     } catch (...) {
