@@ -134,7 +134,17 @@ struct tCall {
 // is not one the new call is made within.
 using tIsOpen = bool (*)(void* context, uInt64 cookie);
 void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context);
-void traceRecord(tTraceCall& call, const tRecordView& record);
+// A record's line, by its kind (a way of its own for each).
+void traceParam(tTraceCall& call, const tRecordView& record);
+void traceReturn(tTraceCall& call, const tRecordView& record);
+void traceResult(tTraceCall& call, const tRecordView& record);
+inline void traceRecord(tTraceCall& call, const tRecordView& record) {
+    switch (record.kind) {
+    case tRecordKind::param: return traceParam(call, record);
+    case tRecordKind::ret: return traceReturn(call, record);
+    default: return traceResult(call, record);
+    }
+}
 // returns: the end of the returns (the call is then no longer open on this
 // thread), else of the parameters.
 void traceEnd(const tTraceCall& call, bool returns, uInt32 count);

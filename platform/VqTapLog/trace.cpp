@@ -1088,12 +1088,16 @@ void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, 
     }, true);
 }
 
-void traceRecord(tTraceCall& call, const tRecordView& record) {
+namespace {
+
+// The line of a record of the kind kKind.
+template <tRecordKind kKind>
+__attribute__((always_inline)) inline void recordLine(tTraceCall& call, const tRecordView& record) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
     const tName given(record.name);
     bool again = false;
-    if (record.kind == tRecordKind::param) {
+    if constexpr (kKind == tRecordKind::param) {
         // A record of the name just recorded is the same parameter: the data
         // of an array after its pointer.
         const size_t n = given.length;
@@ -1114,15 +1118,12 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
         }
     }
     traceLine(file, [&](tLine& line) {
-        switch (record.kind) {
-        case tRecordKind::param: {
+        if constexpr (kKind == tRecordKind::param) {
             char* at = putUnsigned(startLine(line, call, "param "), call.params.size());
             *at++ = ' ';
             line.wrote(putNameIs(line, at, given));
             renderValue(line, record, !again);
-            break;
-        }
-        case tRecordKind::ret: {
+        } else if constexpr (kKind == tRecordKind::ret) {
             // An output written through a parameter ("*sampsPerChanRead") or into
             // its array ("readArray") is shown at that parameter's place; a
             // pointer that only passed in, as an input.
@@ -1135,9 +1136,7 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
             }
             line.wrote(putNameIs(line, end, given));
             renderValue(line, record, false);
-            break;
-        }
-        default: {
+        } else {
             line.wrote(putNameIs(line, startLine(line, call, "result "), given));
             renderValue(line, record, false);
             // A failure's text.
@@ -1145,12 +1144,16 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
             if (record.bytesKept && record.typeCode == 75 && record.byteCount == 4) memcpy(&code, record.bytes, 4);
             if (const char* text = code < 0 ? statusText(code) : nullptr) line.add(" (", 2).add(text).add(')');
             line.add(" success ", 9).addSigned(record.successFlag);
-            break;
-        }
         }
         if (file.shapes()) addShape(line, record);
     });
 }
+
+}  // namespace
+
+void traceParam(tTraceCall& call, const tRecordView& record) { recordLine<tRecordKind::param>(call, record); }
+void traceReturn(tTraceCall& call, const tRecordView& record) { recordLine<tRecordKind::ret>(call, record); }
+void traceResult(tTraceCall& call, const tRecordView& record) { recordLine<tRecordKind::funcReturn>(call, record); }
 
 namespace {
 
