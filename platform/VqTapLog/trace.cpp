@@ -831,7 +831,7 @@ struct tGivenClock {
     }
 };
 
-void addTimeAndThread(tLine& line) {
+__attribute__((always_inline)) inline void addTimeAndThread(tLine& line) {
     const uInt64 ticks = gClock.now();  // 100 ns since 1601
     tTimeAndThread& t = gTimeAndThread;
     const uInt64 second = ticks / 10000000ull;
