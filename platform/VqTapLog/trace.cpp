@@ -206,10 +206,6 @@ private:
         length = size_t(block - text) + unsigned(__builtin_ctz(nul));
     }
 };
-// What a record without a name is shown as (sixteen bytes, read as a name's head).
-const char kUnnamedText[16] = "(unnamed)";
-const tName kUnnamed(kUnnamedText);
-
 // Whether two runs of n bytes (each of at least n bytes) are the same, here
 // too, not through the C library: the names are a few characters long. Up
 // to 16 bytes by two reads of each that may overlap, more eight at a time
@@ -329,7 +325,7 @@ public:
         for (; *text; ++text) add(*text);
         return *this;
     }
-    // Room for the next n bytes (n at most 64), which the caller writes
+    // Room for the next n bytes (n at most 96), which the caller writes
     // itself and then ends with wrote(): a run of short parts with one look
     // at the room.
     char* room(size_t n) { return reserve(n); }
@@ -452,7 +448,7 @@ public:
 
 private:
     char* end() const { return out_.buffer_ + tOutput::kSize; }
-    // Where the next n bytes (n at most 64) go.
+    // Where the next n bytes (n at most 96) go.
     char* reserve(size_t n) {
         if (n > size_t(end() - at_)) spill();
         return at_;
@@ -897,17 +893,35 @@ inline char* putUnsigned(char* at, uInt64 value) {
 }
 
 // "#<number> " (at most 22 bytes), the start of each line of the call, and
-// word (at most 15 characters) at once, in the line's room, with at least 26
+// word (at most 15 characters) at once, in the line's room, with at least 59
 // bytes of it left after them for the caller (see tLine::room). The number
 // is copied with all 24 bytes of its room; what follows it is written over.
 template <size_t N>
 char* startLine(tLine& line, const tTraceCall& call, const char (&word)[N]) {
     static_assert(N <= 16, "a word of at most 15 characters");
     static_assert(sizeof call.prefix == 24, "the number's room");
-    char* const at = line.room(64) + call.prefixLength;
+    char* const at = line.room(96) + call.prefixLength;
     __builtin_memcpy(at - call.prefixLength, call.prefix, sizeof call.prefix);
     __builtin_memcpy(at, word, N - 1);
     return at + N - 1;
+}
+
+// A record's name ("(unnamed)" when it has none) and " = " at `at`, in the
+// room startLine left: the caller's own part before `at` is at most 21
+// bytes, these at most 18; the end of them.
+__attribute__((always_inline)) inline char* putNameIs(tLine& line, char* at, const tName& name) {
+    static const char kUnnamedIs[] = "(unnamed) = ";
+    if (name.length == 0) {
+        __builtin_memcpy(at, kUnnamedIs, sizeof kUnnamedIs - 1);
+        return at + sizeof kUnnamedIs - 1;
+    }
+    if (name.inHead && !name.lineFeed) {
+        name.storeHead(at);
+        __builtin_memcpy(at + name.length, " = ", 3);
+        return at + name.length + 3;
+    }
+    line.wrote(at).addName(name).add(" = ", 3);
+    return line.room(0);
 }
 
 // The calls open on this thread, innermost last: a call that starts while
@@ -1078,7 +1092,6 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
     const tName given(record.name);
-    const tName& name = given.length ? given : kUnnamed;
     bool again = false;
     if (record.kind == tRecordKind::param) {
         // A record of the name just recorded is the same parameter: the data
@@ -1105,7 +1118,7 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
         case tRecordKind::param: {
             char* at = putUnsigned(startLine(line, call, "param "), call.params.size());
             *at++ = ' ';
-            line.wrote(at).addName(name).add(" = ", 3);
+            line.wrote(putNameIs(line, at, given));
             renderValue(line, record, !again);
             break;
         }
@@ -1120,12 +1133,12 @@ void traceRecord(tTraceCall& call, const tRecordView& record) {
                 end = putUnsigned(end, at);
                 *end++ = ' ';
             }
-            line.wrote(end).addName(name).add(" = ", 3);
+            line.wrote(putNameIs(line, end, given));
             renderValue(line, record, false);
             break;
         }
         default: {
-            line.wrote(startLine(line, call, "result ")).addName(name).add(" = ", 3);
+            line.wrote(putNameIs(line, startLine(line, call, "result "), given));
             renderValue(line, record, false);
             // A failure's text.
             int32 code = 0;
