@@ -30,7 +30,8 @@ struct tChannelAttributes final : iAttributeOwner {
     tChannelAttributes& operator=(const tChannelAttributes&) = delete;
     ~tChannelAttributes() {
         if (made && slotsAsMade) {  // only the rows that need it, and the slots after the rows
-            for (uInt32 slot : made->destroyed) release(attributes[slot]);
+            // Each row's slot holds its attribute in the block, none borrowed.
+            for (uInt32 slot : made->destroyed) attributes[slot]->~tAttributeBase();
             for (size_t i = made->plain.size(); i < attributes.size(); ++i) release(attributes[i]);
         } else {
             const size_t plain = made ? made->plain.size() : 0;

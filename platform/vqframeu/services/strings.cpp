@@ -9,7 +9,12 @@
 namespace nVQTASKSVC100 {
 namespace {
 
-bool isSpace(wchar_t c) { return iswspace(c) != 0; }
+// The ASCII range here (the runtime's iswspace looks up the locale at every
+// call), any other character by iswspace.
+bool isSpace(wchar_t c) {
+    if (c < 0x80) return c == L' ' || (c >= L'\t' && c <= L'\r');
+    return iswspace(c) != 0;
+}
 
 // The longest run of decimal digits that ends at end (text[begin, end)); its
 // start, or end when there is none.

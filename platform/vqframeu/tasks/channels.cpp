@@ -555,7 +555,8 @@ tRefusal buildChannels(const tCreatorRow& creator, const tTaskChannels& have,
                           nameEntries[nameEntries.size() == 1 ? 0 : index].size());
         return nameEntries.size() == 1 && total > 1 ? base + std::to_wstring(index) : base;
     };
-    auto add = [&](std::vector<tPhysicalChannel> physicalChannels, const std::wstring& fallback) -> tRefusal {
+    // fallback may be a name among physicalChannels: it is read before they move.
+    auto add = [&](std::vector<tPhysicalChannel>&& physicalChannels, const std::wstring& fallback) -> tRefusal {
         tChannel c;
         c.name = nameFor(fallback);
         c.physical = std::move(physicalChannels);
@@ -587,8 +588,11 @@ tRefusal buildChannels(const tCreatorRow& creator, const tTaskChannels& have,
     }
     for (size_t i = 0; i < resolved.size(); ++i) {
         if (resolved[i].empty()) return unknownPhysicalChannel(creator, entries[i]);
-        for (const tPhysicalChannel& p : resolved[i])
-            if (tRefusal failed = add(std::vector<tPhysicalChannel>{p}, p.name)) return failed;
+        for (tPhysicalChannel& p : resolved[i]) {
+            std::vector<tPhysicalChannel> one;
+            one.push_back(std::move(p));
+            if (tRefusal failed = add(std::move(one), one.front().name)) return failed;
+        }
     }
     return tRefusal();
 }
