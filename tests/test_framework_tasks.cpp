@@ -372,6 +372,39 @@ TEST_F(FrameworkTasks, TheLastTaskOfAThreadWaitsWhileTheWholeStateLockIsHeld) {
     EXPECT_EQ(destroy(run.task), 0);
 }
 
+// The whole state lock waits for every holder of the lock's shared side, a
+// thread that never made a call state (counted in a stripe of the lock) too:
+// the holder of the whole lock finds that the sharer has left.
+TEST_F(FrameworkTasks, TheWholeStateLockWaitsForASharerWithoutACallState) {
+    struct tRun {
+        std::atomic<bool> sharing{false}, wanted{false}, taken{false}, left{false};
+        bool leftBeforeTaken = false;
+    } run;
+    std::thread sharer([&run] {  // a thread of its own, which made no call state
+        vqsimHoldSharedStateLock(
+            [](void* context) {
+                tRun& r = *static_cast<tRun*>(context);
+                r.sharing.store(true);
+                while (!r.wanted.load()) std::this_thread::yield();
+                // Long enough for a whole lock that does not wait to be taken.
+                for (int i = 0; i < 100000 && !r.taken.load(); ++i) std::this_thread::yield();
+                r.left.store(true);
+            },
+            &run);
+    });
+    while (!run.sharing.load()) std::this_thread::yield();
+    run.wanted.store(true);
+    vqsimHoldStateLock(
+        [](void* context) {
+            tRun& r = *static_cast<tRun*>(context);
+            r.leftBeforeTaken = r.left.load();
+            r.taken.store(true);
+        },
+        &run);
+    sharer.join();
+    EXPECT_TRUE(run.leftBeforeTaken);
+}
+
 // A call on a NULL handle is refused whatever the thread's calls were before
 // it: in a call context opened on a task, and after that context closed.
 TEST_F(FrameworkTasks, CallsOnANullHandleAreRefusedInAndAfterACallContext) {

@@ -81,6 +81,11 @@ VQFRAME_API void vqsimKeepTaskAddresses(int32 on);
    that needs the state lock meanwhile waits until run returns. run must call
    nothing of the framework but vqsimStateLockWaits. */
 VQFRAME_API void vqsimHoldStateLock(void (*run)(void* context), void* context);
+/* Runs run(context) with the shared side of the framework's state lock held,
+   as a call that only looks up the registry holds it (a thread that has made
+   no call state counts itself in a stripe of the lock): the whole lock waits
+   meanwhile until run returns. run must call nothing of the framework. */
+VQFRAME_API void vqsimHoldSharedStateLock(void (*run)(void* context), void* context);
 /* The times a framework call found the whole state lock held or wanted and
    waited until it was given back, on every thread since the start. */
 VQFRAME_API int64 vqsimStateLockWaits(void);

@@ -147,8 +147,18 @@ __attribute__((noinline)) void waitForTheWholeLock() {
     ReleaseSRWLockShared(&gStateLock);
 }
 
+// The stripes a thread has entered, a bit each, set at its first entry and
+// kept: the whole lock looks only at those. A thread sets its bit before it
+// counts itself in the stripe, so the whole lock, which reads the bits after
+// it set gWhole, finds the stripe of every sharer that did not see gWhole.
+std::atomic<uInt32> gStripesEntered{0};
+static_assert(kStripes <= 32, "a bit for each stripe");
+
 __attribute__((noinline)) tStripe* enterStripe() {
-    tStripe* stripe = &gStripes[(GetCurrentThreadId() >> 2) % kStripes];
+    const size_t index = (GetCurrentThreadId() >> 2) % kStripes;
+    tStripe* stripe = &gStripes[index];
+    const uInt32 bit = uInt32(1) << index;
+    if (!(gStripesEntered.load() & bit)) gStripesEntered.fetch_or(bit);
     for (;;) {
         stripe->sharers.fetch_add(1);
         if (gWhole.load() == 0) return stripe;
@@ -180,9 +190,11 @@ inline void leaveShared(void* entry) {
 // With gStateLock held: shuts the shared side and waits until it is empty.
 void takeStripes() {
     gWhole.store(1);
-    for (tStripe& s : gStripes)
+    for (uInt32 entered = gStripesEntered.load(); entered; entered &= entered - 1) {
+        const tStripe& s = gStripes[__builtin_ctz(entered)];
         for (int spins = 0; s.sharers.load() != 0; ++spins)
             if (spins > 64) Sleep(0);
+    }
     waitUntilNoThreadShares();
 }
 void giveStripes() { gWhole.store(0); }
@@ -1157,6 +1169,11 @@ int32 vqsimClearedTasksHeld(void) {
 
 void vqsimHoldStateLock(void (*run)(void* context), void* context) {
     tStateLock lock;
+    run(context);
+}
+
+void vqsimHoldSharedStateLock(void (*run)(void* context), void* context) {
+    tSharedStateLock lock;
     run(context);
 }
 
