@@ -3,9 +3,19 @@
 // runSelfAsChild runs it with a gtest filter and environment settings of its
 // own, which are put back once the child has started. Answers the child's
 // exit code, or ~0u when it could not start.
+//
+// Under heavy load a Wine process now and then fails to start at all. The
+// child says it started by making a file that the parent names, as soon as
+// it is loaded and before any test runs; a child that ended without it is
+// started again, up to three times in all, and each retry is noted in the
+// file named by VQ_WINE_RETRY_LOG, as tests/support/wine-test does for the
+// test executables themselves. A child that started and then failed is
+// never run again.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <stdio.h>
 
 #include <functional>
 #include <initializer_list>
@@ -18,15 +28,34 @@ struct tChildSetting {
     const char* value;  // NULL removes the variable for the child
 };
 
-inline DWORD runSelfAsChild(const char* filter, std::initializer_list<tChildSetting> settings) {
-    char self[MAX_PATH];
-    if (GetModuleFileNameA(nullptr, self, MAX_PATH) == 0) return ~0u;
+// The variable that names the child's file of its start.
+constexpr char kChildStartedVariable[] = "VQ_CHILD_STARTED_FILE";
+
+// In a child: makes the file of its start, once, when the program loads.
+inline bool noteChildStarted() {
+    char path[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA(kChildStartedVariable, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return false;
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+[[maybe_unused]] inline const bool gChildStartNoted = noteChildStarted();
+
+// One start of the child; *started: whether it made the file of its start.
+inline DWORD runChildOnce(const char* self, const char* filter, std::initializer_list<tChildSetting> settings,
+                          const char* startedFile, bool* started) {
+    *started = false;
+    DeleteFileA(startedFile);
     struct tSaved {
         std::string name, value;
         bool was;
     };
     std::vector<tSaved> saved;
-    for (const tChildSetting& s : settings) {
+    std::vector<tChildSetting> all(settings);
+    all.push_back({kChildStartedVariable, startedFile});
+    for (const tChildSetting& s : all) {
         char previous[1024] = "";
         const DWORD n = GetEnvironmentVariableA(s.name, previous, sizeof previous);
         saved.push_back({s.name, previous, n > 0 && n < sizeof previous});
@@ -36,15 +65,43 @@ inline DWORD runSelfAsChild(const char* filter, std::initializer_list<tChildSett
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    const BOOL started =
+    const BOOL created =
         CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
     for (const tSaved& s : saved) SetEnvironmentVariableA(s.name.c_str(), s.was ? s.value.c_str() : nullptr);
-    if (!started) return ~0u;
+    if (!created) return ~0u;
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD exitCode = ~0u;
     GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    *started = GetFileAttributesA(startedFile) != INVALID_FILE_ATTRIBUTES;
+    DeleteFileA(startedFile);
+    return exitCode;
+}
+
+inline DWORD runSelfAsChild(const char* filter, std::initializer_list<tChildSetting> settings) {
+    char self[MAX_PATH], directory[MAX_PATH], startedFile[MAX_PATH];
+    if (GetModuleFileNameA(nullptr, self, MAX_PATH) == 0) return ~0u;
+    if (GetTempPathA(MAX_PATH, directory) == 0 || GetTempFileNameA(directory, "vqs", 0, startedFile) == 0)
+        return ~0u;
+    const int kTries = 3;
+    DWORD exitCode = ~0u;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        bool started = false;
+        exitCode = runChildOnce(self, filter, settings, startedFile, &started);
+        if (started || attempt == kTries) break;
+        char log[MAX_PATH];
+        const DWORD n = GetEnvironmentVariableA("VQ_WINE_RETRY_LOG", log, sizeof log);
+        if (n > 0 && n < sizeof log) {
+            // The log is a Linux path: reached through Wine's drive of the root.
+            const std::string path = std::string("Z:") + log;
+            if (FILE* f = fopen(path.c_str(), "a")) {
+                fprintf(f, "child: retry %d: the child process did not start (exit %lu): %s\n", attempt,
+                        static_cast<unsigned long>(exitCode), filter);
+                fclose(f);
+            }
+        }
+    }
     return exitCode;
 }
 
