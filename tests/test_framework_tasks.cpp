@@ -17,6 +17,7 @@
 #include "vqcbind.h"
 #include "vqframe_strings.h"
 #include "journal.h"
+#include "child_process.h"
 #include "config_store.h"
 #include "vqsim.h"
 
@@ -497,8 +498,8 @@ TEST_F(FrameworkTasks, TheListAndTransactionsOfACallContextFollowTheTasksChannel
     EXPECT_EQ(destroy(task), 0);
 }
 
-// Open transactions are counted by the thread that began them; test control
-// sums every thread's, those of threads that ended too.
+// Test control counts the transactions every thread holds open, those a
+// thread that ended began too.
 TEST_F(FrameworkTasks, OpenTransactionsAreCountedOverEveryThread) {
     tTask* task = createAnalogInputTask();
     const int32 before = vqsimOpenAttributeTransactions();
@@ -518,6 +519,81 @@ TEST_F(FrameworkTasks, OpenTransactionsAreCountedOverEveryThread) {
     EXPECT_EQ(s.getCode(), 0);
     EXPECT_EQ(vqsimOpenAttributeTransactions(), before);
     EXPECT_EQ(destroy(task), 0);
+}
+
+// A mark under the caller's use takes the task back to unverified from every
+// state but running, also when the task's attributes are marked already (the
+// mark's short way); each mark is counted.
+TEST_F(FrameworkTasks, AMarkTakesTheTaskBackToUnverifiedFromEveryStateButRunning) {
+    const struct {
+        int32 action;  // -1: none
+        int32 state;   // after the action
+    } kCases[] = {
+        {-1, VQSIM_TASK_UNVERIFIED},
+        {kTaskControlVerify, VQSIM_TASK_VERIFIED},
+        {kTaskControlReserve, VQSIM_TASK_RESERVED},
+        {kTaskControlCommit, VQSIM_TASK_COMMITTED},
+        {kTaskControlStart, VQSIM_TASK_RUNNING},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.state);
+        tTask* task = createAnalogInputTask();
+        EXPECT_EQ(vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 1000.0, 0), 0);  // a start keeps it running
+        EXPECT_EQ(vqsimTaskManualClock(task, 1), 0);
+        const int32 marks = vqsimTaskNotVerifiedMarks(task);
+        // First with the attributes verified, then marked already.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            if (c.action >= 0 && vqsimTaskState(task) != c.state) {
+                EXPECT_EQ(controlTask(task, c.action), 0);
+            }
+            EXPECT_EQ(vqsimTaskState(task), c.state);
+            tStatus2 status;
+            tMutexWrapper* wrapper = tTaskSyncManager::getInstance().getTaskMutex(task, status);
+            ASSERT_NE(wrapper, nullptr);
+            lockWrapper(wrapper);
+            if (round == 0) verifyAttributes(task, status);
+            EXPECT_EQ(vqsimTaskAttributesVerified(task), round == 0 ? 1 : 0);
+            setAttributeStateNotVerified(task, status);
+            unlockWrapper(wrapper);
+            EXPECT_EQ(status.getCode(), 0);
+            EXPECT_EQ(vqsimTaskAttributesVerified(task), 0);
+            EXPECT_EQ(vqsimTaskState(task), c.state == VQSIM_TASK_RUNNING ? VQSIM_TASK_RUNNING : VQSIM_TASK_UNVERIFIED);
+            EXPECT_EQ(vqsimTaskNotVerifiedMarks(task), marks + round + 1);
+        }
+        if (c.state == VQSIM_TASK_RUNNING) {
+            EXPECT_EQ(controlTask(task, kTaskControlStop), 0);
+        }
+        EXPECT_EQ(destroy(task), 0);
+    }
+}
+
+// A transaction still open when its channel goes stays counted: in a child
+// process, as that count then stays for the process's life. A begin and an
+// end on the next task count alike, beside it.
+constexpr char kWentOpenChild[] = "VQ_TEST_TRANSACTION_WENT_OPEN_CHILD";
+
+VQ_CHILD_TEST(TransactionWentOpenChild, StaysCounted, kWentOpenChild) {
+    const int32 before = vqsimOpenAttributeTransactions();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tTask* task = createAnalogInputTask();
+        nVQATTR200::tAttributeList list;
+        nVQATTR200::tAttributeTransactionList transactions;
+        tStatus2 s;
+        getChannelAttributeList(task, nVQATTRID::kAIMax, tConstCache::emptyListW, list, transactions, s);
+        beginAttributeTransaction(transactions, nVQATTRID::kAIMax, s);
+        beginAttributeTransaction(transactions, nVQATTRID::kAIMax, s);
+        endAttributeTransaction(transactions, nVQATTRID::kAIMax, s);
+        ASSERT_EQ(s.getCode(), 0);
+        EXPECT_EQ(vqsimOpenAttributeTransactions(), before + round + 1);
+        EXPECT_EQ(destroy(task), 0);  // its channel's transaction goes, one open
+        EXPECT_EQ(vqsimOpenAttributeTransactions(), before + round + 1);
+    }
+}
+
+TEST_F(FrameworkTasks, ATransactionOpenWhenItsChannelGoesStaysCounted) {
+    EXPECT_EQ(runSelfAsChild("TransactionWentOpenChild.*", {{kWentOpenChild, "1"}}), 0u);
 }
 
 // A creation that fails for want of memory takes no automatic number: the next

@@ -6,11 +6,27 @@
 #include "attribute_classes.h"
 
 namespace nVQATTR200 {
+// Every transaction is in the transactions' registry while it lives, so that
+// test control sums what each holds open (and what those that went held
+// open) without a count per thread: a begin and an end then write only the
+// transactions they are given.
 class iAttributeTransaction {
 public:
+    iAttributeTransaction();
+    ~iAttributeTransaction();
+    iAttributeTransaction(const iAttributeTransaction&) = delete;
+    iAttributeTransaction& operator=(const iAttributeTransaction&) = delete;
+
     std::atomic<int32> open{0};  // counted without a lock: each task's calls keep to their own channels
+    iAttributeTransaction* next = nullptr;  // the registry's, under its lock
+    iAttributeTransaction* previous = nullptr;
 };
 }  // namespace nVQATTR200
+
+namespace nVQTASKSVC100 {
+// Test control: the transactions begun and not ended, those that went included.
+int64 openAttributeTransactions();
+}  // namespace nVQTASKSVC100
 
 namespace nVQTASKSVC100 {
 

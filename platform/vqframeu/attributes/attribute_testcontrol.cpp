@@ -344,7 +344,7 @@ void vqsimAttributeListEmptyOnce(void) {
     endQuietContexts();
 }
 
-int32 vqsimOpenAttributeTransactions(void) { return int32(openTransactionsOfEveryThread()); }
+int32 vqsimOpenAttributeTransactions(void) { return int32(openAttributeTransactions()); }
 
 int32 vqsimTaskAttributesVerified(void* task) {
     tStateLock lock;

@@ -5,6 +5,45 @@
 #include "attribute_set.h"
 
 namespace nVQTASKSVC100 {
+// The registry of the transactions (attribute_set.h): a list under a lock of
+// its own, which no one holds while taking another.
+namespace {
+SRWLOCK gTransactionsLock = SRWLOCK_INIT;
+nVQATTR200::iAttributeTransaction* gTransactions = nullptr;
+int64 gWentOpen = 0;  // what transactions that went still held open
+}  // namespace
+
+int64 openAttributeTransactions() {
+    AcquireSRWLockShared(&gTransactionsLock);
+    int64 open = gWentOpen;
+    for (const nVQATTR200::iAttributeTransaction* t = gTransactions; t; t = t->next)
+        open += t->open.load(std::memory_order_relaxed);
+    ReleaseSRWLockShared(&gTransactionsLock);
+    return open;
+}
+}  // namespace nVQTASKSVC100
+
+namespace nVQATTR200 {
+iAttributeTransaction::iAttributeTransaction() {
+    AcquireSRWLockExclusive(&nVQTASKSVC100::gTransactionsLock);
+    next = nVQTASKSVC100::gTransactions;
+    if (next) next->previous = this;
+    nVQTASKSVC100::gTransactions = this;
+    ReleaseSRWLockExclusive(&nVQTASKSVC100::gTransactionsLock);
+}
+iAttributeTransaction::~iAttributeTransaction() {
+    AcquireSRWLockExclusive(&nVQTASKSVC100::gTransactionsLock);
+    if (previous)
+        previous->next = next;
+    else
+        nVQTASKSVC100::gTransactions = next;
+    if (next) next->previous = previous;
+    nVQTASKSVC100::gWentOpen += open.load(std::memory_order_relaxed);
+    ReleaseSRWLockExclusive(&nVQTASKSVC100::gTransactionsLock);
+}
+}  // namespace nVQATTR200
+
+namespace nVQTASKSVC100 {
 namespace {
 
 // ---- Channels named by a list ----
@@ -216,7 +255,7 @@ __attribute__((noinline)) void verifyAttributesFully(tTask* task, tStatus2& stat
 // The common way (the mark already set) writes nothing and has no frame.
 void verifyAttributes(tTask* task, tStatus2& status) {
     if (tTaskRecord* r = quietRecord(task, status))
-        if (__builtin_expect(r->attributesVerified.load(std::memory_order_relaxed), 1)) return;
+        if (__builtin_expect(!wordHolds(r->attributesVerified, false), 1)) return;
     verifyAttributesFully(task, status);
 }
 
@@ -232,56 +271,37 @@ void listChannelAttributesFully(tTask* task, tAttributeID id, const nVQSTRING100
 }
 
 // A transaction's count is written only in calls on its task, one at a time
-// (the task's lock): an add on memory, no locked add. The open transactions
-// are counted by the thread that began them: count(+1 or -1) for each
-// transaction begun or ended.
+// (the task's lock): an add on memory, no locked add.
 namespace {
-template <class Count>
-inline void openEach(tAttributeTransactionList& transactions, Count&& count) {
+inline void openEach(tAttributeTransactionList& transactions) {
     iAttributeTransaction* const* const end = transactions.end();
-    for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t) {
-        addWithoutLock((*t)->open, 1);
-        count(1);
-    }
+    for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t) addWithoutLock((*t)->open, 1);
 }
-template <class Count>
-inline void endEach(tAttributeTransactionList& transactions, Count&& count) {
+inline void endEach(tAttributeTransactionList& transactions) {
     iAttributeTransaction* const* const end = transactions.end();
-    for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t) {
-        if ((*t)->open.load(std::memory_order_relaxed) <= 0) continue;
-        addWithoutLock((*t)->open, -1);
-        count(-1);
-    }
-}
-// In the thread's quiet context its own count takes each change as it comes.
-inline auto countIn(tThreadState* s) {
-    return [s](int64 change) { countOpenTransactionsIn(s, change); };
-}
-// Otherwise the thread's count (or, without a state, the states' lock) takes
-// the sum once.
-template <class Each>
-__attribute__((always_inline)) inline void countSummed(Each&& each) {
-    int64 changed = 0;
-    each([&](int64 change) { changed += change; });
-    if (changed) countOpenTransactions(changed);
+    for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t)
+        if (countAboveZero((*t)->open)) addWithoutLock((*t)->open, -1);
 }
 __attribute__((noinline)) void beginFully(tAttributeTransactionList& transactions, tStatus2& status) {
-    if (!frameEnter("beginAttributeTransaction", status)) return;
-    countSummed([&](auto&& count) { openEach(transactions, count); });
+    if (frameEnter("beginAttributeTransaction", status)) openEach(transactions);
 }
 __attribute__((noinline)) void endFully(tAttributeTransactionList& transactions, tStatus2& status) {
-    if (!frameEnter("endAttributeTransaction", status)) return;
-    countSummed([&](auto&& count) { endEach(transactions, count); });
+    if (frameEnter("endAttributeTransaction", status)) endEach(transactions);
+}
+// The common way: nothing watched and no error, where the whole way's frame
+// would only have looked at the status.
+inline bool transactionCallQuiet(const tStatus2& status) {
+    return __builtin_expect(wordHolds(gFrameWatched, false) && holdsNoError(status), 1);
 }
 }  // namespace
 
 void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
-    if (tThreadState* s = quietState(status)) return openEach(transactions, countIn(s));
+    if (transactionCallQuiet(status)) return openEach(transactions);
     beginFully(transactions, status);
 }
 
 void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
-    if (tThreadState* s = quietState(status)) return endEach(transactions, countIn(s));
+    if (transactionCallQuiet(status)) return endEach(transactions);
     endFully(transactions, status);
 }
 
@@ -319,8 +339,8 @@ __attribute__((noinline)) void markNotVerifiedUnderTheTaskLock(tTask* task, tSta
 // changes, which only calls on the task write. False when that is not so.
 inline bool markAgainInContext(tTaskRecord* r) {
     if (!r) return false;
-    const int32 state = __atomic_load_n(&r->state, __ATOMIC_RELAXED);
-    if (r->attributesVerified.load() || (state != kTaskUnverified && state != kTaskRunning)) return false;
+    static_assert(kTaskUnverified == 0 && kTaskRunning == 4, "the two states are the bits under 4");
+    if (!wordHolds(r->attributesVerified, false) || !noBitOutside<kTaskRunning>(r->state)) return false;
     addWithoutLock(r->notVerifiedMarks, 1u);
     return true;
 }

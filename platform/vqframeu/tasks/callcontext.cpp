@@ -10,7 +10,6 @@ namespace nVQTASKSVC100 {
 namespace {
 
 nVQThreadSlot::tThreadBlocks<tThreadState> gStates;  // every live thread's block
-int64 gEndedTransactions = 0;     // what ended threads, and threads without a block, left open
 
 // The slot, taken at the first need: loading the framework takes none.
 DWORD takeThreadStateSlot() {
@@ -36,7 +35,6 @@ void threadEnds() {
     if (!s) return;
     AcquireSRWLockExclusive(&gStates.lock);
     gStates.unlinkLocked(s);
-    gEndedTransactions += s->openTransactions.load(std::memory_order_relaxed);
     // A use the thread never gave back stays counted, as a counted one would.
     if (const tUseCount* use = s->use.load(std::memory_order_relaxed))
         const_cast<tUseCount*>(use)->count.fetch_add(1);
@@ -64,19 +62,6 @@ void waitUntilNoThreadShares() {
     ReleaseSRWLockShared(&gStates.lock);
 }
 
-void countOpenTransactionsWithoutState(int64 change) {
-    AcquireSRWLockExclusive(&gStates.lock);
-    gEndedTransactions += change;
-    ReleaseSRWLockExclusive(&gStates.lock);
-}
-
-int64 openTransactionsOfEveryThread() {
-    AcquireSRWLockShared(&gStates.lock);
-    int64 open = gEndedTransactions;
-    for (const tThreadState* s = gStates.first; s; s = s->next) open += s->openTransactions.load(std::memory_order_relaxed);
-    ReleaseSRWLockShared(&gStates.lock);
-    return open;
-}
 
 int32 contextUsesOf(const tUseCount* count) {
     AcquireSRWLockShared(&gStates.lock);
@@ -110,7 +95,7 @@ int32 tUseCount::load() const { return count.load() + contextUsesOf(this); }
 
 namespace {
 inline bool closeContextOf(tThreadState* s, const tUseCount* count) {
-    if (!s || s->use.load(std::memory_order_relaxed) != count) return false;
+    if (!s || !wordHolds(s->use, count)) return false;
     // task and record stay as they were: nothing reads them while use is NULL.
     s->quiet.store(s->notQuiet(), std::memory_order_relaxed);
     s->use.store(nullptr, std::memory_order_release);

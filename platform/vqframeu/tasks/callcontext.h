@@ -53,9 +53,6 @@ struct alignas(128) tThreadState {
     // only the thread writes it; the whole lock waits until every thread's is 0.
     std::atomic<int32> sharing{0};
     void* block = nullptr;  // the heap block the state was placed in
-    // Attribute transactions this thread began and has not ended (it alone
-    // writes it; test control sums every thread's).
-    std::atomic<int64> openTransactions{0};
     tThreadState* next = nullptr;
     tThreadState* previous = nullptr;
 };
@@ -148,7 +145,7 @@ inline bool holdsNoError(const nVQSTATUS100::tStatus2& status) {
 // which then need neither frame nor lookup. NULL otherwise.
 inline tTaskRecord* quietRecord(const tTask* task, const nVQSTATUS100::tStatus2& status) {
     tThreadState* s = threadStateInOwnBlock();
-    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) == task && holdsNoError(status), 1)) {
+    if (__builtin_expect(s && wordHolds(s->quiet, task) && holdsNoError(status), 1)) {
         tTaskRecord* r = s->record.load(std::memory_order_relaxed);
         if (!r) __builtin_unreachable();  // a quiet context has its record
         return r;
@@ -159,7 +156,7 @@ inline tTaskRecord* quietRecord(const tTask* task, const nVQSTATUS100::tStatus2&
 // no error (the calls without a task), else NULL.
 inline tThreadState* quietState(const nVQSTATUS100::tStatus2& status) {
     tThreadState* s = threadStateInOwnBlock();
-    if (__builtin_expect(s && s->quiet.load(std::memory_order_relaxed) != s->notQuiet() && holdsNoError(status), 1))
+    if (__builtin_expect(s && !wordHolds(s->quiet, s->notQuiet()) && holdsNoError(status), 1))
         return s;
     return nullptr;
 }
@@ -197,20 +194,7 @@ inline void addWithoutLock(std::atomic<T>& count, T n) {
         __asm__ volatile("addq %1, %0" : "+m"(count) : "er"(n));
 }
 
-// Counts attribute transactions begun (+n) or ended (-n) by the calling
-// thread: in its state (only the thread writes its count: no locked add),
-// or, for a thread without one, under the states' lock.
-void countOpenTransactionsWithoutState(int64 change);
-inline void countOpenTransactionsIn(tThreadState* s, int64 change) { addWithoutLock(s->openTransactions, change); }
-inline void countOpenTransactions(int64 change) {
-    tThreadState* s = threadState();
-    if (!s) return countOpenTransactionsWithoutState(change);
-    countOpenTransactionsIn(s, change);
-}
-// Test control: the transactions begun and not ended, over every thread.
-int64 openTransactionsOfEveryThread();
-
-// Frees the state of a thread that ends (its counts are kept), and every
+// Frees the state of a thread that ends (a use it holds stays counted), and every
 // state and the slot when the framework is unloaded.
 void threadEnds();
 void frameworkUnloads();

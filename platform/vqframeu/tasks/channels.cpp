@@ -951,6 +951,15 @@ int32 listTaskChannelAttributes(const tTaskRecord& record, tAttributeID id, tAtt
 
 // ---- The attribute list of a call (the whole way: attributes.cpp) ----
 namespace {
+// listInQuietContext's way when the task's one channel cannot be listed at
+// once: the record found again, so that the common way keeps nothing for it
+// in a register it would have to save.
+__attribute__((noinline)) void listEveryChannelInQuietContext(tAttributeID id, tAttributeList& list,
+                                                              tAttributeTransactionList* transactions,
+                                                              tStatus2& status) {
+    listEveryChannel(threadStateInOwnBlock()->record.load(std::memory_order_relaxed), id, list, transactions, status);
+}
+
 // In the thread's quiet context (nothing watched, no empty list asked for,
 // no error) and no names (every channel): the list without a frame, without
 // a call for a task of one channel whose index holds id at home and lists
@@ -974,7 +983,7 @@ __attribute__((always_inline)) inline bool listInQuietContext(tTask* task, tAttr
     if (__builtin_expect(list.allocationFailed() || (transactions && transactions->allocationFailed()) ||
                              !channels || !listFromIndex(channels->soleAttributes, id, list, transactions),
                          0))
-        listEveryChannel(r, id, list, transactions, status);
+        listEveryChannelInQuietContext(id, list, transactions, status);
     return true;
 }
 }  // namespace

@@ -14,6 +14,7 @@
 #include <atomic>
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,10 +46,54 @@ struct alignas(4) tCallSwitches {
 inline tCallSwitches gCallSwitches;
 inline std::atomic<bool>& gFrameWatched = gCallSwitches.frameWatched;
 inline std::atomic<bool>& gEmptyListOnce = gCallSwitches.emptyListOnce;
-// Whether every switch is off, in one load.
+// The looks of the common ways at a word that decides their way: one
+// compare (or test) on memory, where a relaxed load would take a register
+// and an instruction of its own (a plain load on this machine, so only the
+// compiler is kept from dropping or merging the look).
+namespace nWordLook {
+template <class T>
+inline uInt64 bitsOf(T v) {
+    if constexpr (std::is_pointer<T>::value)
+        return uInt64(reinterpret_cast<uintptr_t>(v));
+    else
+        return uInt64(v);
+}
+}  // namespace nWordLook
+// Whether word holds value.
+template <class T, class V>
+inline bool wordHolds(const std::atomic<T>& word, V value) {
+    static_assert(sizeof(T) == 1 || sizeof(T) == 4 || sizeof(T) == 8, "a byte, a word of 32 or 64 bits");
+    const uInt64 v = nWordLook::bitsOf(T(value));
+    bool equal;
+    if constexpr (sizeof(T) == 1)
+        __asm__ volatile("cmpb %b2, %1" : "=@ccz"(equal) : "m"(word), "iq"(uInt8(v)));
+    else if constexpr (sizeof(T) == 4)
+        __asm__ volatile("cmpl %k2, %1" : "=@ccz"(equal) : "m"(word), "ir"(uInt32(v)));
+    else
+        __asm__ volatile("cmpq %2, %1" : "=@ccz"(equal) : "m"(word), "er"(v));
+    return equal;
+}
+// Whether a signed count of 32 bits is above 0.
+inline bool countAboveZero(const std::atomic<int32>& count) {
+    bool above;
+    __asm__ volatile("cmpl $0, %1" : "=@ccg"(above) : "m"(count));
+    return above;
+}
+// Whether a word of 32 bits has no bit set outside kMask.
+template <uInt32 kMask>
+inline bool noBitOutside(const int32& word) {
+    bool none;
+    __asm__ volatile("testl %2, %1" : "=@ccz"(none) : "m"(word), "i"(~kMask));
+    return none;
+}
+
+// Whether every switch is off, in one look, an acquire one: nothing after
+// it is read before it.
 inline bool callSwitchesOff() {
-    typedef uInt32 __attribute__((may_alias)) tWord;
-    return __atomic_load_n(reinterpret_cast<const tWord*>(&gCallSwitches), __ATOMIC_ACQUIRE) == 0;
+    static_assert(sizeof(tCallSwitches) == 4, "the switches are one word");
+    bool off;
+    __asm__ volatile("cmpl $0, %1" : "=@ccz"(off) : "m"(gCallSwitches) : "memory");
+    return off;
 }
 bool frameEnterWatched(const char* operation, nVQSTATUS100::tStatus2& status);
 inline bool frameEnter(const char* operation, nVQSTATUS100::tStatus2& status) {

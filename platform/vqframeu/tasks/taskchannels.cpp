@@ -12,7 +12,7 @@ const nVQSTRING100::tWideStringList& tChannelListCache::getChannelList(
     // "" (every channel) without journal or injection: the empty list, with
     // no comparison or split (and no look at the status: with an error in it
     // the whole way answers the empty list as well).
-    if (__builtin_expect(channels.empty() && !gFrameWatched.load(std::memory_order_relaxed), 1))
+    if (__builtin_expect(channels.empty() && wordHolds(gFrameWatched, false), 1))
         return tConstCache::emptyListW;
     return listOf(channels, status);
 }

@@ -735,7 +735,7 @@ __attribute__((noinline)) tMutexWrapper* openContextLookingUp(tThreadState* s, t
 // state forget it), so that the same task again needs no lookup.
 tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus2& status) {
     tThreadState* s = threadStateInOwnBlock();
-    if (__builtin_expect(!holdsNoError(status) || !s || s->use.load(std::memory_order_relaxed), 0))
+    if (__builtin_expect(!holdsNoError(status) || !s || !wordHolds(s->use, nullptr), 0))
         return getTaskMutexFully(this, task, status);
     const int32 held = s->sharing.load(std::memory_order_relaxed);
     countSharing(s, held);  // the shared side, as enterShared takes it
@@ -743,7 +743,7 @@ tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus
         s->sharing.store(held, std::memory_order_release);
         return getTaskMutexFully(this, task, status);
     }
-    if (__builtin_expect(s->task.load(std::memory_order_relaxed) != task, 0))
+    if (__builtin_expect(!wordHolds(s->task, task), 0))
         return openContextLookingUp(s, task, status, held);
     tTaskRecord* r = s->record.load(std::memory_order_relaxed);
     reopenContext(s, task, r);
