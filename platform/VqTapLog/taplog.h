@@ -68,7 +68,6 @@ public:
     const char* data() const { return data_.get(); }
     size_t size() const { return size_; }
     void clear() { size_ = 0; }
-    void shrink(size_t n) { size_ = n < size_ ? n : size_; }
     // Throws when it cannot grow; then nothing is appended.
     void append(const char* bytes, size_t n) {
         if (n > capacity_ - size_) grow(n);
@@ -99,15 +98,16 @@ private:
 // task (the trace is then written out at its end) and its parameters so far:
 // each distinct name in order, so that a parameter is shown at its place in
 // the C signature (a pointer record and the data record after it are one
-// parameter). The names follow one another in paramNames, each ended by a
-// NUL, starting at the offsets in params.
+// parameter). The names follow one another in paramNames, each after its
+// length (4 bytes); lastParamAt is where the last one's length is.
 struct tTraceCall {
     uInt64 cookie = 0;
     bool clearsTask = false;
     char prefix[24] = "";  // "#<cookie> ", which begins each of its lines (at most 22 bytes)
     uInt8 prefixLength = 0;
     tBytes paramNames;
-    std::vector<uInt32> params;
+    uInt32 paramCount = 0;
+    uInt32 lastParamAt = 0;
     void open(uInt64 callCookie);
 };
 
@@ -147,7 +147,11 @@ inline void traceRecord(tTraceCall& call, const tRecordView& record) {
 }
 // returns: the end of the returns (the call is then no longer open on this
 // thread), else of the parameters.
-void traceEnd(const tTraceCall& call, bool returns, uInt32 count);
+void traceParamsEnd(const tTraceCall& call, uInt32 count);
+void traceReturnsEnd(const tTraceCall& call, uInt32 count);
+inline void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
+    return returns ? traceReturnsEnd(call, count) : traceParamsEnd(call, count);
+}
 // A line of its own (an event the framework delivers), not part of a call.
 void traceNote(const char* text);
 // The times the trace's clock hands out at timeCount calls, on the readings

@@ -180,13 +180,19 @@ struct tName {
                 return;
             }
         }
-        measure();
+        const size_t measured = measure(name);
+        length = measured >> 1;
+        lineFeed = (measured & 1) != 0;
     }
     // The head's sixteen bytes at `to`: the name, its NUL and what followed it.
     void storeHead(char* to) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head); }
 
 private:
-    __attribute__((noinline)) void measure() {
+    // The length of a name, times two, plus one when it holds a line feed
+    // (the name itself is not passed on: the caller's tName stays in its
+    // registers).
+    __attribute__((noinline)) static size_t measure(const char* text) {
+        bool lineFeed = false;
         const uintptr_t start = reinterpret_cast<uintptr_t>(text);
         const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
         const unsigned before = unsigned(start & 15);
@@ -203,7 +209,7 @@ private:
             feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds)));
         }
         lineFeed |= (feed & ((nul & (0 - nul)) - 1)) != 0;  // a line feed before the first NUL
-        length = size_t(block - text) + unsigned(__builtin_ctz(nul));
+        return (size_t(block - text) + unsigned(__builtin_ctz(nul))) * 2 + lineFeed;
     }
 };
 // Whether two runs of n bytes (each of at least n bytes) are the same, here
@@ -233,6 +239,19 @@ const char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+// The three digits of 0 to 999, each followed by a space.
+struct tTriples {
+    char text[1000][4] = {};
+    constexpr tTriples() {
+        for (int i = 0; i < 1000; ++i) {
+            text[i][0] = char('0' + i / 100);
+            text[i][1] = char('0' + i / 10 % 10);
+            text[i][2] = char('0' + i % 10);
+            text[i][3] = ' ';
+        }
+    }
+};
+constexpr tTriples kTriples;
 char* writeUnsigned(char* end, uInt64 value) {
     while (value >= 100) {
         const unsigned pair = unsigned(value % 100);
@@ -308,7 +327,7 @@ public:
     __attribute__((always_inline)) tLine& add(const char* text, size_t n) {
         if (n > size_t(end() - at_)) {
             spill();
-            if (n > tOutput::kSize) {
+            if (n > kRoom) {
                 out_.writeBytes(text, n);
                 return *this;
             }
@@ -369,8 +388,8 @@ public:
     // at which the wait of the oldest line is looked at (the lines between
     // them come at once, with nothing of the caller's run in between).
     void finish(bool timed) {
-        add("\r\n", 2);
-        out_.lineDone(at_, timed);
+        __builtin_memcpy(at_, "\r\n", 2);  // end() leaves room for it
+        out_.lineDone(at_ + 2, timed);
     }
     // One digit here, more out of line, so that the callers of the one keep
     // their registers.
@@ -447,7 +466,10 @@ public:
     }
 
 private:
-    char* end() const { return out_.buffer_ + tOutput::kSize; }
+    // The room a line has in the buffer: all of it but the line end, which
+    // is thus written without a look at the room.
+    static const size_t kRoom = tOutput::kSize - 2;
+    char* end() const { return out_.buffer_ + kRoom; }
     // Where the next n bytes (n at most 96) go.
     char* reserve(size_t n) {
         if (n > size_t(end() - at_)) spill();
@@ -841,10 +863,13 @@ __attribute__((always_inline)) inline void addTimeAndThread(tLine& line) {
         const unsigned parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
         for (int i = 0; i < 3; ++i) __builtin_memcpy(t.text + 4 + 3 * i, kPairs + 2 * parts[i], 2);
     }
+    // The microseconds as two runs of three digits, each stored with the
+    // space after it: the first's space is written over by the second, the
+    // second's is the one before "on".
     const unsigned micro = unsigned(ticks - second * 10000000ull) / 10;
-    __builtin_memcpy(t.text + 13, kPairs + 2 * (micro / 10000), 2);
-    __builtin_memcpy(t.text + 15, kPairs + 2 * (micro / 100 % 100), 2);
-    __builtin_memcpy(t.text + 17, kPairs + 2 * (micro % 100), 2);
+    const unsigned thousands = micro / 1000;
+    __builtin_memcpy(t.text + 13, kTriples.text[thousands], 4);
+    __builtin_memcpy(t.text + 16, kTriples.text[micro - thousands * 1000], 4);
     const DWORD thread = GetCurrentThreadId();
     if (thread != t.thread || t.length == 0) {
         t.thread = thread;
@@ -865,15 +890,18 @@ void addShape(tLine& line, const tRecordView& record) {
     line.addUnsigned(record.totalSize).add(')');
 }
 
+// A parameter's name as the call keeps it: its length, then its bytes.
+inline uInt32 paramLength(const char* at) { return bytesAt<uInt32>(at); }
+
 // The place in the C signature (from 1) of the parameter a record names
-// (of `length` bytes, without a NUL), or 0: a parameter's name ends where
-// the next one's starts, so only one of the same length is compared.
+// (of `length` bytes, without a NUL), or 0; only a name of the same length
+// is compared.
 size_t position(const tTraceCall& call, const char* name, size_t length) {
-    const size_t count = call.params.size();
-    for (size_t i = 0; i < count; ++i) {
-        const size_t at = call.params[i];
-        const size_t end = i + 1 < count ? call.params[i + 1] : call.paramNames.size();  // past its NUL
-        if (end - at == length + 1 && sameBytes(call.paramNames.data() + at, name, length)) return i + 1;
+    const char* at = call.paramNames.data();
+    for (uInt32 i = 1; i <= call.paramCount; ++i) {
+        const uInt32 n = paramLength(at);
+        if (n == length && sameBytes(at + 4, name, length)) return i;
+        at += 4 + size_t(n);
     }
     return 0;
 }
@@ -1050,7 +1078,7 @@ void tTraceCall::open(uInt64 callCookie) {
     prefixLength = gLastPrefix.length;
     clearsTask = false;  // known as its start is traced
     paramNames.clear();
-    params.clear();
+    paramCount = 0;
 }
 
 void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context) {
@@ -1101,25 +1129,24 @@ __attribute__((always_inline)) inline void recordLine(tTraceCall& call, const tR
         // A record of the name just recorded is the same parameter: the data
         // of an array after its pointer.
         const size_t n = given.length;
-        if (!call.params.empty()) {
-            const size_t last = call.params.back();
-            again = call.paramNames.size() - 1 - last == n && sameBytes(call.paramNames.data() + last, record.name, n);
+        if (call.paramCount != 0) {
+            const char* const last = call.paramNames.data() + call.lastParamAt;
+            again = paramLength(last) == n && sameBytes(last + 4, record.name, n);
         }
         if (!again) {
             const size_t at = call.paramNames.size();
-            if (given.inHead) given.storeHead(call.paramNames.appendRoom(n + 1, 16));  // with its NUL
-            else call.paramNames.append(record.name, n + 1);
-            try {
-                call.params.push_back(uInt32(at));
-            } catch (...) {
-                call.paramNames.shrink(at);
-                throw;
-            }
+            char* const to = call.paramNames.appendRoom(4 + n, given.inHead ? 4 + 16 : 4 + n);
+            const uInt32 length = uInt32(n);
+            __builtin_memcpy(to, &length, 4);
+            if (given.inHead) given.storeHead(to + 4);
+            else copyBytes(to + 4, record.name, n);
+            call.lastParamAt = uInt32(at);
+            ++call.paramCount;
         }
     }
     traceLine(file, [&](tLine& line) {
         if constexpr (kKind == tRecordKind::param) {
-            char* at = putUnsigned(startLine(line, call, "param "), call.params.size());
+            char* at = putUnsigned(startLine(line, call, "param "), call.paramCount);
             *at++ = ' ';
             line.wrote(putNameIs(line, at, given));
             renderValue(line, record, !again);
@@ -1174,14 +1201,15 @@ __attribute__((noinline)) void returnsEnded(tTraceFile& file, const tTraceCall& 
 
 }  // namespace
 
-void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
+void traceParamsEnd(const tTraceCall& call, uInt32 count) {
     tTraceFile& file = traceFile();
     if (!file.open()) return;
-    if (returns) {
-        returnsEnded(file, call, count);
-        return;
-    }
     traceLine(file, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end params "), count)); });
+}
+
+void traceReturnsEnd(const tTraceCall& call, uInt32 count) {
+    tTraceFile& file = traceFile();
+    if (file.open()) returnsEnded(file, call, count);
 }
 
 void traceNote(const char* text) {
