@@ -69,14 +69,36 @@ const size_t kWriteAt = 1024 * 1024;
 const ULONGLONG kMostWaitMs = 1000;   // the longest a line waits for its write while calls go on
 const char kClearTask[] = "OrvelClearTask";
 
+// The values a record's own line renders itself, each of a code's records
+// of `bytes` bytes: one pointer, one number that is no array's, an empty
+// text. Any other goes the whole way (renderAnyValue), which renders these
+// the same.
+enum class tInLine : uInt8 { none, pointer, unsigned32, unsigned64, signed32, real, emptyText };
+struct tInLineValue {
+    tInLine kind = tInLine::none;
+    uInt8 bytes = 0;
+};
+constexpr tInLineValue inLineValue(const tCodeInfo& info) {
+    if (info.shape == tShape::pointer) return {tInLine::pointer, uInt8(info.width)};
+    if (info.shape == tShape::text) return {tInLine::emptyText, 0};
+    if (info.array) return {};
+    if (info.shape == tShape::unsignedInt && info.width == 4) return {tInLine::unsigned32, 4};
+    if (info.shape == tShape::unsignedInt && info.width == 8) return {tInLine::unsigned64, 8};
+    if (info.shape == tShape::signedInt && info.width == 4) return {tInLine::signed32, 4};
+    if (info.shape == tShape::real && info.width == 8) return {tInLine::real, 8};
+    return {};
+}
+
 // kCodes by code, found by one look-up.
 const int32 kCodeLimit = 128;  // above every code of kCodes
 struct tCodeIndex {
     const tCodeInfo* byCode[kCodeLimit] = {};
+    tInLineValue inLine[kCodeLimit] = {};
     constexpr tCodeIndex() {
         for (const tCodeInfo& info : kCodes) {
             if ((info.width & (info.width - 1)) != 0) throw "each width is a power of two";
             byCode[info.code] = &info;
+            inLine[info.code] = inLineValue(info);
         }
     }
 };
@@ -640,19 +662,18 @@ __attribute__((noinline)) void renderAnyValue(tLine& line, const tRecordView& re
 // A pointer, a number of one element or an empty text in the record's own
 // line, which keeps the line in its registers; any other value out of line.
 __attribute__((always_inline)) inline void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
-    const tCodeInfo* const info = record.bytesKept ? findCode(record.typeCode) : nullptr;
-    if (info && info->shape == tShape::text && record.byteCount == 0) {
-        line.add("\"\"", 2);  // as quoted writes it
-        return;
-    }
-    if (info && record.byteCount == info->width) {
-        if (info->shape == tShape::pointer) {
-            line.addPointer(record.bytes);
-            return;
-        }
-        if (!info->array && info->shape <= tShape::real) {
-            element(line, info->shape, info->width, record.bytes);
-            return;
+    if (record.bytesKept && uInt32(record.typeCode) < uInt32(kCodeLimit)) {
+        const tInLineValue value = kCodeIndex.inLine[record.typeCode];
+        if (record.byteCount == value.bytes) {
+            switch (value.kind) {
+            case tInLine::pointer: line.addPointer(record.bytes); return;
+            case tInLine::unsigned32: line.addUnsigned(bytesAt<uInt32>(reinterpret_cast<const char*>(record.bytes))); return;
+            case tInLine::unsigned64: line.addUnsigned(bytesAt<uInt64>(reinterpret_cast<const char*>(record.bytes))); return;
+            case tInLine::signed32: line.addSigned(bytesAt<int32>(reinterpret_cast<const char*>(record.bytes))); return;
+            case tInLine::real: line.addReal(bytesAt<double>(reinterpret_cast<const char*>(record.bytes))); return;
+            case tInLine::emptyText: line.add("\"\"", 2); return;  // as quoted writes it
+            case tInLine::none: break;
+            }
         }
     }
     renderAnyValue(line, record, pointerRecord);
@@ -730,6 +751,18 @@ private:
 };
 
 tTraceFile& traceFile() { return madeAtFirstUse<tTraceFile>(); }
+
+// The trace file once it is open: one load, one test (set and read under
+// the caller's serialisation of the calls); NULL until it is made, and when
+// it did not open.
+tTraceFile* gOpenFile = nullptr;
+__attribute__((noinline)) tTraceFile* openFileMade() {
+    tTraceFile& file = traceFile();
+    if (!file.open()) return nullptr;
+    gOpenFile = &file;
+    return &file;
+}
+inline tTraceFile* openFile() { return gOpenFile ? gOpenFile : openFileMade(); }
 
 // Builds one line of the trace (timed: see tLine::finish).
 template <class Build>
@@ -1082,8 +1115,9 @@ void tTraceCall::open(uInt64 callCookie) {
 }
 
 void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
+    tTraceFile* const open = openFile();
+    if (!open) return;
+    tTraceFile& file = *open;
     const tName name(functionName);
     call.clearsTask = name.length == sizeof kClearTask - 1 && sameBytes(functionName, kClearTask, name.length);
     const tOpenCall* outer = nullptr;
@@ -1121,8 +1155,9 @@ namespace {
 // The line of a record of the kind kKind.
 template <tRecordKind kKind>
 __attribute__((always_inline)) inline void recordLine(tTraceCall& call, const tRecordView& record) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
+    tTraceFile* const open = openFile();
+    if (!open) return;
+    tTraceFile& file = *open;
     const tName given(record.name);
     bool again = false;
     if constexpr (kKind == tRecordKind::param) {
@@ -1184,9 +1219,12 @@ void traceResult(tTraceCall& call, const tRecordView& record) { recordLine<tReco
 
 namespace {
 
-// The end of a call's returns, out of line, so that the end of the
-// parameters keeps few registers.
-__attribute__((noinline)) void returnsEnded(tTraceFile& file, const tTraceCall& call, uInt32 count) {
+}  // namespace
+
+void traceReturnsEnd(const tTraceCall& call, uInt32 count) {
+    tTraceFile* const open = openFile();
+    if (!open) return;
+    tTraceFile& file = *open;
     traceLine(file, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end returns "), count)); }, true);
     // A cleared task is a point a program's trace is complete up to.
     if (call.clearsTask) file.output().write();
@@ -1199,22 +1237,16 @@ __attribute__((noinline)) void returnsEnded(tTraceFile& file, const tTraceCall& 
     }
 }
 
-}  // namespace
-
 void traceParamsEnd(const tTraceCall& call, uInt32 count) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
-    traceLine(file, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end params "), count)); });
-}
-
-void traceReturnsEnd(const tTraceCall& call, uInt32 count) {
-    tTraceFile& file = traceFile();
-    if (file.open()) returnsEnded(file, call, count);
+    tTraceFile* const open = openFile();
+    if (!open) return;
+    traceLine(*open, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end params "), count)); });
 }
 
 void traceNote(const char* text) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
+    tTraceFile* const open = openFile();
+    if (!open) return;
+    tTraceFile& file = *open;
     traceLine(file, [&](tLine& line) {
         line.add("# ", 2).addText(text);
         addTimeAndThread(line);
