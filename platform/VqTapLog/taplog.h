@@ -94,12 +94,43 @@ private:
     size_t capacity_ = 0;
 };
 
+// A record's line up to its value ("#<cookie> " aside), as a call wrote it:
+// "param 3 data = ". The next call of the same function whose records come
+// in the same order, of the same kinds and names, writes the same text for
+// each, which it copies from the last call's (its parameters' places are the
+// same). Kept only for a name of at most 15 bytes without a line feed, and
+// when the text has at most 32 bytes.
+struct tLineHead {
+    char text[32] = "";
+    const char* name = nullptr;  // where the record's name was
+    char nameBytes[16] = "";     // the 16 bytes there: the name, its NUL and what followed
+    uInt16 nameMask = 0;         // a bit for each byte of the name and its NUL
+    uInt8 match = 0;             // the record's kind, plus kPassed for a pointer passed in
+    uInt8 textLength = 0;
+    uInt8 nameLength = 0;
+    bool again = false;  // a parameter's record: the data of the array just recorded
+    static const uInt8 kPassed = 16;
+};
+const size_t kMostHeads = 16;  // the records of a call whose heads are kept, at most
+// The heads of the last call of a function (by the address of its name)
+// that kept all of its records' heads; generation counts the calls that
+// wrote them.
+struct tCallShape {
+    const char* functionName = nullptr;
+    uInt32 generation = 0;
+    uInt32 count = 0;
+    tLineHead heads[kMostHeads];
+};
+
 // What the trace keeps of an open call: its number, as text too, whether it clears a
 // task (the trace is then written out at its end) and its parameters so far:
 // each distinct name in order, so that a parameter is shown at its place in
 // the C signature (a pointer record and the data record after it are one
 // parameter). The names follow one another in paramNames, each after its
-// length (4 bytes); lastParamAt is where the last one's length is.
+// length (4 bytes); lastParamAt is where the last one's length is. And the
+// heads of its records' lines: those of the shape it follows (the last call
+// of its function's), as long as its records match them, else its own, kept
+// (recording) for the next call of its function.
 struct tTraceCall {
     uInt64 cookie = 0;
     bool clearsTask = false;
@@ -108,6 +139,14 @@ struct tTraceCall {
     tBytes paramNames;
     uInt32 paramCount = 0;
     uInt32 lastParamAt = 0;
+    const char* functionName = nullptr;  // as its start gave it
+    const tCallShape* following = nullptr;
+    const tLineHead* nextHead = nullptr;  // following: the head of its next record
+    const tLineHead* headsEnd = nullptr;  // following: past the shape's last head
+    uInt32 followedGeneration = 0;        // the shape's generation as the call started
+    uInt32 records = 0;                   // not following: its records traced so far
+    bool recording = false;               // heads holds the head of each record so far
+    tLineHead heads[kMostHeads];
     void open(uInt64 callCookie);
 };
 

@@ -15,7 +15,9 @@
 // collected, when the oldest line has waited kMostWaitMs (seen as a call
 // starts or ends or a note is written; the lines in between follow at once),
 // after a task is cleared, and when the library unloads or the process ends.
-// Each line ends with CR LF.
+// Each line ends with CR LF. A record's line up to its value is the same in
+// each call of a function whose records come alike (kinds, names, order): it
+// is copied from the function's last call as long as they do (tLineHead).
 #include "taplog.h"
 #include "vqattribute_names.h"
 #include "vqframe_errors.h"
@@ -953,18 +955,26 @@ inline char* putUnsigned(char* at, uInt64 value) {
     return at + 1;
 }
 
-// "#<number> " (at most 22 bytes), the start of each line of the call, and
-// word (at most 15 characters) at once, in the line's room, with at least 59
-// bytes of it left after them for the caller (see tLine::room). The number
-// is copied with all 24 bytes of its room; what follows it is written over.
-template <size_t N>
-char* startLine(tLine& line, const tTraceCall& call, const char (&word)[N]) {
-    static_assert(N <= 16, "a word of at most 15 characters");
+// "#<number> " (at most 22 bytes), the start of each line of the call, in the
+// line's room, with at least 74 bytes of it left after it for the caller
+// (see tLine::room); then (startLine) word (at most 15 characters). The
+// number is copied with all 24 bytes of its room; what follows it is
+// written over.
+inline char* startHead(tLine& line, const tTraceCall& call) {
     static_assert(sizeof call.prefix == 24, "the number's room");
     char* const at = line.room(96) + call.prefixLength;
     __builtin_memcpy(at - call.prefixLength, call.prefix, sizeof call.prefix);
+    return at;
+}
+template <size_t N>
+char* putWord(char* at, const char (&word)[N]) {
+    static_assert(N <= 16, "a word of at most 15 characters");
     __builtin_memcpy(at, word, N - 1);
     return at + N - 1;
+}
+template <size_t N>
+char* startLine(tLine& line, const tTraceCall& call, const char (&word)[N]) {
+    return putWord(startHead(line, call), word);
 }
 
 // A record's name ("(unnamed)" when it has none) and " = " at `at`, in the
@@ -1102,6 +1112,24 @@ struct tLastPrefix {
 };
 tLastPrefix gLastPrefix;
 
+// The shapes of the functions' last calls, by the address of the function's
+// name (two functions at one place take turns).
+const size_t kShapes = 64;
+tCallShape gShapes[kShapes];
+tCallShape& shapeOf(const char* functionName) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(functionName);
+    return gShapes[(at ^ (at >> 7)) % kShapes];
+}
+// A call that kept the heads of all its records: the shape of its
+// function's next call.
+__attribute__((noinline)) void keepShape(const tTraceCall& call) {
+    tCallShape& shape = shapeOf(call.functionName);
+    shape.functionName = call.functionName;
+    ++shape.generation;
+    shape.count = call.records;
+    std::copy(call.heads, call.heads + call.records, shape.heads);
+}
+
 }  // namespace
 
 void tTraceCall::open(uInt64 callCookie) {
@@ -1112,6 +1140,9 @@ void tTraceCall::open(uInt64 callCookie) {
     clearsTask = false;  // known as its start is traced
     paramNames.clear();
     paramCount = 0;
+    following = nullptr;
+    records = 0;
+    recording = false;
 }
 
 void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context) {
@@ -1120,6 +1151,15 @@ void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, 
     tTraceFile& file = *open;
     const tName name(functionName);
     call.clearsTask = name.length == sizeof kClearTask - 1 && sameBytes(functionName, kClearTask, name.length);
+    // The shape of the function's last call, which its records may follow.
+    const tCallShape& shape = shapeOf(functionName);
+    call.functionName = functionName;
+    call.following = shape.functionName == functionName ? &shape : nullptr;
+    call.nextHead = shape.heads;
+    call.headsEnd = shape.heads + shape.count;
+    call.followedGeneration = shape.generation;
+    call.records = 0;
+    call.recording = !call.following;
     const tOpenCall* outer = nullptr;
     if (tOpenCalls* open = openCalls(true)) {
         // The calls no longer open are dropped from the thread's; the call
@@ -1152,12 +1192,66 @@ void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, 
 
 namespace {
 
-// The line of a record of the kind kKind.
+// A parameter's name after the call's others: its n bytes at name, of
+// which 16 are read and copied when sixteen is set (a name of tName's head).
+inline void addParam(tTraceCall& call, const char* name, size_t n, bool sixteen) {
+    const size_t at = call.paramNames.size();
+    char* const to = call.paramNames.appendRoom(4 + n, sixteen ? 4 + 16 : 4 + n);
+    const uInt32 length = uInt32(n);
+    __builtin_memcpy(to, &length, 4);
+    if (sixteen) __builtin_memcpy(to + 4, name, 16);
+    else copyBytes(to + 4, name, n);
+    call.lastParamAt = uInt32(at);
+    ++call.paramCount;
+}
+
+// A record's line after its head: its value, a failure's text and the
+// success flag of a function's result, and its type code and sizes when
+// VQTAP_LOG_TYPES asks for them.
 template <tRecordKind kKind>
-__attribute__((always_inline)) inline void recordLine(tTraceCall& call, const tRecordView& record) {
-    tTraceFile* const open = openFile();
-    if (!open) return;
-    tTraceFile& file = *open;
+__attribute__((always_inline)) inline void recordValue(tLine& line, const tTraceFile& file, const tRecordView& record,
+                                                       bool pointerRecord) {
+    renderValue(line, record, pointerRecord);
+    if constexpr (kKind == tRecordKind::funcReturn) {
+        int32 code = 0;
+        if (record.bytesKept && record.typeCode == 75 && record.byteCount == 4) memcpy(&code, record.bytes, 4);
+        if (const char* text = code < 0 ? statusText(code) : nullptr) line.add(" (", 2).add(text).add(')');
+        line.add(" success ", 9).addSigned(record.successFlag);
+    }
+    if (file.shapes()) addShape(line, record);
+}
+
+// The call's record's head, of n bytes at `from`, kept for the next call of
+// its function; a record whose head cannot be kept (see tLineHead) ends the
+// recording.
+__attribute__((noinline)) void keepHead(tTraceCall& call, uInt8 match, const char* name, size_t nameLength,
+                                        bool keepable, bool again, const char* from, size_t n) {
+    tLineHead& head = call.heads[call.records < kMostHeads ? call.records : 0];
+    if (call.records >= kMostHeads || !keepable || n > sizeof head.text) {
+        call.recording = false;
+        return;
+    }
+    head.name = name;
+    __builtin_memcpy(head.nameBytes, name, 16);  // keepable: tName read them
+    head.nameLength = uInt8(nameLength);
+    head.nameMask = uInt16((2u << nameLength) - 1);
+    head.match = match;
+    head.again = again;
+    head.textLength = uInt8(n);
+    copyBytes(head.text, from, n);
+}
+
+// What a record's head must match: its kind, and for an output whether it
+// is a pointer passed in ("in", else "out").
+template <tRecordKind kKind>
+inline uInt8 headMatch(const tRecordView& record) {
+    return uInt8(uInt8(kKind) + (kKind == tRecordKind::ret && passedPointer(record) ? tLineHead::kPassed : 0));
+}
+
+// The line of a record of the kind kKind, worked out: its head from its
+// name and the call's parameters so far.
+template <tRecordKind kKind>
+__attribute__((noinline)) void recordLineWorkedOut(tTraceFile& file, tTraceCall& call, const tRecordView& record) {
     const tName given(record.name);
     bool again = false;
     if constexpr (kKind == tRecordKind::param) {
@@ -1168,46 +1262,97 @@ __attribute__((always_inline)) inline void recordLine(tTraceCall& call, const tR
             const char* const last = call.paramNames.data() + call.lastParamAt;
             again = paramLength(last) == n && sameBytes(last + 4, record.name, n);
         }
-        if (!again) {
-            const size_t at = call.paramNames.size();
-            char* const to = call.paramNames.appendRoom(4 + n, given.inHead ? 4 + 16 : 4 + n);
-            const uInt32 length = uInt32(n);
-            __builtin_memcpy(to, &length, 4);
-            if (given.inHead) given.storeHead(to + 4);
-            else copyBytes(to + 4, record.name, n);
-            call.lastParamAt = uInt32(at);
-            ++call.paramCount;
-        }
+        if (!again) addParam(call, record.name, n, given.inHead);
     }
+    const bool passed = kKind == tRecordKind::ret && passedPointer(record);
     traceLine(file, [&](tLine& line) {
+        char* const from = startHead(line, call);
+        char* end;
         if constexpr (kKind == tRecordKind::param) {
-            char* at = putUnsigned(startLine(line, call, "param "), call.paramCount);
+            char* at = putUnsigned(putWord(from, "param "), call.paramCount);
             *at++ = ' ';
-            line.wrote(putNameIs(line, at, given));
-            renderValue(line, record, !again);
+            end = putNameIs(line, at, given);
         } else if constexpr (kKind == tRecordKind::ret) {
             // An output written through a parameter ("*sampsPerChanRead") or into
             // its array ("readArray") is shown at that parameter's place; a
             // pointer that only passed in, as an input.
             const bool through = record.name[0] == '*';
             const size_t at = position(call, record.name + through, given.length - through);
-            char* end = passedPointer(record) ? startLine(line, call, "in ") : startLine(line, call, "out ");
+            end = passed ? putWord(from, "in ") : putWord(from, "out ");
             if (at) {
                 end = putUnsigned(end, at);
                 *end++ = ' ';
             }
-            line.wrote(putNameIs(line, end, given));
-            renderValue(line, record, false);
+            end = putNameIs(line, end, given);
         } else {
-            line.wrote(putNameIs(line, startLine(line, call, "result "), given));
-            renderValue(line, record, false);
-            // A failure's text.
-            int32 code = 0;
-            if (record.bytesKept && record.typeCode == 75 && record.byteCount == 4) memcpy(&code, record.bytes, 4);
-            if (const char* text = code < 0 ? statusText(code) : nullptr) line.add(" (", 2).add(text).add(')');
-            line.add(" success ", 9).addSigned(record.successFlag);
+            end = putNameIs(line, putWord(from, "result "), given);
         }
-        if (file.shapes()) addShape(line, record);
+        line.wrote(end);
+        if (call.recording)
+            keepHead(call, headMatch<kKind>(record), record.name, given.length, given.inHead && !given.lineFeed,
+                     again, from, size_t(end - from));
+        recordValue<kKind>(line, file, record, kKind == tRecordKind::param && !again);
+    });
+    ++call.records;
+}
+
+// Whether a record's name is a head's: the same address, and there the same
+// bytes up to its NUL, read as tName reads them (16 bytes, never across the
+// end of a page).
+inline bool sameName(const tLineHead& head, const char* name) {
+    if (head.name != name || (reinterpret_cast<uintptr_t>(name) & 4095) > 4096 - 16) return false;
+    const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+    const __m128i then = _mm_loadu_si128(reinterpret_cast<const __m128i*>(head.nameBytes));
+    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(now, then)));
+    return (same & head.nameMask) == head.nameMask;
+}
+
+// The call follows its shape no longer: its own heads so far are then the
+// shape's, unless another call of its function wrote the shape anew since
+// (then it keeps none).
+__attribute__((noinline)) void leaveShape(tTraceCall& call) {
+    const tCallShape& shape = *call.following;
+    call.following = nullptr;
+    call.records = uInt32(call.nextHead - shape.heads);
+    call.recording = shape.generation == call.followedGeneration;
+    if (call.recording) std::copy(shape.heads, call.nextHead, call.heads);
+}
+
+// The head of the shape the call follows for its next record, when it is
+// this record's: its kind, its name and (an output) whether it is a pointer
+// passed in are the same, and so is every record before it. Else NULL, and
+// the call follows the shape no longer.
+template <tRecordKind kKind>
+__attribute__((always_inline)) inline const tLineHead* followedHead(tTraceCall& call, const tRecordView& record) {
+    const tCallShape* const shape = call.following;
+    if (!shape) return nullptr;
+    const tLineHead* const head = call.nextHead;
+    if (shape->generation == call.followedGeneration && head != call.headsEnd && head->match == headMatch<kKind>(record) &&
+        sameName(*head, record.name)) {
+        call.nextHead = head + 1;
+        return head;
+    }
+    leaveShape(call);
+    return nullptr;
+}
+
+// The line of a record of the kind kKind: its head copied from the shape
+// the call follows, else worked out.
+template <tRecordKind kKind>
+__attribute__((always_inline)) inline void recordLine(tTraceCall& call, const tRecordView& record) {
+    tTraceFile* const open = openFile();
+    if (!open) return;
+    tTraceFile& file = *open;
+    const tLineHead* const head = followedHead<kKind>(call, record);
+    if (!head) return recordLineWorkedOut<kKind>(file, call, record);
+    if constexpr (kKind == tRecordKind::param) {
+        if (!head->again) addParam(call, head->nameBytes, head->nameLength, true);
+    }
+    traceLine(file, [&](tLine& line) {
+        char* const at = startHead(line, call);
+        __builtin_memcpy(at, head->text, sizeof head->text);
+        line.wrote(at + head->textLength);
+        recordValue<kKind>(line, file, record, kKind == tRecordKind::param && !head->again);
     });
 }
 
@@ -1226,6 +1371,7 @@ void traceReturnsEnd(const tTraceCall& call, uInt32 count) {
     if (!open) return;
     tTraceFile& file = *open;
     traceLine(file, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end returns "), count)); }, true);
+    if (call.recording && call.records != 0) keepShape(call);
     // A cleared task is a point a program's trace is complete up to.
     if (call.clearsTask) file.output().write();
     // The call is no longer open on this thread (nor any opened within it).
