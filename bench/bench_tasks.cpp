@@ -51,25 +51,45 @@ int main() {
         check(OrvelCreateTask("", &task));
         check(OrvelClearTask(task));
     };
-    bench::tResult getLone = bench::measure("OrvelGetAIMax, 1 live task", get, repeats);
-    bench::tResult namedLone = bench::measure("create + clear named, 1 live task", createNamed, 9);
-    bench::tResult unnamedLone = bench::measure("create + clear unnamed, 1 live task", createUnnamed, 9);
-
+    // Each measurement with the oldest task alone alternates, round by round,
+    // with the same one with 999 more live tasks, made after the oldest
+    // before each of its rounds and cleared after it: the machine's state can
+    // change for seconds at a time, and then falls on both alike.
     std::vector<TaskHandle> others;
-    for (int i = 1; i < kLive; ++i) {
-        TaskHandle task = nullptr;
-        check(OrvelCreateTask("", &task));  // automatically named, as the unnamed creation must skip them
-        others.push_back(task);
-    }
-    bench::tResult getMany = bench::measure("OrvelGetAIMax on the oldest, 1000 live tasks", get, repeats);
-    bench::tResult namedMany = bench::measure("create + clear named, 1000 live tasks", createNamed, 9);
-    bench::tResult unnamedMany =
-        bench::measure("create + clear unnamed, 1000 live tasks", createUnnamed, 9);
-    bench::compare(getMany, getLone);
-    bench::compare(namedMany, namedLone);
-    bench::compare(unnamedMany, unnamedLone);
+    auto makeOthers = [&] {
+        for (int i = 1; i < kLive; ++i) {
+            TaskHandle task = nullptr;
+            check(OrvelCreateTask("", &task));  // automatically named, as the unnamed creation must skip them
+            others.push_back(task);
+        }
+    };
+    auto clearOthers = [&] {
+        for (TaskHandle task : others) check(OrvelClearTask(task));
+        others.clear();
+    };
+    auto loneAgainstMany = [&](int rounds, auto lone, auto many) {
+        lone.calibrate();
+        makeOthers();
+        many.calibrate();
+        clearOthers();
+        for (int r = 0; r < rounds; ++r) {
+            lone.round();
+            makeOthers();
+            many.round();
+            clearOthers();
+        }
+        const bench::tResult loneResult = lone.finish(true);
+        makeOthers();
+        bench::compare(many.finish(true), loneResult);
+        clearOthers();
+    };
+    loneAgainstMany(repeats, bench::timer("OrvelGetAIMax, 1 live task", get),
+                    bench::timer("OrvelGetAIMax on the oldest, 1000 live tasks", get));
+    loneAgainstMany(9, bench::timer("create + clear named, 1 live task", createNamed),
+                    bench::timer("create + clear named, 1000 live tasks", createNamed));
+    loneAgainstMany(9, bench::timer("create + clear unnamed, 1 live task", createUnnamed),
+                    bench::timer("create + clear unnamed, 1000 live tasks", createUnnamed));
 
-    for (TaskHandle task : others) check(OrvelClearTask(task));
     check(OrvelClearTask(oldest));
     if (gFailures) {
         printf("%d calls failed\n", gFailures);

@@ -423,14 +423,16 @@ bool lineMatches(const std::string& expected, const std::string& actual) {
     return a == actual.size();
 }
 
-// The lines of the trace of TraceFileChild.MakeCalls, with each record's type
-// code and sizes when types is set; each line of the file ends with CR LF.
-std::vector<std::string> traceOfChild(bool types) {
+// The lines of the trace of a child (TraceFileChild.MakeCalls unless named),
+// with each record's type code and sizes when types is set; each line of the
+// file ends with CR LF.
+std::vector<std::string> traceOfChild(bool types, const char* child = "TraceFileChild.MakeCalls",
+                                      const char* marker = kChildMarker) {
     char directory[MAX_PATH], path[MAX_PATH];
     EXPECT_GT(GetTempPathA(MAX_PATH, directory), 0u);
     EXPECT_NE(GetTempFileNameA(directory, "vqt", 0, path), 0u);  // creates it empty
-    EXPECT_EQ(runSelfAsChild("TraceFileChild.MakeCalls", {{VQTAP_LOG_VARIABLE, path}, {kChildMarker, "1"},
-                                                          {VQTAP_LOG_TYPES_VARIABLE, types ? "1" : ""}}),
+    EXPECT_EQ(runSelfAsChild(child, {{VQTAP_LOG_VARIABLE, path}, {marker, "1"},
+                                     {VQTAP_LOG_TYPES_VARIABLE, types ? "1" : ""}}),
               0u);
     std::vector<std::string> lines;
     {
@@ -540,6 +542,181 @@ TEST(TraceFile, WritesEachCallAsText) {
                                                      << "\n  actual:   " << lines[i];
         }
     }
+}
+
+// Calls of one function (one address of its name) one after another, whose
+// records change from call to call: the same names in another order, a name
+// rewritten at the same address, an output by another name, a pointer that
+// passes in and then one that does not, a call of the function made within
+// another of it. Each call's lines are those it has on its own.
+const char kShapesChildMarker[] = "VQTAP_TEST_SHAPES_CHILD";
+
+// A record of a raw call: 'p' a parameter, 'o' an output, 'r' the result.
+struct tRawRecord {
+    char kind;
+    const char* name;
+    const void* data;
+    uInt32 size;
+    int32 code;
+};
+
+void rawRecord(uInt64 cookie, uInt32 index, const tRawRecord& record) {
+    if (record.kind == 'p')
+        VqTapSetParamElementSize_generic(cookie, index, record.data, record.size, record.size, record.name, record.code);
+    else if (record.kind == 'o')
+        VqTapSetReturnElementSize_generic(cookie, index, record.data, record.size, record.size, record.name, record.code);
+    else
+        VqTapSetFuncReturnElementSize_generic(cookie, index, record.data, record.size, record.size, record.name,
+                                              record.code, 1);
+}
+
+// A call with its records; its parameters end before its first return.
+void rawCall(const char* functionName, std::initializer_list<tRawRecord> records) {
+    uInt64 cookie = VqTapGetCookie(5, 0, 1, functionName);
+    uInt32 params = 0, returns = 0;
+    for (const tRawRecord& record : records) {
+        if (record.kind != 'p' && returns == 0) VqTapEndParams(cookie, params);
+        rawRecord(cookie, record.kind == 'p' ? params++ : returns++, record);
+    }
+    VqTapEndReturns(&cookie, returns);
+}
+
+VQ_CHILD_TEST(TraceShapesChild, CallsOfOneFunction, kShapesChildMarker) {
+    static const char kFunction[] = "OrvelShape";
+    static const char kPassing[] = "OrvelShapePassing";
+    static char a[16] = "a";  // rewritten between calls
+    const int32 one = 1, zero = 0;
+    const void* const pointer = reinterpret_cast<void*>(uintptr_t(0x1234));
+    const tRawRecord pa{'p', a, &one, 4, kTapInt32Arg}, pbPointer{'p', "b", &pointer, 8, kTapValue8},
+        pb{'p', "b", &one, 4, kTapInt32Arg}, px{'p', "x", &one, 4, kTapInt32Arg}, ob{'o', "*b", &one, 4, kTapInt32Arg},
+        oa{'o', "*a", &one, 4, kTapInt32Arg}, result{'r', "retval", &zero, 4, kTapInt32Arg};
+    rawCall(kFunction, {pa, pbPointer, pb, ob, result});  // #1
+    rawCall(kFunction, {pa, pbPointer, pb, ob, result});  // #2: as #1
+    strcpy(a, "c");
+    rawCall(kFunction, {pa, pbPointer, pb, ob, result});  // #3: another name at a's address
+    strcpy(a, "a");
+    rawCall(kFunction, {pbPointer, pb, pa, ob, result});  // #4: another order
+    rawCall(kFunction, {pbPointer, pb, pa, oa, result});  // #5: another output
+    rawCall(kFunction, {pbPointer, px, pa, oa, result});  // #6: another parameter after b's pointer
+    // A pointer passed in, then a record of the same name that is none, then one again.
+    const tRawRecord pc{'p', "cb", &pointer, 8, kTapValue8}, inc{'o', "*cb", &pointer, 8, kTapValue8},
+        outc{'o', "*cb", &one, 4, kTapValue8};
+    rawCall(kPassing, {pc, inc, result});   // #7
+    rawCall(kPassing, {pc, outc, result});  // #8
+    rawCall(kPassing, {pc, inc, result});   // #9
+    // A call of kFunction within another of it, which ends while the outer
+    // one is between its records.
+    rawCall(kFunction, {pa, pb, result});  // #10
+    uInt64 outer = VqTapGetCookie(5, 0, 1, kFunction);  // #11
+    rawRecord(outer, 0, pa);
+    rawCall(kFunction, {pb, pb, result});  // #12
+    rawRecord(outer, 1, pb);
+    VqTapEndParams(outer, 2);
+    rawRecord(outer, 0, result);
+    VqTapEndReturns(&outer, 1);
+    rawCall(kFunction, {pb, pb, px, result});  // #13: #12's records, then another
+}
+
+TEST(TraceFile, EachCallOfAFunctionHasTheLinesOfItsOwnRecords) {
+    const char* const expected[] = {
+        "# vqcbindu call trace: @ANY@",
+        "#1 call OrvelShape at @ANY@",
+        "#1 param 1 a = 1",
+        "#1 param 2 b = 0x0000000000001234",
+        "#1 param 2 b = 1",
+        "#1 end params 3",
+        "#1 out 2 *b = 1",
+        "#1 result retval = 0 success 1",
+        "#1 end returns 2",
+        "#2 call OrvelShape at @ANY@",
+        "#2 param 1 a = 1",
+        "#2 param 2 b = 0x0000000000001234",
+        "#2 param 2 b = 1",
+        "#2 end params 3",
+        "#2 out 2 *b = 1",
+        "#2 result retval = 0 success 1",
+        "#2 end returns 2",
+        "#3 call OrvelShape at @ANY@",
+        "#3 param 1 c = 1",
+        "#3 param 2 b = 0x0000000000001234",
+        "#3 param 2 b = 1",
+        "#3 end params 3",
+        "#3 out 2 *b = 1",
+        "#3 result retval = 0 success 1",
+        "#3 end returns 2",
+        "#4 call OrvelShape at @ANY@",
+        "#4 param 1 b = 0x0000000000001234",
+        "#4 param 1 b = 1",
+        "#4 param 2 a = 1",
+        "#4 end params 3",
+        "#4 out 1 *b = 1",
+        "#4 result retval = 0 success 1",
+        "#4 end returns 2",
+        "#5 call OrvelShape at @ANY@",
+        "#5 param 1 b = 0x0000000000001234",
+        "#5 param 1 b = 1",
+        "#5 param 2 a = 1",
+        "#5 end params 3",
+        "#5 out 2 *a = 1",
+        "#5 result retval = 0 success 1",
+        "#5 end returns 2",
+        "#6 call OrvelShape at @ANY@",
+        "#6 param 1 b = 0x0000000000001234",
+        "#6 param 2 x = 1",
+        "#6 param 3 a = 1",
+        "#6 end params 3",
+        "#6 out 3 *a = 1",
+        "#6 result retval = 0 success 1",
+        "#6 end returns 2",
+        "#7 call OrvelShapePassing at @ANY@",
+        "#7 param 1 cb = 0x0000000000001234",
+        "#7 end params 1",
+        "#7 in 1 *cb = 0x0000000000001234",
+        "#7 result retval = 0 success 1",
+        "#7 end returns 2",
+        "#8 call OrvelShapePassing at @ANY@",
+        "#8 param 1 cb = 0x0000000000001234",
+        "#8 end params 1",
+        "#8 out 1 *cb = bytes 01 00 00 00",
+        "#8 result retval = 0 success 1",
+        "#8 end returns 2",
+        "#9 call OrvelShapePassing at @ANY@",
+        "#9 param 1 cb = 0x0000000000001234",
+        "#9 end params 1",
+        "#9 in 1 *cb = 0x0000000000001234",
+        "#9 result retval = 0 success 1",
+        "#9 end returns 2",
+        "#10 call OrvelShape at @ANY@",
+        "#10 param 1 a = 1",
+        "#10 param 2 b = 1",
+        "#10 end params 2",
+        "#10 result retval = 0 success 1",
+        "#10 end returns 1",
+        "#11 call OrvelShape at @ANY@",
+        "#11 param 1 a = 1",
+        "#12 call OrvelShape (within #11 OrvelShape) at @ANY@",
+        "#12 param 1 b = 1",
+        "#12 param 1 b = 1",
+        "#12 end params 2",
+        "#12 result retval = 0 success 1",
+        "#12 end returns 1",
+        "#11 param 2 b = 1",
+        "#11 end params 2",
+        "#11 result retval = 0 success 1",
+        "#11 end returns 1",
+        "#13 call OrvelShape at @ANY@",
+        "#13 param 1 b = 1",
+        "#13 param 1 b = 1",
+        "#13 param 2 x = 1",
+        "#13 end params 3",
+        "#13 result retval = 0 success 1",
+        "#13 end returns 1",
+    };
+    const std::vector<std::string> lines = traceOfChild(false, "TraceShapesChild.CallsOfOneFunction", kShapesChildMarker);
+    EXPECT_EQ(lines.size(), sizeof expected / sizeof expected[0]);
+    for (size_t i = 0; i < lines.size() && i < sizeof expected / sizeof expected[0]; ++i)
+        EXPECT_TRUE(lineMatches(expected[i], lines[i])) << "line " << i << "\n  expected: " << expected[i]
+                                                        << "\n  actual:   " << lines[i];
 }
 
 // Each run writes a header line and numbers its calls from #1, so that a

@@ -91,15 +91,29 @@ struct tStore {
         auto kept = openKept.find(cookie);
         return kept == openKept.end() ? nullptr : &calls[kept->second];
     }
+    // A call kept for test control; out of line, so that a call only traced
+    // pays nothing for it. Throws when it cannot be had.
+    __attribute__((noinline)) tCall& openKeptCall(uInt64 cookie, const char* functionName) {
+        tCall call;
+        call.cookie = cookie;
+        call.functionName = functionName;
+        call.kept = true;
+        call.trace.open(cookie);
+        calls.push_back(std::move(call));
+        openKept[cookie] = calls.size() - 1;
+        return calls.back();
+    }
     // A call only traced, at its place or taken from the spares when there is
     // one; throws when it cannot be had.
     tCall& openTracedCall(uInt64 cookie) {
         tCall& placed = place(cookie);
-        if (placed.cookie == 0) {
-            placed.cookie = cookie;
-            placed.trace.open(cookie);
-            return placed;
-        }
+        if (placed.cookie != 0) return openTracedElsewhere(cookie);
+        placed.cookie = cookie;
+        placed.trace.open(cookie);
+        return placed;
+    }
+    // A call only traced whose place another open call holds, in openTraced.
+    __attribute__((noinline)) tCall& openTracedElsewhere(uInt64 cookie) {
         openTraced.reserve(openTraced.size() + 1);
         std::unique_ptr<tCall> call;
         if (spare.empty()) {
@@ -259,20 +273,8 @@ uInt64 VqTapGetCookie(int32, int32, int32, const char* functionName) {
     std::lock_guard<tLock> guard(s.lock);
     uInt64 cookie = s.nextCookie++;
     try {
-        tCall* opened;
-        if (s.keep) {
-            tCall call;
-            call.cookie = cookie;
-            call.functionName = functionName;
-            call.kept = true;
-            call.trace.open(cookie);
-            s.calls.push_back(std::move(call));
-            s.openKept[cookie] = s.calls.size() - 1;
-            opened = &s.calls.back();
-        } else {
-            opened = &s.openTracedCall(cookie);
-        }
-        traceCallStart(opened->trace, functionName, isOpenInStore, &s);
+        tCall& opened = s.keep ? s.openKeptCall(cookie, functionName) : s.openTracedCall(cookie);
+        traceCallStart(opened.trace, functionName, isOpenInStore, &s);
     } catch (...) {
         // Not kept: its records are dropped, the caller's call goes on.
     }

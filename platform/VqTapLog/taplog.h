@@ -68,7 +68,6 @@ public:
     const char* data() const { return data_.get(); }
     size_t size() const { return size_; }
     void clear() { size_ = 0; }
-    void shrink(size_t n) { size_ = n < size_ ? n : size_; }
     // Throws when it cannot grow; then nothing is appended.
     void append(const char* bytes, size_t n) {
         if (n > capacity_ - size_) grow(n);
@@ -95,19 +94,59 @@ private:
     size_t capacity_ = 0;
 };
 
+// A record's line up to its value ("#<cookie> " aside), as a call wrote it:
+// "param 3 data = ". The next call of the same function whose records come
+// in the same order, of the same kinds and names, writes the same text for
+// each, which it copies from the last call's (its parameters' places are the
+// same). Kept only for a name of at most 15 bytes without a line feed, and
+// when the text has at most 32 bytes.
+struct tLineHead {
+    char text[32] = "";
+    const char* name = nullptr;  // where the record's name was
+    char nameBytes[16] = "";     // the 16 bytes there: the name, its NUL and what followed
+    uInt16 nameMask = 0;         // a bit for each byte of the name and its NUL
+    uInt8 match = 0;             // the record's kind, plus kPassed for a pointer passed in
+    uInt8 textLength = 0;
+    uInt8 nameLength = 0;
+    bool again = false;  // a parameter's record: the data of the array just recorded
+    static const uInt8 kPassed = 16;
+};
+const size_t kMostHeads = 16;  // the records of a call whose heads are kept, at most
+// The heads of the last call of a function (by the address of its name)
+// that kept all of its records' heads; generation counts the calls that
+// wrote them.
+struct tCallShape {
+    const char* functionName = nullptr;
+    uInt32 generation = 0;
+    uInt32 count = 0;
+    tLineHead heads[kMostHeads];
+};
+
 // What the trace keeps of an open call: its number, as text too, whether it clears a
 // task (the trace is then written out at its end) and its parameters so far:
 // each distinct name in order, so that a parameter is shown at its place in
 // the C signature (a pointer record and the data record after it are one
-// parameter). The names follow one another in paramNames, each ended by a
-// NUL, starting at the offsets in params.
+// parameter). The names follow one another in paramNames, each after its
+// length (4 bytes); lastParamAt is where the last one's length is. And the
+// heads of its records' lines: those of the shape it follows (the last call
+// of its function's), as long as its records match them, else its own, kept
+// (recording) for the next call of its function.
 struct tTraceCall {
     uInt64 cookie = 0;
     bool clearsTask = false;
     char prefix[24] = "";  // "#<cookie> ", which begins each of its lines (at most 22 bytes)
     uInt8 prefixLength = 0;
     tBytes paramNames;
-    std::vector<uInt32> params;
+    uInt32 paramCount = 0;
+    uInt32 lastParamAt = 0;
+    const char* functionName = nullptr;  // as its start gave it
+    const tCallShape* following = nullptr;
+    const tLineHead* nextHead = nullptr;  // following: the head of its next record
+    const tLineHead* headsEnd = nullptr;  // following: past the shape's last head
+    uInt32 followedGeneration = 0;        // the shape's generation as the call started
+    uInt32 records = 0;                   // not following: its records traced so far
+    bool recording = false;               // heads holds the head of each record so far
+    tLineHead heads[kMostHeads];
     void open(uInt64 callCookie);
 };
 
@@ -147,7 +186,11 @@ inline void traceRecord(tTraceCall& call, const tRecordView& record) {
 }
 // returns: the end of the returns (the call is then no longer open on this
 // thread), else of the parameters.
-void traceEnd(const tTraceCall& call, bool returns, uInt32 count);
+void traceParamsEnd(const tTraceCall& call, uInt32 count);
+void traceReturnsEnd(const tTraceCall& call, uInt32 count);
+inline void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
+    return returns ? traceReturnsEnd(call, count) : traceParamsEnd(call, count);
+}
 // A line of its own (an event the framework delivers), not part of a call.
 void traceNote(const char* text);
 // The times the trace's clock hands out at timeCount calls, on the readings

@@ -15,7 +15,9 @@
 // collected, when the oldest line has waited kMostWaitMs (seen as a call
 // starts or ends or a note is written; the lines in between follow at once),
 // after a task is cleared, and when the library unloads or the process ends.
-// Each line ends with CR LF.
+// Each line ends with CR LF. A record's line up to its value is the same in
+// each call of a function whose records come alike (kinds, names, order): it
+// is copied from the function's last call as long as they do (tLineHead).
 #include "taplog.h"
 #include "vqattribute_names.h"
 #include "vqframe_errors.h"
@@ -69,14 +71,36 @@ const size_t kWriteAt = 1024 * 1024;
 const ULONGLONG kMostWaitMs = 1000;   // the longest a line waits for its write while calls go on
 const char kClearTask[] = "OrvelClearTask";
 
+// The values a record's own line renders itself, each of a code's records
+// of `bytes` bytes: one pointer, one number that is no array's, an empty
+// text. Any other goes the whole way (renderAnyValue), which renders these
+// the same.
+enum class tInLine : uInt8 { none, pointer, unsigned32, unsigned64, signed32, real, emptyText };
+struct tInLineValue {
+    tInLine kind = tInLine::none;
+    uInt8 bytes = 0;
+};
+constexpr tInLineValue inLineValue(const tCodeInfo& info) {
+    if (info.shape == tShape::pointer) return {tInLine::pointer, uInt8(info.width)};
+    if (info.shape == tShape::text) return {tInLine::emptyText, 0};
+    if (info.array) return {};
+    if (info.shape == tShape::unsignedInt && info.width == 4) return {tInLine::unsigned32, 4};
+    if (info.shape == tShape::unsignedInt && info.width == 8) return {tInLine::unsigned64, 8};
+    if (info.shape == tShape::signedInt && info.width == 4) return {tInLine::signed32, 4};
+    if (info.shape == tShape::real && info.width == 8) return {tInLine::real, 8};
+    return {};
+}
+
 // kCodes by code, found by one look-up.
 const int32 kCodeLimit = 128;  // above every code of kCodes
 struct tCodeIndex {
     const tCodeInfo* byCode[kCodeLimit] = {};
+    tInLineValue inLine[kCodeLimit] = {};
     constexpr tCodeIndex() {
         for (const tCodeInfo& info : kCodes) {
             if ((info.width & (info.width - 1)) != 0) throw "each width is a power of two";
             byCode[info.code] = &info;
+            inLine[info.code] = inLineValue(info);
         }
     }
 };
@@ -180,13 +204,19 @@ struct tName {
                 return;
             }
         }
-        measure();
+        const size_t measured = measure(name);
+        length = measured >> 1;
+        lineFeed = (measured & 1) != 0;
     }
     // The head's sixteen bytes at `to`: the name, its NUL and what followed it.
     void storeHead(char* to) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head); }
 
 private:
-    __attribute__((noinline)) void measure() {
+    // The length of a name, times two, plus one when it holds a line feed
+    // (the name itself is not passed on: the caller's tName stays in its
+    // registers).
+    __attribute__((noinline)) static size_t measure(const char* text) {
+        bool lineFeed = false;
         const uintptr_t start = reinterpret_cast<uintptr_t>(text);
         const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
         const unsigned before = unsigned(start & 15);
@@ -203,7 +233,7 @@ private:
             feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds)));
         }
         lineFeed |= (feed & ((nul & (0 - nul)) - 1)) != 0;  // a line feed before the first NUL
-        length = size_t(block - text) + unsigned(__builtin_ctz(nul));
+        return (size_t(block - text) + unsigned(__builtin_ctz(nul))) * 2 + lineFeed;
     }
 };
 // Whether two runs of n bytes (each of at least n bytes) are the same, here
@@ -233,6 +263,19 @@ const char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+// The three digits of 0 to 999, each followed by a space.
+struct tTriples {
+    char text[1000][4] = {};
+    constexpr tTriples() {
+        for (int i = 0; i < 1000; ++i) {
+            text[i][0] = char('0' + i / 100);
+            text[i][1] = char('0' + i / 10 % 10);
+            text[i][2] = char('0' + i % 10);
+            text[i][3] = ' ';
+        }
+    }
+};
+constexpr tTriples kTriples;
 char* writeUnsigned(char* end, uInt64 value) {
     while (value >= 100) {
         const unsigned pair = unsigned(value % 100);
@@ -308,7 +351,7 @@ public:
     __attribute__((always_inline)) tLine& add(const char* text, size_t n) {
         if (n > size_t(end() - at_)) {
             spill();
-            if (n > tOutput::kSize) {
+            if (n > kRoom) {
                 out_.writeBytes(text, n);
                 return *this;
             }
@@ -369,8 +412,8 @@ public:
     // at which the wait of the oldest line is looked at (the lines between
     // them come at once, with nothing of the caller's run in between).
     void finish(bool timed) {
-        add("\r\n", 2);
-        out_.lineDone(at_, timed);
+        __builtin_memcpy(at_, "\r\n", 2);  // end() leaves room for it
+        out_.lineDone(at_ + 2, timed);
     }
     // One digit here, more out of line, so that the callers of the one keep
     // their registers.
@@ -447,7 +490,10 @@ public:
     }
 
 private:
-    char* end() const { return out_.buffer_ + tOutput::kSize; }
+    // The room a line has in the buffer: all of it but the line end, which
+    // is thus written without a look at the room.
+    static const size_t kRoom = tOutput::kSize - 2;
+    char* end() const { return out_.buffer_ + kRoom; }
     // Where the next n bytes (n at most 96) go.
     char* reserve(size_t n) {
         if (n > size_t(end() - at_)) spill();
@@ -618,19 +664,18 @@ __attribute__((noinline)) void renderAnyValue(tLine& line, const tRecordView& re
 // A pointer, a number of one element or an empty text in the record's own
 // line, which keeps the line in its registers; any other value out of line.
 __attribute__((always_inline)) inline void renderValue(tLine& line, const tRecordView& record, bool pointerRecord) {
-    const tCodeInfo* const info = record.bytesKept ? findCode(record.typeCode) : nullptr;
-    if (info && info->shape == tShape::text && record.byteCount == 0) {
-        line.add("\"\"", 2);  // as quoted writes it
-        return;
-    }
-    if (info && record.byteCount == info->width) {
-        if (info->shape == tShape::pointer) {
-            line.addPointer(record.bytes);
-            return;
-        }
-        if (!info->array && info->shape <= tShape::real) {
-            element(line, info->shape, info->width, record.bytes);
-            return;
+    if (record.bytesKept && uInt32(record.typeCode) < uInt32(kCodeLimit)) {
+        const tInLineValue value = kCodeIndex.inLine[record.typeCode];
+        if (record.byteCount == value.bytes) {
+            switch (value.kind) {
+            case tInLine::pointer: line.addPointer(record.bytes); return;
+            case tInLine::unsigned32: line.addUnsigned(bytesAt<uInt32>(reinterpret_cast<const char*>(record.bytes))); return;
+            case tInLine::unsigned64: line.addUnsigned(bytesAt<uInt64>(reinterpret_cast<const char*>(record.bytes))); return;
+            case tInLine::signed32: line.addSigned(bytesAt<int32>(reinterpret_cast<const char*>(record.bytes))); return;
+            case tInLine::real: line.addReal(bytesAt<double>(reinterpret_cast<const char*>(record.bytes))); return;
+            case tInLine::emptyText: line.add("\"\"", 2); return;  // as quoted writes it
+            case tInLine::none: break;
+            }
         }
     }
     renderAnyValue(line, record, pointerRecord);
@@ -708,6 +753,18 @@ private:
 };
 
 tTraceFile& traceFile() { return madeAtFirstUse<tTraceFile>(); }
+
+// The trace file once it is open: one load, one test (set and read under
+// the caller's serialisation of the calls); NULL until it is made, and when
+// it did not open.
+tTraceFile* gOpenFile = nullptr;
+__attribute__((noinline)) tTraceFile* openFileMade() {
+    tTraceFile& file = traceFile();
+    if (!file.open()) return nullptr;
+    gOpenFile = &file;
+    return &file;
+}
+inline tTraceFile* openFile() { return gOpenFile ? gOpenFile : openFileMade(); }
 
 // Builds one line of the trace (timed: see tLine::finish).
 template <class Build>
@@ -841,10 +898,13 @@ __attribute__((always_inline)) inline void addTimeAndThread(tLine& line) {
         const unsigned parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
         for (int i = 0; i < 3; ++i) __builtin_memcpy(t.text + 4 + 3 * i, kPairs + 2 * parts[i], 2);
     }
+    // The microseconds as two runs of three digits, each stored with the
+    // space after it: the first's space is written over by the second, the
+    // second's is the one before "on".
     const unsigned micro = unsigned(ticks - second * 10000000ull) / 10;
-    __builtin_memcpy(t.text + 13, kPairs + 2 * (micro / 10000), 2);
-    __builtin_memcpy(t.text + 15, kPairs + 2 * (micro / 100 % 100), 2);
-    __builtin_memcpy(t.text + 17, kPairs + 2 * (micro % 100), 2);
+    const unsigned thousands = micro / 1000;
+    __builtin_memcpy(t.text + 13, kTriples.text[thousands], 4);
+    __builtin_memcpy(t.text + 16, kTriples.text[micro - thousands * 1000], 4);
     const DWORD thread = GetCurrentThreadId();
     if (thread != t.thread || t.length == 0) {
         t.thread = thread;
@@ -865,15 +925,18 @@ void addShape(tLine& line, const tRecordView& record) {
     line.addUnsigned(record.totalSize).add(')');
 }
 
+// A parameter's name as the call keeps it: its length, then its bytes.
+inline uInt32 paramLength(const char* at) { return bytesAt<uInt32>(at); }
+
 // The place in the C signature (from 1) of the parameter a record names
-// (of `length` bytes, without a NUL), or 0: a parameter's name ends where
-// the next one's starts, so only one of the same length is compared.
+// (of `length` bytes, without a NUL), or 0; only a name of the same length
+// is compared.
 size_t position(const tTraceCall& call, const char* name, size_t length) {
-    const size_t count = call.params.size();
-    for (size_t i = 0; i < count; ++i) {
-        const size_t at = call.params[i];
-        const size_t end = i + 1 < count ? call.params[i + 1] : call.paramNames.size();  // past its NUL
-        if (end - at == length + 1 && sameBytes(call.paramNames.data() + at, name, length)) return i + 1;
+    const char* at = call.paramNames.data();
+    for (uInt32 i = 1; i <= call.paramCount; ++i) {
+        const uInt32 n = paramLength(at);
+        if (n == length && sameBytes(at + 4, name, length)) return i;
+        at += 4 + size_t(n);
     }
     return 0;
 }
@@ -892,18 +955,26 @@ inline char* putUnsigned(char* at, uInt64 value) {
     return at + 1;
 }
 
-// "#<number> " (at most 22 bytes), the start of each line of the call, and
-// word (at most 15 characters) at once, in the line's room, with at least 59
-// bytes of it left after them for the caller (see tLine::room). The number
-// is copied with all 24 bytes of its room; what follows it is written over.
-template <size_t N>
-char* startLine(tLine& line, const tTraceCall& call, const char (&word)[N]) {
-    static_assert(N <= 16, "a word of at most 15 characters");
+// "#<number> " (at most 22 bytes), the start of each line of the call, in the
+// line's room, with at least 74 bytes of it left after it for the caller
+// (see tLine::room); then (startLine) word (at most 15 characters). The
+// number is copied with all 24 bytes of its room; what follows it is
+// written over.
+inline char* startHead(tLine& line, const tTraceCall& call) {
     static_assert(sizeof call.prefix == 24, "the number's room");
     char* const at = line.room(96) + call.prefixLength;
     __builtin_memcpy(at - call.prefixLength, call.prefix, sizeof call.prefix);
+    return at;
+}
+template <size_t N>
+char* putWord(char* at, const char (&word)[N]) {
+    static_assert(N <= 16, "a word of at most 15 characters");
     __builtin_memcpy(at, word, N - 1);
     return at + N - 1;
+}
+template <size_t N>
+char* startLine(tLine& line, const tTraceCall& call, const char (&word)[N]) {
+    return putWord(startHead(line, call), word);
 }
 
 // A record's name ("(unnamed)" when it has none) and " = " at `at`, in the
@@ -1041,6 +1112,24 @@ struct tLastPrefix {
 };
 tLastPrefix gLastPrefix;
 
+// The shapes of the functions' last calls, by the address of the function's
+// name (two functions at one place take turns).
+const size_t kShapes = 64;
+tCallShape gShapes[kShapes];
+tCallShape& shapeOf(const char* functionName) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(functionName);
+    return gShapes[(at ^ (at >> 7)) % kShapes];
+}
+// A call that kept the heads of all its records: the shape of its
+// function's next call.
+__attribute__((noinline)) void keepShape(const tTraceCall& call) {
+    tCallShape& shape = shapeOf(call.functionName);
+    shape.functionName = call.functionName;
+    ++shape.generation;
+    shape.count = call.records;
+    std::copy(call.heads, call.heads + call.records, shape.heads);
+}
+
 }  // namespace
 
 void tTraceCall::open(uInt64 callCookie) {
@@ -1050,14 +1139,27 @@ void tTraceCall::open(uInt64 callCookie) {
     prefixLength = gLastPrefix.length;
     clearsTask = false;  // known as its start is traced
     paramNames.clear();
-    params.clear();
+    paramCount = 0;
+    following = nullptr;
+    records = 0;
+    recording = false;
 }
 
 void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, void* context) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
+    tTraceFile* const open = openFile();
+    if (!open) return;
+    tTraceFile& file = *open;
     const tName name(functionName);
     call.clearsTask = name.length == sizeof kClearTask - 1 && sameBytes(functionName, kClearTask, name.length);
+    // The shape of the function's last call, which its records may follow.
+    const tCallShape& shape = shapeOf(functionName);
+    call.functionName = functionName;
+    call.following = shape.functionName == functionName ? &shape : nullptr;
+    call.nextHead = shape.heads;
+    call.headsEnd = shape.heads + shape.count;
+    call.followedGeneration = shape.generation;
+    call.records = 0;
+    call.recording = !call.following;
     const tOpenCall* outer = nullptr;
     if (tOpenCalls* open = openCalls(true)) {
         // The calls no longer open are dropped from the thread's; the call
@@ -1090,62 +1192,167 @@ void traceCallStart(tTraceCall& call, const char* functionName, tIsOpen isOpen, 
 
 namespace {
 
-// The line of a record of the kind kKind.
+// A parameter's name after the call's others: its n bytes at name, of
+// which 16 are read and copied when sixteen is set (a name of tName's head).
+inline void addParam(tTraceCall& call, const char* name, size_t n, bool sixteen) {
+    const size_t at = call.paramNames.size();
+    char* const to = call.paramNames.appendRoom(4 + n, sixteen ? 4 + 16 : 4 + n);
+    const uInt32 length = uInt32(n);
+    __builtin_memcpy(to, &length, 4);
+    if (sixteen) __builtin_memcpy(to + 4, name, 16);
+    else copyBytes(to + 4, name, n);
+    call.lastParamAt = uInt32(at);
+    ++call.paramCount;
+}
+
+// A record's line after its head: its value, a failure's text and the
+// success flag of a function's result, and its type code and sizes when
+// VQTAP_LOG_TYPES asks for them.
 template <tRecordKind kKind>
-__attribute__((always_inline)) inline void recordLine(tTraceCall& call, const tRecordView& record) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
+__attribute__((always_inline)) inline void recordValue(tLine& line, const tTraceFile& file, const tRecordView& record,
+                                                       bool pointerRecord) {
+    renderValue(line, record, pointerRecord);
+    if constexpr (kKind == tRecordKind::funcReturn) {
+        int32 code = 0;
+        if (record.bytesKept && record.typeCode == 75 && record.byteCount == 4) memcpy(&code, record.bytes, 4);
+        if (const char* text = code < 0 ? statusText(code) : nullptr) line.add(" (", 2).add(text).add(')');
+        line.add(" success ", 9).addSigned(record.successFlag);
+    }
+    if (file.shapes()) addShape(line, record);
+}
+
+// The call's record's head, of n bytes at `from`, kept for the next call of
+// its function; a record whose head cannot be kept (see tLineHead) ends the
+// recording.
+__attribute__((noinline)) void keepHead(tTraceCall& call, uInt8 match, const char* name, size_t nameLength,
+                                        bool keepable, bool again, const char* from, size_t n) {
+    tLineHead& head = call.heads[call.records < kMostHeads ? call.records : 0];
+    if (call.records >= kMostHeads || !keepable || n > sizeof head.text) {
+        call.recording = false;
+        return;
+    }
+    head.name = name;
+    __builtin_memcpy(head.nameBytes, name, 16);  // keepable: tName read them
+    head.nameLength = uInt8(nameLength);
+    head.nameMask = uInt16((2u << nameLength) - 1);
+    head.match = match;
+    head.again = again;
+    head.textLength = uInt8(n);
+    copyBytes(head.text, from, n);
+}
+
+// What a record's head must match: its kind, and for an output whether it
+// is a pointer passed in ("in", else "out").
+template <tRecordKind kKind>
+inline uInt8 headMatch(const tRecordView& record) {
+    return uInt8(uInt8(kKind) + (kKind == tRecordKind::ret && passedPointer(record) ? tLineHead::kPassed : 0));
+}
+
+// The line of a record of the kind kKind, worked out: its head from its
+// name and the call's parameters so far.
+template <tRecordKind kKind>
+__attribute__((noinline)) void recordLineWorkedOut(tTraceFile& file, tTraceCall& call, const tRecordView& record) {
     const tName given(record.name);
     bool again = false;
     if constexpr (kKind == tRecordKind::param) {
         // A record of the name just recorded is the same parameter: the data
         // of an array after its pointer.
         const size_t n = given.length;
-        if (!call.params.empty()) {
-            const size_t last = call.params.back();
-            again = call.paramNames.size() - 1 - last == n && sameBytes(call.paramNames.data() + last, record.name, n);
+        if (call.paramCount != 0) {
+            const char* const last = call.paramNames.data() + call.lastParamAt;
+            again = paramLength(last) == n && sameBytes(last + 4, record.name, n);
         }
-        if (!again) {
-            const size_t at = call.paramNames.size();
-            if (given.inHead) given.storeHead(call.paramNames.appendRoom(n + 1, 16));  // with its NUL
-            else call.paramNames.append(record.name, n + 1);
-            try {
-                call.params.push_back(uInt32(at));
-            } catch (...) {
-                call.paramNames.shrink(at);
-                throw;
-            }
-        }
+        if (!again) addParam(call, record.name, n, given.inHead);
     }
+    const bool passed = kKind == tRecordKind::ret && passedPointer(record);
     traceLine(file, [&](tLine& line) {
+        char* const from = startHead(line, call);
+        char* end;
         if constexpr (kKind == tRecordKind::param) {
-            char* at = putUnsigned(startLine(line, call, "param "), call.params.size());
+            char* at = putUnsigned(putWord(from, "param "), call.paramCount);
             *at++ = ' ';
-            line.wrote(putNameIs(line, at, given));
-            renderValue(line, record, !again);
+            end = putNameIs(line, at, given);
         } else if constexpr (kKind == tRecordKind::ret) {
             // An output written through a parameter ("*sampsPerChanRead") or into
             // its array ("readArray") is shown at that parameter's place; a
             // pointer that only passed in, as an input.
             const bool through = record.name[0] == '*';
             const size_t at = position(call, record.name + through, given.length - through);
-            char* end = passedPointer(record) ? startLine(line, call, "in ") : startLine(line, call, "out ");
+            end = passed ? putWord(from, "in ") : putWord(from, "out ");
             if (at) {
                 end = putUnsigned(end, at);
                 *end++ = ' ';
             }
-            line.wrote(putNameIs(line, end, given));
-            renderValue(line, record, false);
+            end = putNameIs(line, end, given);
         } else {
-            line.wrote(putNameIs(line, startLine(line, call, "result "), given));
-            renderValue(line, record, false);
-            // A failure's text.
-            int32 code = 0;
-            if (record.bytesKept && record.typeCode == 75 && record.byteCount == 4) memcpy(&code, record.bytes, 4);
-            if (const char* text = code < 0 ? statusText(code) : nullptr) line.add(" (", 2).add(text).add(')');
-            line.add(" success ", 9).addSigned(record.successFlag);
+            end = putNameIs(line, putWord(from, "result "), given);
         }
-        if (file.shapes()) addShape(line, record);
+        line.wrote(end);
+        if (call.recording)
+            keepHead(call, headMatch<kKind>(record), record.name, given.length, given.inHead && !given.lineFeed,
+                     again, from, size_t(end - from));
+        recordValue<kKind>(line, file, record, kKind == tRecordKind::param && !again);
+    });
+    ++call.records;
+}
+
+// Whether a record's name is a head's: the same address, and there the same
+// bytes up to its NUL, read as tName reads them (16 bytes, never across the
+// end of a page).
+inline bool sameName(const tLineHead& head, const char* name) {
+    if (head.name != name || (reinterpret_cast<uintptr_t>(name) & 4095) > 4096 - 16) return false;
+    const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+    const __m128i then = _mm_loadu_si128(reinterpret_cast<const __m128i*>(head.nameBytes));
+    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(now, then)));
+    return (same & head.nameMask) == head.nameMask;
+}
+
+// The call follows its shape no longer: its own heads so far are then the
+// shape's, unless another call of its function wrote the shape anew since
+// (then it keeps none).
+__attribute__((noinline)) void leaveShape(tTraceCall& call) {
+    const tCallShape& shape = *call.following;
+    call.following = nullptr;
+    call.records = uInt32(call.nextHead - shape.heads);
+    call.recording = shape.generation == call.followedGeneration;
+    if (call.recording) std::copy(shape.heads, call.nextHead, call.heads);
+}
+
+// The head of the shape the call follows for its next record, when it is
+// this record's: its kind, its name and (an output) whether it is a pointer
+// passed in are the same, and so is every record before it. Else NULL, and
+// the call follows the shape no longer.
+template <tRecordKind kKind>
+__attribute__((always_inline)) inline const tLineHead* followedHead(tTraceCall& call, const tRecordView& record) {
+    const tCallShape* const shape = call.following;
+    if (!shape) return nullptr;
+    const tLineHead* const head = call.nextHead;
+    if (shape->generation == call.followedGeneration && head != call.headsEnd && head->match == headMatch<kKind>(record) &&
+        sameName(*head, record.name)) {
+        call.nextHead = head + 1;
+        return head;
+    }
+    leaveShape(call);
+    return nullptr;
+}
+
+// The line of a record of the kind kKind: its head copied from the shape
+// the call follows, else worked out.
+template <tRecordKind kKind>
+__attribute__((always_inline)) inline void recordLine(tTraceCall& call, const tRecordView& record) {
+    tTraceFile* const open = openFile();
+    if (!open) return;
+    tTraceFile& file = *open;
+    const tLineHead* const head = followedHead<kKind>(call, record);
+    if (!head) return recordLineWorkedOut<kKind>(file, call, record);
+    if constexpr (kKind == tRecordKind::param) {
+        if (!head->again) addParam(call, head->nameBytes, head->nameLength, true);
+    }
+    traceLine(file, [&](tLine& line) {
+        char* const at = startHead(line, call);
+        __builtin_memcpy(at, head->text, sizeof head->text);
+        line.wrote(at + head->textLength);
+        recordValue<kKind>(line, file, record, kKind == tRecordKind::param && !head->again);
     });
 }
 
@@ -1157,10 +1364,14 @@ void traceResult(tTraceCall& call, const tRecordView& record) { recordLine<tReco
 
 namespace {
 
-// The end of a call's returns, out of line, so that the end of the
-// parameters keeps few registers.
-__attribute__((noinline)) void returnsEnded(tTraceFile& file, const tTraceCall& call, uInt32 count) {
+}  // namespace
+
+void traceReturnsEnd(const tTraceCall& call, uInt32 count) {
+    tTraceFile* const open = openFile();
+    if (!open) return;
+    tTraceFile& file = *open;
     traceLine(file, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end returns "), count)); }, true);
+    if (call.recording && call.records != 0) keepShape(call);
     // A cleared task is a point a program's trace is complete up to.
     if (call.clearsTask) file.output().write();
     // The call is no longer open on this thread (nor any opened within it).
@@ -1172,21 +1383,16 @@ __attribute__((noinline)) void returnsEnded(tTraceFile& file, const tTraceCall& 
     }
 }
 
-}  // namespace
-
-void traceEnd(const tTraceCall& call, bool returns, uInt32 count) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
-    if (returns) {
-        returnsEnded(file, call, count);
-        return;
-    }
-    traceLine(file, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end params "), count)); });
+void traceParamsEnd(const tTraceCall& call, uInt32 count) {
+    tTraceFile* const open = openFile();
+    if (!open) return;
+    traceLine(*open, [&](tLine& line) { line.wrote(putUnsigned(startLine(line, call, "end params "), count)); });
 }
 
 void traceNote(const char* text) {
-    tTraceFile& file = traceFile();
-    if (!file.open()) return;
+    tTraceFile* const open = openFile();
+    if (!open) return;
+    tTraceFile& file = *open;
     traceLine(file, [&](tLine& line) {
         line.add("# ", 2).addText(text);
         addTimeAndThread(line);
