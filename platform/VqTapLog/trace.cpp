@@ -447,7 +447,7 @@ public:
     tLine& addTwo(unsigned value) { return add(char('0' + value / 10 % 10)).add(char('0' + value % 10)); }
     // The shortest of 15, 16 or 17 significant digits (as %.*g) that reads
     // back as the same value: 0.1, not 0.10000000000000001.
-    tLine& addReal(double value) {
+    __attribute__((always_inline)) tLine& addReal(double value) {
         if (value != value) return add("nan", 3);  // whatever its sign bit
         // A whole number of at most 15 digits reads as itself, the same text
         // as the search below gives, without it.
