@@ -6,18 +6,30 @@
 #include "attribute_classes.h"
 
 namespace nVQATTR200 {
-// Every transaction is in the transactions' registry while it lives, so that
-// test control sums what each holds open (and what those that went held
-// open) without a count per thread: a begin and an end then write only the
-// transactions they are given.
+class iAttributeTransaction;
+}
+namespace nVQTASKSVC100 {
+void joinTransactions(nVQATTR200::iAttributeTransaction* t);
+void leaveTransactions(nVQATTR200::iAttributeTransaction* t);
+}  // namespace nVQTASKSVC100
+
+namespace nVQATTR200 {
+// A transaction joins the transactions' registry at its first begin and
+// leaves it when it goes, so that test control sums what each holds open
+// (and what those that went held open) without a count per thread: a begin
+// and an end then write only the transactions they are given, and a set
+// whose transaction was never begun takes no lock at all.
 class iAttributeTransaction {
 public:
-    iAttributeTransaction();
-    ~iAttributeTransaction();
+    iAttributeTransaction() = default;
+    ~iAttributeTransaction() {
+        if (registered) nVQTASKSVC100::leaveTransactions(this);
+    }
     iAttributeTransaction(const iAttributeTransaction&) = delete;
     iAttributeTransaction& operator=(const iAttributeTransaction&) = delete;
 
     std::atomic<int32> open{0};  // counted without a lock: each task's calls keep to their own channels
+    bool registered = false;     // in the registry (written by the first begin, in a call on its task)
     iAttributeTransaction* next = nullptr;  // the registry's, under its lock
     iAttributeTransaction* previous = nullptr;
 };

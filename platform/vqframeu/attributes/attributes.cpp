@@ -9,39 +9,40 @@ namespace nVQTASKSVC100 {
 // its own, which no one holds while taking another.
 namespace {
 SRWLOCK gTransactionsLock = SRWLOCK_INIT;
-nVQATTR200::iAttributeTransaction* gTransactions = nullptr;
+iAttributeTransaction* gTransactions = nullptr;
 int64 gWentOpen = 0;  // what transactions that went still held open
 }  // namespace
+
+void joinTransactions(iAttributeTransaction* t) {
+    AcquireSRWLockExclusive(&gTransactionsLock);
+    t->next = gTransactions;
+    if (t->next) t->next->previous = t;
+    gTransactions = t;
+    t->registered = true;
+    ReleaseSRWLockExclusive(&gTransactionsLock);
+}
+
+void leaveTransactions(iAttributeTransaction* t) {
+    AcquireSRWLockExclusive(&gTransactionsLock);
+    if (t->previous)
+        t->previous->next = t->next;
+    else
+        gTransactions = t->next;
+    if (t->next) t->next->previous = t->previous;
+    gWentOpen += t->open.load(std::memory_order_relaxed);
+    ReleaseSRWLockExclusive(&gTransactionsLock);
+}
 
 int64 openAttributeTransactions() {
     AcquireSRWLockShared(&gTransactionsLock);
     int64 open = gWentOpen;
-    for (const nVQATTR200::iAttributeTransaction* t = gTransactions; t; t = t->next)
+    for (const iAttributeTransaction* t = gTransactions; t; t = t->next)
         open += t->open.load(std::memory_order_relaxed);
     ReleaseSRWLockShared(&gTransactionsLock);
     return open;
 }
 }  // namespace nVQTASKSVC100
 
-namespace nVQATTR200 {
-iAttributeTransaction::iAttributeTransaction() {
-    AcquireSRWLockExclusive(&nVQTASKSVC100::gTransactionsLock);
-    next = nVQTASKSVC100::gTransactions;
-    if (next) next->previous = this;
-    nVQTASKSVC100::gTransactions = this;
-    ReleaseSRWLockExclusive(&nVQTASKSVC100::gTransactionsLock);
-}
-iAttributeTransaction::~iAttributeTransaction() {
-    AcquireSRWLockExclusive(&nVQTASKSVC100::gTransactionsLock);
-    if (previous)
-        previous->next = next;
-    else
-        nVQTASKSVC100::gTransactions = next;
-    if (next) next->previous = previous;
-    nVQTASKSVC100::gWentOpen += open.load(std::memory_order_relaxed);
-    ReleaseSRWLockExclusive(&nVQTASKSVC100::gTransactionsLock);
-}
-}  // namespace nVQATTR200
 
 namespace nVQTASKSVC100 {
 namespace {
@@ -273,9 +274,20 @@ void listChannelAttributesFully(tTask* task, tAttributeID id, const nVQSTRING100
 // A transaction's count is written only in calls on its task, one at a time
 // (the task's lock): an add on memory, no locked add.
 namespace {
+// From a transaction not yet in the registry on (out of line, so that the
+// common way keeps its few values in registers it need not save).
+__attribute__((noinline)) void openJoining(iAttributeTransaction* const* t, iAttributeTransaction* const* end) {
+    for (; t != end; ++t) {
+        if (!(*t)->registered) joinTransactions(*t);
+        addWithoutLock((*t)->open, 1);
+    }
+}
 inline void openEach(tAttributeTransactionList& transactions) {
     iAttributeTransaction* const* const end = transactions.end();
-    for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t) addWithoutLock((*t)->open, 1);
+    for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t) {
+        if (__builtin_expect(!(*t)->registered, 0)) return openJoining(t, end);
+        addWithoutLock((*t)->open, 1);
+    }
 }
 inline void endEach(tAttributeTransactionList& transactions) {
     iAttributeTransaction* const* const end = transactions.end();
