@@ -82,6 +82,14 @@ struct tFrameSite {
     }
 };
 
+// The lock count's atomic add (the count before it): the exchanging add on
+// the count's field where it is, where the atomic's own add would take the
+// field's address into a register first.
+inline int32 lockedAdd(std::atomic<int32>& count, int32 n) {
+    __asm__ volatile("lock xaddl %0, %1" : "+r"(n), "+m"(count) : : "memory", "cc");
+    return n;
+}
+
 // One call: its status, recorder and, when the site takes it, the task's
 // lock, taken as the call opens. The status is the frame's own object beside
 // the call: the framework functions get the status's address, not the call's,
@@ -99,7 +107,9 @@ public:
     tStatus2& status;
 
     tTask* task() const { return task_; }
-    bool ok() const { return status.isNotFatal(); }
+    // From the sign of the code's top byte (little-endian): one compare on
+    // memory, where a look at the whole code loads it into a register first.
+    bool ok() const { return __builtin_expect(reinterpret_cast<const signed char*>(&status.code)[sizeof status.code - 1] >= 0, 1); }
     bool holdsLock() const { return wrapper_ != nullptr; }
 
     // A size query answers with the size instead of the status code.
@@ -122,7 +132,7 @@ public:
         const bool failed = status.isFatal();
         if (nVQTASKSVC100::tMutexWrapper* wrapper = wrapper_) {
             wrapper_ = nullptr;
-            if (wrapper->lockCount.fetch_sub(1) - 1 > 0) wrapper->waitObject.release(0);
+            if (lockedAdd(wrapper->lockCount, -1) - 1 > 0) wrapper->waitObject.release(0);
             // The framework frees a cleared task's wrapper once no use is left.
             wrapper->useCount.fetch_sub(1);
         }
@@ -135,7 +145,7 @@ private:
     void lock() {
         wrapper_ = nVQTASKSVC100::tTaskSyncManager::getInstance().getTaskMutex(task_, status);
         if (__builtin_expect(!wrapper_, 0)) return refuseMissingWrapper(status);
-        if (wrapper_->lockCount.fetch_add(1) + 1 > 1) wrapper_->waitObject.acquire(0xFFFFFFFFu, 0);
+        if (lockedAdd(wrapper_->lockCount, 1) + 1 > 1) wrapper_->waitObject.acquire(0xFFFFFFFFu, 0);
     }
     // A wrapper missing without an error would let the call run unlocked
     // (static: the call's address stays in the frame).
