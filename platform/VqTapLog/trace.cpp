@@ -1362,10 +1362,6 @@ void traceParam(tTraceCall& call, const tRecordView& record) { recordLine<tRecor
 void traceReturn(tTraceCall& call, const tRecordView& record) { recordLine<tRecordKind::ret>(call, record); }
 void traceResult(tTraceCall& call, const tRecordView& record) { recordLine<tRecordKind::funcReturn>(call, record); }
 
-namespace {
-
-}  // namespace
-
 void traceReturnsEnd(const tTraceCall& call, uInt32 count) {
     tTraceFile* const open = openFile();
     if (!open) return;

@@ -41,10 +41,7 @@ int64 openAttributeTransactions() {
     ReleaseSRWLockShared(&gTransactionsLock);
     return open;
 }
-}  // namespace nVQTASKSVC100
 
-
-namespace nVQTASKSVC100 {
 namespace {
 
 // ---- Channels named by a list ----
