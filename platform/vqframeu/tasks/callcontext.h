@@ -142,14 +142,13 @@ inline bool holdsNoError(const nVQSTATUS100::tStatus2& status) {
 }
 // The record of the calling thread's quiet context when it is for task and
 // status holds no error: the common way of the calls after getTaskMutex,
-// which then need neither frame nor lookup. NULL otherwise.
+// which then need neither frame nor lookup. NULL otherwise. The record is
+// the one the handle lies in (a quiet context is on its record's own task),
+// found from the handle without a read, so that what the call reads of the
+// record waits only for the handle, not for a load of the context.
 inline tTaskRecord* quietRecord(const tTask* task, const nVQSTATUS100::tStatus2& status) {
     tThreadState* s = threadStateInOwnBlock();
-    if (__builtin_expect(s && wordHolds(s->quiet, task) && holdsNoError(status), 1)) {
-        tTaskRecord* r = s->record.load(std::memory_order_relaxed);
-        if (!r) __builtin_unreachable();  // a quiet context has its record
-        return r;
-    }
+    if (__builtin_expect(s && wordHolds(s->quiet, task) && holdsNoError(status), 1)) return recordOfHandle(task);
     return nullptr;
 }
 // The calling thread's state when it has a quiet context and status holds

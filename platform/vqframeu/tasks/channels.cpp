@@ -150,10 +150,6 @@ struct tTaskChannels {
     explicit tTaskChannels(tTaskRecord& owner) : record(owner), reader(*this, owner), writer(*this, owner) {}
     tTaskRecord& record;
     std::vector<tChannel> channels;
-    // The attribute set of the only channel, NULL for several (or a set not
-    // made): the list of a call on a task of one channel reads it at once
-    // (updateSides, after every change of the channels).
-    tChannelAttributes* soleAttributes = nullptr;
     tReaderSide reader;
     tWriterSide writer;
 };
@@ -243,10 +239,10 @@ void tSide<Interface, input>::getChannelNames(uInt32, nVQSTRING100::tWideStringV
 // Points the task at its reader and writer when it has channels of that side.
 void updateSides(tTaskRecord& r) {
     bool in = false, out = false;
+    r.soleAttributes = nullptr;
     if (r.channels) {
         for (const tChannel& c : r.channels->channels) (isInput(c.creator->ioKind) ? in : out) = true;
-        r.channels->soleAttributes =
-            r.channels->channels.size() == 1 ? r.channels->channels.front().attributes.get() : nullptr;
+        if (r.channels->channels.size() == 1) r.soleAttributes = r.channels->channels.front().attributes.get();
     }
     r.task.reader = in ? &r.channels->reader : nullptr;
     r.task.writer = out ? &r.channels->writer : nullptr;
@@ -979,9 +975,8 @@ __attribute__((always_inline)) inline bool listInQuietContext(tTask* task, tAttr
         return false;
     const tTaskRecord* r = quietRecord(task, status);
     if (__builtin_expect(!r, 0)) return false;
-    const tTaskChannels* channels = r->channels;
     if (__builtin_expect(list.allocationFailed() || (transactions && transactions->allocationFailed()) ||
-                             !channels || !listFromIndex(channels->soleAttributes, id, list, transactions),
+                             !listFromIndex(r->soleAttributes, id, list, transactions),
                          0))
         listEveryChannelInQuietContext(id, list, transactions, status);
     return true;
@@ -1011,6 +1006,7 @@ const std::wstring& taskChannelPhysicalName(const tTaskRecord& record, size_t in
 void destroyTaskChannels(tTaskRecord& record) {
     delete record.channels;
     record.channels = nullptr;
+    record.soleAttributes = nullptr;
     record.task.reader = nullptr;
     record.task.writer = nullptr;
 }

@@ -271,6 +271,7 @@ struct tTaskTiming {
 };
 
 struct tTaskChannels;  // the task's channels, reader and writer (channels.cpp)
+struct tChannelAttributes;  // a channel's attribute set (attribute_set.h)
 struct tTaskOperations;  // logging, sample-clock wait, watchdog and scan list state (devops.cpp)
 struct tTaskTimingSettings;  // the task's timing and trigger configuration (timing.cpp)
 struct tTaskAttributeObjects;  // timing, device, line and reader attribute objects (timingobjects.cpp)
@@ -373,6 +374,10 @@ struct tTaskRecord {
     std::vector<std::pair<uInt32, uInt64>> properties;  // the other task properties held as uInt64
     std::vector<std::pair<uInt32, std::wstring>> conditions;  // test control: condition list id, channel or device
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
+    // The attribute set of the task's only channel, NULL for none or several
+    // (updateSides, after every change of the channels): the list of a call on
+    // a task of one channel reads it from the record at once.
+    tChannelAttributes* soleAttributes = nullptr;
     tTaskOperations* operations = nullptr;  // devops.cpp: NULL until a task or device operation needs it
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
     uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)
@@ -386,6 +391,15 @@ struct tTaskRecord {
 
     nVQSTRING100::tCaseInsensitiveBasicString& name() { return task.name_; }
 };
+
+// The record a task handle lies in (a handle is the task inside its record).
+inline tTaskRecord* recordOfHandle(const tTask* task) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t kTaskAt = offsetof(tTaskRecord, task);
+#pragma GCC diagnostic pop
+    return reinterpret_cast<tTaskRecord*>(reinterpret_cast<char*>(const_cast<tTask*>(task)) - kTaskAt);
+}
 
 // The uInt64 field of the record that holds a task row (kTaskRecordFields), or NULL.
 inline uInt64* recordField(tTaskRecord& r, tTaskRecordField field) {

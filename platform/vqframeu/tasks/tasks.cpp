@@ -745,7 +745,7 @@ tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus
     }
     if (__builtin_expect(!wordHolds(s->task, task), 0))
         return openContextLookingUp(s, task, status, held);
-    tTaskRecord* r = s->record.load(std::memory_order_relaxed);
+    tTaskRecord* r = recordOfHandle(task);  // the context's record, without a read of it
     reopenContext(s, task, r);
     s->sharing.store(held, std::memory_order_release);
     return &r->wrapper;
