@@ -151,14 +151,6 @@ inline tTaskRecord* quietRecord(const tTask* task, const nVQSTATUS100::tStatus2&
     if (__builtin_expect(s && wordHolds(s->quiet, task) && holdsNoError(status), 1)) return recordOfHandle(task);
     return nullptr;
 }
-// The calling thread's state when it has a quiet context and status holds
-// no error (the calls without a task), else NULL.
-inline tThreadState* quietState(const nVQSTATUS100::tStatus2& status) {
-    tThreadState* s = threadStateInOwnBlock();
-    if (__builtin_expect(s && !wordHolds(s->quiet, s->notQuiet()) && holdsNoError(status), 1))
-        return s;
-    return nullptr;
-}
 // With the whole state lock held: no thread's context stays quiet (its
 // next calls take their whole way, which looks at the switches and the
 // record again), or, given a task, no context quiet on that task.
