@@ -22,6 +22,12 @@
 namespace bench {
 
 constexpr double kRoundNs = 20e6;  // one round of a single-thread measurement
+// A round runs in this many slices. Bodies measured together take turns slice
+// by slice (about a millisecond each), so that each of their rounds spans the
+// same stretch of time: a machine that turns slower or faster within a run
+// then falls on the same rounds of each body, and their medians come from
+// the same state of the machine.
+constexpr int kSlices = 20;
 
 struct tResult {
     const char* name;
@@ -143,6 +149,8 @@ struct tTimer {
     int lockedCalls = 4;
     long long batch = 1;
     std::vector<double> perCall;
+    double roundNs = 0;  // the current round's slices so far
+    long long roundCalls = 0;
 
     void calibrate() {
         if (!enabled) return;
@@ -157,11 +165,25 @@ struct tTimer {
             batch *= 2;
         }
     }
-    void round() {
+    // One slice of the current round.
+    void slice() {
         if (!enabled) return;
+        const long long calls = batch / kSlices + 1;
         const double start = nowNs();
-        for (long long i = 0; i < batch; ++i) body();
-        perCall.push_back((nowNs() - start) / double(batch));
+        for (long long i = 0; i < calls; ++i) body();
+        roundNs += nowNs() - start;
+        roundCalls += calls;
+    }
+    // Ends the current round, its time per call kept.
+    void endRound() {
+        if (!enabled) return;
+        perCall.push_back(roundNs / double(roundCalls));
+        roundNs = 0;
+        roundCalls = 0;
+    }
+    void round() {
+        for (int s = 0; s < kSlices; ++s) slice();
+        endRound();
     }
     tResult finish(bool countLocked) {
         if (!enabled) return {name, 0, 0, -1};
@@ -194,13 +216,16 @@ tResult measure(const char* name, Body&& body, int rounds = 15, bool countLocked
     return t.finish(countLocked);
 }
 
-// Times several bodies (timers from timer()) in alternating rounds, one round
+// Times several bodies (timers from timer()) in alternating rounds, one slice
 // of each in turn, so that a change in the machine's load while they run
 // falls on each of them alike; the results in the order given.
 template <class... Timers>
 std::array<tResult, sizeof...(Timers)> measureAlternating(int rounds, Timers&&... timers) {
     (timers.calibrate(), ...);
-    for (int r = 0; r < rounds; ++r) (timers.round(), ...);
+    for (int r = 0; r < rounds; ++r) {
+        for (int s = 0; s < kSlices; ++s) (timers.slice(), ...);
+        (timers.endRound(), ...);
+    }
     return {timers.finish(true)...};
 }
 

@@ -3,9 +3,10 @@
 // environment when the libraries load, so the traced half runs in a child
 // process that this program starts; the untraced half runs here, in a process
 // without VQTAP_LOG, as a user's program without the trace runs. The two
-// halves are timed in alternating rounds in lockstep: this program times a
-// round, then has the child time one and send its time per call back, and so
-// on, so that a change in the machine's state falls on both alike; and both
+// halves are timed in alternating slices in lockstep: this program times a
+// slice of a round, then has the child time one, and so on, each round's
+// time per call sent back at its end, so that a change in the machine's
+// state falls on both alike; and both
 // run on one processor (they never run at once), so that neither half is
 // measured on a processor faster or slower than the other's.
 #include <stdlib.h>
@@ -37,9 +38,10 @@ struct tGet {
     void operator()() const { OrvelGetAIMax(task, "", value); }
 };
 
-// The traced child: calibrates, says "ready", then times one round at each
-// "r" on its standard input and answers its time per call; at "e" it answers
-// its locked instructions per call and ends.
+// The traced child: calibrates, says "ready", then times one slice of a
+// round at each "s" on its standard input and answers "sliced", ends the
+// round at each "r" and answers its time per call; at "e" it answers its
+// locked instructions per call and ends.
 int tracedChild(const char* processor) {
     SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR(1) << atoi(processor));
     TaskHandle task = newTask();
@@ -50,8 +52,11 @@ int tracedChild(const char* processor) {
     printf("ready\n");
     fflush(stdout);
     for (int command; (command = getchar()) != EOF;) {
-        if (command == 'r') {
-            traced.round();
+        if (command == 's') {
+            traced.slice();
+            printf("sliced\n");
+        } else if (command == 'r') {
+            traced.endRound();
             printf("round-ns=%.3f\n", traced.perCall.back());
         } else if (command == 'e') {
             printf("locked=%.1f\n", bench::lockedPerCall(traced.body));
@@ -157,7 +162,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int r = 0; r < kRounds; ++r) {
-            plain.round();
+            for (int slice = 0; slice < bench::kSlices; ++slice) {
+                plain.slice();
+                if (child.ask('s') != "sliced") {
+                    printf("the traced child gave no result\n");
+                    return 1;
+                }
+            }
+            plain.endRound();
             const double ns = child.number('r', "round-ns");
             if (ns <= 0) {
                 printf("the traced child gave no result\n");
