@@ -15,6 +15,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -262,65 +263,97 @@ inline double threadCpuNs(HANDLE thread) {
     return (ticks(kernel) + ticks(user)) * 100.0;
 }
 
-// What one round of `threads` threads gave: their calls, its wall time and
-// the CPU time they used.
+// What one round of `threads` threads gave one body: its calls, the wall
+// time it ran and the CPU time its threads used in it.
 struct tRound {
     long long calls;
     double wallNs;
     double cpuNs;
 };
 
-// `threads` threads call body(thread) over and over for kThreadRoundMs,
-// started together; each counts its calls in a cache line of its own.
-template <class Body>
-tRound threadRound(int threads, Body& body) {
-    struct alignas(128) tWorker {
-        Body* body;
-        int index;
-        volatile LONG* ready;
-        volatile LONG* stop;
-        HANDLE go;
-        long long calls;
-        double cpuNs;
-        static DWORD WINAPI run(void* p) {
-            tWorker* w = static_cast<tWorker*>(p);
-            Body& b = *w->body;
-            const int index = w->index;
-            InterlockedIncrement(w->ready);
-            WaitForSingleObject(w->go, INFINITE);
-            const double cpuStart = threadCpuNs(GetCurrentThread());
-            long long calls = 0;
-            while (!*w->stop) {
-                for (int i = 0; i < 64; ++i) b(index);
-                calls += 64;
-            }
-            w->cpuNs = threadCpuNs(GetCurrentThread()) - cpuStart;
-            w->calls = calls;
-            return 0;
+// A thread of a phased round (phasedRound).
+template <class... Bodies>
+struct alignas(128) tPhasedWorker {
+    static constexpr size_t kBodies = sizeof...(Bodies);
+    std::tuple<Bodies*...> bodies;
+    int index;
+    volatile LONG* ready;
+    volatile LONG* phase;  // the phase: its body is phase % kBodies; -1: stop
+    HANDLE go;
+    long long calls[kBodies];
+    double cpuNs;
+
+    template <size_t... I>
+    void batch(size_t body, std::index_sequence<I...>) {
+        ((body == I ? (void)batchOf(*std::get<I>(bodies)) : (void)0), ...);
+    }
+    template <class Body>
+    void batchOf(Body& b) {
+        for (int i = 0; i < 64; ++i) b(index);
+    }
+    static DWORD WINAPI run(void* p) {
+        tPhasedWorker* w = static_cast<tPhasedWorker*>(p);
+        InterlockedIncrement(w->ready);
+        WaitForSingleObject(w->go, INFINITE);
+        const double cpuStart = threadCpuNs(GetCurrentThread());
+        long long calls[kBodies] = {};
+        for (LONG phase; (phase = *w->phase) >= 0;) {
+            const size_t body = size_t(phase) % kBodies;
+            w->batch(body, std::index_sequence_for<Bodies...>());
+            calls[body] += 64;
         }
-    };
-    volatile LONG ready = 0, stop = 0;
+        w->cpuNs = threadCpuNs(GetCurrentThread()) - cpuStart;
+        for (size_t b = 0; b < kBodies; ++b) w->calls[b] = calls[b];
+        return 0;
+    }
+};
+
+// One round of `threads` threads over several bodies: the same threads call
+// each body in turn, in phases of about a millisecond (kSlices phases of
+// each body in a round of about kThreadRoundMs each), all of them in the same
+// phase at once; each counts its calls of each body in a cache line of its
+// own. So each body runs on the same processors as the others, in the same
+// moments of the machine's load, and a round's figures of two bodies compare
+// like with like. A thread's CPU time is read at the start and the end of the
+// round (it is counted in coarse ticks) and shared among the bodies by the
+// wall time of their phases, which alternate too fast for the share of the
+// processors that the threads are given to differ between them.
+template <class... Bodies>
+std::array<tRound, sizeof...(Bodies)> phasedRound(int threads, Bodies&... bodies) {
+    constexpr size_t kBodies = sizeof...(Bodies);
+    using tWorker = tPhasedWorker<Bodies...>;
+    volatile LONG ready = 0, phase = 0;
     HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::vector<tWorker> workers(threads);
     std::vector<HANDLE> handles(threads);
     for (int t = 0; t < threads; ++t) {
-        workers[t] = tWorker{&body, t, &ready, &stop, go, 0, 0.0};
+        workers[t] = tWorker{{&bodies...}, t, &ready, &phase, go, {}, 0.0};
         handles[t] = CreateThread(nullptr, 0, &tWorker::run, &workers[t], 0, nullptr);
     }
     while (ready < threads) Sleep(0);
-    const double start = nowNs();
+    std::array<tRound, kBodies> rounds{};
     SetEvent(go);
-    Sleep(kThreadRoundMs);
-    InterlockedExchange(&stop, 1);
+    const DWORD phaseMs = kThreadRoundMs / kSlices > 0 ? kThreadRoundMs / kSlices : 1;
+    double at = nowNs();
+    for (int p = 0; p < kSlices * int(kBodies); ++p) {
+        InterlockedExchange(&phase, p);
+        Sleep(phaseMs);
+        const double now = nowNs();
+        rounds[size_t(p) % kBodies].wallNs += now - at;
+        at = now;
+    }
+    InterlockedExchange(&phase, -1);
     WaitForMultipleObjects(DWORD(threads), handles.data(), TRUE, INFINITE);
-    tRound round = {0, nowNs() - start, 0.0};
+    double wallNs = 0, cpuNs = 0;
+    for (const tRound& r : rounds) wallNs += r.wallNs;
     for (int t = 0; t < threads; ++t) {
-        round.calls += workers[t].calls;
-        round.cpuNs += workers[t].cpuNs;
+        for (size_t b = 0; b < kBodies; ++b) rounds[b].calls += workers[t].calls[b];
+        cpuNs += workers[t].cpuNs;
         CloseHandle(handles[t]);
     }
+    for (tRound& r : rounds) r.cpuNs = cpuNs * r.wallNs / wallNs;
     CloseHandle(go);
-    return round;
+    return rounds;
 }
 
 inline double median(std::vector<double> values) {
@@ -356,10 +389,6 @@ struct tThreadTimer {
         for (int t = 0; t < threads; ++t)
             for (int i = 0; i < 1000; ++i) body(t);  // every thread's own state
     }
-    void round(int threads) {
-        one.add(threadRound(1, body));
-        many.add(threadRound(threads, body));
-    }
     // Prints and returns how much `threads` threads gain over one: the ratio
     // of the median throughputs, with the calls per CPU-second of each.
     double finish(int threads) {
@@ -383,24 +412,32 @@ tThreadTimer<std::decay_t<Body>> threadTimer(const char* name, Body&& body) {
 }
 
 // The scaling of several bodies (timers from threadTimer()) from one thread
-// to `threads`, in alternating rounds: each round runs one thread and then
-// `threads` threads of each body in turn, so that a change in the machine's
-// load falls on each of them alike; the gains in the order given.
+// to `threads`: each round runs one thread and then `threads` threads over
+// all of the bodies at once (phasedRound), so that a change in the machine's
+// load or in where the threads run falls on each of them alike; the gains in
+// the order given.
+template <size_t... I, class... Timers>
+void addPhasedRounds(int threads, std::index_sequence<I...>, Timers&... timers) {
+    const auto one = phasedRound(1, timers.body...);
+    const auto many = phasedRound(threads, timers.body...);
+    (timers.one.add(one[I]), ...);
+    (timers.many.add(many[I]), ...);
+}
 template <class... Timers>
 std::array<double, sizeof...(Timers)> scalingAlternating(int threads, Timers&&... timers) {
     (timers.warm(threads), ...);
-    // One round of each, not counted: the first threads of a measurement
-    // start on a machine that the work before them left in another state.
-    (threadRound(1, timers.body), ...);
-    (threadRound(threads, timers.body), ...);
-    for (int r = 0; r < kThreadRounds; ++r) (timers.round(threads), ...);
+    // One round, not counted: the first threads of a measurement start on a
+    // machine that the work before them left in another state.
+    phasedRound(1, timers.body...);
+    phasedRound(threads, timers.body...);
+    for (int r = 0; r < kThreadRounds; ++r) addPhasedRounds(threads, std::index_sequence_for<Timers...>(), timers...);
     return {timers.finish(threads)...};
 }
 
 // How a body scales against another (the empty export) measured in the same
-// alternating rounds: the median over the rounds of the ratio of the two
-// bodies' gains in that round, so that each ratio compares moments of the
-// machine's load a few hundred milliseconds apart; and the same over the
+// rounds: the median over the rounds of the ratio of the two bodies' gains
+// in that round, so that each ratio compares the same threads in the same
+// moments of the machine's load; and the same over the
 // calls per CPU-second of all rounds (1 when a body's threads cost each other
 // no more than the other body's, whatever share of the processors they had).
 struct tRelativeScaling {

@@ -5,7 +5,7 @@
 // small read and for a small read of an input wired back to an analog output
 // (its level is looked up in the output's task at each read); each against
 // the scaling of an empty exported function (for the get and the set,
-// measured in the same alternating rounds).
+// measured on the same threads in the same rounds, taking turns).
 #include <algorithm>
 #include <vector>
 
