@@ -34,6 +34,7 @@ const char kNestedChildMarker[] = "VQTRACE_NESTED_CHILD";
 const char kManyOpenChildMarker[] = "VQTRACE_MANY_OPEN_CHILD";
 const char kClockChildMarker[] = "VQTRACE_CLOCK_CHILD";
 const char kQueriesChildMarker[] = "VQTRACE_QUERIES_CHILD";
+const char kLongChildMarker[] = "VQTRACE_LONG_CHILD";
 
 // Runs a child test with VQTAP_LOG naming a fresh file, which it expects to
 // end with `exitCode`; answers the lines of the trace (the file is removed).
@@ -273,32 +274,93 @@ VQ_CHILD_TEST(TraceThreadsChild, GetAtOnce, kThreadsChildMarker) {
     });
 }
 
-TEST(TraceFile, ThreadsTracingAtOnceWriteWholeCalls) {
-    const std::vector<std::string> lines = traceOfChild("TraceThreadsChild.GetAtOnce", kThreadsChildMarker, 0);
-    // After "call OrvelGetAIMax at <time> on thread <id>", each get's lines
-    // in order; the handle and the data pointer differ from run to run.
+// Checks the lines of each get: after "call OrvelGetAIMax at <time> on
+// thread <id>", these in order (the handle and the data pointer differ from
+// run to run). Answers the number of gets of each thread.
+std::map<std::string, int> wholeGetsByThread(const std::vector<std::string>& lines) {
     const char* const expected[] = {
         "param 1 taskHandle = 0x", "param 2 channel = \"\"",           "param 3 data = 0x", "end params 3",
         "out 3 *data = 5",         "result retval = 0 success 1", "end returns 2",
     };
     const size_t kLines = sizeof expected / sizeof expected[0];
     std::map<std::string, int> getsByThread;
-    int gets = 0;
     for (const auto& call : linesByCall(lines)) {
         const std::vector<std::string>& got = call.second;
-        ASSERT_FALSE(got.empty());
-        if (got[0].rfind("call OrvelGetAIMax at ", 0) != 0) continue;
-        ASSERT_EQ(got.size(), kLines + 1) << "call #" << call.first;
-        for (size_t i = 0; i < kLines; ++i)
+        if (got.empty() || got[0].rfind("call OrvelGetAIMax at ", 0) != 0) continue;
+        EXPECT_EQ(got.size(), kLines + 1) << "call #" << call.first;
+        for (size_t i = 0; i < kLines && i + 1 < got.size(); ++i)
             EXPECT_EQ(got[i + 1].rfind(expected[i], 0), 0u) << "call #" << call.first << ": " << got[i + 1];
         const size_t thread = got[0].find(" on thread ");
-        ASSERT_NE(thread, std::string::npos) << got[0];
-        ++getsByThread[got[0].substr(thread)];
-        ++gets;
+        EXPECT_NE(thread, std::string::npos) << got[0];
+        if (thread != std::string::npos) ++getsByThread[got[0].substr(thread)];
     }
+    return getsByThread;
+}
+
+TEST(TraceFile, ThreadsTracingAtOnceWriteWholeCalls) {
+    const std::vector<std::string> lines = traceOfChild("TraceThreadsChild.GetAtOnce", kThreadsChildMarker, 0);
+    const std::map<std::string, int> getsByThread = wholeGetsByThread(lines);
+    int gets = 0;
+    for (const auto& thread : getsByThread) gets += thread.second;
     EXPECT_EQ(gets, kTracingThreads * kGetsPerThread);
     EXPECT_EQ(getsByThread.size(), size_t(kTracingThreads));
     for (const auto& thread : getsByThread) EXPECT_EQ(thread.second, kGetsPerThread) << thread.first;
+}
+
+// One thread's gets, text for several of the file's large writes (which the
+// trace hands to a thread of its own while the calls go on); the program
+// then ends, or clears its task and is killed.
+const int kLongTraceGets = 16000;
+
+TaskHandle getOverAndOver() {
+    TaskHandle task = newVoltageTask();
+    EXPECT_NE(task, nullptr);
+    float64 value = 0;
+    int failed = 0;
+    for (int i = 0; task && i < kLongTraceGets; ++i)
+        if (OrvelGetAIMax(task, "", &value) != 0) ++failed;
+    EXPECT_EQ(failed, 0);
+    return task;
+}
+VQ_CHILD_TEST(TraceLongChild, GetsThenEnds, kLongChildMarker) {
+    getOverAndOver();
+    ExitProcess(::testing::Test::HasFailure() ? 1 : 0);  // the task left open, as a program that ends without clearing it
+}
+VQ_CHILD_TEST(TraceLongChild, GetsClearedThenKilled, kLongChildMarker) {
+    EXPECT_EQ(OrvelClearTask(getOverAndOver()), 0);
+    TerminateProcess(GetCurrentProcess(), 7);
+}
+
+TEST(TraceFile, ALongTraceHasEveryLineInItsOrder) {
+    const struct {
+        const char* child;
+        DWORD exitCode;
+        unsigned long long calls;  // the task's creation and channel, the gets (and the clear)
+    } kEndings[] = {
+        {"TraceLongChild.GetsThenEnds", 0, 2 + kLongTraceGets},
+        {"TraceLongChild.GetsClearedThenKilled", 7, 2 + kLongTraceGets + 1},
+    };
+    for (const auto& ending : kEndings) {
+        SCOPED_TRACE(ending.child);
+        const std::vector<std::string> lines = traceOfChild(ending.child, kLongChildMarker, ending.exitCode);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].rfind("# vqcbindu call trace: ", 0), 0u) << lines[0];
+        // In the file's order, each call's lines together and the calls one
+        // after another from #1: no write came before an earlier one.
+        unsigned long long last = 0;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            ASSERT_TRUE(lines[i].size() > 1 && lines[i][0] == '#' && isdigit(static_cast<unsigned char>(lines[i][1])))
+                << "line " << i + 1 << ": " << lines[i];
+            const unsigned long long number = strtoull(lines[i].c_str() + 1, nullptr, 10);
+            if (number == last) continue;
+            ASSERT_EQ(number, last + 1) << "line " << i + 1 << ": " << lines[i];
+            last = number;
+        }
+        EXPECT_EQ(last, ending.calls);
+        const std::map<std::string, int> getsByThread = wholeGetsByThread(lines);
+        ASSERT_EQ(getsByThread.size(), 1u);
+        EXPECT_EQ(getsByThread.begin()->second, kLongTraceGets);
+    }
 }
 
 // Calls in quick succession, and now and then a note of the system's time

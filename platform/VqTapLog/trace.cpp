@@ -303,40 +303,192 @@ void hexDigits(uInt64 value, char* to) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi8(_mm_add_epi8(digits, _mm_set1_epi8('0')), letters));
 }
 
-// The trace file's lines not yet written, in a buffer of fixed size, and
-// the writes that append them to the file. A line is built in the buffer
-// itself (tLine) and counts once it is finished.
-class tOutput {
+// Appends a buffer of lines to the file.
+void appendToFile(HANDLE file, const char* data, size_t left) {
+    while (left) {
+        const DWORD chunk = left < 0x40000000 ? DWORD(left) : 0x40000000;
+        DWORD wrote = 0;
+        if (!WriteFile(file, data, chunk, &wrote, nullptr) || wrote == 0) return;  // the rest is lost
+        data += wrote;
+        left -= wrote;
+    }
+}
+
+// A thread of the trace's own that appends a full buffer to the file while
+// the calls go on collecting their lines in another: the append of a large
+// buffer costs the system about as much as the lines took to build. One
+// buffer at a time is handed over; whoever needs the lines on the file (a
+// write of the output, the next hand-over) first waits for the one being
+// appended, or takes back the one the thread has not begun, and appends it
+// itself, so that the lines reach the file in their order. Nothing waits for
+// a thread that has not begun its work: a caller that holds the loader lock
+// while the thread is made still goes on. The caller serialises the calls.
+class tBackgroundWriter {
 public:
-    static const size_t kSize = kWriteAt + 64 * 1024;  // room for the line that reaches kWriteAt
     void attach(HANDLE file) { file_ = file; }
-    // A line is complete at `end`: the buffer is written when it has grown
-    // large or, asked as a call begins or ends (timed), its oldest line has
-    // waited long.
-    void lineDone(char* end, bool timed) {
-        used_ = size_t(end - buffer_);
-        if (used_ >= kWriteAt || (timed && GetTickCount64() - pendingSince_ >= kMostWaitMs)) write();
+    // Hands `size` bytes at `data` over, to be appended, once what was handed
+    // over before is on the file; answers the buffer (of tOutput::kSize
+    // bytes) that the lines go on in, or NULL when there is no thread (it or
+    // its buffer could not be made): the caller then appends them itself.
+    char* handOver(char* data, size_t size, size_t bufferSize) {
+        drain();
+        if (!ready(bufferSize)) return nullptr;
+        char* const next = spare_;
+        spare_ = data;  // free again once it is on the file: the next hand-over drains first
+        pending_ = data;
+        pendingSize_ = size;
+        writeFrom_.store(kUnknown, std::memory_order_relaxed);
+        state_.store(kQueued, std::memory_order_release);
+        SetEvent(work_);
+        return next;
     }
-    void write() {
-        writeBytes(buffer_, used_);
-        used_ = 0;
+    // What was handed over is on the file when this returns.
+    void drain() {
+        LONG queued = kQueued;
+        if (state_.compare_exchange_strong(queued, kIdle, std::memory_order_acquire)) {
+            appendToFile(file_, pending_, pendingSize_);  // taken back before the thread began it
+            return;
+        }
+        while (state_.load(std::memory_order_acquire) == kWriting) WaitForSingleObject(done_, 10);
     }
-    void writeBytes(const char* data, size_t left) {
-        while (left) {
-            const DWORD chunk = left < 0x40000000 ? DWORD(left) : 0x40000000;
-            DWORD wrote = 0;
-            if (!WriteFile(file_, data, chunk, &wrote, nullptr) || wrote == 0) return;  // the rest is lost
-            data += wrote;
-            left -= wrote;
+    // The process ends or the library unloads: every byte handed over is on
+    // the file when this returns, once. No lock is taken, whatever the
+    // stopped threads held. The system stops the other threads of a process
+    // that ends, but the thread may still be in its append, which goes on in
+    // the system after the thread counts as stopped, and two appends at once
+    // could overwrite each other. So while the thread's append runs, the
+    // file is watched until it has grown by the whole buffer; when it stops
+    // growing short of that for kStalledMs (the thread was stopped before or
+    // in its append), the bytes not on the file are appended here. (Another
+    // program appending to the same file at that moment makes it grow too.)
+    void finish() {
+        LONG queued = kQueued;
+        if (state_.compare_exchange_strong(queued, kIdle)) {
+            appendToFile(file_, pending_, pendingSize_);
+            return;
+        }
+        uInt64 size = fileSize();
+        ULONGLONG since = GetTickCount64();
+        while (state_.load() == kWriting) {
+            const uInt64 from = writeFrom_.load();
+            if (size == kUnknown) return;  // not to be told: nothing is appended twice
+            if (from != kUnknown && size >= from + pendingSize_) return;
+            Sleep(1);
+            const uInt64 now = fileSize();
+            if (now != size) {
+                size = now;
+                since = GetTickCount64();
+            } else if (GetTickCount64() - since >= kStalledMs) {
+                const uInt64 written = from == kUnknown || size < from ? 0 : size - from;
+                if (written < pendingSize_) appendToFile(file_, pending_ + written, pendingSize_ - size_t(written));
+                return;
+            }
         }
     }
 
 private:
-    friend class tLine;
+    enum : LONG { kIdle, kQueued, kWriting };
+    // The thread and the spare buffer, made at the first hand-over.
+    bool ready(size_t bufferSize) {
+        if (thread_) return true;
+        if (failed_) return false;
+        failed_ = true;  // until all of it is made
+        spare_ = new (std::nothrow) char[bufferSize];
+        if (!spare_) return false;
+        work_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        done_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        // The thread runs this library's code until the process ends: the
+        // library stays loaded for it (the capture's user never unloads it).
+        HMODULE self = nullptr;
+        if (!work_ || !done_ ||
+            !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                                reinterpret_cast<LPCSTR>(&appendToFile), &self))
+            return false;
+        thread_ = CreateThread(nullptr, 0, &tBackgroundWriter::run, this, 0, nullptr);
+        failed_ = thread_ == nullptr;
+        return thread_ != nullptr;
+    }
+    static DWORD WINAPI run(void* self) {
+        tBackgroundWriter& w = *static_cast<tBackgroundWriter*>(self);
+        for (;;) {
+            WaitForSingleObject(w.work_, INFINITE);
+            LONG queued = kQueued;
+            if (!w.state_.compare_exchange_strong(queued, kWriting, std::memory_order_acquire)) continue;
+            w.writeFrom_.store(w.fileSize());  // kUnknown when it cannot be read
+            appendToFile(w.file_, w.pending_, w.pendingSize_);
+            w.state_.store(kIdle, std::memory_order_release);
+            SetEvent(w.done_);
+        }
+    }
+
+    static const uInt64 kUnknown = ~0ull;
+    static const ULONGLONG kStalledMs = 1000;
+    uInt64 fileSize() const {
+        LARGE_INTEGER size;
+        return GetFileSizeEx(file_, &size) ? uInt64(size.QuadPart) : kUnknown;
+    }
+
     HANDLE file_ = nullptr;
-    char buffer_[kSize];
+    std::atomic<LONG> state_{kIdle};
+    std::atomic<uInt64> writeFrom_{kUnknown};  // the file's size as the thread's append began
+    char* pending_ = nullptr;  // handed over: its bytes
+    size_t pendingSize_ = 0;
+    char* spare_ = nullptr;  // the buffer the lines go on in at the next hand-over
+    HANDLE work_ = nullptr, done_ = nullptr, thread_ = nullptr;
+    bool failed_ = false;  // no thread: each buffer is appended by the caller
+};
+
+// The trace file's lines not yet written, in a buffer of fixed size, and
+// the writes that append them to the file. A line is built in the buffer
+// itself (tLine) and counts once it is finished. A full buffer goes to the
+// background writer, and the lines go on in its other buffer.
+class tOutput {
+public:
+    static const size_t kSize = kWriteAt + 64 * 1024;  // room for the line that reaches kWriteAt
+    void attach(HANDLE file) {
+        file_ = file;
+        writer_.attach(file);
+    }
+    // A line is complete at `end`: the buffer is handed over when it has
+    // grown large, or written when, asked as a call begins or ends (timed),
+    // its oldest line has waited long.
+    void lineDone(char* end, bool timed) {
+        used_ = size_t(end - buffer_);
+        if (used_ >= kWriteAt) return handOver();
+        if (timed && GetTickCount64() - pendingSince_ >= kMostWaitMs) write();
+    }
+    // Every line so far is on the file when this returns.
+    void write() {
+        writer_.drain();
+        appendToFile(file_, buffer_, used_);
+        used_ = 0;
+    }
+    // A text too long for the buffer, after write().
+    void writeBytes(const char* data, size_t size) { appendToFile(file_, data, size); }
+    // The library unloads or the process ends: every line is written.
+    void finish() {
+        writer_.finish();
+        appendToFile(file_, buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    friend class tLine;
+    __attribute__((noinline)) void handOver() {
+        if (char* const next = writer_.handOver(buffer_, used_, kSize)) {
+            buffer_ = next;
+            used_ = 0;
+        } else {
+            write();
+        }
+    }
+
+    HANDLE file_ = nullptr;
+    char* buffer_ = firstBuffer_;
     size_t used_ = 0;
     ULONGLONG pendingSince_ = 0;  // when the oldest line in the buffer was begun
+    tBackgroundWriter writer_;
+    char firstBuffer_[kSize];
 };
 
 // Builds a line at the end of the output's buffer. A line longer than the
@@ -724,7 +876,7 @@ public:
     // threads are gone, whatever they held.
     ~tTraceFile() {
         if (!file_) return;
-        output_.write();
+        output_.finish();
         CloseHandle(file_);
     }
     bool open() const { return file_ != nullptr; }
