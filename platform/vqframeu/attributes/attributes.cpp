@@ -272,9 +272,11 @@ void listChannelAttributesFully(tTask* task, tAttributeID id, const nVQSTRING100
 // (the task's lock): an add on memory, no locked add.
 namespace {
 // From a transaction not yet in the registry on (out of line, so that the
-// common way keeps its few values in registers it need not save).
-__attribute__((noinline)) void openJoining(iAttributeTransaction* const* t, iAttributeTransaction* const* end) {
-    for (; t != end; ++t) {
+// common way keeps its few values in registers it need not save, and the
+// list where the calls have it).
+__attribute__((noinline, noclone)) void openJoining(tAttributeTransactionList& transactions,
+                                                    iAttributeTransaction* const* t) {
+    for (iAttributeTransaction* const* const end = transactions.end(); t != end; ++t) {
         if (!(*t)->registered) joinTransactions(*t);
         addWithoutLock((*t)->open, 1);
     }
@@ -282,7 +284,7 @@ __attribute__((noinline)) void openJoining(iAttributeTransaction* const* t, iAtt
 inline void openEach(tAttributeTransactionList& transactions) {
     iAttributeTransaction* const* const end = transactions.end();
     for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t) {
-        if (__builtin_expect(!(*t)->registered, 0)) return openJoining(t, end);
+        if (__builtin_expect(!(*t)->registered, 0)) return openJoining(transactions, t);
         addWithoutLock((*t)->open, 1);
     }
 }
@@ -291,10 +293,14 @@ inline void endEach(tAttributeTransactionList& transactions) {
     for (iAttributeTransaction* const* t = transactions.begin(); t != end; ++t)
         if (countAboveZero((*t)->open)) addWithoutLock((*t)->open, -1);
 }
-__attribute__((noinline)) void beginFully(tAttributeTransactionList& transactions, tStatus2& status) {
+// (The parameters of the calls as they have them, so that their common way
+// jumps here without moving them.)
+__attribute__((noinline, noclone)) void beginFully(tAttributeTransactionList& transactions, tAttributeID,
+                                                   tStatus2& status) {
     if (frameEnter("beginAttributeTransaction", status)) openEach(transactions);
 }
-__attribute__((noinline)) void endFully(tAttributeTransactionList& transactions, tStatus2& status) {
+__attribute__((noinline, noclone)) void endFully(tAttributeTransactionList& transactions, tAttributeID,
+                                                 tStatus2& status) {
     if (frameEnter("endAttributeTransaction", status)) endEach(transactions);
 }
 // The common way: nothing watched and no error, where the whole way's frame
@@ -304,14 +310,14 @@ inline bool transactionCallQuiet(const tStatus2& status) {
 }
 }  // namespace
 
-void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
+void beginAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID id, tStatus2& status) {
     if (transactionCallQuiet(status)) return openEach(transactions);
-    beginFully(transactions, status);
+    beginFully(transactions, id, status);
 }
 
-void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID, tStatus2& status) {
+void endAttributeTransaction(tAttributeTransactionList& transactions, tAttributeID id, tStatus2& status) {
     if (transactionCallQuiet(status)) return endEach(transactions);
-    endFully(transactions, status);
+    endFully(transactions, id, status);
 }
 
 void getChannelAttributeErrorContext(tTask* task, tAttributeID id, const nVQSTRING100::tWideStringList& channelNames,

@@ -239,10 +239,11 @@ void tSide<Interface, input>::getChannelNames(uInt32, nVQSTRING100::tWideStringV
 // Points the task at its reader and writer when it has channels of that side.
 void updateSides(tTaskRecord& r) {
     bool in = false, out = false;
-    r.soleAttributes = nullptr;
+    r.soleAttributes = &gNoAttributes;
     if (r.channels) {
         for (const tChannel& c : r.channels->channels) (isInput(c.creator->ioKind) ? in : out) = true;
-        if (r.channels->channels.size() == 1) r.soleAttributes = r.channels->channels.front().attributes.get();
+        if (r.channels->channels.size() == 1 && r.channels->channels.front().attributes)
+            r.soleAttributes = r.channels->channels.front().attributes.get();
     }
     r.task.reader = in ? &r.channels->reader : nullptr;
     r.task.writer = out ? &r.channels->writer : nullptr;
@@ -909,6 +910,8 @@ tChannelAttributes* taskChannelAttributes(const tTaskRecord& record, size_t inde
     return record.channels->channels[index].attributes.get();
 }
 
+tChannelAttributes gNoAttributes;
+
 namespace {
 // The attribute of a set whose index holds id in its home entry into lists
 // that have room, without a call or a loop; false (nothing listed)
@@ -916,16 +919,15 @@ namespace {
 // set's identifiers as they are (the identifiers only grow), so an
 // identifier it holds is answered right; one it lacks, or holds further on,
 // takes the general way, which indexes the rest first.
-__attribute__((always_inline)) inline bool listFromIndex(tChannelAttributes* set, tAttributeID id,
+__attribute__((always_inline)) inline bool listFromIndex(tChannelAttributes& set, tAttributeID id,
                                                          tAttributeList& list,
                                                          tAttributeTransactionList* transactions) {
-    if (__builtin_expect(!set, 0)) return false;
     // The slot before the lists' room: fewer values live at once, so that a
     // caller's common way keeps them in the registers it may use without saving.
-    const int32 slot = set->slotAtHome(id);
+    const int32 slot = set.slotAtHome(id);
     if (__builtin_expect(slot < 0 || list.full() || (transactions && transactions->full()), 0)) return false;
-    list.append(set->attributes[size_t(slot)]);
-    if (transactions) transactions->append(&set->transaction);
+    list.append(set.attributes[size_t(slot)]);
+    if (transactions) transactions->append(&set.transaction);
     return true;
 }
 
@@ -938,7 +940,7 @@ int32 listTaskChannelAttributes(const tTaskRecord& record, tAttributeID id, tAtt
     if (!record.channels) return 0;
     const tChannel* c = record.channels->channels.data();
     const tChannel* const end = c + record.channels->channels.size();
-    for (; c != end && listFromIndex(c->attributes.get(), id, list, transactions); ++c) {
+    for (; c != end && c->attributes && listFromIndex(*c->attributes, id, list, transactions); ++c) {
     }
     for (; c != end; ++c)
         if (int32 code = listSetAttribute(c->attributes.get(), id, list, transactions)) return code;
@@ -949,10 +951,11 @@ int32 listTaskChannelAttributes(const tTaskRecord& record, tAttributeID id, tAtt
 namespace {
 // listInQuietContext's way when the task's one channel cannot be listed at
 // once: the record found again, so that the common way keeps nothing for it
-// in a register it would have to save.
-__attribute__((noinline)) void listEveryChannelInQuietContext(tAttributeID id, tAttributeList& list,
-                                                              tAttributeTransactionList* transactions,
-                                                              tStatus2& status) {
+// in a register it would have to save. (The identifier and the list where
+// getChannelAttributeList has them, so that its common way moves neither.)
+__attribute__((noinline, noclone)) void listEveryChannelInQuietContext(tAttributeTransactionList* transactions,
+                                                                       tAttributeID id, tStatus2& status,
+                                                                       tAttributeList& list) {
     listEveryChannel(threadStateInOwnBlock()->record.load(std::memory_order_relaxed), id, list, transactions, status);
 }
 
@@ -976,9 +979,9 @@ __attribute__((always_inline)) inline bool listInQuietContext(tTask* task, tAttr
     const tTaskRecord* r = quietRecord(task, status);
     if (__builtin_expect(!r, 0)) return false;
     if (__builtin_expect(list.allocationFailed() || (transactions && transactions->allocationFailed()) ||
-                             !listFromIndex(r->soleAttributes, id, list, transactions),
+                             !listFromIndex(*r->soleAttributes, id, list, transactions),
                          0))
-        listEveryChannelInQuietContext(id, list, transactions, status);
+        listEveryChannelInQuietContext(transactions, id, status, list);
     return true;
 }
 }  // namespace
@@ -1006,7 +1009,7 @@ const std::wstring& taskChannelPhysicalName(const tTaskRecord& record, size_t in
 void destroyTaskChannels(tTaskRecord& record) {
     delete record.channels;
     record.channels = nullptr;
-    record.soleAttributes = nullptr;
+    record.soleAttributes = &gNoAttributes;
     record.task.reader = nullptr;
     record.task.writer = nullptr;
 }

@@ -272,6 +272,8 @@ struct tTaskTiming {
 
 struct tTaskChannels;  // the task's channels, reader and writer (channels.cpp)
 struct tChannelAttributes;  // a channel's attribute set (attribute_set.h)
+// An attribute set without attributes (channels.cpp), where nothing is found.
+extern tChannelAttributes gNoAttributes;
 struct tTaskOperations;  // logging, sample-clock wait, watchdog and scan list state (devops.cpp)
 struct tTaskTimingSettings;  // the task's timing and trigger configuration (timing.cpp)
 struct tTaskAttributeObjects;  // timing, device, line and reader attribute objects (timingobjects.cpp)
@@ -374,10 +376,11 @@ struct tTaskRecord {
     std::vector<std::pair<uInt32, uInt64>> properties;  // the other task properties held as uInt64
     std::vector<std::pair<uInt32, std::wstring>> conditions;  // test control: condition list id, channel or device
     tTaskChannels* channels = nullptr;  // NULL until the first channel is created
-    // The attribute set of the task's only channel, NULL for none or several
-    // (updateSides, after every change of the channels): the list of a call on
-    // a task of one channel reads it from the record at once.
-    tChannelAttributes* soleAttributes = nullptr;
+    // The attribute set of the task's only channel, gNoAttributes for none or
+    // several or a channel without a set (updateSides, after every change of
+    // the channels): the list of a call on a task of one channel reads it
+    // from the record at once, without a test of its own.
+    tChannelAttributes* soleAttributes = &gNoAttributes;
     tTaskOperations* operations = nullptr;  // devops.cpp: NULL until a task or device operation needs it
     tTaskTimingSettings* timingSettings = nullptr;  // NULL until the first timing or trigger configuration
     uInt64 samplesRead = 0;             // per channel since the last start (acquisition.cpp)

@@ -695,9 +695,10 @@ tTaskSyncManager& tTaskSyncManager::getInstance() {
 // that follow on the task reuse instead of looking the handle up again.
 namespace {
 // (The manager first, where getTaskMutex has its parameters: its common way
-// reaches this by a jump with them as they are.)
-__attribute__((noinline)) tMutexWrapper* getTaskMutexFully(tTaskSyncManager*, tTask* task,
-                                                           nVQSTATUS100::tStatus2& status) {
+// reaches this by a jump with them as they are; no clone without the unused
+// manager, which would make that way move the others first.)
+__attribute__((noinline, noclone)) tMutexWrapper* getTaskMutexFully(tTaskSyncManager*, tTask* task,
+                                                                    nVQSTATUS100::tStatus2& status) {
     if (!frameEnter("getTaskMutex", status)) return nullptr;
     if (gClearedPending.load(std::memory_order_relaxed)) sweepUnderTheWholeLock();
     tThreadState* s = threadState();  // made before the lookup, so that the stripe is found once
@@ -715,13 +716,16 @@ __attribute__((noinline)) tMutexWrapper* getTaskMutexFully(tTaskSyncManager*, tT
 }
 
 // The common way's lookup of another task than the thread's last, under the
-// shared side that it leaves (held: the count before it was entered):
-// the wrapper of a live task, its quiet context opened; else the whole way.
-__attribute__((noinline)) tMutexWrapper* openContextLookingUp(tThreadState* s, tTask* task,
-                                                              nVQSTATUS100::tStatus2& status, int32 held) {
+// shared side that it leaves (entered once more than before: only the thread
+// writes its count): the wrapper of a live task, its quiet context opened;
+// else the whole way. (getTaskMutex's parameters first, as it has them, so
+// that it jumps here without moving them.)
+__attribute__((noinline, noclone)) tMutexWrapper* openContextLookingUp(tTaskSyncManager*, tTask* task,
+                                                                       nVQSTATUS100::tStatus2& status,
+                                                                       tThreadState* s) {
     tTaskRecord* r = gLiveByHandle.find(task);
     if (r) openContext(s, task, r, true);
-    s->sharing.store(held, std::memory_order_release);
+    s->sharing.store(s->sharing.load(std::memory_order_relaxed) - 1, std::memory_order_release);
     return r ? &r->wrapper : getTaskMutexFully(nullptr, task, status);
 }
 }  // namespace
@@ -744,7 +748,7 @@ tMutexWrapper* tTaskSyncManager::getTaskMutex(tTask* task, nVQSTATUS100::tStatus
         return getTaskMutexFully(this, task, status);
     }
     if (__builtin_expect(!wordHolds(s->task, task), 0))
-        return openContextLookingUp(s, task, status, held);
+        return openContextLookingUp(this, task, status, s);
     tTaskRecord* r = recordOfHandle(task);  // the context's record, without a read of it
     reopenContext(s, task, r);
     s->sharing.store(held, std::memory_order_release);
