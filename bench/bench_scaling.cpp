@@ -5,7 +5,9 @@
 // small read and for a small read of an input wired back to an analog output
 // (its level is looked up in the output's task at each read); each against
 // the scaling of an empty exported function (for the get and the set,
-// measured on the same threads in the same rounds, taking turns).
+// measured on the same threads in the same rounds, taking turns, with the
+// floor export beside them: what the machine's processors give the least a
+// get must do, when eight of them work at once).
 #include <algorithm>
 #include <vector>
 
@@ -50,9 +52,15 @@ int main() {
     vqsimTapSetCapture(0);
     static char handles[kThreads];
     auto emptyCall = [&](int t) { benchEmptyCall(&handles[t]); };
+    std::vector<void*> floorTasks;
+    for (int t = 0; t < kThreads; ++t) floorTasks.push_back(benchFloorCreateTask(0x1780, 5.0));
+    auto floorCall = [&](int t) {
+        float64 value = 0;
+        check(benchFloorGet(floorTasks[t], "", 0x17DD, &value));
+    };
     double empty = 0;
 
-    double worstGet = 1e9, worstSet = 1e9, worstGetCpu = 1e9, worstSetCpu = 1e9;
+    double worstGet = 1e9, worstSet = 1e9, worstGetCpu = 1e9, worstSetCpu = 1e9, worstFloor = 1e9;
     for (int spacers = 0; spacers <= 4; ++spacers) {
         std::vector<TaskHandle> tasks, spacing;
         for (int t = 0; t < kThreads; ++t) {
@@ -66,6 +74,7 @@ int main() {
         // The empty export in the same rounds as the get and the set, so that
         // each layout's figures come from the same moments of the machine's load.
         auto emptyTimer = bench::threadTimer("empty export", emptyCall);
+        auto floorTimer = bench::threadTimer("floor export, a task per thread", floorCall);
         auto getTimer = bench::threadTimer(getName, [&](int t) {
             float64 value = 0;
             check(OrvelGetAIMax(tasks[t], "", &value));
@@ -73,12 +82,14 @@ int main() {
         auto setTimer = bench::threadTimer(setName, [&](int t) {
             check(OrvelSetAIMax(tasks[t], "", (flips[t].value ^= 1) ? 4.0 : 4.5));
         });
-        empty = bench::scalingAlternating(kThreads, emptyTimer, getTimer, setTimer)[0];
+        empty = bench::scalingAlternating(kThreads, emptyTimer, floorTimer, getTimer, setTimer)[0];
         const bench::tRelativeScaling get = bench::relativeScaling(getTimer, emptyTimer);
         const bench::tRelativeScaling set = bench::relativeScaling(setTimer, emptyTimer);
+        const bench::tRelativeScaling floor = bench::relativeScaling(floorTimer, emptyTimer);
         printf("  layout %d: get scaling / empty export scaling %.2f (per CPU-s %.2f), set scaling / empty export "
-               "scaling %.2f (per CPU-s %.2f)\n",
-               spacers, get.scaling, get.perCpuSecond, set.scaling, set.perCpuSecond);
+               "scaling %.2f (per CPU-s %.2f); floor export scaling / empty export scaling %.2f\n",
+               spacers, get.scaling, get.perCpuSecond, set.scaling, set.perCpuSecond, floor.scaling);
+        worstFloor = std::min(worstFloor, floor.scaling);
         worstGet = std::min(worstGet, get.scaling);
         worstSet = std::min(worstSet, set.scaling);
         worstGetCpu = std::min(worstGetCpu, get.perCpuSecond);
@@ -131,6 +142,7 @@ int main() {
     bench::ratio("set scaling / empty export scaling, worst layout", worstSet);
     bench::ratio("get scaling / empty export scaling per CPU-second, worst layout", worstGetCpu);
     bench::ratio("set scaling / empty export scaling per CPU-second, worst layout", worstSetCpu);
+    bench::ratio("floor export scaling / empty export scaling, worst layout", worstFloor);
     if (started) {
         bench::ratio("small read scaling / empty export scaling", read / empty);
         bench::ratio("loop-back small read scaling / empty export scaling", looped / empty);
