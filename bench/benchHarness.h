@@ -437,9 +437,11 @@ std::array<double, sizeof...(Timers)> scalingAlternating(int threads, Timers&&..
 // How a body scales against another (the empty export) measured in the same
 // rounds: the median over the rounds of the ratio of the two bodies' gains
 // in that round, so that each ratio compares the same threads in the same
-// moments of the machine's load; and the same over the
-// calls per CPU-second of all rounds (1 when a body's threads cost each other
-// no more than the other body's, whatever share of the processors they had).
+// moments of the machine's load; and the same over the calls per CPU-second
+// of all rounds (1 when a body's threads cost each other no more than the
+// other body's, whatever share of the processors they had). The two bodies
+// share their threads' CPU time by the time of their phases (phasedRound),
+// so this one differs from the first only by its sums over all rounds.
 struct tRelativeScaling {
     double scaling;
     double perCpuSecond;
