@@ -263,9 +263,9 @@ void onOwnTasksAtOnce(int threads, int rounds, void (*round)(TaskHandle)) {
 }
 
 // Threads that each get a property of their own task, many times: enough
-// text for many writes of the file.
+// text for several of the file's large writes.
 const int kTracingThreads = 4;
-const int kGetsPerThread = 400;
+const int kGetsPerThread = 4000;
 
 VQ_CHILD_TEST(TraceThreadsChild, GetAtOnce, kThreadsChildMarker) {
     onOwnTasksAtOnce(kTracingThreads, kGetsPerThread, [](TaskHandle task) {
