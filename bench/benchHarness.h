@@ -9,6 +9,7 @@
 #pragma once
 #include <windows.h>
 #include <intrin.h>
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <array>
@@ -332,6 +333,10 @@ std::array<tRound, sizeof...(Bodies)> phasedRound(int threads, Bodies&... bodies
     }
     while (ready < threads) Sleep(0);
     std::array<tRound, kBodies> rounds{};
+    // The system's timer at a millisecond, so that a phase's sleep lasts
+    // about that long (Windows otherwise wakes a sleeper at its coarser tick).
+    static const bool timerFine = timeBeginPeriod(1) == TIMERR_NOERROR;
+    (void)timerFine;
     SetEvent(go);
     const DWORD phaseMs = kThreadRoundMs / kSlices > 0 ? kThreadRoundMs / kSlices : 1;
     double at = nowNs();
