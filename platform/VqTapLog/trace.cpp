@@ -344,11 +344,7 @@ public:
     }
     // What was handed over is on the file when this returns.
     void drain() {
-        LONG queued = kQueued;
-        if (state_.compare_exchange_strong(queued, kIdle, std::memory_order_acquire)) {
-            appendToFile(file_, pending_, pendingSize_);  // taken back before the thread began it
-            return;
-        }
+        if (takeBack()) return;
         while (state_.load(std::memory_order_acquire) == kWriting) WaitForSingleObject(done_, 10);
     }
     // The process ends or the library unloads: every byte handed over is on
@@ -362,11 +358,7 @@ public:
     // in its append), the bytes not on the file are appended here. (Another
     // program appending to the same file at that moment makes it grow too.)
     void finish() {
-        LONG queued = kQueued;
-        if (state_.compare_exchange_strong(queued, kIdle)) {
-            appendToFile(file_, pending_, pendingSize_);
-            return;
-        }
+        if (takeBack()) return;
         uInt64 size = fileSize();
         ULONGLONG since = GetTickCount64();
         while (state_.load() == kWriting) {
@@ -388,6 +380,13 @@ public:
 
 private:
     enum : LONG { kIdle, kQueued, kWriting };
+    // A buffer handed over that the thread has not begun is appended here.
+    bool takeBack() {
+        LONG queued = kQueued;
+        if (!state_.compare_exchange_strong(queued, kIdle, std::memory_order_acquire)) return false;
+        appendToFile(file_, pending_, pendingSize_);
+        return true;
+    }
     // The thread and the spare buffer, made at the first hand-over.
     bool ready(size_t bufferSize) {
         if (thread_) return true;
