@@ -1,13 +1,13 @@
 // How calls scale across threads that each work on their own task: eight
 // threads against one, for a property get and a property set (a changing
 // value) in several heap layouts (0 to 4 spacer tasks made before each
-// thread's task, so that the tasks' blocks have other neighbours), for a
-// small read and for a small read of an input wired back to an analog output
-// (its level is looked up in the output's task at each read); each against
-// the scaling of an empty exported function (for the get and the set,
-// measured on the same threads in the same rounds, taking turns, with the
-// floor export beside them: what the machine's processors give the least a
-// get must do, when eight of them work at once).
+// thread's task, so that the tasks' blocks have other neighbours); each
+// against the scaling of an empty exported function, measured on the same
+// threads in the same rounds, taking turns, with the floor export beside
+// them: what the machine's processors give the least a get must do, when
+// eight of them work at once. (Reads are not measured here: a device's
+// sample timing engine and channels go to one running task at a time, and
+// the simulated devices are two, so eight tasks cannot acquire at once.)
 #include <algorithm>
 #include <vector>
 
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kThreads = 8;
-constexpr int32 kReadSamples = 10;
 volatile LONG gFailures = 0;
 
 void check(int32 code) {
@@ -31,14 +30,6 @@ TaskHandle makeChannelTask() {
     check(OrvelCreateTask("", &task));
     check(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts, nullptr));
     return task;
-}
-
-// A continuous acquisition that has acquired far more than the benchmark reads.
-void startAcquiring(TaskHandle task) {
-    check(vqsimTaskSetTiming(task, VQSIM_TIMING_CONTINUOUS, 1000.0, 0));
-    check(vqsimTaskManualClock(task, 1));
-    check(OrvelStartTask(task));
-    check(vqsimTaskStepClock(task, 1e9));
 }
 
 // Each thread's flip of the set value, in a cache line of its own.
@@ -58,7 +49,6 @@ int main() {
         float64 value = 0;
         check(benchFloorGet(floorTasks[t], "", 0x17DD, &value));
     };
-    double empty = 0;
 
     double worstGet = 1e9, worstSet = 1e9, worstGetCpu = 1e9, worstSetCpu = 1e9, worstFloor = 1e9;
     for (int spacers = 0; spacers <= 4; ++spacers) {
@@ -82,7 +72,7 @@ int main() {
         auto setTimer = bench::threadTimer(setName, [&](int t) {
             check(OrvelSetAIMax(tasks[t], "", (flips[t].value ^= 1) ? 4.0 : 4.5));
         });
-        empty = bench::scalingAlternating(kThreads, emptyTimer, floorTimer, getTimer, setTimer)[0];
+        bench::scalingAlternating(kThreads, emptyTimer, floorTimer, getTimer, setTimer);
         const bench::tRelativeScaling get = bench::relativeScaling(getTimer, emptyTimer);
         const bench::tRelativeScaling set = bench::relativeScaling(setTimer, emptyTimer);
         const bench::tRelativeScaling floor = bench::relativeScaling(floorTimer, emptyTimer);
@@ -98,59 +88,11 @@ int main() {
         for (TaskHandle task : spacing) check(OrvelClearTask(task));
     }
 
-    // Reads need their task running, and a device's sample timing engine and
-    // physical channels go to one running task at a time: eight tasks read on
-    // their own only when eight can start.
-    std::vector<TaskHandle> tasks(kThreads);
-    bool started = true;
-    for (int t = 0; t < kThreads; ++t) {
-        tasks[t] = makeChannelTask();
-        started = started && vqsimTaskSetTiming(tasks[t], VQSIM_TIMING_CONTINUOUS, 1000.0, 0) == 0 &&
-                  vqsimTaskManualClock(tasks[t], 1) == 0 && OrvelStartTask(tasks[t]) == 0 &&
-                  vqsimTaskStepClock(tasks[t], 1e9) == 0;
-    }
-    // Dev1/ai15 reads back the level Dev1/ao1 drives: one output task, and a
-    // loop-back input task per thread.
-    TaskHandle output = nullptr;
-    std::vector<TaskHandle> loopback(kThreads, nullptr);
-    check(OrvelCreateTask("", &output));
-    check(OrvelCreateAOVoltageChan(output, "Dev1/ao1", "", -10.0, 10.0, Orvel_Val_Volts, nullptr));
-    check(OrvelWriteAnalogScalarF64(output, 1, 1.0, 2.5, nullptr));
-    for (int t = 0; t < kThreads && started; ++t) {
-        check(OrvelCreateTask("", &loopback[t]));
-        check(OrvelCreateAIVoltageChan(loopback[t], "Dev1/ai15", "", Orvel_Val_Cfg_Default, -10.0, 10.0,
-                                       Orvel_Val_Volts, nullptr));
-        startAcquiring(loopback[t]);
-    }
-    auto smallRead = [&](TaskHandle task) {
-        float64 data[kReadSamples];
-        int32 got = 0;
-        check(OrvelReadAnalogF64(task, kReadSamples, 10.0, Orvel_Val_GroupByChannel, data, kReadSamples, &got,
-                                 nullptr));
-        if (got != kReadSamples) InterlockedIncrement(&gFailures);
-    };
-    double read = 0, looped = 0;
-    if (started) {
-        read = bench::scaling("OrvelReadAnalogF64 1 x 10, a task per thread", kThreads,
-                              [&](int t) { smallRead(tasks[t]); });
-        looped = bench::scaling("OrvelReadAnalogF64 1 x 10 of a loop-back input", kThreads,
-                                [&](int t) { smallRead(loopback[t]); });
-    } else {
-        printf("small reads not measured: %d tasks cannot acquire on the devices at once\n", kThreads);
-    }
     bench::ratio("get scaling / empty export scaling, worst layout", worstGet);
     bench::ratio("set scaling / empty export scaling, worst layout", worstSet);
     bench::ratio("get scaling / empty export scaling per CPU-second, worst layout", worstGetCpu);
     bench::ratio("set scaling / empty export scaling per CPU-second, worst layout", worstSetCpu);
     bench::ratio("floor export scaling / empty export scaling, worst layout", worstFloor);
-    if (started) {
-        bench::ratio("small read scaling / empty export scaling", read / empty);
-        bench::ratio("loop-back small read scaling / empty export scaling", looped / empty);
-    }
-    for (TaskHandle task : tasks) check(OrvelClearTask(task));
-    for (TaskHandle task : loopback)
-        if (task) check(OrvelClearTask(task));
-    check(OrvelClearTask(output));
     if (gFailures) {
         printf("%ld calls failed\n", long(gFailures));
         return 1;
