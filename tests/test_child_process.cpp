@@ -56,7 +56,7 @@ VQ_CHILD_TEST(ChildRunsChild, FailsAfterItStarted, kRunsChildMarker) {
 
 VQ_CHILD_TEST(ChildRunsChild, TakesBackItsStart, kRunsChildMarker) {
     countRun();
-    DeleteFileA(variable(kChildStartedVariable).c_str());
+    emptyStartFile(variable(kChildStartedVariable).c_str());
 }
 
 TEST(ChildProcesses, AChildIsRunAgainOnlyWhenItDidNotSayItStarted) {
@@ -75,7 +75,7 @@ TEST(ChildProcesses, AChildIsRunAgainOnlyWhenItDidNotSayItStarted) {
     tWithout noRetryLog("VQ_WINE_RETRY_LOG");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.child);
-        DeleteFileA(path);
+        std::ofstream(path, std::ios::trunc);  // emptied, not deleted: the name stays this test's
         EXPECT_EQ(runSelfAsChild(c.child, {{kRunsChildMarker, "1"}, {kRunsFileVariable, path}}), c.exitCode);
         EXPECT_EQ(runsIn(path), c.runs);
     }

@@ -5,12 +5,18 @@
 // exit code, or ~0u when it could not start.
 //
 // Under heavy load a Wine process now and then fails to start at all. The
-// child says it started by making a file that the parent names, as soon as
-// it is loaded and before any test runs; a child that ended without it is
-// started again, up to three times in all, and each retry is noted in the
-// file named by VQ_WINE_RETRY_LOG, as tests/support/wine-test does for the
-// test executables themselves. A child that started and then failed is
-// never run again.
+// child says it started by writing into a file that the parent names, as
+// soon as it is loaded and before any test runs; a child that ended without
+// writing it is started again, up to three times in all, and each retry is
+// noted in the file named by VQ_WINE_RETRY_LOG, as tests/support/wine-test
+// does for the test executables themselves. A child that started and then
+// failed is never run again.
+//
+// The file stays in place from the parent's first start to its end, emptied
+// before each start: a temporary name that is deleted can be handed to
+// another process at once (the system makes such names from its millisecond
+// tick), and a parent that shared it with another would take the other's
+// child for its own, or its own for one that never started.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -31,23 +37,42 @@ struct tChildSetting {
 // The variable that names the child's file of its start.
 constexpr char kChildStartedVariable[] = "VQ_CHILD_STARTED_FILE";
 
-// In a child: makes the file of its start, once, when the program loads.
+// In a child: writes into the file of its start, once, when the program
+// loads. The parent made the file: a child never makes it.
 inline bool noteChildStarted() {
     char path[MAX_PATH];
     const DWORD n = GetEnvironmentVariableA(kChildStartedVariable, path, sizeof path);
     if (n == 0 || n >= sizeof path) return false;
-    const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool noted = WriteFile(file, "1", 1, &written, nullptr) && written == 1;
+    CloseHandle(file);
+    return noted;
+}
+
+// In the parent: empties the file of a child's start; false when it is gone.
+inline bool emptyStartFile(const char* path) {
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
     return true;
 }
+
+// Whether a child wrote into the file of its start.
+inline bool startNoted(const char* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return GetFileAttributesExA(path, GetFileExInfoStandard, &data) && (data.nFileSizeLow || data.nFileSizeHigh);
+}
 [[maybe_unused]] inline const bool gChildStartNoted = noteChildStarted();
 
-// One start of the child; *started: whether it made the file of its start.
+// One start of the child; *started: whether it wrote into the file of its start.
 inline DWORD runChildOnce(const char* self, const char* filter, std::initializer_list<tChildSetting> settings,
                           const char* startedFile, bool* started) {
     *started = false;
-    DeleteFileA(startedFile);
+    if (!emptyStartFile(startedFile)) return ~0u;
     struct tSaved {
         std::string name, value;
         bool was;
@@ -74,8 +99,7 @@ inline DWORD runChildOnce(const char* self, const char* filter, std::initializer
     GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    *started = GetFileAttributesA(startedFile) != INVALID_FILE_ATTRIBUTES;
-    DeleteFileA(startedFile);
+    *started = startNoted(startedFile);
     return exitCode;
 }
 
@@ -102,6 +126,7 @@ inline DWORD runSelfAsChild(const char* filter, std::initializer_list<tChildSett
             }
         }
     }
+    DeleteFileA(startedFile);
     return exitCode;
 }
 
