@@ -13,6 +13,8 @@ VQPLAT_API void vqsimFailAllocation(int64 nth);
 VQPLAT_API void vqsimFailAllocationsFrom(int64 nth);
 /* Number of blocks allocated and not yet freed. */
 VQPLAT_API int64 vqsimLiveAllocations(void);
+/* Number of synchronisation objects opened (syncOpen) and not yet closed. */
+VQPLAT_API int64 vqsimLiveSyncObjects(void);
 /* Number of allocations that were made (successful or failed) since start. */
 VQPLAT_API int64 vqsimAllocationCount(void);
 /* Copies up to size return addresses of the call stack of the allocation that

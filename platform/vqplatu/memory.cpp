@@ -11,6 +11,7 @@
 // While test control has an allocation set to fail, allocations are numbered
 // by one process-wide count instead, as the nth allocation is the nth
 // whichever thread makes it.
+#include "counts.h"
 #include "vqplat.h"
 #include "vqsim.h"
 #include "vqthreadslot.h"
@@ -56,6 +57,7 @@ static_assert(sizeof(tHead) == kHead, "the head keeps the block aligned");
 struct alignas(128) tThreadHeap {
     std::atomic<int64> made{0};  // allocations this thread asked for
     std::atomic<int64> live{0};  // blocks it made minus blocks it freed (below 0 when it frees others')
+    std::atomic<int64> syncs{0};  // synchronisation objects it opened minus those it closed
     void* freeBlocks[kClasses] = {};  // each free block holds the next in its first bytes
     uInt32 freeCount[kClasses] = {};
     void* block = nullptr;  // the system heap block it was placed in
@@ -80,6 +82,7 @@ tReadMostly gShared;
 struct alignas(128) tOtherCounts {
     std::atomic<int64> made{0};
     std::atomic<int64> live{0};
+    std::atomic<int64> syncs{0};
     std::atomic<int64> numbered{0};  // allocations since the failure was armed
 };
 tOtherCounts gOther;
@@ -177,6 +180,7 @@ void threadEnds() {
     gHeaps.unlinkLocked(h);
     gOther.made.fetch_add(h->made.load(std::memory_order_relaxed));
     gOther.live.fetch_add(h->live.load(std::memory_order_relaxed));
+    gOther.syncs.fetch_add(h->syncs.load(std::memory_order_relaxed));
     ReleaseSRWLockExclusive(&gHeaps.lock);
     freeCachedBlocks(h);
     gHeaps.destroy(h);
@@ -219,6 +223,8 @@ __attribute__((noinline)) void inspectFreed(void* block) {
     ReleaseSRWLockShared(&gWatchLock);
 }
 }  // namespace
+
+void countSyncObjects(int64 change) { count(threadHeap(), &tThreadHeap::syncs, gOther.syncs, change); }
 
 extern "C" {
 
@@ -278,6 +284,7 @@ int32 vqsimFailedAllocationStack(void** frames, int32 size) {
 
 int64 vqsimLiveAllocations(void) { return sumOfEveryThread(&tThreadHeap::live, gOther.live); }
 int64 vqsimAllocationCount(void) { return sumOfEveryThread(&tThreadHeap::made, gOther.made); }
+int64 vqsimLiveSyncObjects(void) { return sumOfEveryThread(&tThreadHeap::syncs, gOther.syncs); }
 
 void vqsimWatchFreedBlocks(const void* pattern, uInt32 size) {
     AcquireSRWLockExclusive(&gWatchLock);

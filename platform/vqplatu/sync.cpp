@@ -4,6 +4,7 @@
 // (WaitOnAddress), and a release wakes a waiter only when one is waiting, so
 // an uncontended acquire and release never leave user space. Neither is bound
 // to a thread: any thread may release it.
+#include "counts.h"
 #include "vqplat.h"
 
 #include <windows.h>
@@ -64,6 +65,7 @@ tSyncHandle syncOpen(const tSyncOpenParams* params) {
     tSemaphore* s = new (block) tSemaphore;
     s->count.store(initial, std::memory_order_relaxed);
     s->maximum = maximum;
+    countSyncObjects(1);
     return s;
 }
 
@@ -72,6 +74,7 @@ void syncClose(tSyncHandle handle) {
     tSemaphore* s = static_cast<tSemaphore*>(handle);
     s->~tSemaphore();
     _memDeleteUncounted(s);
+    countSyncObjects(-1);
 }
 
 int32 syncAcquire(tSyncHandle handle, uInt32 timeoutMs, uInt32) {

@@ -41,13 +41,17 @@ bool traced() {
     return GetEnvironmentVariableA("VQTAP_LOG", first, sizeof first) > 0;
 }
 
-// The live allocations once the thread's own state is settled and the
-// firing thread has fired what was queued.
-int64 settledLiveAllocations() {
-    if (traced()) return 0;
+// The live allocations and synchronisation objects once the thread's own
+// state is settled and the firing thread has fired what was queued.
+struct tLive {
+    int64 allocations = 0;
+    int64 syncObjects = 0;
+};
+tLive settledLive() {
+    if (traced()) return {};
     gSettle();
     vqsimEventsFlush();
-    return vqsimLiveAllocations();
+    return {vqsimLiveAllocations(), vqsimLiveSyncObjects()};
 }
 
 const char kStoreVariable[] = "VQFRAME_CONFIG_DIR";
@@ -78,7 +82,7 @@ public:
         if (ownStore_) RemoveDirectoryA(store_.c_str());
     }
 
-    void OnTestStart(const ::testing::TestInfo&) override { live_ = settledLiveAllocations(); }
+    void OnTestStart(const ::testing::TestInfo&) override { live_ = settledLive(); }
 
     void OnTestEnd(const ::testing::TestInfo& test) override {
         std::string left;
@@ -96,7 +100,9 @@ public:
         vqsimEventsFlush();
         note(dispatchQueuedMessages(), "queued window message(s)");
         resetSimulation();
-        note(settledLiveAllocations() - live_, "live allocation(s) more than at its start");
+        const tLive live = settledLive();
+        note(live.allocations - live_.allocations, "live allocation(s) more than at its start");
+        note(live.syncObjects - live_.syncObjects, "synchronisation object(s) more than at its start");
         if (!left.empty())
             ADD_FAILURE() << test.test_suite_name() << "." << test.name() << " left " << left
                           << " behind (now cleared)";
@@ -130,7 +136,7 @@ private:
 
     std::string store_;
     bool ownStore_ = false;
-    int64 live_ = 0;
+    tLive live_;
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 //
 // Left behind: a live task, an event registration, an open calibration
 // session, a message queued for a window of the main thread, and a live
-// allocation that was not live when the test began. The listener clears the
+// allocation or synchronisation object that was not live when the test began. The listener clears the
 // tasks through the library first (so that the library forgets them too) and
 // dispatches the messages (their callbacks, for cleared tasks, are dropped).
 #pragma once
