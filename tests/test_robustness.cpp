@@ -9,12 +9,15 @@
 #include <math.h>
 #include <string.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
 #include "case_names.h"
 #include "config_store.h"
 #include "extended_error.h"
+#include "kernel_handles.h"
 #include "tap_records.h"
 #include "task_fixture.h"
 #include "vqcbind.h"
@@ -450,6 +453,47 @@ TEST_F(Robustness, AReversePolynomialOverTwoBillionPointsIsRefused) {
     EXPECT_LT(OrvelCalculateReversePolyCoeff(forward, 3, 0.0, 10.0, INT_MAX, 3, reverse), 0);
     for (float64 r : reverse) EXPECT_EQ(r, 7.0);
     EXPECT_EQ(OrvelCalculateReversePolyCoeff(forward, 3, 0.0, 10.0, 1000, 3, reverse), 0);
+}
+
+// ---- Kernel handles ----
+
+// The work that opens files and named locks (saving, loading and deleting a
+// task in the store; a data sheet read from a file, a file that is missing
+// and one written from a file), done again and again, holds no more kernel
+// handles than after its first time (which may keep the store's named lock).
+TEST(KernelHandles, RepeatedFileWorkHoldsNoMoreThanItsFirstTime) {
+    tTestConfigStore store;
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+    const std::string sheet = std::string(temp) + "vq handles " + std::to_string(GetCurrentProcessId()) + ".ted";
+    {
+        std::ofstream out(sheet, std::ios::binary);
+        out.write("VQTEDS\1sensor", 13);
+    }
+    const std::string missing = sheet + ".missing";
+    auto work = [&] {
+        TaskHandle task = nullptr;
+        ASSERT_EQ(OrvelCreateTask("", &task), 0);
+        ASSERT_EQ(OrvelCreateAIVoltageChan(task, "Dev1/ai0", "", Orvel_Val_Cfg_Default, -5.0, 5.0, Orvel_Val_Volts,
+                                           nullptr),
+                  0);
+        EXPECT_EQ(OrvelSaveTask(task, "handles", "", Orvel_Val_Save_Overwrite), 0);
+        EXPECT_EQ(OrvelClearTask(task), 0);
+        TaskHandle loaded = nullptr;
+        EXPECT_EQ(OrvelLoadTask("handles", &loaded), 0);
+        EXPECT_EQ(OrvelClearTask(loaded), 0);
+        EXPECT_EQ(OrvelDeleteSavedTask("handles"), 0);
+        EXPECT_LT(OrvelLoadTask("handles", &loaded), 0);
+        EXPECT_EQ(OrvelConfigureTEDS("Dev2/ai0", sheet.c_str()), 0);
+        EXPECT_LT(OrvelConfigureTEDS("Dev2/ai0", missing.c_str()), 0);
+        EXPECT_EQ(OrvelWriteToTEDSFromFile("Dev2/ai0", sheet.c_str(), Orvel_Val_DoNotWrite), 0);
+        EXPECT_EQ(OrvelClearTEDS("Dev2/ai0"), 0);
+    };
+    work();
+    const int64 first = processKernelHandles();
+    for (int i = 0; i < 20 && !HasFailure(); ++i) work();
+    EXPECT_LE(processKernelHandles(), first);
+    DeleteFileA(sheet.c_str());
 }
 
 }  // namespace

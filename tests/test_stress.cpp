@@ -24,6 +24,7 @@
 #include "case_names.h"
 #include "config_store.h"
 #include "extended_error.h"
+#include "kernel_handles.h"
 #include "module_symbols.h"
 #include "vqcbind.h"
 #include "vqsim.h"
@@ -37,6 +38,14 @@ int64 settledLiveAllocations() {
     vqsimEventsFlush();
     return vqsimLiveAllocations();
 }
+
+// What a stress may leave: the live allocations and kernel handles, once
+// settled. A leak of either grows with every stress.
+struct tLeft {
+    int64 allocations, handles;
+    bool atMost(const tLeft& before) const { return allocations <= before.allocations && handles <= before.handles; }
+};
+tLeft settledLeft() { return {settledLiveAllocations(), processKernelHandles()}; }
 
 // ---- The thread stress ----
 
@@ -205,9 +214,10 @@ int64 runStress(std::vector<tTaskRecord>& records) {
 
 // Stresses until one leaves no more than the one before: a stress may leave
 // what the process keeps for good (the capacity its tables grew to, which the
-// busiest moment of a later stress may still raise once), but a leak grows
-// with every stress, so the live allocations never settle. No task and no
-// callback after its task was cleared may be left by any of them.
+// busiest moment of a later stress may still raise once; the firing and
+// clock threads, made once), but a leak grows with every stress, so the live
+// allocations or the kernel handles never settle. No task and no callback
+// after its task was cleared may be left by any of them.
 TEST(ThreadStress, TasksMadeAndClearedByManyThreadsLeaveNothingBehind) {
     constexpr int32 kMostStresses = 4;
     vqsimTapSetCapture(0);
@@ -215,27 +225,28 @@ TEST(ThreadStress, TasksMadeAndClearedByManyThreadsLeaveNothingBehind) {
     // The records live to the end: a late callback still finds its own.
     std::vector<std::vector<tTaskRecord>> records(kMostStresses);
     const int32 tasksBefore = vqsimLiveTaskCount();
-    std::vector<int64> allocations{settledLiveAllocations()};
+    std::vector<tLeft> left{settledLeft()};
     int64 operations = 0;
     for (int32 stress = 0; stress < kMostStresses; ++stress) {
         operations += runStress(records[stress]);
         EXPECT_EQ(vqsimLiveTaskCount(), tasksBefore);
-        allocations.push_back(settledLiveAllocations());
-        if (stress > 0 && allocations.back() <= allocations[allocations.size() - 2]) break;
+        left.push_back(settledLeft());
+        if (stress > 0 && left.back().atMost(left[left.size() - 2])) break;
     }
     std::string counts;
-    for (int64 count : allocations) counts += (counts.empty() ? "" : ", ") + std::to_string(count);
-    EXPECT_LE(allocations.back(), allocations[allocations.size() - 2])
-        << "live allocations before and after each stress: " << counts;
+    for (const tLeft& l : left)
+        counts += (counts.empty() ? "" : ", ") + std::to_string(l.allocations) + " / " + std::to_string(l.handles);
+    EXPECT_TRUE(left.back().atMost(left[left.size() - 2]))
+        << "live allocations / kernel handles before and after each stress: " << counts;
     EXPECT_EQ(gLateCallbacks.load(), 0);
     EXPECT_EQ(vqsimClearedTasksHeld(), 0);
     // The library goes on working.
     TaskHandle task = nullptr;
     EXPECT_EQ(OrvelCreateTask("", &task), 0);
     EXPECT_EQ(OrvelClearTask(task), 0);
-    printf("stress: %d threads, %d stresses, %lld operations, %lld callbacks, %lld late; live allocations before and "
-           "after each stress: %s\n",
-           kThreads, int(allocations.size() - 1), static_cast<long long>(operations),
+    printf("stress: %d threads, %d stresses, %lld operations, %lld callbacks, %lld late; live allocations / kernel "
+           "handles before and after each stress: %s\n",
+           kThreads, int(left.size() - 1), static_cast<long long>(operations),
            static_cast<long long>(gCallbacks.load()), static_cast<long long>(gLateCallbacks.load()), counts.c_str());
     RecordProperty("operations", int(operations));
 }
