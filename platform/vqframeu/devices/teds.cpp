@@ -54,10 +54,11 @@ int32 parseImage(const uInt8* bytes, size_t size, std::wstring& sensor) {
 
 // Reads a TEDS file as given (the caller's path, in the ANSI code page).
 int32 readImageFile(const std::string& path, std::vector<uInt8>& bytes) {
+    // The room first: running out of memory throws, and nothing is open yet.
+    bytes.assign(kMaxImage + 1, 0);  // one byte more tells a file that is too large
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return kVQFrameErrorTEDSFileAccess;
-    bytes.assign(kMaxImage + 1, 0);  // one byte more tells a file that is too large
     size_t have = 0;
     DWORD got = 0;
     bool ok = true;

@@ -548,7 +548,12 @@ bool readFile(const std::wstring& path, std::string& bytes, bool& missing, DWORD
     char chunk[4096];
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != 0) && got) bytes.append(chunk, got);
+    try {
+        while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != 0) && got) bytes.append(chunk, got);
+    } catch (...) {  // out of memory: the file is closed on the way out
+        CloseHandle(file);
+        throw;
+    }
     if (!ok) error = GetLastError();
     CloseHandle(file);
     return ok;
