@@ -1,8 +1,9 @@
 // The kernel handles this process holds, counted by asking for each handle
-// value in turn whether it names an object (values are multiples of 4, given
-// out lowest first), until 1024 values in a row name none. The process's
-// handle count query gives 0 under Wine, and Wine's server can crash while it
-// lists every process's handles as others start and end.
+// value in turn whether it names an object (values are multiples of 4, and
+// Wine gives out the lowest free one first), until 1024 values in a row name
+// none. The process's handle count query gives 0 under Wine, and Wine's
+// server can crash while it lists every process's handles as others start
+// and end.
 #pragma once
 #include <windows.h>
 
