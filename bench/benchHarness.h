@@ -462,10 +462,4 @@ tRelativeScaling relativeScaling(const tThreadTimer<A>& body, const tThreadTimer
     return {median(ratios), otherCpu > 0 ? bodyCpu / otherCpu : 0.0};
 }
 
-// The scaling of one body.
-template <class Body>
-double scaling(const char* name, int threads, Body body) {
-    return scalingAlternating(threads, threadTimer(name, body))[0];
-}
-
 }  // namespace bench
